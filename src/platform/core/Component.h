@@ -1,0 +1,111 @@
+// Component: a behaviour attached to a scene object. The runtime calls its
+// lifecycle hooks on the main thread; every hook is optional.
+//
+// Hook order: awake (on creation, once the object is active), onEnable,
+// start (just before its first frame step), then per frame fixedUpdate (per
+// physics step), update, lateUpdate and onGUI; onDisable when it or its
+// object is switched off; onDestroy when it goes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Routine.h"
+
+namespace taxi {
+
+class GameObject;
+class Transform;
+class Runtime;
+class Time;
+class Random;
+class Log;
+class Collider;
+struct Collision;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    [[nodiscard]] GameObject& gameObject() const { return *object_; }
+    [[nodiscard]] Transform& transform() const;
+    [[nodiscard]] Runtime& runtime() const;
+    [[nodiscard]] Time& time() const;
+    [[nodiscard]] Random& random() const;
+    [[nodiscard]] Log& log() const;
+    [[nodiscard]] SlotId id() const { return id_; }
+
+    /// A disabled component gets no hooks but keeps its routines and delayed calls.
+    [[nodiscard]] bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    /// Enabled and on an object that is active in the hierarchy.
+    [[nodiscard]] bool isActiveAndEnabled() const;
+
+    // Routines: run until their first wait now, then resume in the frame's routine step.
+    // They stop when the object is deactivated or destroyed.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    // Delayed calls by name: they survive deactivation and go with the component.
+    void invoke(std::string_view name, float delaySeconds, std::function<void()> call);
+    void invokeRepeating(std::string_view name, float delaySeconds, float repeatSeconds, std::function<void()> call);
+    void cancelInvoke(std::string_view name);
+    void cancelInvoke();
+    [[nodiscard]] bool isInvoking(std::string_view name) const;
+    [[nodiscard]] bool isInvoking() const;
+
+    // Lifecycle hooks. The base versions report themselves unused so the
+    // runtime stops calling them; an override should not call them.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() { unusedHooks_ |= kHookFixedUpdate; }
+    virtual void update() { unusedHooks_ |= kHookUpdate; }
+    virtual void lateUpdate() { unusedHooks_ |= kHookLateUpdate; }
+    virtual void onGUI() { unusedHooks_ |= kHookGui; }
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    // Contacts, delivered after each physics step to components of both objects.
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionStay(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+
+    static constexpr std::uint8_t kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kHookGui = 8;
+    static constexpr int kHookLists = 4;
+
+private:
+    friend class Runtime;
+    friend class GameObject;
+
+    GameObject* object_ = nullptr;
+    SlotId id_;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool registered_ = false;  // in the hook lists
+    bool destroyed_ = false;
+    std::uint8_t unusedHooks_ = 0;
+    std::int32_t hookSlot_[kHookLists] = {-1, -1, -1, -1};
+};
+
+template <typename T>
+void Ref<T>::assign(const T* component) {
+    if (!component) return;
+    const Component* c = component;
+    runtime_ = &c->runtime();
+    id_ = c->id();
+}
+
+}  // namespace taxi

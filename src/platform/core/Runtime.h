@@ -1,0 +1,163 @@
+// Runtime: owns the scene objects, their components, the services, scenes,
+// resources, time, random numbers and the log, and runs the frame:
+//   1 input, 2 physics steps (hooks, world, contacts), 3 frame hooks,
+//   4 routines and delayed calls, 5 after-frame hooks, end-of-frame
+//   destruction, 6 a requested scene load, 7 rendering.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Service.h"
+#include "platform/core/Time.h"
+
+namespace taxi {
+
+class Runtime {
+public:
+    using SceneBuilder = std::function<void(Runtime&)>;
+
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    [[nodiscard]] Log& log() { return log_; }
+    [[nodiscard]] Time& time() { return time_; }
+    [[nodiscard]] const Time& time() const { return time_; }
+    [[nodiscard]] Random& random() { return random_; }
+    [[nodiscard]] Resources& resources() { return resources_; }
+    [[nodiscard]] Scheduler& scheduler() { return scheduler_; }
+
+    // Services.
+    template <typename T>
+    T& addService(std::unique_ptr<T> service) {
+        T& ref = *service;
+        services_.push_back(std::move(service));
+        return ref;
+    }
+    template <typename T>
+    [[nodiscard]] T* service() const {
+        for (const auto& s : services_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Scene objects.
+    /// A new active object, at the roots or under a parent (local pose identity).
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    /// An active object by name, or by slash path from a root ("UI Root/GamePlay/Timer").
+    [[nodiscard]] GameObject* find(std::string_view nameOrPath) const;
+    /// As find, inactive objects included.
+    [[nodiscard]] GameObject* findIncludingInactive(std::string_view nameOrPath) const;
+    [[nodiscard]] GameObject* findWithTag(std::string_view tag) const;
+    void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    /// The first active component of the type in the scene.
+    template <typename T>
+    [[nodiscard]] T* findObjectOfType() const {
+        for (GameObject* root : roots_)
+            if (T* t = root->getComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+    template <typename T>
+    void findObjectsOfType(std::vector<T*>& out) const {
+        for (GameObject* root : roots_) root->getComponentsInChildren(out);
+    }
+    [[nodiscard]] std::span<GameObject* const> roots() const { return roots_; }
+    [[nodiscard]] std::size_t objectCount() const { return liveObjects_; }
+
+    /// Destroys the object and its children at the end of this frame (or after a delay).
+    void destroy(GameObject& object, float delaySeconds = 0);
+    /// Removes one component at the end of this frame.
+    void destroy(Component& component);
+    /// Destroys now; not from inside the object's own hooks.
+    void destroyImmediate(GameObject& object);
+    /// Keeps a root object (and its children) across scene loads.
+    void keepAlive(GameObject& object);
+
+    // Scenes.
+    void registerScene(std::string name, SceneBuilder builder);
+    [[nodiscard]] bool hasScene(std::string_view name) const;
+    /// Loads the scene at the end of the frame; false for an unknown name.
+    bool loadScene(std::string_view name);
+    /// Loads now: for start-up and tests, not from inside hooks.
+    bool loadSceneImmediately(std::string_view name);
+    [[nodiscard]] const std::string& activeScene() const { return activeScene_; }
+
+    /// Runs one frame of the given real length.
+    void frame(float realDeltaSeconds);
+    /// Calls the GUI hooks; the GUI service calls this inside its render.
+    void runGuiPass();
+    /// Destroys every object and stops every routine (shutdown).
+    void clear();
+
+    // Pool access behind the handles.
+    [[nodiscard]] GameObject* objectAt(SlotId id) const;
+    [[nodiscard]] Component* componentAt(SlotId id) const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    template <typename Item>
+    struct Pool {
+        struct Slot { Item* item = nullptr; std::uint32_t generation = 1; };
+        std::vector<Slot> slots;
+        std::vector<std::uint32_t> free;
+        SlotId add(Item* item);
+        void remove(SlotId id);
+        Item* at(SlotId id) const;
+    };
+
+    // Called by GameObject and Component.
+    void componentAttached(Component& c);
+    void componentActivated(Component& c);
+    void componentDeactivated(Component& c);
+    void rootAdded(GameObject& o);
+    void rootRemoved(GameObject& o);
+
+    void registerHooks(Component& c);
+    void unregisterHooks(Component& c);
+    void flushStarts();
+    void runHookList(int list);
+    void processDestroys();
+    void destroyNow(GameObject& object);
+    void freeObject(GameObject& object);
+    void doSceneLoad();
+
+    Log log_;
+    Time time_;
+    Random random_;
+    Scheduler scheduler_;
+    Resources resources_;
+    std::vector<std::unique_ptr<Service>> services_;
+
+    Pool<GameObject> objects_;
+    Pool<Component> components_;
+    std::vector<std::unique_ptr<GameObject>> owned_;  // index = object slot
+    std::vector<GameObject*> roots_;
+    std::size_t liveObjects_ = 0;
+
+    std::vector<Component*> hooks_[Component::kHookLists];
+    bool hooksHaveHoles_[Component::kHookLists] = {};
+    std::vector<SlotId> startQueue_, startBatch_;
+    struct PendingDestroy { ObjectRef object; double at; };
+    std::vector<PendingDestroy> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+
+    std::map<std::string, SceneBuilder, std::less<>> scenes_;
+    std::string activeScene_;
+    std::string requestedScene_;
+};
+
+}  // namespace taxi

@@ -1,0 +1,114 @@
+#include "platform/core/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/GameObject.h"
+
+namespace taxi {
+
+void Transform::markDirty() {
+    ++changeCount_;
+    if (dirty_) return;  // descendants are already dirty
+    dirty_ = true;
+    for (GameObject* c : owner_.children_) c->transform_.markDirty();
+}
+
+void Transform::refresh() const {
+    if (!dirty_) return;
+    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1), localScale_);
+    if (const GameObject* p = owner_.parent_) {
+        world_ = p->transform_.localToWorldMatrix() * local;
+        worldRotation_ = glm::normalize(p->transform_.rotation() * localRotation_);
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+    }
+    dirty_ = false;
+}
+
+void Transform::setLocalPosition(const Vec3& p) { localPosition_ = p; markDirty(); }
+void Transform::setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); markDirty(); }
+void Transform::setLocalScale(const Vec3& s) { localScale_ = s; markDirty(); }
+
+const Mat4& Transform::localToWorldMatrix() const { refresh(); return world_; }
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 Transform::position() const { refresh(); return Vec3(world_[3]); }
+Quat Transform::rotation() const { refresh(); return worldRotation_; }
+
+void Transform::setPosition(const Vec3& p) {
+    if (const GameObject* parent = owner_.parent_) setLocalPosition(parent->transform_.inverseTransformPoint(p));
+    else setLocalPosition(p);
+}
+
+void Transform::setRotation(const Quat& q) {
+    if (const GameObject* parent = owner_.parent_) setLocalRotation(glm::inverse(parent->transform_.rotation()) * q);
+    else setLocalRotation(q);
+}
+
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+Vec3 Transform::lossyScale() const {
+    const GameObject* parent = owner_.parent_;
+    return parent ? parent->transform_.lossyScale() * localScale_ : localScale_;
+}
+
+Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(localToWorldMatrix() * Vec4(local, 1)); }
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const { return Vec3(worldToLocalMatrix() * Vec4(world, 1)); }
+Vec3 Transform::inverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
+Vec3 Transform::transformVector(const Vec3& local) const { return Vec3(localToWorldMatrix() * Vec4(local, 0)); }
+Vec3 Transform::inverseTransformVector(const Vec3& world) const { return Vec3(worldToLocalMatrix() * Vec4(world, 0)); }
+
+void Transform::translate(const Vec3& delta, Space space) {
+    setPosition(position() + (space == Space::Self ? transformDirection(delta) : delta));
+}
+
+void Transform::rotate(const Vec3& eulerDegrees, Space space) {
+    const Quat r = math::euler(eulerDegrees);
+    if (space == Space::Self) setLocalRotation(localRotation_ * r);
+    else setRotation(r * rotation());
+}
+
+void Transform::rotate(const Vec3& axis, float degrees, Space space) {
+    const Quat r = math::angleAxis(degrees, axis);
+    if (space == Space::Self) setLocalRotation(localRotation_ * r);
+    else setRotation(r * rotation());
+}
+
+void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+    const Quat r = math::angleAxis(degrees, axis);
+    setPosition(point + r * (position() - point));
+    setRotation(r * rotation());
+}
+
+void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
+    const Vec3 d = target - position();
+    if (glm::dot(d, d) < 1e-12f) return;
+    setRotation(math::lookRotation(d, worldUp));
+}
+
+Transform* Transform::parent() const {
+    return owner_.parent_ ? &owner_.parent_->transform_ : nullptr;
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    owner_.setParent(parent ? &parent->owner_ : nullptr, worldPositionStays);
+}
+
+int Transform::childCount() const { return owner_.childCount(); }
+
+Transform* Transform::child(int index) const {
+    GameObject* c = owner_.child(index);
+    return c ? &c->transform_ : nullptr;
+}
+
+Transform* Transform::find(std::string_view path) const {
+    GameObject* c = owner_.findChild(path);
+    return c ? &c->transform_ : nullptr;
+}
+
+}  // namespace taxi
