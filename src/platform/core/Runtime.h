@@ -100,6 +100,9 @@ public:
     void runGuiPass();
     /// Destroys every object and stops every routine (shutdown).
     void clear();
+    /// Asks the application to end after this frame.
+    void quit() { quitRequested_ = true; }
+    [[nodiscard]] bool quitRequested() const { return quitRequested_; }
 
     // Pool access behind the handles.
     [[nodiscard]] GameObject* objectAt(SlotId id) const;
@@ -158,6 +161,7 @@ private:
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::string activeScene_;
     std::string requestedScene_;
+    bool quitRequested_ = false;
 };
 
 }  // namespace taxi

@@ -1,0 +1,130 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <functional>
+#include <string_view>
+
+namespace taxi {
+
+namespace {
+
+struct Flag {
+    std::string_view name;
+    std::string_view value;  // empty: a switch
+    std::string_view help;
+    std::function<bool(AppOptions&, const std::string&)> apply;
+};
+
+template <typename T>
+bool parseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseSize(const std::string& text, AppOptions& o) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+    o.width = w;
+    o.height = h;
+    return true;
+}
+
+const std::vector<Flag>& flags() {
+    static const std::vector<Flag> table = {
+        {"--headless", "", "run without a window, as fast as possible at a fixed frame rate",
+         [](AppOptions& o, const std::string&) { return o.headless = true; }},
+        {"--scene", "NAME", "start in this scene",
+         [](AppOptions& o, const std::string& v) { o.scene = v; return !v.empty(); }},
+        {"--seconds", "N", "run N simulated seconds, then exit",
+         [](AppOptions& o, const std::string& v) {
+             double s = 0;
+             if (!parseNumber(v, s) || !(s >= 0)) return false;
+             o.seconds = s;
+             return true;
+         }},
+        {"--frames", "N", "run N frames, then exit",
+         [](AppOptions& o, const std::string& v) {
+             std::int64_t n = 0;
+             if (!parseNumber(v, n) || n < 0) return false;
+             o.frames = n;
+             return true;
+         }},
+        {"--autopilot", "", "let the built-in driver play",
+         [](AppOptions& o, const std::string&) { return o.autopilot = true; }},
+        {"--prefs", "PATH", "stored settings file",
+         [](AppOptions& o, const std::string& v) { o.prefs = v; return !v.empty(); }},
+        {"--services", "URL", "base URL of taxi-services",
+         [](AppOptions& o, const std::string& v) { o.services = v; return !v.empty(); }},
+        {"--seed", "N", "seed of the random generator",
+         [](AppOptions& o, const std::string& v) {
+             std::uint64_t n = 0;
+             if (!parseNumber(v, n)) return false;
+             o.seed = n;
+             return true;
+         }},
+        {"--screenshot", "PATH", "write the last frame to a PNG file",
+         [](AppOptions& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
+        {"--size", "WxH", "window or offscreen frame size (default 1280x720)",
+         [](AppOptions& o, const std::string& v) { return parseSize(v, o); }},
+        {"--report", "", "print a JSON report of the run on exit",
+         [](AppOptions& o, const std::string&) { return o.report = true; }},
+        {"--help", "", "show this text",
+         [](AppOptions& o, const std::string&) { return o.help = true; }},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::string usage() {
+    std::string text = "usage: taxi [options]\n";
+    for (const Flag& f : flags()) {
+        std::string left = "  " + std::string(f.name);
+        if (!f.value.empty()) left += " " + std::string(f.value);
+        if (left.size() < 24) left.resize(24, ' ');
+        text += left + std::string(f.help) + "\n";
+    }
+    return text;
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+    ParseResult result;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        bool inlineValue = false;
+        if (const auto eq = name.find('='); eq != std::string::npos && name.starts_with("--")) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        const Flag* flag = nullptr;
+        for (const Flag& f : flags())
+            if (f.name == name) flag = &f;
+        if (!flag) {
+            result.error = "unknown option: " + args[i];
+            return result;
+        }
+        if (!flag->value.empty() && !inlineValue) {
+            if (i + 1 >= args.size()) {
+                result.error = "option " + name + " needs a value " + std::string(flag->value);
+                return result;
+            }
+            value = args[++i];
+        } else if (flag->value.empty() && inlineValue) {
+            result.error = "option " + name + " takes no value";
+            return result;
+        }
+        if (!flag->apply(result.options, value)) {
+            result.error = "bad value for " + name + ": " + value;
+            return result;
+        }
+    }
+    if (result.options.seconds && result.options.frames) result.error = "use either --seconds or --frames";
+    return result;
+}
+
+}  // namespace taxi

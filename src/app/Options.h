@@ -1,0 +1,39 @@
+// Options: the game's command line.
+//   taxi [--headless] [--scene NAME] [--seconds N | --frames N] [--autopilot]
+//        [--prefs PATH] [--services URL] [--seed N] [--screenshot PATH] [--report]
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace taxi {
+
+struct AppOptions {
+    bool headless = false;
+    std::string scene;                   ///< empty: the game's first scene
+    std::optional<double> seconds;       ///< simulated seconds to run, then exit
+    std::optional<std::int64_t> frames;  ///< frames to run, then exit
+    bool autopilot = false;
+    std::string prefs;                   ///< settings file; empty: the user's data folder
+    std::string services;                ///< base URL of taxi-services; empty: the built-in default
+    std::optional<std::uint64_t> seed;
+    std::string screenshot;              ///< PNG written from the last frame
+    int width = 1280;
+    int height = 720;
+    bool report = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    AppOptions options;
+    std::string error;  ///< empty when the command line was understood
+};
+
+/// Parses argv (without argv[0]).
+ParseResult parseOptions(const std::vector<std::string>& args);
+/// The usage text.
+std::string usage();
+
+}  // namespace taxi

@@ -1,0 +1,82 @@
+// taxi: the game. Parses the command line, builds the runtime with its
+// services and scenes, boots into the start-up scene and runs the frame loop.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/RunReport.h"
+#include "app/Services.h"
+#include "content/Scenes.h"
+#include "platform/core/Runtime.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Headless runs step at a fixed rate so that a seed and inputs repeat a run exactly.
+constexpr float kHeadlessFrame = 1.0f / 60.0f;
+
+int run(const taxi::AppOptions& options) {
+    taxi::Runtime runtime;
+    runtime.random().setSeed(options.seed ? *options.seed
+                                          : static_cast<std::uint64_t>(Clock::now().time_since_epoch().count()));
+    taxi::addPlatformServices(runtime, options);
+    taxi::registerScenes(runtime);
+
+    const std::string target = options.scene.empty() ? taxi::firstScene(runtime) : options.scene;
+    if (!runtime.hasScene(target)) {
+        std::fprintf(stderr, "taxi: unknown scene \"%s\"\n", target.c_str());
+        return 2;
+    }
+    runtime.loadSceneImmediately(taxi::kStartupScene);
+    if (target != taxi::kStartupScene) runtime.loadSceneImmediately(target);
+
+    std::int64_t frameLimit = -1;
+    if (options.frames) frameLimit = *options.frames;
+    if (options.seconds) frameLimit = static_cast<std::int64_t>(std::ceil(*options.seconds / kHeadlessFrame - 1e-9));
+    const bool fixedStep = options.headless || frameLimit >= 0;
+
+    const auto wallStart = Clock::now();
+    auto last = wallStart;
+    taxi::RunFigures figures;
+    while (!runtime.quitRequested() && (frameLimit < 0 || static_cast<std::int64_t>(figures.frames) < frameLimit)) {
+        float dt = kHeadlessFrame;
+        if (!fixedStep) {
+            const auto now = Clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        runtime.frame(dt);
+        ++figures.frames;
+        if (options.headless && frameLimit < 0 && !runtime.quitRequested() && figures.frames == 1) {
+            // A headless run without a limit would never end.
+            std::fprintf(stderr, "taxi: --headless runs need --seconds or --frames\n");
+            return 2;
+        }
+    }
+    figures.simulatedSeconds = runtime.time().timeAsDouble();
+    figures.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    if (options.report) std::printf("%s\n", taxi::buildRunReport(runtime, figures).c_str());
+    std::fflush(stdout);
+    runtime.clear();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const taxi::ParseResult parsed = taxi::parseOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "taxi: %s\n%s", parsed.error.c_str(), taxi::usage().c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::printf("%s", taxi::usage().c_str());
+        return 0;
+    }
+    return run(parsed.options);
+}

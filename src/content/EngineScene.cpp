@@ -1,0 +1,19 @@
+#include "content/EngineScene.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Runtime.h"
+#include "state/Controller_StaticValues.h"
+
+namespace taxi {
+
+void buildEngineScene(Runtime& runtime) {
+    GameObject& state = runtime.createObject("Controller_StaticValues");
+    // The music source first: the global state switches it before its first frame.
+    AudioSource& music = state.addComponent<AudioSource>();
+    music.setLoop(true);
+    music.setVolume(0.4f);
+    state.addComponent<Controller_StaticValues>();
+    state.addComponent<Controller_Engine>();
+}
+
+}  // namespace taxi
