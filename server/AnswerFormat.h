@@ -1,0 +1,26 @@
+// The score list answer: rows of eight "##"-separated fields joined by
+// "######", ending in "###"; "NA" when there is no row.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ScoreStore.h"
+
+namespace taxi::server {
+
+/// The server time of a row as the client reads field 7: UTC in the ISO 8601
+/// form "2024-05-01T13:45:00Z".
+std::string formatUtc(int64_t us);
+
+/// Writes one row: score, name, star, icon, device id, short country, long
+/// country, date. An empty field is written as one space: the client's
+/// separators are runs of "#", so "####" (an empty field) would be read as
+/// part of a separator and shift every field after it.
+std::string formatRow(const ScoreRow& row);
+
+/// The whole answer for rows in ranking order.
+std::string formatRows(const std::vector<ScoreRow>& rows);
+
+}  // namespace taxi::server

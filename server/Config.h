@@ -1,0 +1,95 @@
+// Config: the services' settings file. Plain "key = value" lines under
+// "[section]" or "[section id]" headers; whole-line comments start with ";"
+// or "#" (values such as 4#3 keep their "#"). Bad lines are reported and
+// skipped, so a typo never takes the ad lists down.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Leaderboard.h"
+#include "Result.h"
+
+namespace taxi::server {
+
+/// The three priority-list answers of one app id, sent as they stand.
+struct AdLists {
+  std::string banner = "4#3";
+  std::string inter = "3#4~1";
+  std::string reward = "3#4";
+};
+
+/// The lists one app id's own section sets; the rest come from the defaults.
+struct AdOverrides {
+  std::optional<std::string> banner, inter, reward;
+};
+
+/// One game of the promotion feed and how its icon is drawn.
+struct PromotedGame {
+  std::string id;       ///< digits; also the friend-link id
+  std::string title;    ///< shown on its page
+  std::string caption;  ///< short text drawn on the icon
+  uint32_t top = 0x3b82f6;     ///< icon gradient, 0xRRGGBB
+  uint32_t bottom = 0x1e3a8a;
+  uint32_t accent = 0xfacc15;  ///< the vehicle's paint
+  std::string vehicle = "car";  ///< car, bus or truck
+  std::string store;            ///< store page; empty: the service's own game page
+};
+
+/// A rate: `count` requests per `window`.
+struct RateRule {
+  int count = 10;
+  std::chrono::milliseconds window{60'000};
+};
+
+/// Limits read once at start.
+struct Limits {
+  std::size_t bodyBytes = 16 * 1024;
+  std::chrono::milliseconds readTimeout{10'000};
+  std::chrono::milliseconds keepAlive{2'000};
+  int workers = 32;      ///< request threads, also the database connections
+  int queue = 128;       ///< accepted connections waiting for a thread
+  RateRule perDevice{10, std::chrono::milliseconds(60'000)};
+  RateRule perAddress{30, std::chrono::milliseconds(60'000)};
+  std::size_t rateKeys = 100'000;  ///< devices and addresses tracked at once
+};
+
+struct Config {
+  std::string publicUrl;  ///< base of the links the feed hands out; empty: from --listen
+  std::string developerPage;  ///< the probe's answer; empty: <public url>/links/games.aspx
+  std::string contact = "privacy@taxi-services.invalid";
+  std::string fontPath = TAXI_DEFAULT_FONT;
+  std::chrono::milliseconds reload{1'000};
+  Limits limits;
+  BoardSettings board;
+  AdLists adDefaults;
+  std::map<std::string, AdOverrides> adsByApp;
+  std::vector<PromotedGame> games;
+  std::vector<std::string> feedDefault;  ///< game ids; empty: every game
+  std::map<std::string, std::vector<std::string>> feedByApp;
+
+  /// The ad lists for an app id (its own section over the defaults).
+  AdLists adsFor(const std::string& appId) const;
+  /// The promoted games for an app id, without the asking game itself.
+  std::vector<const PromotedGame*> feedFor(const std::string& appId) const;
+  /// The game with this id, or nullptr.
+  const PromotedGame* game(const std::string& id) const;
+};
+
+/// A parsed file and what was wrong with it.
+struct ParsedConfig {
+  Config config;
+  std::vector<std::string> warnings;  ///< one line per skipped line
+};
+
+/// Parses settings text over the built-in defaults.
+ParsedConfig parseConfig(const std::string& text);
+
+/// The built-in settings: the defaults and four promoted games.
+Config defaultConfig();
+
+}  // namespace taxi::server

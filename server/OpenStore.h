@@ -1,0 +1,15 @@
+// openStore: picks the storage from the --db value.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ScoreStore.h"
+
+namespace taxi::server {
+
+/// "postgresql://…" or "postgres://…" opens PostgreSQL; anything else is the
+/// path of an SQLite file. `connections` bounds the open connections.
+[[nodiscard]] Result<std::unique_ptr<ScoreStore>> openStore(const std::string& db, int connections);
+
+}  // namespace taxi::server

@@ -1,0 +1,222 @@
+#include "PgStore.h"
+
+#include <pqxx/pqxx>
+
+namespace taxi::server {
+
+namespace {
+
+#define SCORE_COLUMNS \
+  "id, game_id, device_id, name, score, icon_id, star, client_date, country_short, " \
+  "country_long, created_us"
+
+constexpr int kSchemaVersion = 1;
+// Any fixed number shared by every server of this schema.
+constexpr long kMigrationLock = 7071093;
+
+constexpr const char* kSchemaV1 = R"sql(
+CREATE TABLE scores(
+  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  game_id TEXT NOT NULL,
+  device_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  score BIGINT NOT NULL,
+  icon_id INTEGER NOT NULL,
+  star INTEGER NOT NULL,
+  client_date TEXT NOT NULL,
+  country_short TEXT NOT NULL,
+  country_long TEXT NOT NULL,
+  created_us BIGINT NOT NULL
+);
+CREATE INDEX scores_rank ON scores(game_id, score DESC, created_us, id);
+CREATE INDEX scores_device ON scores(game_id, device_id, score DESC, created_us, id);
+)sql";
+
+struct Prepared {
+  const char* name;
+  const char* sql;
+};
+
+// Every query the store runs; values are only ever bound, never spliced.
+constexpr Prepared kStatements[] = {
+    {"insert",
+     "INSERT INTO scores(game_id, device_id, name, score, icon_id, star, client_date, "
+     "country_short, country_long, created_us) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) "
+     "RETURNING id"},
+    {"top", "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND created_us >= $2 "
+            "ORDER BY score DESC, created_us ASC, id ASC LIMIT $3"},
+    {"best", "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND device_id = $2 AND "
+             "created_us >= $3 ORDER BY score DESC, created_us ASC, id ASC LIMIT 1"},
+    {"before",
+     "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND created_us >= $2 AND "
+     "score >= $3 AND NOT (score = $3 AND (created_us > $4 OR (created_us = $4 AND id >= $5))) "
+     "ORDER BY score ASC, created_us DESC, id DESC LIMIT $6"},
+    {"after",
+     "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND created_us >= $2 AND "
+     "score <= $3 AND NOT (score = $3 AND (created_us < $4 OR (created_us = $4 AND id <= $5))) "
+     "ORDER BY score DESC, created_us ASC, id ASC LIMIT $6"},
+};
+
+// libpq messages can run to several lines with details; the first says what.
+std::string firstLine(const char* what, const std::exception& e) {
+  std::string text = e.what();
+  text = text.substr(0, text.find('\n'));
+  return std::string("postgres ") + what + ": " + text;
+}
+
+ScoreRow readRow(const pqxx::row& r) {
+  ScoreRow row;
+  row.id = r[0].as<int64_t>();
+  row.gameId = r[1].as<std::string>();
+  row.deviceId = r[2].as<std::string>();
+  row.name = r[3].as<std::string>();
+  row.score = r[4].as<int64_t>();
+  row.iconId = r[5].as<int>();
+  row.star = r[6].as<int>();
+  row.clientDate = r[7].as<std::string>();
+  row.countryShort = r[8].as<std::string>();
+  row.countryLong = r[9].as<std::string>();
+  row.createdUs = r[10].as<int64_t>();
+  return row;
+}
+
+std::vector<ScoreRow> readRows(const pqxx::result& result) {
+  std::vector<ScoreRow> rows;
+  rows.reserve(result.size());
+  for (const auto& r : result) rows.push_back(readRow(r));
+  return rows;
+}
+
+void migrate(pqxx::connection& conn) {
+  pqxx::work w(conn);
+  w.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLock) + ")");
+  w.exec("CREATE TABLE IF NOT EXISTS taxi_schema(version INTEGER NOT NULL)");
+  const pqxx::result version = w.exec("SELECT max(version) FROM taxi_schema");
+  const int current = version[0][0].is_null() ? 0 : version[0][0].as<int>();
+  if (current > kSchemaVersion) throw std::runtime_error("database schema is newer than this server");
+  if (current == 0) {
+    w.exec(kSchemaV1);
+    w.exec("INSERT INTO taxi_schema(version) VALUES(" + std::to_string(kSchemaVersion) + ")");
+  }
+  w.commit();
+}
+
+}  // namespace
+
+struct PgStore::Connection {
+  explicit Connection(const std::string& uri) : conn(uri) {
+    for (const Prepared& p : kStatements) conn.prepare(p.name, p.sql);
+  }
+  pqxx::connection conn;
+};
+
+namespace {
+
+using Connection = PgStore::Connection;
+
+Result<std::unique_ptr<Connection>> connect(const std::string& uri, bool runMigration) {
+  try {
+    auto conn = std::make_unique<Connection>(uri);
+    if (runMigration) migrate(conn->conn);
+    return conn;
+  } catch (const std::exception& e) {
+    return fail(firstLine("connect", e));
+  }
+}
+
+}  // namespace
+
+PgStore::PgStore(std::string uri, int connections)
+    : uri_(std::move(uri)), pool_(connections, [this] { return connect(uri_, false); }) {}
+
+PgStore::~PgStore() = default;
+
+Result<std::unique_ptr<ScoreStore>> PgStore::open(const std::string& uri, int connections) {
+  auto first = connect(uri, true);
+  if (!first) return Error{first.error()};
+  std::unique_ptr<PgStore> store(new PgStore(uri, connections < 1 ? 1 : connections));
+  store->pool_.put(std::move(first).value());
+  return std::unique_ptr<ScoreStore>(std::move(store));
+}
+
+template <class Fn>
+auto PgStore::run(const char* what, Fn&& fn) -> decltype(fn(std::declval<Connection&>())) {
+  auto lease = pool_.acquire();
+  if (!lease) return Error{lease.error()};
+  try {
+    return fn(*lease.value());
+  } catch (const pqxx::broken_connection& e) {
+    lease.value().discard();  // reopened on a later call
+    return fail(firstLine(what, e));
+  } catch (const std::exception& e) {
+    return fail(firstLine(what, e));
+  }
+}
+
+Result<int64_t> PgStore::add(const NewScore& s) {
+  return run("insert", [&](Connection& c) -> Result<int64_t> {
+    pqxx::work w(c.conn);
+    const pqxx::row r = w.exec_prepared1("insert", s.gameId, s.deviceId, s.name, s.score,
+                                         s.iconId, s.star, s.clientDate, s.countryShort,
+                                         s.countryLong, s.createdUs);
+    w.commit();
+    return r[0].as<int64_t>();
+  });
+}
+
+Result<void> PgStore::addMany(std::span<const NewScore> scores) {
+  return run("bulk insert", [&](Connection& c) -> Result<void> {
+    pqxx::work w(c.conn);
+    // COPY through stream_to: the fast path for seeding a million rows.
+    pqxx::stream_to stream(w, "scores",
+                           std::vector<std::string>{"game_id", "device_id", "name", "score",
+                                                    "icon_id", "star", "client_date",
+                                                    "country_short", "country_long",
+                                                    "created_us"});
+    for (const NewScore& s : scores) {
+      stream << std::make_tuple(s.gameId, s.deviceId, s.name, s.score, s.iconId, s.star,
+                                s.clientDate, s.countryShort, s.countryLong, s.createdUs);
+    }
+    stream.complete();
+    w.commit();
+    return {};
+  });
+}
+
+Result<std::vector<ScoreRow>> PgStore::top(std::string_view gameId, int64_t sinceUs, int limit) {
+  return run("top", [&](Connection& c) -> Result<std::vector<ScoreRow>> {
+    pqxx::read_transaction w(c.conn);
+    return readRows(w.exec_prepared("top", std::string(gameId), sinceUs, limit));
+  });
+}
+
+Result<std::optional<ScoreRow>> PgStore::best(std::string_view gameId, std::string_view deviceId,
+                                              int64_t sinceUs) {
+  return run("best", [&](Connection& c) -> Result<std::optional<ScoreRow>> {
+    pqxx::read_transaction w(c.conn);
+    const pqxx::result r =
+        w.exec_prepared("best", std::string(gameId), std::string(deviceId), sinceUs);
+    if (r.empty()) return std::optional<ScoreRow>();
+    return std::optional<ScoreRow>(readRow(r[0]));
+  });
+}
+
+Result<std::vector<ScoreRow>> PgStore::before(std::string_view gameId, int64_t sinceUs,
+                                              const ScoreRow& pivot, int limit) {
+  return run("before", [&](Connection& c) -> Result<std::vector<ScoreRow>> {
+    pqxx::read_transaction w(c.conn);
+    return readRows(w.exec_prepared("before", std::string(gameId), sinceUs, pivot.score,
+                                    pivot.createdUs, pivot.id, limit));
+  });
+}
+
+Result<std::vector<ScoreRow>> PgStore::after(std::string_view gameId, int64_t sinceUs,
+                                             const ScoreRow& pivot, int limit) {
+  return run("after", [&](Connection& c) -> Result<std::vector<ScoreRow>> {
+    pqxx::read_transaction w(c.conn);
+    return readRows(w.exec_prepared("after", std::string(gameId), sinceUs, pivot.score,
+                                    pivot.createdUs, pivot.id, limit));
+  });
+}
+
+}  // namespace taxi::server

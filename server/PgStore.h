@@ -1,0 +1,43 @@
+// PgStore: scores in PostgreSQL, for several servers sharing one database.
+// The schema is created under an advisory lock so servers may start at once.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Pool.h"
+#include "ScoreStore.h"
+
+namespace taxi::server {
+
+class PgStore final : public ScoreStore {
+ public:
+  /// Connects with a libpq URI ("postgresql://user@host/db"), migrates the
+  /// schema and keeps at most `connections` connections.
+  [[nodiscard]] static Result<std::unique_ptr<ScoreStore>> open(const std::string& uri,
+                                                                int connections);
+
+  Result<int64_t> add(const NewScore& score) override;
+  Result<void> addMany(std::span<const NewScore> scores) override;
+  Result<std::vector<ScoreRow>> top(std::string_view gameId, int64_t sinceUs, int limit) override;
+  Result<std::optional<ScoreRow>> best(std::string_view gameId, std::string_view deviceId,
+                                       int64_t sinceUs) override;
+  Result<std::vector<ScoreRow>> before(std::string_view gameId, int64_t sinceUs,
+                                       const ScoreRow& pivot, int limit) override;
+  Result<std::vector<ScoreRow>> after(std::string_view gameId, int64_t sinceUs,
+                                      const ScoreRow& pivot, int limit) override;
+
+  struct Connection;
+  ~PgStore() override;
+
+ private:
+  PgStore(std::string uri, int connections);
+
+  template <class Fn>
+  auto run(const char* what, Fn&& fn) -> decltype(fn(std::declval<Connection&>()));
+
+  std::string uri_;
+  Pool<Connection> pool_;
+};
+
+}  // namespace taxi::server

@@ -1,0 +1,50 @@
+// Routes: what every handler shares, and the three groups of endpoints.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <httplib.h>
+
+#include "Clock.h"
+#include "ConfigWatcher.h"
+#include "Log.h"
+#include "RateLimiter.h"
+#include "ScoreStore.h"
+
+namespace taxi::server {
+
+/// State the handlers reach; owned by the Service, alive while it serves.
+struct RouteContext {
+  ScoreStore& store;
+  ConfigWatcher& config;
+  const Clock& clock;
+  const Log& log;
+  RateLimiter& perDevice;
+  RateLimiter& perAddress;
+  std::string fallbackUrl;  ///< public URL when the settings name none
+  BoardSettings board;
+
+  /// Base of the links handed to clients.
+  std::string publicUrl(const Settings& settings) const {
+    return settings.config.publicUrl.empty() ? fallbackUrl : settings.config.publicUrl;
+  }
+};
+
+/// Answers a bad request: sets the status and a short text body, and logs
+/// one line with the route and reason only (never field values, names,
+/// device identifiers or addresses).
+void reject(const RouteContext& ctx, httplib::Response& res, int status, std::string_view route,
+            std::string_view reason);
+
+/// A plain-text answer.
+void sendText(httplib::Response& res, std::string body);
+
+/// savescore and getscore.
+void addScoreRoutes(httplib::Server& server, RouteContext& ctx);
+/// The ad probe and the three priority lists.
+void addAdRoutes(httplib::Server& server, RouteContext& ctx);
+/// The promotion feed, its pictures, friend links, pages and /healthz.
+void addLinkRoutes(httplib::Server& server, RouteContext& ctx);
+
+}  // namespace taxi::server

@@ -1,0 +1,89 @@
+#include "ScoreFields.h"
+
+#include <charconv>
+
+#include "Text.h"
+
+namespace taxi::server {
+
+namespace {
+
+Result<int64_t> readNumber(std::string_view text, int64_t lo, int64_t hi, const char* what) {
+  int64_t value = 0;
+  if (!isDigits(text, 10)) return fail(std::string("bad ") + what);
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  if (value < lo || value > hi) return fail(std::string(what) + " out of range");
+  return value;
+}
+
+Result<std::string> readGameId(const Form& form) {
+  const std::string_view id = form.get("gameid");
+  if (!isDigits(id, kMaxGameIdDigits)) return fail("bad gameid");
+  return std::string(id);
+}
+
+}  // namespace
+
+bool isValidDeviceId(std::string_view id) {
+  return !id.empty() && id.size() <= kMaxDeviceIdBytes && isTokenText(id, "._:-");
+}
+
+Result<std::string> cleanName(std::string_view raw) {
+  if (raw.size() > kMaxNameBytes) return fail("name too long");
+  if (!isValidUtf8(raw)) return fail("name not UTF-8");
+  std::string name = cleanRowText(raw);
+  name = std::string(truncateCodePoints(name, kMaxNameCodePoints));
+  // Cutting can leave a trailing space where the cut met a word gap.
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.empty()) return fail("empty name");
+  return name;
+}
+
+Result<Submission> readSubmission(const Form& form) {
+  Submission s;
+  auto game = readGameId(form);
+  if (!game) return Error{game.error()};
+  s.gameId = std::move(game).value();
+
+  auto name = cleanName(form.get("name"));
+  if (!name) return Error{name.error()};
+  s.name = std::move(name).value();
+
+  auto score = readNumber(form.get("score"), 0, kMaxScore, "score");
+  if (!score) return Error{score.error()};
+  s.score = score.value();
+
+  auto icon = readNumber(form.get("iconid"), 1, 10, "iconid");
+  if (!icon) return Error{icon.error()};
+  s.iconId = static_cast<int>(icon.value());
+
+  auto star = readNumber(form.get("star"), 1, 5, "star");
+  if (!star) return Error{star.error()};
+  s.star = static_cast<int>(star.value());
+
+  const std::string_view uid = form.get("uid");
+  if (!isValidDeviceId(uid)) return fail("bad uid");
+  s.deviceId = std::string(uid);
+
+  // The client's own date text is kept for reference only; it may be in any
+  // culture's format, so only its size and characters are checked.
+  const std::string_view date = form.get("date");
+  if (date.size() > kMaxDateBytes || !isValidUtf8(date) || hasControlChars(date)) {
+    return fail("bad date");
+  }
+  s.clientDate = std::string(date);
+  return s;
+}
+
+Result<ScoreQuery> readScoreQuery(const Form& form) {
+  ScoreQuery q;
+  auto game = readGameId(form);
+  if (!game) return Error{game.error()};
+  q.gameId = std::move(game).value();
+  const std::string_view uid = form.get("uid");
+  if (!uid.empty() && !isValidDeviceId(uid)) return fail("bad uid");
+  q.deviceId = std::string(uid);
+  return q;
+}
+
+}  // namespace taxi::server

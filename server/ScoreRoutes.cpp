@@ -1,0 +1,83 @@
+#include "AnswerFormat.h"
+#include "Form.h"
+#include "Leaderboard.h"
+#include "Routes.h"
+#include "ScoreFields.h"
+
+namespace taxi::server {
+
+void reject(const RouteContext& ctx, httplib::Response& res, int status, std::string_view route,
+            std::string_view reason) {
+  res.status = status;
+  res.set_content(std::string(reason) + "\n", "text/plain; charset=utf-8");
+  ctx.log.line(std::string(route) + " " + std::to_string(status) + " " + std::string(reason));
+}
+
+void sendText(httplib::Response& res, std::string body) {
+  res.status = 200;
+  res.set_content(std::move(body), "text/plain; charset=utf-8");
+}
+
+namespace {
+
+void tooMany(const RouteContext& ctx, httplib::Response& res, RateLimiter::Decision d,
+             std::string_view which) {
+  res.set_header("Retry-After", std::to_string(d.retryAfter.count()));
+  reject(ctx, res, 429, "savescore", which);
+}
+
+void saveScore(RouteContext& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto now = std::chrono::steady_clock::now();
+  // The address limit comes first so that floods of malformed posts are
+  // throttled too, not only well-formed ones.
+  if (auto d = ctx.perAddress.take("a" + req.remote_addr, now); !d.allowed) {
+    return tooMany(ctx, res, d, "address rate limit");
+  }
+  auto form = parseForm(req.body);
+  if (!form) return reject(ctx, res, 400, "savescore", form.error());
+  auto sub = readSubmission(form.value());
+  if (!sub) return reject(ctx, res, 400, "savescore", sub.error());
+  const Submission& s = sub.value();
+  if (auto d = ctx.perDevice.take("d" + s.deviceId, now); !d.allowed) {
+    return tooMany(ctx, res, d, "device rate limit");
+  }
+  NewScore row;
+  row.gameId = s.gameId;
+  row.deviceId = s.deviceId;
+  row.name = s.name;
+  row.score = s.score;
+  row.iconId = s.iconId;
+  row.star = s.star;
+  row.clientDate = s.clientDate;
+  row.createdUs = ctx.clock.nowUs();
+  auto id = ctx.store.add(row);
+  if (!id) {
+    ctx.log.line("savescore: " + id.error());
+    return reject(ctx, res, 503, "savescore", "storage unavailable");
+  }
+  sendText(res, "Score saved");
+}
+
+void getScore(RouteContext& ctx, const httplib::Request& req, httplib::Response& res) {
+  auto form = parseForm(req.body);
+  if (!form) return reject(ctx, res, 400, "getscore", form.error());
+  auto query = readScoreQuery(form.value());
+  if (!query) return reject(ctx, res, 400, "getscore", query.error());
+  auto rows = collectRows(ctx.store, query.value(), ctx.clock.nowUs(), ctx.board);
+  if (!rows) {
+    ctx.log.line("getscore: " + rows.error());
+    return reject(ctx, res, 503, "getscore", "storage unavailable");
+  }
+  sendText(res, formatRows(rows.value()));
+}
+
+}  // namespace
+
+void addScoreRoutes(httplib::Server& server, RouteContext& ctx) {
+  server.Post("/vantic/games/savescore.aspx",
+              [&ctx](const httplib::Request& req, httplib::Response& res) { saveScore(ctx, req, res); });
+  server.Post("/vantic/games/getscore.aspx",
+              [&ctx](const httplib::Request& req, httplib::Response& res) { getScore(ctx, req, res); });
+}
+
+}  // namespace taxi::server

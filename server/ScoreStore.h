@@ -1,0 +1,75 @@
+// ScoreStore: where score submissions live. SQLite and PostgreSQL implement
+// it; ranking order everywhere is score descending, then earlier submission
+// (server time, then row id) first.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Result.h"
+
+namespace taxi::server {
+
+/// One submission as stored. Texts are already checked and cleaned.
+struct NewScore {
+  std::string gameId;
+  std::string deviceId;
+  std::string name;
+  int64_t score = 0;
+  int iconId = 1;
+  int star = 1;
+  std::string clientDate;    ///< the client's own date text; kept, never used for periods
+  std::string countryShort;  ///< empty when unknown
+  std::string countryLong;   ///< empty when unknown
+  int64_t createdUs = 0;     ///< server UTC time of the submission
+};
+
+/// A stored submission with its row id.
+struct ScoreRow : NewScore {
+  int64_t id = 0;
+};
+
+/// Storage of submissions. Implementations are safe to call from many
+/// threads at once; every call is one short transaction.
+class ScoreStore {
+ public:
+  virtual ~ScoreStore() = default;
+
+  /// Stores one submission durably (committed before this returns); gives its id.
+  [[nodiscard]] virtual Result<int64_t> add(const NewScore& score) = 0;
+
+  /// Stores many submissions in one transaction (seeding and imports).
+  [[nodiscard]] virtual Result<void> addMany(std::span<const NewScore> scores) = 0;
+
+  /// The best-ranked rows of a game submitted at or after `sinceUs`, best first.
+  [[nodiscard]] virtual Result<std::vector<ScoreRow>> top(std::string_view gameId, int64_t sinceUs,
+                                                          int limit) = 0;
+
+  /// The device's best-ranked row of a game since `sinceUs`, if it has one.
+  [[nodiscard]] virtual Result<std::optional<ScoreRow>> best(std::string_view gameId,
+                                                             std::string_view deviceId,
+                                                             int64_t sinceUs) = 0;
+
+  /// Up to `limit` rows since `sinceUs` ranked just before `pivot`, nearest first.
+  [[nodiscard]] virtual Result<std::vector<ScoreRow>> before(std::string_view gameId,
+                                                             int64_t sinceUs,
+                                                             const ScoreRow& pivot, int limit) = 0;
+
+  /// Up to `limit` rows since `sinceUs` ranked just after `pivot`, nearest first.
+  [[nodiscard]] virtual Result<std::vector<ScoreRow>> after(std::string_view gameId,
+                                                            int64_t sinceUs, const ScoreRow& pivot,
+                                                            int limit) = 0;
+};
+
+/// True when `a` ranks before `b`.
+inline bool ranksBefore(const ScoreRow& a, const ScoreRow& b) {
+  if (a.score != b.score) return a.score > b.score;
+  if (a.createdUs != b.createdUs) return a.createdUs < b.createdUs;
+  return a.id < b.id;
+}
+
+}  // namespace taxi::server

@@ -1,0 +1,312 @@
+#include "SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <array>
+
+namespace taxi::server {
+
+namespace {
+
+struct DbCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalizer {
+  void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
+using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int kSchemaVersion = 1;
+
+constexpr const char* kSchemaV1 = R"sql(
+CREATE TABLE scores(
+  id INTEGER PRIMARY KEY,
+  game_id TEXT NOT NULL,
+  device_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  icon_id INTEGER NOT NULL,
+  star INTEGER NOT NULL,
+  client_date TEXT NOT NULL,
+  country_short TEXT NOT NULL,
+  country_long TEXT NOT NULL,
+  created_us INTEGER NOT NULL
+);
+CREATE INDEX scores_rank ON scores(game_id, score DESC, created_us, id);
+CREATE INDEX scores_device ON scores(game_id, device_id, score DESC, created_us, id);
+PRAGMA user_version = 1;
+)sql";
+
+#define SCORE_COLUMNS \
+  "id, game_id, device_id, name, score, icon_id, star, client_date, country_short, " \
+  "country_long, created_us"
+
+enum Statement { kInsert, kTop, kBest, kBefore, kAfter, kBegin, kCommit, kRollback, kCount };
+
+// Every query the store runs; values are only ever bound, never spliced.
+constexpr std::array<const char*, kCount> kSql = {
+    "INSERT INTO scores(game_id, device_id, name, score, icon_id, star, client_date, "
+    "country_short, country_long, created_us) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+    "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = ?1 AND created_us >= ?2 "
+    "ORDER BY score DESC, created_us ASC, id ASC LIMIT ?3",
+    "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = ?1 AND device_id = ?2 AND "
+    "created_us >= ?3 ORDER BY score DESC, created_us ASC, id ASC LIMIT 1",
+    // Rows ranked before the pivot (?3 score, ?4 time, ?5 id), nearest first.
+    "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = ?1 AND created_us >= ?2 AND "
+    "score >= ?3 AND NOT (score = ?3 AND (created_us > ?4 OR (created_us = ?4 AND id >= ?5))) "
+    "ORDER BY score ASC, created_us DESC, id DESC LIMIT ?6",
+    "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = ?1 AND created_us >= ?2 AND "
+    "score <= ?3 AND NOT (score = ?3 AND (created_us < ?4 OR (created_us = ?4 AND id <= ?5))) "
+    "ORDER BY score DESC, created_us ASC, id ASC LIMIT ?6",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+};
+
+Error sqlError(sqlite3* db, const char* what) {
+  return fail(std::string("sqlite ") + what + ": " + sqlite3_errmsg(db));
+}
+
+}  // namespace
+
+struct SqliteStore::Connection {
+  DbHandle db;
+  std::array<StmtHandle, kCount> stmts;
+};
+
+namespace {
+
+using Connection = SqliteStore::Connection;
+
+Result<void> execScript(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string text = message ? message : "unknown";
+    sqlite3_free(message);
+    return fail("sqlite: " + text);
+  }
+  return {};
+}
+
+Result<int> userVersion(sqlite3* db) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &raw, nullptr) != SQLITE_OK) {
+    return sqlError(db, "schema version");
+  }
+  StmtHandle stmt(raw);
+  if (sqlite3_step(raw) != SQLITE_ROW) return sqlError(db, "schema version");
+  return sqlite3_column_int(raw, 0);
+}
+
+Result<void> migrate(sqlite3* db) {
+  // BEGIN IMMEDIATE serialises two servers starting on one file.
+  if (auto r = execScript(db, "BEGIN IMMEDIATE"); !r) return r;
+  auto version = userVersion(db);
+  Result<void> done;
+  if (!version) {
+    done = Error{version.error()};
+  } else if (version.value() > kSchemaVersion) {
+    done = fail("database schema is newer than this server");
+  } else if (version.value() == 0) {
+    done = execScript(db, kSchemaV1);
+  }
+  if (!done) {
+    (void)execScript(db, "ROLLBACK");
+    return done;
+  }
+  return execScript(db, "COMMIT");
+}
+
+Result<std::unique_ptr<Connection>> openConnection(const std::string& path, bool runMigration) {
+  sqlite3* raw = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  DbHandle db(raw);
+  if (rc != SQLITE_OK) {
+    return fail("sqlite open: " + std::string(raw ? sqlite3_errmsg(raw) : "out of memory"));
+  }
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  if (auto r = execScript(raw, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"); !r) {
+    return Error{r.error()};
+  }
+  if (runMigration) {
+    if (auto r = migrate(raw); !r) return Error{r.error()};
+  }
+  auto conn = std::make_unique<Connection>();
+  for (int i = 0; i < kCount; ++i) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(raw, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+        SQLITE_OK) {
+      return sqlError(raw, "prepare");
+    }
+    conn->stmts[i].reset(stmt);
+  }
+  conn->db = std::move(db);
+  return conn;
+}
+
+// Binds and resets a statement for one use; reset again on scope exit so a
+// read statement never holds its snapshot open between calls.
+class Use {
+ public:
+  Use(Connection& conn, Statement which) : db_(conn.db.get()), stmt_(conn.stmts[which].get()) {}
+  ~Use() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+
+  Use& text(int index, std::string_view value) {
+    sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    return *this;
+  }
+  Use& integer(int index, int64_t value) {
+    sqlite3_bind_int64(stmt_, index, value);
+    return *this;
+  }
+  int step() { return sqlite3_step(stmt_); }
+  sqlite3_stmt* stmt() const { return stmt_; }
+  sqlite3* db() const { return db_; }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+};
+
+std::string columnText(sqlite3_stmt* stmt, int col) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)))
+              : std::string();
+}
+
+ScoreRow readRow(sqlite3_stmt* stmt) {
+  ScoreRow row;
+  row.id = sqlite3_column_int64(stmt, 0);
+  row.gameId = columnText(stmt, 1);
+  row.deviceId = columnText(stmt, 2);
+  row.name = columnText(stmt, 3);
+  row.score = sqlite3_column_int64(stmt, 4);
+  row.iconId = sqlite3_column_int(stmt, 5);
+  row.star = sqlite3_column_int(stmt, 6);
+  row.clientDate = columnText(stmt, 7);
+  row.countryShort = columnText(stmt, 8);
+  row.countryLong = columnText(stmt, 9);
+  row.createdUs = sqlite3_column_int64(stmt, 10);
+  return row;
+}
+
+Result<std::vector<ScoreRow>> readRows(Use& use) {
+  std::vector<ScoreRow> rows;
+  for (;;) {
+    const int rc = use.step();
+    if (rc == SQLITE_DONE) return rows;
+    if (rc != SQLITE_ROW) return sqlError(use.db(), "query");
+    rows.push_back(readRow(use.stmt()));
+  }
+}
+
+Result<void> insert(Connection& conn, const NewScore& s) {
+  Use use(conn, kInsert);
+  use.text(1, s.gameId).text(2, s.deviceId).text(3, s.name).integer(4, s.score);
+  use.integer(5, s.iconId).integer(6, s.star).text(7, s.clientDate).text(8, s.countryShort);
+  use.text(9, s.countryLong).integer(10, s.createdUs);
+  if (use.step() != SQLITE_DONE) return sqlError(use.db(), "insert");
+  return {};
+}
+
+Result<void> simple(Connection& conn, Statement which) {
+  Use use(conn, which);
+  if (use.step() != SQLITE_DONE) return sqlError(use.db(), "transaction");
+  return {};
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(std::string path, int connections)
+    : path_(std::move(path)),
+      pool_(connections, [this] { return openConnection(path_, false); }) {}
+
+SqliteStore::~SqliteStore() = default;
+
+Result<std::unique_ptr<ScoreStore>> SqliteStore::open(const std::string& path, int connections) {
+  auto first = openConnection(path, true);
+  if (!first) return Error{first.error()};
+  std::unique_ptr<SqliteStore> store(new SqliteStore(path, connections < 1 ? 1 : connections));
+  store->pool_.put(std::move(first).value());
+  return std::unique_ptr<ScoreStore>(std::move(store));
+}
+
+Result<int64_t> SqliteStore::add(const NewScore& score) {
+  auto lease = pool_.acquire();
+  if (!lease) return Error{lease.error()};
+  Connection& conn = *lease.value();
+  if (auto r = insert(conn, score); !r) return Error{r.error()};
+  return static_cast<int64_t>(sqlite3_last_insert_rowid(conn.db.get()));
+}
+
+Result<void> SqliteStore::addMany(std::span<const NewScore> scores) {
+  auto lease = pool_.acquire();
+  if (!lease) return Error{lease.error()};
+  Connection& conn = *lease.value();
+  if (auto r = simple(conn, kBegin); !r) return r;
+  for (const NewScore& s : scores) {
+    if (auto r = insert(conn, s); !r) {
+      (void)simple(conn, kRollback);
+      return r;
+    }
+  }
+  return simple(conn, kCommit);
+}
+
+Result<std::vector<ScoreRow>> SqliteStore::top(std::string_view gameId, int64_t sinceUs,
+                                               int limit) {
+  auto lease = pool_.acquire();
+  if (!lease) return Error{lease.error()};
+  Use use(*lease.value(), kTop);
+  use.text(1, gameId).integer(2, sinceUs).integer(3, limit);
+  return readRows(use);
+}
+
+Result<std::optional<ScoreRow>> SqliteStore::best(std::string_view gameId,
+                                                  std::string_view deviceId, int64_t sinceUs) {
+  auto lease = pool_.acquire();
+  if (!lease) return Error{lease.error()};
+  Use use(*lease.value(), kBest);
+  use.text(1, gameId).text(2, deviceId).integer(3, sinceUs);
+  auto rows = readRows(use);
+  if (!rows) return Error{rows.error()};
+  if (rows.value().empty()) return std::optional<ScoreRow>();
+  return std::optional<ScoreRow>(std::move(rows.value().front()));
+}
+
+namespace {
+
+Result<std::vector<ScoreRow>> neighbours(Use& use, std::string_view gameId, int64_t sinceUs,
+                                         const ScoreRow& pivot, int limit) {
+  use.text(1, gameId).integer(2, sinceUs).integer(3, pivot.score).integer(4, pivot.createdUs);
+  use.integer(5, pivot.id).integer(6, limit);
+  return readRows(use);
+}
+
+}  // namespace
+
+Result<std::vector<ScoreRow>> SqliteStore::before(std::string_view gameId, int64_t sinceUs,
+                                                  const ScoreRow& pivot, int limit) {
+  auto lease = pool_.acquire();
+  if (!lease) return Error{lease.error()};
+  Use use(*lease.value(), kBefore);
+  return neighbours(use, gameId, sinceUs, pivot, limit);
+}
+
+Result<std::vector<ScoreRow>> SqliteStore::after(std::string_view gameId, int64_t sinceUs,
+                                                 const ScoreRow& pivot, int limit) {
+  auto lease = pool_.acquire();
+  if (!lease) return Error{lease.error()};
+  Use use(*lease.value(), kAfter);
+  return neighbours(use, gameId, sinceUs, pivot, limit);
+}
+
+}  // namespace taxi::server

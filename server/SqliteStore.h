@@ -1,0 +1,41 @@
+// SqliteStore: scores in one SQLite file. WAL lets getscore read while a
+// score commits; synchronous=FULL makes every committed score survive a
+// power cut; a busy time-out rides out the short write locks.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Pool.h"
+#include "ScoreStore.h"
+
+namespace taxi::server {
+
+class SqliteStore final : public ScoreStore {
+ public:
+  /// Opens the file (creating it and migrating its schema); at most
+  /// `connections` connections are open at once.
+  [[nodiscard]] static Result<std::unique_ptr<ScoreStore>> open(const std::string& path,
+                                                                int connections);
+
+  Result<int64_t> add(const NewScore& score) override;
+  Result<void> addMany(std::span<const NewScore> scores) override;
+  Result<std::vector<ScoreRow>> top(std::string_view gameId, int64_t sinceUs, int limit) override;
+  Result<std::optional<ScoreRow>> best(std::string_view gameId, std::string_view deviceId,
+                                       int64_t sinceUs) override;
+  Result<std::vector<ScoreRow>> before(std::string_view gameId, int64_t sinceUs,
+                                       const ScoreRow& pivot, int limit) override;
+  Result<std::vector<ScoreRow>> after(std::string_view gameId, int64_t sinceUs,
+                                      const ScoreRow& pivot, int limit) override;
+
+  struct Connection;
+  ~SqliteStore() override;
+
+ private:
+  SqliteStore(std::string path, int connections);
+
+  std::string path_;
+  Pool<Connection> pool_;
+};
+
+}  // namespace taxi::server

@@ -1,0 +1,71 @@
+// taxi-services: parses the command line, opens the settings and the store,
+// serves, and stops cleanly on SIGTERM or SIGINT.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "CommandLine.h"
+#include "ConfigWatcher.h"
+#include "OpenStore.h"
+#include "Service.h"
+
+using namespace taxi::server;
+
+int main(int argc, char** argv) {
+  const auto options = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options) {
+    std::fprintf(stderr, "taxi-services: %s\n%s", options.error().c_str(), usage().c_str());
+    return 2;
+  }
+  if (options.value().help) {
+    std::fputs(usage().c_str(), stdout);
+    return 0;
+  }
+  const Options& o = options.value();
+
+  // Block the stop signals before any thread starts, so every thread
+  // inherits the mask and only sigwait() below ever sees them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  Log log;
+  auto config = ConfigWatcher::start(o.config, log);
+  if (!config) {
+    log.line(config.error());
+    return 1;
+  }
+  const int connections = config.value()->current()->config.limits.workers;
+  auto store = openStore(o.db, connections);
+  if (!store) {
+    log.line(store.error());
+    return 1;
+  }
+  SystemClock clock;
+  Service service(*store.value(), *config.value(), clock, log);
+  auto port = service.bind(o.host, o.port);
+  if (!port) {
+    log.line(port.error());
+    return 1;
+  }
+  log.line("serving on " + o.host + ":" + std::to_string(port.value()));
+
+  std::thread server([&] {
+    if (auto r = service.run(); !r) {
+      log.line(r.error());
+      kill(getpid(), SIGTERM);  // wake the signal wait below
+    }
+  });
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  log.line("stopping");
+  service.stop();
+  server.join();
+  log.line("stopped");
+  return 0;
+}
