@@ -412,6 +412,7 @@ void Runtime::frame(float realDeltaSeconds) {
     // Too far behind: drop the backlog rather than spiral.
     if (time_.accumulator_ > step) time_.accumulator_ = step;
     time_.alpha_ = static_cast<float>(std::clamp(time_.accumulator_ / step, 0.0, 1.0));
+    for (auto& s : services_) s->afterPhysics(*this);
 
     // 3. frame hooks
     flushStarts();

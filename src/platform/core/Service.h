@@ -16,6 +16,9 @@ public:
     /// Frame step 2, once per physics step after the physics-step hooks:
     /// step the world and deliver contacts.
     virtual void physicsStep(Runtime&, float /*dt*/) {}
+    /// Frame step 2, once per frame after the physics steps (none or several)
+    /// and before the frame hooks; Time::interpolationAlpha() is current here.
+    virtual void afterPhysics(Runtime&) {}
     /// Frame step 7: draw.
     virtual void render(Runtime&) {}
     /// An object is about to be freed (after its onDestroy hooks).
