@@ -1,0 +1,163 @@
+// The global game state: first start, later starts, the play clock and the music switch.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "content/EngineScene.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Runtime.h"
+#include "platform/settings/SettingsStore.h"
+#include "state/Controller_StaticValues.h"
+
+namespace taxi {
+namespace {
+
+namespace fs = std::filesystem;
+using S = Controller_StaticValues;
+
+const char* const kFirstStartKeys[] = {"isSound",     "currentCat",    "currentCarState", "currentDirection",
+                                       "currentMoney", "currentScore",  "totalCrash",      "totalDistance",
+                                       "totalDelivery", "totalTime",    "totalCarValue",   "isControl_Show",
+                                       "highScore"};
+
+// One run of the program: a runtime on a settings file, booted into the start-up scene.
+struct GameRun {
+    Runtime rt;
+    explicit GameRun(const fs::path& prefs, bool resetStatics = true) {
+        if (resetStatics) S::ResetStatics();
+        rt.addService(SettingsStore::open(prefs, rt.log()));
+        rt.registerScene("Scene_Engine", buildEngineScene);
+        rt.registerScene("Scene_Other", [](Runtime& r) { r.createObject("Other"); });
+        rt.loadSceneImmediately("Scene_Engine");
+    }
+    SettingsStore& prefs() { return *rt.service<SettingsStore>(); }
+    S& state() { return *rt.find("Controller_StaticValues")->getComponent<S>(); }
+    AudioSource& music() { return *rt.find("Controller_StaticValues")->getComponent<AudioSource>(); }
+    void frames(int n, float dt = 1.0f / 60.0f) { for (int i = 0; i < n; ++i) rt.frame(dt); }
+};
+
+struct StaticValuesFixture : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("taxi-state-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path file = dir / "p.db";
+    void SetUp() override { fs::remove_all(dir); }
+    void TearDown() override { fs::remove_all(dir); S::ResetStatics(); }
+};
+
+TEST_F(StaticValuesFixture, FirstStartWritesTheDefaults) {
+    GameRun run(file);
+    EXPECT_EQ(S::currentMoney, 1000);
+    EXPECT_EQ(S::isSound, 1);
+    EXPECT_EQ(S::isControl_Show, 1);
+    EXPECT_EQ(S::totalCarValue, 0);
+    EXPECT_EQ(S::currentLoadedScene, S::SCENE_ENGINE);
+    EXPECT_EQ(S::currentGameState, S::NOT_IN_SCENE);
+    EXPECT_FLOAT_EQ(run.state().AchieCheckTime, 2.0f);
+
+    auto reopened = SettingsStore::open(file, run.rt.log());
+    const int expected[] = {1, 1, 1, 1, 1000, 0, 0, 0, 0, 0, 0, 1, 0};
+    for (std::size_t i = 0; i < std::size(kFirstStartKeys); ++i) {
+        EXPECT_TRUE(reopened->hasKey(kFirstStartKeys[i])) << kFirstStartKeys[i];
+        EXPECT_EQ(reopened->getInt(kFirstStartKeys[i]), expected[i]) << kFirstStartKeys[i];
+    }
+}
+
+TEST_F(StaticValuesFixture, SecondStartRestoresOnlyTheLastingValues) {
+    {
+        GameRun first(file);
+        S::totalDelivery = 7;
+        S::totalCrash = 3;
+        S::currentMoney = 1460;
+        S::highScore = 880;
+        S::totalCarValue = 2;
+        first.state().SetPrefabs_All();
+    }
+    GameRun second(file);
+    EXPECT_EQ(S::totalDelivery, 0);
+    EXPECT_EQ(S::totalCrash, 0);
+    EXPECT_EQ(S::totalCarValue, 1);
+    EXPECT_EQ(S::currentMoney, 1460);
+    EXPECT_EQ(S::highScore, 880);
+    EXPECT_EQ(second.prefs().getInt("totalDelivery"), 7) << "stored, just not restored";
+}
+
+TEST_F(StaticValuesFixture, OnlyIsSoundMarksAFirstStart) {
+    {
+        Log log;
+        auto store = SettingsStore::open(file, log);
+        store->setInt("isSound", 0);
+        store->setInt("highScore", 5);
+    }
+    GameRun run(file);
+    EXPECT_EQ(S::currentMoney, 0) << "no stored money: a later start begins with 0";
+    EXPECT_EQ(S::highScore, 5);
+    EXPECT_FALSE(run.prefs().hasKey("currentMoney"));
+}
+
+TEST_F(StaticValuesFixture, CurrentScoreGrowsAcrossScenesAndComesBackFromTheFirstStartValue) {
+    {
+        GameRun run(file);
+        S::currentScore += 150;
+        run.rt.loadScene("Scene_Other");
+        run.frames(2);
+        EXPECT_EQ(S::currentScore, 150);
+        EXPECT_NE(run.rt.find("Controller_StaticValues"), nullptr) << "kept across scene loads";
+        S::currentScore += 50;
+        EXPECT_EQ(S::currentScore, 200);
+    }
+    GameRun next(file);
+    EXPECT_EQ(S::currentScore, 0) << "only the first start writes currentScore";
+}
+
+TEST_F(StaticValuesFixture, PlayClockRunsOnlyWhilePlaying) {
+    GameRun run(file);
+    struct Case { std::uint8_t state; bool runs; };
+    const Case cases[] = {{S::GAME_PLAY, true},  {S::GAME_IDLE, false}, {S::GAME_PAUSE, false},
+                          {S::GAME_OVER, false}, {S::NONE, false},      {S::NOT_IN_SCENE, false}};
+    for (const Case& c : cases) {
+        S::currentGameState = c.state;
+        const float before = S::currentTime;
+        run.frames(60);
+        EXPECT_NEAR(S::currentTime - before, c.runs ? 1.0f : 0.0f, 1e-3f) << int(c.state);
+    }
+    // Once the clock passes the achievement check time, it moves a gap ahead.
+    EXPECT_FLOAT_EQ(run.state().AchieCheckTime, 2.0f);
+    S::currentGameState = S::GAME_PLAY;
+    run.frames(150);
+    EXPECT_GT(run.state().AchieCheckTime, S::currentTime);
+    EXPECT_NEAR(run.state().AchieCheckTime, 4.0f, 0.05f);
+}
+
+TEST_F(StaticValuesFixture, MusicFollowsTheStoredSoundSwitch) {
+    for (const int sound : {1, 0, 7}) {
+        {
+            Log log;
+            auto store = SettingsStore::open(file, log);
+            store->setInt("isSound", sound);
+        }
+        GameRun run(file);
+        run.music().setClip(std::make_shared<AudioClip>(AudioClip{"music", 8000, 1, std::vector<std::int16_t>(800)}));
+        run.frames(1);
+        EXPECT_EQ(run.music().isPlaying(), sound == 1) << sound;
+        EXPECT_EQ(run.music().mute(), sound != 1) << sound;
+    }
+}
+
+TEST_F(StaticValuesFixture, SaveOperationsWriteTheirKeys) {
+    GameRun run(file);
+    S::isSound = 0;
+    S::totalTime = 42;
+    LogCapture log(run.rt.log());
+    run.state().SetPrefab_isSound();
+    run.state().SetPrefab_totalTime();
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"isSound0"}));
+    auto reopened = SettingsStore::open(file, run.rt.log());
+    EXPECT_EQ(reopened->getInt("isSound"), 0);
+    EXPECT_EQ(reopened->getInt("totalTime"), 42);
+}
+
+}  // namespace
+}  // namespace taxi
