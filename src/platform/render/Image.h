@@ -1,0 +1,56 @@
+// Image: an RGBA8 picture in memory, rows top to bottom. Decodes PNG and JPEG
+// (stb_image) defensively and writes PNG (stb_image_write).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/render/Color.h"
+
+namespace taxi {
+
+class Log;
+
+class Image {
+public:
+    /// The largest side a decoded picture may have; larger ones are refused.
+    static constexpr int kMaxSide = 4096;
+
+    Image() = default;
+    /// A picture of w × h pixels filled with one colour (sizes clamped to 0..kMaxSide).
+    Image(int width, int height, Rgba8 fill = {});
+
+    [[nodiscard]] int width() const { return width_; }
+    [[nodiscard]] int height() const { return height_; }
+    [[nodiscard]] bool empty() const { return width_ == 0 || height_ == 0; }
+    [[nodiscard]] std::span<Rgba8> pixels() { return pixels_; }
+    [[nodiscard]] std::span<const Rgba8> pixels() const { return pixels_; }
+    /// Pixel access; (0, 0) is the top-left corner. Out of range reads give a clear pixel.
+    [[nodiscard]] Rgba8 at(int x, int y) const;
+    void set(int x, int y, Rgba8 p);
+    void fill(Rgba8 p);
+    /// Alpha-blends a colour over one pixel (coverage 0..1 scales the colour's alpha).
+    void blend(int x, int y, const Color& c, float coverage = 1.0f);
+
+    /// Decodes a PNG or JPEG file held in memory. A picture wider or taller than
+    /// kMaxSide, or one that fails to decode, is refused with one log line
+    /// naming `what`; the result is then empty.
+    [[nodiscard]] static Image decode(std::span<const std::uint8_t> bytes, Log& log, std::string_view what);
+    /// Reads and decodes a file; empty (with one log line) when it is missing or bad.
+    [[nodiscard]] static Image load(const std::filesystem::path& path, Log& log);
+
+    /// Encodes as PNG; empty for an empty picture.
+    [[nodiscard]] std::vector<std::uint8_t> encodePng() const;
+    /// Writes a PNG file; false on failure.
+    [[nodiscard]] bool writePng(const std::filesystem::path& path) const;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Rgba8> pixels_;
+};
+
+}  // namespace taxi

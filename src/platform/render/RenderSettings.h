@@ -1,0 +1,23 @@
+// RenderSettings: a scene's ambient light, fog and sky. Put one on any object
+// of the scene; without one the renderer uses these defaults.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/render/Color.h"
+
+namespace taxi {
+
+enum class FogMode { Off, Linear, Exponential };
+
+class RenderSettings : public Component {
+public:
+    Color ambient = rgb(0x8090a0);   ///< light from every direction
+    FogMode fogMode = FogMode::Off;
+    Color fogColor = rgb(0xb8c8d8);  ///< also the sky's horizon colour
+    float fogStart = 50;             ///< metres, linear fog
+    float fogEnd = 400;              ///< metres, linear fog
+    float fogDensity = 0.005f;       ///< per metre, exponential fog (exp2 falloff)
+    Color skyTop = rgb(0x4d86c9);    ///< zenith colour of the sky gradient
+};
+
+}  // namespace taxi

@@ -1,0 +1,677 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlObjects.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderOverlay.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Texture.h"
+
+namespace taxi {
+
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uTexST;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    // Pictures are stored top row first; texture v = 0 is the picture's bottom.
+    vec2 uv = aUv * uTexST.xy + uTexST.zw;
+    vUv = vec2(uv.x, 1.0 - uv.y);
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+uniform int uLit;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+uniform vec3 uCameraPos;
+out vec4 fragColor;
+void main() {
+    vec4 albedo = clamp(texture(uMainTex, vUv) * uColor * vColor, 0.0, 1.0);
+    vec3 rgb = albedo.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float diffuse = max(dot(n, -uSunDir), 0.0);
+        // Sky light from above, bounce light from below.
+        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+        rgb = albedo.rgb * (ambient + uSunColor * diffuse);
+    }
+    float dist = length(vWorld - uCameraPos);
+    float fog = 0.0;
+    if (uFogMode == 1) fog = clamp((dist - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
+    else if (uFogMode == 2) { float x = uFogParams.z * dist; fog = 1.0 - exp(-x * x); }
+    fragColor = vec4(mix(rgb, uFogColor, fog), albedo.a);
+}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec4 a = uInvViewProj * vec4(aPos.xy, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(aPos.xy, 1.0, 1.0);
+    vDir = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(aPos.xy, 0.999, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vDir;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(vDir);
+    float up = clamp(d.y, -1.0, 1.0);
+    vec3 c = up >= 0.0 ? mix(uHorizon, uTop, pow(up, 0.6)) : uHorizon * (1.0 + 0.25 * up);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = clamp(texture(uTex, vUv) * vColor, 0.0, 1.0); }
+)";
+
+struct MeshVertex {
+    float pos[3], normal[3], uv[2], color[4];
+};
+struct UiVertex {
+    float pos[3], uv[2], color[4];
+};
+
+constexpr std::size_t kInitialQuads = 8192;
+
+// Frustum planes (normal, offset) from a GL view-projection matrix.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        const Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
+            r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        planes[4] = r3 + r2;
+        planes[5] = r3 - r2;
+    }
+    [[nodiscard]] bool visible(const Bounds& b) const {
+        for (const Vec4& p : planes) {
+            const Vec3 n(p);
+            if (glm::dot(n, b.center) + p.w + glm::dot(glm::abs(n), b.extents) < 0) return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+struct Renderer::Gpu {
+    std::shared_ptr<const detail::GlContext> context;
+    std::unique_ptr<GlProgram> mesh, sky, ui;
+    // Uniform locations.
+    GLint mModel = -1, mViewProj = -1, mNormalMat = -1, mTexST = -1, mMainTex = -1, mColor = -1, mLit = -1,
+          mSunDir = -1, mSunColor = -1, mAmbient = -1, mFogMode = -1, mFogColor = -1, mFogParams = -1,
+          mCameraPos = -1;
+    GLint sInvViewProj = -1, sTop = -1, sHorizon = -1;
+    GLint uScreen = -1, uTex = -1;
+    GLuint skyVao = 0, skyVbo = 0;
+    GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
+    std::size_t uiCapacity = 0;  // quads
+    Texture white{1, 1, colors::kWhite};
+    std::vector<float> meshScratch;
+    std::vector<std::uint32_t> indexScratch;
+    std::vector<UiVertex> uiScratch;
+
+    ~Gpu() {
+        const GlApi& gl = context->gl;
+        if (skyVao) gl.DeleteVertexArrays(1, &skyVao);
+        if (skyVbo) gl.DeleteBuffers(1, &skyVbo);
+        if (uiVao) gl.DeleteVertexArrays(1, &uiVao);
+        if (uiVbo) gl.DeleteBuffers(1, &uiVbo);
+        if (uiEbo) gl.DeleteBuffers(1, &uiEbo);
+        white.setGpu(nullptr);
+    }
+};
+
+std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options, Log& log) {
+    auto window = Window::open(options.window, log);
+    if (!window) return nullptr;
+    std::unique_ptr<Renderer> r(new Renderer(std::move(window), log));
+    if (!r->gpu_->mesh->valid() || !r->gpu_->sky->valid() || !r->gpu_->ui->valid()) return nullptr;
+    r->screenshotPath_ = options.screenshotPath;
+    r->captureFrames_ = !options.screenshotPath.empty();
+    return r;
+}
+
+Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
+    : window_(std::move(window)), log_(log), gpu_(std::make_unique<Gpu>()), canvas_(kInitialQuads) {
+    Gpu& g = *gpu_;
+    g.context = window_->context();
+    const GlApi& gl = g.context->gl;
+    g.mesh = std::make_unique<GlProgram>(g.context, "mesh", kMeshVertex, kMeshFragment, log);
+    g.sky = std::make_unique<GlProgram>(g.context, "sky", kSkyVertex, kSkyFragment, log);
+    g.ui = std::make_unique<GlProgram>(g.context, "ui", kUiVertex, kUiFragment, log);
+    if (!g.mesh->valid() || !g.sky->valid() || !g.ui->valid()) return;
+    const GlProgram& m = *g.mesh;
+    g.mModel = m.location("uModel");
+    g.mViewProj = m.location("uViewProj");
+    g.mNormalMat = m.location("uNormalMat");
+    g.mTexST = m.location("uTexST");
+    g.mMainTex = m.location("uMainTex");
+    g.mColor = m.location("uColor");
+    g.mLit = m.location("uLit");
+    g.mSunDir = m.location("uSunDir");
+    g.mSunColor = m.location("uSunColor");
+    g.mAmbient = m.location("uAmbient");
+    g.mFogMode = m.location("uFogMode");
+    g.mFogColor = m.location("uFogColor");
+    g.mFogParams = m.location("uFogParams");
+    g.mCameraPos = m.location("uCameraPos");
+    g.sInvViewProj = g.sky->location("uInvViewProj");
+    g.sTop = g.sky->location("uTop");
+    g.sHorizon = g.sky->location("uHorizon");
+    g.uScreen = g.ui->location("uScreen");
+    g.uTex = g.ui->location("uTex");
+
+    // One full-screen triangle for the sky.
+    const float tri[9] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
+    gl.GenVertexArrays(1, &g.skyVao);
+    gl.GenBuffers(1, &g.skyVbo);
+    gl.BindVertexArray(g.skyVao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, g.skyVbo);
+    gl.BufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+
+    gl.GenVertexArrays(1, &g.uiVao);
+    gl.GenBuffers(1, &g.uiVbo);
+    gl.GenBuffers(1, &g.uiEbo);
+    gl.BindVertexArray(0);
+
+    opaque_.reserve(4096);
+    transparent_.reserve(1024);
+    cameras_.reserve(16);
+    lights_.reserve(8);
+    renderers_.reserve(4096);
+    overlays_.reserve(4);
+    g.uiScratch.reserve(kInitialQuads * 4);
+    g.meshScratch.reserve(64 * 1024);
+}
+
+Renderer::~Renderer() {
+    if (!screenshotPath_.empty()) {
+        if (lastFrame_.empty()) log_.print("screenshot: no frame was rendered, ", screenshotPath_.string(), " not written");
+        else if (!lastFrame_.writePng(screenshotPath_)) log_.print("screenshot: cannot write ", screenshotPath_.string());
+    }
+    gpu_.reset();
+}
+
+void Renderer::addCamera(Camera& c) { cameras_.push_back(&c); }
+void Renderer::removeCamera(Camera& c) { std::erase(cameras_, &c); }
+void Renderer::addLight(Light& l) { lights_.push_back(&l); }
+void Renderer::removeLight(Light& l) { std::erase(lights_, &l); }
+void Renderer::addRenderer(MeshRenderer& r) { renderers_.push_back(&r); }
+void Renderer::removeRenderer(MeshRenderer& r) {
+    // Swap-remove: order does not matter, the draw lists are sorted.
+    auto it = std::find(renderers_.begin(), renderers_.end(), &r);
+    if (it == renderers_.end()) return;
+    *it = renderers_.back();
+    renderers_.pop_back();
+}
+void Renderer::addOverlay(RenderOverlay& o) { overlays_.push_back(&o); }
+void Renderer::removeOverlay(RenderOverlay& o) { std::erase(overlays_, &o); }
+
+void Renderer::beginFrame(Runtime& runtime) {
+    if (auto* screen = runtime.service<Screen>()) screen->setSize(window_->drawableWidth(), window_->drawableHeight());
+}
+
+const RenderSettings* Renderer::findSettings(Runtime& runtime) {
+    if (auto* s = settings_.get(); s && s->isActiveAndEnabled()) return s;
+    // Looked up again now and then rather than every frame: scenes rarely change it.
+    const std::uint64_t frame = runtime.time().frameCount();
+    if (settingsSearchFrame_ == 0 || frame >= settingsSearchFrame_ + 30 || frame < settingsSearchFrame_) {
+        settingsSearchFrame_ = frame;
+        settings_ = runtime.findObjectOfType<RenderSettings>();
+    }
+    return settings_.get();
+}
+
+void Renderer::render(Runtime& runtime) {
+    const GlApi& gl = gpu_->context->gl;
+    const int width = window_->drawableWidth(), height = window_->drawableHeight();
+    building_ = {};
+    if (width <= 0 || height <= 0) return;
+
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.Viewport(0, 0, width, height);
+    gl.DepthMask(GL_TRUE);
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // Cameras by depth; equal depths keep their registration order.
+    std::sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) {
+        return a->depth() < b->depth() || (a->depth() == b->depth() && a->id().index < b->id().index);
+    });
+    const RenderSettings* settings = findSettings(runtime);
+    (void)settings;
+    for (const Camera* camera : cameras_) {
+        drawCamera(runtime, *camera, width, height);
+        ++building_.cameras;
+    }
+
+    canvas_.clear();
+    canvas_.setSize(width, height);
+    for (RenderOverlay* overlay : overlays_) overlay->drawOverlay(runtime, canvas_);
+    draw2D(width, height);
+
+    if (captureFrames_) readBack(width, height);
+    stats_ = building_;
+    window_->swap();
+}
+
+void Renderer::drawCamera(Runtime& runtime, const Camera& camera, int width, int height) {
+    const GlApi& gl = gpu_->context->gl;
+    Gpu& g = *gpu_;
+    const Vec4& r = camera.rect();
+    const int vx = static_cast<int>(r.x * static_cast<float>(width)), vy = static_cast<int>(r.y * static_cast<float>(height));
+    const int vw = static_cast<int>(r.z * static_cast<float>(width)), vh = static_cast<int>(r.w * static_cast<float>(height));
+    if (vw <= 0 || vh <= 0) return;
+    gl.Viewport(vx, vy, vw, vh);
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Scissor(vx, vy, vw, vh);
+
+    const RenderSettings defaults;
+    const RenderSettings& s = settings_.get() ? *settings_.get() : defaults;
+    const Color& bg = camera.backgroundColor();
+    switch (camera.clearFlags()) {
+    case ClearFlags::Sky:
+    case ClearFlags::SolidColor:
+        gl.DepthMask(GL_TRUE);
+        gl.ClearColor(bg.r, bg.g, bg.b, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case ClearFlags::DepthOnly:
+        gl.DepthMask(GL_TRUE);
+        gl.Clear(GL_DEPTH_BUFFER_BIT);
+        break;
+    case ClearFlags::Nothing: break;
+    }
+
+    const Mat4 viewProj = camera.projectionMatrix(camera.aspect(width, height)) * camera.viewMatrix();
+    if (camera.clearFlags() == ClearFlags::Sky) drawSky(camera, viewProj);
+
+    // Gather what this camera sees.
+    const Frustum frustum(viewProj);
+    const Vec3 eye = camera.transform().position();
+    const Vec3 forward = camera.transform().forward();
+    opaque_.clear();
+    transparent_.clear();
+    for (const MeshRenderer* mr : renderers_) {
+        if (!(camera.cullingMask() & (1u << static_cast<unsigned>(mr->gameObject().layer())))) continue;
+        const Mesh* mesh = mr->mesh();
+        if (!mesh || mesh->vertexCount() == 0 || mr->materials().empty()) continue;
+        const Bounds wb = mr->worldBounds();
+        if (!frustum.visible(wb)) {
+            ++building_.culled;
+            continue;
+        }
+        const auto mats = mr->materials();
+        for (int i = 0; i < mesh->subMeshCount(); ++i) {
+            const Material* mat = mats[std::min<std::size_t>(static_cast<std::size_t>(i), mats.size() - 1)].get();
+            if (!mat || mesh->triangles(i).empty()) continue;
+            if (mat->shader()->transparent())
+                transparent_.push_back({mr, mesh, mat, i,
+                                        glm::dot(wb.center - eye, forward) - static_cast<float>(mat->renderQueue()) * 1e4f});
+            else opaque_.push_back({mr, mesh, mat, i, 0});
+        }
+    }
+    // Opaque grouped by material to spare state changes; transparent far to near.
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+    });
+    std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.key != b.key ? a.key > b.key : a.renderer->id().index < b.renderer->id().index;
+    });
+
+    // Scene uniforms.
+    g.mesh->use();
+    const Light* sun = nullptr;
+    for (const Light* l : lights_)
+        if (l->isActiveAndEnabled()) {
+            sun = l;
+            break;
+        }
+    const Vec3 sunDir = sun ? math::normalizeSafe(sun->direction(), Vec3(0, -1, 0)) : Vec3(0, -1, 0);
+    const Vec3 sunColor = sun ? Vec3(sun->color()) * sun->intensity() : Vec3(0);
+    gl.UniformMatrix4fv(g.mViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl.Uniform3fv(g.mSunDir, 1, glm::value_ptr(sunDir));
+    gl.Uniform3fv(g.mSunColor, 1, glm::value_ptr(sunColor));
+    const Vec3 ambient(s.ambient);
+    gl.Uniform3fv(g.mAmbient, 1, glm::value_ptr(ambient));
+    gl.Uniform1i(g.mFogMode, static_cast<int>(s.fogMode));
+    const Vec3 fogColor(s.fogColor), fogParams(s.fogStart, s.fogEnd, s.fogDensity);
+    gl.Uniform3fv(g.mFogColor, 1, glm::value_ptr(fogColor));
+    gl.Uniform3fv(g.mFogParams, 1, glm::value_ptr(fogParams));
+    gl.Uniform3fv(g.mCameraPos, 1, glm::value_ptr(eye));
+    gl.Uniform1i(g.mMainTex, 0);
+
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    // Seen from the front, triangles run clockwise; our z flip keeps that on screen.
+    gl.FrontFace(GL_CW);
+    gl.CullFace(GL_BACK);
+    gl.Disable(GL_BLEND);
+    gl.DepthMask(GL_TRUE);
+    for (const DrawItem& item : opaque_) drawItem(item, viewProj);
+    gl.Enable(GL_BLEND);
+    gl.DepthMask(GL_FALSE);
+    for (const DrawItem& item : transparent_) drawItem(item, viewProj);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_DEPTH_TEST);
+    (void)runtime;
+}
+
+void Renderer::drawSky(const Camera& camera, const Mat4& viewProj) {
+    const GlApi& gl = gpu_->context->gl;
+    Gpu& g = *gpu_;
+    const RenderSettings defaults;
+    const RenderSettings& s = settings_.get() ? *settings_.get() : defaults;
+    (void)camera;
+    g.sky->use();
+    const Mat4 inv = glm::inverse(viewProj);
+    gl.UniformMatrix4fv(g.sInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    const Vec3 top(s.skyTop), horizon(s.fogColor);
+    gl.Uniform3fv(g.sTop, 1, glm::value_ptr(top));
+    gl.Uniform3fv(g.sHorizon, 1, glm::value_ptr(horizon));
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_BLEND);
+    gl.BindVertexArray(g.skyVao);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    ++building_.drawCalls;
+}
+
+void Renderer::drawItem(const DrawItem& item, const Mat4& viewProj) {
+    (void)viewProj;
+    const GlApi& gl = gpu_->context->gl;
+    Gpu& g = *gpu_;
+    const Material& mat = *item.material;
+    const Shader& shader = *mat.shader();
+    if (shader.doubleSided()) gl.Disable(GL_CULL_FACE);
+    else gl.Enable(GL_CULL_FACE);
+    if (shader.blend() == BlendMode::Additive) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    const Mat4& model = item.renderer->transform().localToWorldMatrix();
+    const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+    gl.UniformMatrix4fv(g.mModel, 1, GL_FALSE, glm::value_ptr(model));
+    gl.UniformMatrix3fv(g.mNormalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+    const Vec4 st(mat.mainTextureScale(), mat.mainTextureOffset());
+    gl.Uniform4fv(g.mTexST, 1, glm::value_ptr(st));
+    gl.Uniform4fv(g.mColor, 1, glm::value_ptr(mat.color()));
+    gl.Uniform1i(g.mLit, shader.lit() ? 1 : 0);
+    bindTexture(mat.mainTexture().get(), 0);
+
+    uploadMesh(*item.mesh);
+    const detail::GpuMesh& gm = *item.mesh->gpu();
+    if (static_cast<std::size_t>(item.subMesh) >= gm.ranges.size()) return;
+    const auto [offset, count] = gm.ranges[static_cast<std::size_t>(item.subMesh)];
+    if (count == 0) return;
+    gl.BindVertexArray(gm.vao);
+    gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset) * sizeof(std::uint32_t)));
+    ++building_.drawCalls;
+    building_.triangles += static_cast<int>(count / 3);
+}
+
+void Renderer::bindTexture(const Texture* texture, int unit) {
+    const GlApi& gl = gpu_->context->gl;
+    if (!texture || texture->blank()) texture = &gpu_->white;
+    detail::GpuTexture* gt = texture->gpu();
+    if (!gt || gt->context.lock() != gpu_->context) {
+        auto fresh = std::make_unique<detail::GpuTexture>();
+        fresh->context = gpu_->context;
+        gl.GenTextures(1, &fresh->name);
+        gt = fresh.get();
+        texture->setGpu(std::move(fresh));
+    }
+    gl.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    gl.BindTexture(GL_TEXTURE_2D, gt->name);
+    if (gt->version == texture->version()) return;
+    gt->version = texture->version();
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                  texture->image().pixels().data());
+    const bool mips = texture->mipmaps() && texture->filter() == FilterMode::Trilinear;
+    if (mips) gl.GenerateMipmap(GL_TEXTURE_2D);
+    const GLint mag = texture->filter() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    const GLint min = mips ? GL_LINEAR_MIPMAP_LINEAR : mag;
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    const GLint wrap = texture->wrap() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void Renderer::uploadMesh(const Mesh& mesh) {
+    const GlApi& gl = gpu_->context->gl;
+    Gpu& g = *gpu_;
+    detail::GpuMesh* gm = mesh.gpu();
+    if (!gm || gm->context.lock() != g.context) {
+        auto fresh = std::make_unique<detail::GpuMesh>();
+        fresh->context = g.context;
+        gl.GenVertexArrays(1, &fresh->vao);
+        gl.GenBuffers(1, &fresh->vbo);
+        gl.GenBuffers(1, &fresh->ebo);
+        gl.BindVertexArray(fresh->vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ebo);
+        constexpr GLsizei stride = sizeof(MeshVertex);
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, pos)));
+        gl.EnableVertexAttribArray(1);
+        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+        gl.EnableVertexAttribArray(3);
+        gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
+        gm = fresh.get();
+        mesh.setGpu(std::move(fresh));
+    }
+    if (gm->version == mesh.version()) return;
+    gm->version = mesh.version();
+
+    const auto v = mesh.vertices();
+    const auto n = mesh.normals();
+    const auto uv = mesh.uv();
+    const auto c = mesh.colors();
+    const std::size_t count = v.size();
+    auto& verts = g.meshScratch;
+    verts.resize(count * (sizeof(MeshVertex) / sizeof(float)));
+    auto* out = reinterpret_cast<MeshVertex*>(verts.data());
+    for (std::size_t i = 0; i < count; ++i) {
+        MeshVertex& mv = out[i];
+        const Vec3 nn = n.size() == count ? n[i] : Vec3(0, 1, 0);
+        const Vec2 t = uv.size() == count ? uv[i] : Vec2(0);
+        const Color col = c.size() == count ? c[i] : colors::kWhite;
+        mv = {{v[i].x, v[i].y, v[i].z}, {nn.x, nn.y, nn.z}, {t.x, t.y}, {col.r, col.g, col.b, col.a}};
+    }
+    auto& idx = g.indexScratch;
+    idx.clear();
+    gm->ranges.resize(static_cast<std::size_t>(mesh.subMeshCount()));
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+        const auto tris = mesh.triangles(s);
+        const std::size_t start = idx.size();
+        // Indices past the vertex list would read outside the buffer: drop those triangles.
+        for (std::size_t i = 0; i + 2 < tris.size(); i += 3)
+            if (tris[i] < count && tris[i + 1] < count && tris[i + 2] < count) idx.insert(idx.end(), &tris[i], &tris[i] + 3);
+        gm->ranges[static_cast<std::size_t>(s)] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(idx.size() - start)};
+    }
+    gl.BindVertexArray(gm->vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, gm->vbo);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm->ebo);
+    const GLenum usage = mesh.dynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    const std::size_t vbytes = count * sizeof(MeshVertex), ibytes = idx.size() * sizeof(std::uint32_t);
+    // In place when the arrays still fit (dynamic meshes keep their size).
+    if (vbytes <= gm->vertexCapacity && vbytes > 0) gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), verts.data());
+    else {
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), verts.data(), usage);
+        gm->vertexCapacity = vbytes;
+    }
+    if (ibytes <= gm->indexCapacity && ibytes > 0) gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), idx.data());
+    else {
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), idx.data(), usage);
+        gm->indexCapacity = ibytes;
+    }
+}
+
+void Renderer::draw2D(int width, int height) {
+    const auto quads = canvas_.quads();
+    building_.quads2D = static_cast<int>(quads.size());
+    if (quads.empty()) return;
+    const GlApi& gl = gpu_->context->gl;
+    Gpu& g = *gpu_;
+
+    // Vertices for every quad, then one draw per run of equal texture and clip.
+    auto& verts = g.uiScratch;
+    verts.resize(quads.size() * 4);
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+        const DrawQuad& q = quads[i];
+        const Vec2 uvs[4] = {{q.uv.x, q.uv.y}, {q.uv.xMax(), q.uv.y}, {q.uv.xMax(), q.uv.yMax()}, {q.uv.x, q.uv.yMax()}};
+        for (int k = 0; k < 4; ++k)
+            verts[i * 4 + static_cast<std::size_t>(k)] = {{q.corners[static_cast<std::size_t>(k)].x, q.corners[static_cast<std::size_t>(k)].y, 0},
+                                                          {uvs[k].x, uvs[k].y},
+                                                          {q.color.r, q.color.g, q.color.b, q.color.a}};
+    }
+    gl.BindVertexArray(g.uiVao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.uiEbo);
+    if (quads.size() > g.uiCapacity) {
+        g.uiCapacity = std::max(quads.size(), kInitialQuads);
+        std::vector<std::uint32_t> idx(g.uiCapacity * 6);
+        for (std::uint32_t q = 0; q < g.uiCapacity; ++q) {
+            const std::uint32_t b = q * 4;
+            const std::uint32_t six[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+            std::copy(six, six + 6, idx.begin() + static_cast<std::ptrdiff_t>(q) * 6);
+        }
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiCapacity * 4 * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
+        constexpr GLsizei stride = sizeof(UiVertex);
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, pos)));
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+        gl.EnableVertexAttribArray(3);
+        gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+    }
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data());
+
+    gl.Viewport(0, 0, width, height);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    g.ui->use();
+    gl.Uniform2f(g.uScreen, static_cast<float>(width), static_cast<float>(height));
+    gl.Uniform1i(g.uTex, 0);
+    const auto clips = canvas_.clips();
+    std::size_t start = 0;
+    while (start < quads.size()) {
+        std::size_t end = start + 1;
+        while (end < quads.size() && quads[end].texture == quads[start].texture && quads[end].clip == quads[start].clip) ++end;
+        const std::int32_t clip = quads[start].clip;
+        if (clip >= 0) {
+            const Rect& c = clips[static_cast<std::size_t>(clip)];
+            gl.Enable(GL_SCISSOR_TEST);
+            gl.Scissor(static_cast<GLint>(c.x), static_cast<GLint>(static_cast<float>(height) - c.yMax()),
+                       static_cast<GLsizei>(c.width), static_cast<GLsizei>(c.height));
+        } else gl.Disable(GL_SCISSOR_TEST);
+        bindTexture(quads[start].texture, 0);
+        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
+                        reinterpret_cast<const void*>(start * 6 * sizeof(std::uint32_t)));
+        ++building_.drawCalls;
+        building_.triangles += static_cast<int>((end - start) * 2);
+        start = end;
+    }
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.Disable(GL_BLEND);
+}
+
+void Renderer::readBack(int width, int height) {
+    const GlApi& gl = gpu_->context->gl;
+    if (lastFrame_.width() != width || lastFrame_.height() != height) lastFrame_ = Image(width, height);
+    readScratch_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readScratch_.data());
+    // GL rows run bottom to top; pictures top to bottom, and opaque.
+    auto px = lastFrame_.pixels();
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = readScratch_.data() + static_cast<std::size_t>(height - 1 - y) * row;
+        Rgba8* dst = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        std::memcpy(dst, src, row);
+        for (int x = 0; x < width; ++x) dst[x].a = 255;
+    }
+}
+
+}  // namespace taxi

@@ -1,0 +1,115 @@
+// Renderer: the forward renderer service. Owns the window and GL context,
+// draws every enabled camera in depth order (frustum-culled mesh renderers,
+// opaque first, then transparent back to front, lit by one sun with ambient
+// light and fog), then the 2D overlays, then presents. Keeps per-frame work
+// in buffers sized once, and can read the frame back as a picture.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Service.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/render/Image.h"
+#include "platform/render/Window.h"
+
+namespace taxi {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class RenderOverlay;
+class RenderSettings;
+class Runtime;
+class Texture;
+class Mesh;
+class Material;
+
+/// Counters of the last rendered frame.
+struct FrameStats {
+    int drawCalls = 0;      ///< GL draw calls, 3D and 2D
+    int triangles = 0;
+    int culled = 0;         ///< renderers outside every camera's view
+    int cameras = 0;
+    int quads2D = 0;
+};
+
+struct RendererOptions {
+    WindowOptions window;
+    /// When set, every frame is read back and the last one is written here as
+    /// PNG when the renderer shuts down (`--screenshot`).
+    std::filesystem::path screenshotPath;
+};
+
+class Renderer : public Service {
+public:
+    /// Opens the window; null (with one log line) when there is no GL, so the
+    /// caller can go on without a renderer.
+    static std::unique_ptr<Renderer> create(const RendererOptions& options, Log& log);
+    ~Renderer() override;
+
+    void beginFrame(Runtime& runtime) override;
+    void render(Runtime& runtime) override;
+
+    [[nodiscard]] Window& window() { return *window_; }
+    [[nodiscard]] const FrameStats& stats() const { return stats_; }
+
+    /// The last frame read back (rows top to bottom, opaque); empty unless
+    /// frames are captured (setCaptureFrames or a screenshot path).
+    [[nodiscard]] const Image& lastFrame() const { return lastFrame_; }
+    /// Reads every following frame back into lastFrame().
+    void setCaptureFrames(bool on) { captureFrames_ = on; }
+
+    // Registration by the components (while enabled).
+    void addCamera(Camera& c);
+    void removeCamera(Camera& c);
+    void addLight(Light& l);
+    void removeLight(Light& l);
+    void addRenderer(MeshRenderer& r);
+    void removeRenderer(MeshRenderer& r);
+    /// 2D layers in the order added; the overlay must outlive its registration.
+    void addOverlay(RenderOverlay& overlay);
+    void removeOverlay(RenderOverlay& overlay);
+
+private:
+    struct Gpu;  // programs, buffers, scratch (Renderer.cpp)
+    struct DrawItem {
+        const MeshRenderer* renderer;
+        const Mesh* mesh;
+        const Material* material;
+        int subMesh;
+        float key;  // distance for transparent sorting
+    };
+
+    explicit Renderer(std::unique_ptr<Window> window, Log& log);
+    void drawCamera(Runtime& runtime, const Camera& camera, int width, int height);
+    void drawSky(const Camera& camera, const Mat4& viewProj);
+    void drawItem(const DrawItem& item, const Mat4& viewProj);
+    void draw2D(int width, int height);
+    void bindTexture(const Texture* texture, int unit);
+    void uploadMesh(const Mesh& mesh);
+    void readBack(int width, int height);
+    const RenderSettings* findSettings(Runtime& runtime);
+
+    std::unique_ptr<Window> window_;  // first member: its context outlives the GPU objects below
+    Log& log_;
+    std::unique_ptr<Gpu> gpu_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<RenderOverlay*> overlays_;
+    std::vector<DrawItem> opaque_, transparent_;
+    Canvas2D canvas_;
+    Ref<RenderSettings> settings_;
+    std::uint64_t settingsSearchFrame_ = 0;
+    FrameStats stats_, building_;
+    Image lastFrame_;
+    std::vector<std::uint8_t> readScratch_;
+    std::filesystem::path screenshotPath_;
+    bool captureFrames_ = false;
+};
+
+}  // namespace taxi
