@@ -1,5 +1,6 @@
 #include "app/Services.h"
 
+#include "platform/core/LaunchOptions.h"
 #include "platform/core/Runtime.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -8,6 +9,10 @@ namespace taxi {
 void addPlatformServices(Runtime& runtime, const AppOptions& options) {
     const auto prefs = options.prefs.empty() ? defaultSettingsPath() : std::filesystem::path(options.prefs);
     runtime.addService(SettingsStore::open(prefs, runtime.log()));
+    auto launch = std::make_unique<LaunchOptions>();
+    launch->autopilot = options.autopilot;
+    if (!options.services.empty()) launch->servicesUrl = options.services;
+    runtime.addService(std::move(launch));
 }
 
 }  // namespace taxi
