@@ -23,20 +23,29 @@ Rgba mix(Rgba a, Rgba b, float t) {
 }
 
 Shape roundedBox(float cx, float cy, float halfW, float halfH, float radius) {
-  return [=](float x, float y) {
+  auto distance = [=](float x, float y) {
     const float qx = std::abs(x - cx) - halfW + radius;
     const float qy = std::abs(y - cy) - halfH + radius;
     const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
     return outside + std::min(std::max(qx, qy), 0.0f) - radius;
   };
+  return {distance, cx - halfW, cy - halfH, cx + halfW, cy + halfH};
 }
 
 Shape circle(float cx, float cy, float radius) {
-  return [=](float x, float y) { return std::hypot(x - cx, y - cy) - radius; };
+  return {[=](float x, float y) { return std::hypot(x - cx, y - cy) - radius; }, cx - radius,
+          cy - radius, cx + radius, cy + radius};
 }
 
 Shape polygon(std::vector<std::pair<float, float>> pts) {
-  return [pts = std::move(pts)](float x, float y) {
+  Shape shape{nullptr, 1e9f, 1e9f, -1e9f, -1e9f};
+  for (const auto& [x, y] : pts) {
+    shape.left = std::min(shape.left, x);
+    shape.top = std::min(shape.top, y);
+    shape.right = std::max(shape.right, x);
+    shape.bottom = std::max(shape.bottom, y);
+  }
+  shape.distance = [pts = std::move(pts)](float x, float y) {
     // Exact distance to the edges, signed by the crossing-number test.
     float best = 1e9f;
     bool inside = false;
@@ -51,10 +60,16 @@ Shape polygon(std::vector<std::pair<float, float>> pts) {
     }
     return inside ? -best : best;
   };
+  return shape;
 }
 
 Shape intersect(Shape a, Shape b) {
-  return [a = std::move(a), b = std::move(b)](float x, float y) { return std::max(a(x, y), b(x, y)); };
+  Shape both{nullptr, std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+             std::min(a.bottom, b.bottom)};
+  both.distance = [a = std::move(a.distance), b = std::move(b.distance)](float x, float y) {
+    return std::max(a(x, y), b(x, y));
+  };
+  return both;
 }
 
 struct Font::Impl {
@@ -92,10 +107,15 @@ void Canvas::blend(int x, int y, Rgba c, float coverage) {
 }
 
 void Canvas::fill(const Shape& shape, const std::function<Rgba(float, float)>& paint) {
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
+  // One pixel of margin holds the anti-aliased edge.
+  const int x0 = std::max(0, static_cast<int>(std::floor(shape.left)) - 1);
+  const int y0 = std::max(0, static_cast<int>(std::floor(shape.top)) - 1);
+  const int x1 = std::min(width_, static_cast<int>(std::ceil(shape.right)) + 1);
+  const int y1 = std::min(height_, static_cast<int>(std::ceil(shape.bottom)) + 1);
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
       const float px = x + 0.5f, py = y + 0.5f;
-      const float coverage = std::clamp(0.5f - shape(px, py), 0.0f, 1.0f);
+      const float coverage = std::clamp(0.5f - shape.distance(px, py), 0.0f, 1.0f);
       if (coverage > 0) blend(x, y, paint(px, py), coverage);
     }
   }

@@ -22,8 +22,12 @@ Rgba rgb(uint32_t hex);
 /// a blended toward b by t (0..1).
 Rgba mix(Rgba a, Rgba b, float t);
 
-/// Distance in pixels from a point to a shape's edge; negative inside.
-using Shape = std::function<float(float x, float y)>;
+/// A shape: distance in pixels from a point to its edge (negative inside)
+/// and the box it lies in, so filling only visits pixels it can touch.
+struct Shape {
+  std::function<float(float x, float y)> distance;
+  float left, top, right, bottom;
+};
 
 Shape roundedBox(float cx, float cy, float halfW, float halfH, float radius);
 Shape circle(float cx, float cy, float radius);

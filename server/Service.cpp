@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <thread>
+
 #include "RateLimiter.h"
 #include "Routes.h"
 #include "WorkerPool.h"
@@ -79,10 +81,24 @@ Result<int> Service::bind(const std::string& host, int port) {
 
 Result<void> Service::run() {
   if (!bound_) return fail("run() before bind()");
-  if (!http_->listen_after_bind()) return fail("the listening socket failed");
+  {
+    std::lock_guard lock(runMutex_);
+    if (stopping_) return {};
+    running_ = true;
+  }
+  const bool ok = http_->listen_after_bind();
+  running_ = false;
+  if (!ok) return fail("the listening socket failed");
   return {};
 }
 
-void Service::stop() { http_->stop(); }
+void Service::stop() {
+  {
+    std::lock_guard lock(runMutex_);
+    stopping_ = true;
+  }
+  while (running_ && !http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  http_->stop();
+}
 
 }  // namespace taxi::server

@@ -2,7 +2,9 @@
 // limits and its worker pool.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "Clock.h"
@@ -44,6 +46,11 @@ class Service {
   std::unique_ptr<RouteContext> ctx_;
   const Log& log_;
   bool bound_ = false;
+  // stop() may come before run() has started listening (a signal right
+  // after start); these make it wait for the listener instead of missing it.
+  std::mutex runMutex_;
+  bool stopping_ = false;
+  std::atomic<bool> running_{false};
 };
 
 }  // namespace taxi::server

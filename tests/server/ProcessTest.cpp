@@ -1,0 +1,152 @@
+// The taxi-services executable: --help, bad options, and a SIGTERM that
+// lets the request in progress finish, with its score kept for the next run.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "ClientFormat.h"
+#include "HttpClient.h"
+#include "ServiceHarness.h"
+
+namespace taxi::test {
+namespace {
+
+std::string executable() {
+  const char* dir = std::getenv("TAXI_BUILD_DIR");
+  return std::string(dir ? dir : ".") + "/taxi-services";
+}
+
+/// The executable as a child process with stdout and stderr in one pipe.
+class Child {
+ public:
+  explicit Child(std::vector<std::string> args) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], 1);
+      dup2(fds[1], 2);
+      close(fds[0]);
+      close(fds[1]);
+      std::vector<char*> argv;
+      const std::string exe = executable();
+      argv.push_back(const_cast<char*>(exe.c_str()));
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(exe.c_str(), argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    out_ = fds[0];
+    fcntl(out_, F_SETFL, O_NONBLOCK);
+  }
+  ~Child() {
+    if (pid_ > 0 && status_ < 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+  }
+
+  /// Output so far, waiting up to `ms` for `pattern` to appear.
+  std::string waitFor(const std::regex& pattern, int ms) {
+    for (int i = 0; i < ms / 10; ++i) {
+      drain();
+      if (std::regex_search(output_, pattern)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return output_;
+  }
+
+  /// Exit code, waiting up to `ms`; -1 when it is still running.
+  int wait(int ms) {
+    for (int i = 0; i < ms / 10 && status_ < 0; ++i) {
+      int st = 0;
+      if (waitpid(pid_, &st, WNOHANG) == pid_) status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
+      if (status_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    drain();
+    return status_;
+  }
+
+  void signal(int sig) { kill(pid_, sig); }
+  const std::string& output() const { return output_; }
+
+ private:
+  void drain() {
+    char buf[4096];
+    for (ssize_t n; (n = read(out_, buf, sizeof buf)) > 0;) output_.append(buf, static_cast<size_t>(n));
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int status_ = -1;
+  std::string output_;
+};
+
+int servingPort(Child& child) {
+  std::smatch m;
+  const std::string out = child.waitFor(std::regex("serving on 127\\.0\\.0\\.1:(\\d+)"), 10000);
+  if (!std::regex_search(out, m, std::regex("serving on 127\\.0\\.0\\.1:(\\d+)"))) return 0;
+  return std::stoi(m[1]);
+}
+
+TEST(Process, HelpAndBadOptions) {
+  Child help({"--help"});
+  EXPECT_EQ(help.wait(5000), 0);
+  for (const char* option : {"--listen HOST:PORT", "--db", "--config", "SIGTERM"}) {
+    EXPECT_NE(help.output().find(option), std::string::npos) << option;
+  }
+  Child bad({"--listen", "nowhere"});
+  EXPECT_EQ(bad.wait(5000), 2);
+  Child missing({"--config", "/nonexistent/services.conf"});
+  EXPECT_EQ(missing.wait(5000), 1);
+}
+
+TEST(Process, SigtermFinishesTheRequestInProgressAndKeepsIt) {
+  TempDir dir;
+  const std::string db = (dir.path() / "scores.db").string();
+  const std::string body = form({{"gameid", "1093"}, {"name", "Last"}, {"score", "777"},
+                                 {"iconid", "2"}, {"star", "5"}, {"uid", "dev-t"}, {"date", "now"}});
+  {
+    Child server({"--listen", "127.0.0.1:0", "--db", db});
+    const int port = servingPort(server);
+    ASSERT_GT(port, 0) << server.output();
+
+    // Half a request is in flight when the signal arrives.
+    RawSocket s(port);
+    ASSERT_TRUE(s.send("POST /vantic/games/savescore.aspx HTTP/1.1\r\nHost: x\r\n"
+                       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                       std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.signal(SIGTERM);
+    server.waitFor(std::regex("stopping"), 5000);
+    ASSERT_TRUE(s.send(body.substr(10)));
+    bool closed = false;
+    const std::string answer = s.readAll(5000, closed);
+    EXPECT_NE(answer.find("HTTP/1.1 200"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("Score saved"), std::string::npos);
+    EXPECT_EQ(server.wait(10000), 0) << server.output();
+    EXPECT_NE(server.output().find("stopped"), std::string::npos);
+  }
+  Child again({"--listen", "127.0.0.1:0", "--db", db});
+  const int port = servingPort(again);
+  ASSERT_GT(port, 0) << again.output();
+  const HttpReply r = httpPost("http://127.0.0.1:" + std::to_string(port) + "/vantic/games/getscore.aspx",
+                               "gameid=1093&uid=dev-t");
+  const Rows rows = clientScoreRows(r.body);
+  ASSERT_EQ(rows.size(), 1u) << r.body;
+  EXPECT_EQ(rows[0][0], "777");
+  again.signal(SIGTERM);
+  EXPECT_EQ(again.wait(10000), 0);
+}
+
+}  // namespace
+}  // namespace taxi::test
