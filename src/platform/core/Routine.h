@@ -10,6 +10,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -22,12 +23,22 @@ namespace taxi {
 class Scheduler;
 using RoutineId = SlotId;
 
+namespace detail {
+/// Coroutine frames come from a recycling pool: after the first routines of
+/// a kind have run, starting another one does not touch the heap. Main thread only.
+void* allocateRoutineFrame(std::size_t size);
+void freeRoutineFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
+
 class Routine {
 public:
     struct promise_type {
         Scheduler* scheduler = nullptr;
         std::uint32_t entry = 0;                 // slot of the top-level routine
         std::coroutine_handle<> continuation;    // the routine that awaits this one
+
+        static void* operator new(std::size_t size) { return detail::allocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::freeRoutineFrame(frame, size); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
