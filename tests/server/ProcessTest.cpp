@@ -18,9 +18,12 @@
 namespace taxi::test {
 namespace {
 
+// TAXI_BUILD_DIR when set; otherwise the build folder above tests/, where
+// this test binary lives.
 std::string executable() {
-  const char* dir = std::getenv("TAXI_BUILD_DIR");
-  return std::string(dir ? dir : ".") + "/taxi-services";
+  if (const char* dir = std::getenv("TAXI_BUILD_DIR")) return std::string(dir) + "/taxi-services";
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "taxi-services")
+      .string();
 }
 
 /// The executable as a child process with stdout and stderr in one pipe.
@@ -118,7 +121,7 @@ TEST(Process, SigtermFinishesTheRequestInProgressAndKeepsIt) {
   {
     Child server({"--listen", "127.0.0.1:0", "--db", db});
     const int port = servingPort(server);
-    ASSERT_GT(port, 0) << server.output();
+    ASSERT_GT(port, 0) << "exit " << server.wait(100) << ": " << server.output();
 
     // Half a request is in flight when the signal arrives.
     RawSocket s(port);
