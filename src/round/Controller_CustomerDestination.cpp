@@ -1,0 +1,53 @@
+#include "round/Controller_CustomerDestination.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "round/BonusPrompt.h"
+#include "round/RewardClass.h"
+#include "round/TaxiContact.h"
+#include "state/Controller_StaticValues.h"
+
+namespace taxi {
+
+namespace {
+using S = Controller_StaticValues;
+constexpr float kSpinDegreesPerSecond = 50;
+}  // namespace
+
+void Controller_CustomerDestination::onEnable() { isNew = true; }
+
+void Controller_CustomerDestination::onDisable() { isNew = false; }
+
+void Controller_CustomerDestination::start() {
+    const Reward r = rewardFor(cat);
+    customerFare = r.customerFare;
+    score = r.score;
+    time = r.time;
+}
+
+void Controller_CustomerDestination::update() {
+    transform().rotate(Vec3(0, kSpinDegreesPerSecond * Component::time().deltaTime(), 0), Space::Self);
+}
+
+void Controller_CustomerDestination::onTriggerStay(Collider& other) {
+    // 1, 2.
+    Rigidbody* car = taxiBodyOf(other);
+    if (!car || !taxiStandsStill(*car)) return;
+    // 3.
+    if (!isNew) return;
+    // 4.
+    isNew = false;
+    S::whatIsCarDoing = S::NOTHING;
+    S::isCarHasCust = false;
+    S::currentCustomerCount -= 1;
+    S::totalDropAvailable -= 1;
+    S::totalDelivery += 1;
+    S::currentMoney += customerFare;
+    S::currentScore += score;
+    S::currentRound_TimeLimit += static_cast<float>(time);
+    requestMoneyPrompt(static_cast<float>(customerFare));
+    gameObject().setActive(false);
+}
+
+}  // namespace taxi
