@@ -41,6 +41,9 @@ Service::Service(ScoreStore& store, ConfigWatcher& config, const Clock& clock, c
   s.set_write_timeout(rt.count() / 1000, (rt.count() % 1000) * 1000);
   s.set_keep_alive_timeout(seconds(limits.keepAlive));
   s.set_keep_alive_max_count(100);
+  // Headers and body go out in separate writes; without this, Nagle and the
+  // peer's delayed ACK add about 40 ms to every keep-alive answer.
+  s.set_tcp_nodelay(true);
 
   // Rejections the library makes itself (unknown path, body too large,
   // unreadable request) arrive here with an empty body.

@@ -18,6 +18,8 @@ using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
 using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
 constexpr int kBusyTimeoutMs = 5000;
+// 16 MiB per connection keeps the ranking indexes' hot pages in memory.
+constexpr const char* kCacheSize = "PRAGMA cache_size = -16384";
 constexpr int kSchemaVersion = 1;
 
 constexpr const char* kSchemaV1 = R"sql(
@@ -131,6 +133,7 @@ Result<std::unique_ptr<Connection>> openConnection(const std::string& path, bool
   if (auto r = execScript(raw, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"); !r) {
     return Error{r.error()};
   }
+  if (auto r = execScript(raw, kCacheSize); !r) return Error{r.error()};
   if (runMigration) {
     if (auto r = migrate(raw); !r) return Error{r.error()};
   }
@@ -243,6 +246,7 @@ Result<int64_t> SqliteStore::add(const NewScore& score) {
   auto lease = pool_.acquire();
   if (!lease) return Error{lease.error()};
   Connection& conn = *lease.value();
+  std::lock_guard write(writeMutex_);
   if (auto r = insert(conn, score); !r) return Error{r.error()};
   return static_cast<int64_t>(sqlite3_last_insert_rowid(conn.db.get()));
 }
@@ -251,14 +255,18 @@ Result<void> SqliteStore::addMany(std::span<const NewScore> scores) {
   auto lease = pool_.acquire();
   if (!lease) return Error{lease.error()};
   Connection& conn = *lease.value();
-  if (auto r = simple(conn, kBegin); !r) return r;
-  for (const NewScore& s : scores) {
-    if (auto r = insert(conn, s); !r) {
-      (void)simple(conn, kRollback);
-      return r;
-    }
+  std::lock_guard write(writeMutex_);
+  // A bulk load touches every index page; a big cache for its length keeps
+  // it from rereading them (the normal size comes back afterwards).
+  (void)execScript(conn.db.get(), "PRAGMA cache_size = -262144");
+  Result<void> done = simple(conn, kBegin);
+  for (std::size_t i = 0; done && i < scores.size(); ++i) {
+    done = insert(conn, scores[i]);
+    if (!done) (void)simple(conn, kRollback);
   }
-  return simple(conn, kCommit);
+  if (done) done = simple(conn, kCommit);
+  (void)execScript(conn.db.get(), kCacheSize);
+  return done;
 }
 
 Result<std::vector<ScoreRow>> SqliteStore::top(std::string_view gameId, int64_t sinceUs,

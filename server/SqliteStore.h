@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "Pool.h"
@@ -36,6 +37,9 @@ class SqliteStore final : public ScoreStore {
 
   std::string path_;
   Pool<Connection> pool_;
+  // SQLite admits one writer at a time; queueing writers here instead of in
+  // its busy handler (which sleeps and retries) keeps commit latency flat.
+  std::mutex writeMutex_;
 };
 
 }  // namespace taxi::server

@@ -1,0 +1,217 @@
+// bench_server: throughput and latency of the score service over loopback.
+// Seeds a store with a million scores, starts the service in-process and
+// drives /healthz (the ceiling), getscore and savescore with concurrent
+// keep-alive clients, then prints requests/s, p50/p99 and the ratio to the
+// ceiling.
+//
+//   bench_server [--scores N] [--clients N] [--seconds S] [--db PATH|postgresql://...]
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "ConfigWatcher.h"
+#include "OpenStore.h"
+#include "Service.h"
+
+using namespace taxi::server;
+using Steady = std::chrono::steady_clock;
+
+namespace {
+
+struct Args {
+  long scores = 1'000'000;
+  int clients = 64;
+  double seconds = 4;
+  std::string db;
+};
+
+Args parseArgs(int argc, char** argv) {
+  Args a;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i];
+    if (key == "--scores") a.scores = std::atol(argv[i + 1]);
+    if (key == "--clients") a.clients = std::atoi(argv[i + 1]);
+    if (key == "--seconds") a.seconds = std::atof(argv[i + 1]);
+    if (key == "--db") a.db = argv[i + 1];
+  }
+  return a;
+}
+
+constexpr int kDevices = 200'000;
+
+std::string deviceId(long n) { return "bench-device-" + std::to_string(n); }
+
+double msSince(Steady::time_point t) {
+  return std::chrono::duration<double, std::milli>(Steady::now() - t).count();
+}
+
+Result<void> seed(ScoreStore& store, long count, int64_t nowUs) {
+  std::mt19937_64 rng(1093);
+  std::uniform_int_distribution<int64_t> score(0, 1'000'000);
+  std::uniform_int_distribution<long> device(0, kDevices - 1);
+  // Spread over 40 days so the 31-day window and the day window both bite.
+  std::uniform_int_distribution<int64_t> age(0, 40 * 86'400LL * 1'000'000);
+  constexpr long kBatch = 200'000;
+  std::vector<NewScore> batch;
+  batch.reserve(kBatch);
+  for (long done = 0; done < count;) {
+    batch.clear();
+    for (; done < count && static_cast<long>(batch.size()) < kBatch; ++done) {
+      NewScore s;
+      s.gameId = "1093";
+      s.deviceId = deviceId(device(rng));
+      s.name = "Driver " + std::to_string(done % 9973);
+      s.score = score(rng);
+      s.iconId = static_cast<int>(done % 10) + 1;
+      s.star = static_cast<int>(done % 5) + 1;
+      s.clientDate = "12/22/2026 6:00:00 PM";
+      s.createdUs = nowUs - age(rng);
+      batch.push_back(std::move(s));
+    }
+    if (auto r = store.addMany(batch); !r) return r;
+  }
+  return {};
+}
+
+struct CurlDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+
+size_t discard(char*, size_t size, size_t n, void*) { return size * n; }
+
+struct Phase {
+  const char* name;
+  long requests = 0;
+  long errors = 0;
+  double seconds = 0;
+  double p50 = 0, p99 = 0;
+  double rate() const { return requests / seconds; }
+};
+
+// Runs `clients` threads for `seconds`; `body(thread, n)` gives the post
+// body of request n (empty: a GET).
+template <class Body>
+Phase drive(const char* name, const std::string& url, int clients, double seconds, Body body) {
+  std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
+  std::atomic<long> errors{0};
+  std::vector<std::thread> threads;
+  const auto start = Steady::now();
+  const auto end = start + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
+  for (int t = 0; t < clients; ++t) {
+    threads.emplace_back([&, t] {
+      std::unique_ptr<CURL, CurlDeleter> c(curl_easy_init());
+      curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
+      curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, discard);
+      curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
+      curl_easy_setopt(c.get(), CURLOPT_TIMEOUT, 30L);
+      auto& mine = latencies[static_cast<std::size_t>(t)];
+      for (long n = 0; Steady::now() < end; ++n) {
+        const std::string post = body(t, n);
+        if (!post.empty()) {
+          curl_easy_setopt(c.get(), CURLOPT_POSTFIELDS, post.c_str());
+          curl_easy_setopt(c.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(post.size()));
+        }
+        const auto t0 = Steady::now();
+        const CURLcode rc = curl_easy_perform(c.get());
+        long status = 0;
+        curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &status);
+        if (rc != CURLE_OK || status != 200) {
+          ++errors;
+          continue;
+        }
+        mine.push_back(msSince(t0));
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  Phase p{name};
+  p.seconds = std::chrono::duration<double>(Steady::now() - start).count();
+  std::vector<double> all;
+  for (auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
+  std::sort(all.begin(), all.end());
+  p.requests = static_cast<long>(all.size());
+  p.errors = errors;
+  if (!all.empty()) {
+    p.p50 = all[all.size() / 2];
+    p.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+  }
+  return p;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Args args = parseArgs(argc, argv);
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  const auto dir = std::filesystem::temp_directory_path() / ("bench-server-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string db = args.db.empty() ? (dir / "scores.db").string() : args.db;
+  const std::string configPath = (dir / "services.conf").string();
+  // One client address drives everything, so the per-address limit is lifted.
+  std::ofstream(configPath) << "[server]\nworkers = " << args.clients + 8
+                            << "\nqueue = 256\nrate_device = 1000000/1\nrate_address = 1000000/1\n";
+
+  Log log([](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); });
+  auto config = ConfigWatcher::start(configPath, log);
+  if (!config) return std::fprintf(stderr, "%s\n", config.error().c_str()), 1;
+  auto store = openStore(db, config.value()->current()->config.limits.workers);
+  if (!store) return std::fprintf(stderr, "%s\n", store.error().c_str()), 1;
+
+  SystemClock clock;
+  const auto seedStart = Steady::now();
+  if (auto r = seed(*store.value(), args.scores, clock.nowUs()); !r) {
+    return std::fprintf(stderr, "seeding failed: %s\n", r.error().c_str()), 1;
+  }
+  const double seedMs = msSince(seedStart);
+  std::printf("store: %s\nseeded %ld scores in %.1f s (%.0f rows/s)\n",
+              args.db.empty() ? "SQLite (WAL, synchronous=FULL)" : "PostgreSQL", args.scores,
+              seedMs / 1000, args.scores / (seedMs / 1000));
+
+  Service service(*store.value(), *config.value(), clock, log);
+  auto port = service.bind("127.0.0.1", 0);
+  if (!port) return std::fprintf(stderr, "%s\n", port.error().c_str()), 1;
+  std::thread server([&] { (void)service.run(); });
+  const std::string base = "http://127.0.0.1:" + std::to_string(port.value());
+
+  std::printf("%d concurrent keep-alive clients, %.0f s per endpoint\n\n", args.clients, args.seconds);
+  std::vector<Phase> phases;
+  phases.push_back(drive("GET /healthz", base + "/healthz", args.clients, args.seconds,
+                         [](int, long) { return std::string(); }));
+  phases.push_back(drive("POST getscore", base + "/vantic/games/getscore.aspx", args.clients,
+                         args.seconds, [](int t, long n) {
+                           return "gameid=1093&uid=" + deviceId((t * 7919L + n * 104729L) % kDevices);
+                         }));
+  phases.push_back(drive("POST savescore", base + "/vantic/games/savescore.aspx", args.clients,
+                         args.seconds, [](int t, long n) {
+                           return "gameid=1093&name=Bench&score=" + std::to_string((t * 31 + n * 17) % 1'000'000) +
+                                  "&iconid=1&star=3&uid=" + deviceId((t * 15485863L + n) % kDevices) +
+                                  "&date=12%2F22%2F2026+6%3A00%3A00+PM";
+                         }));
+  service.stop();
+  server.join();
+
+  const double ceiling = phases[0].rate();
+  std::printf("%-16s %10s %10s %10s %10s %8s %9s\n", "endpoint", "requests", "req/s", "p50 ms",
+              "p99 ms", "errors", "vs /healthz");
+  for (const Phase& p : phases) {
+    std::printf("%-16s %10ld %10.0f %10.3f %10.3f %8ld %8.1f%%\n", p.name, p.requests, p.rate(), p.p50,
+                p.p99, p.errors, 100 * p.rate() / ceiling);
+  }
+  store.value().reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  curl_global_cleanup();
+  return 0;
+}
