@@ -44,8 +44,9 @@ TEST(Mesh, NormalsFaceOutwardForClockwiseTriangles) {
         for (std::size_t i = 0; i < given.size(); ++i)
             // A sphere's pole vertices touch only degenerate triangles.
             if (glm::length(Vec2(mesh->vertices()[i].x, mesh->vertices()[i].z)) > 1e-4f || given[i].y == 0 ||
-                std::abs(mesh->vertices()[i].y) < 0.999f)
+                std::abs(mesh->vertices()[i].y) < 0.999f) {
                 EXPECT_GT(glm::dot(given[i], mesh->normals()[i]), 0.5f) << "vertex " << i;
+            }
     }
 }
 

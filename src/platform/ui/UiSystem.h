@@ -1,0 +1,97 @@
+// UiSystem: the widget toolkit's service. Every frame, right after input, it
+// places anchored widgets and routes each pointer to the touch colliders
+// under "UI Root" trees (press, release, click, scroll drags); at render time
+// it draws the trees in hierarchy order (later siblings on top) as a 2D
+// overlay. Without a renderer it still routes pointers and records its draw
+// list, so logic-only runs and tests behave the same.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Service.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/render/RenderOverlay.h"
+
+namespace taxi {
+
+class Button;
+class Font;
+class GameObject;
+class Renderer;
+class ScrollView;
+class SpriteAtlas;
+class TouchCollider;
+class UiRoot;
+
+struct UiOptions {
+    std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::filesystem::path boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
+class UiSystem : public Service, public RenderOverlay {
+public:
+    /// Pixels a pointer must travel inside a scroll view before it drags instead of pressing.
+    static constexpr float kDragThreshold = 12;
+
+    /// Draws through the renderer when there is one (it must outlive this service).
+    UiSystem(Runtime& runtime, Renderer* renderer, const UiOptions& options = {});
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    void beginFrame(Runtime& runtime) override;
+    void render(Runtime& runtime) override;
+    void drawOverlay(Runtime& runtime, Canvas2D& canvas) override;
+
+    [[nodiscard]] const std::shared_ptr<const SpriteAtlas>& atlas() const { return atlas_; }
+    void setAtlas(std::shared_ptr<const SpriteAtlas> atlas) { atlas_ = std::move(atlas); }
+    [[nodiscard]] const std::shared_ptr<Font>& font() const { return font_; }
+    [[nodiscard]] const std::shared_ptr<Font>& boldFont() const { return boldFont_; }
+
+    /// The draw list of the last frame when there is no renderer (tests).
+    [[nodiscard]] const Canvas2D& offlineCanvas() const { return offline_; }
+    /// The top-most switched-on touch collider's object under a screen point, or null.
+    [[nodiscard]] GameObject* hitTest(const Vec2& screen) const;
+
+private:
+    struct Target {
+        GameObject* object;
+        std::array<Vec2, 4> corners;  // screen quad
+        Rect clip;
+        bool clipped;
+        ScrollView* view;  // nearest scroll view above, for drags
+    };
+    struct Capture {
+        int pointer;
+        ObjectRef object;
+        Ref<Button> button;
+        Ref<ScrollView> view;
+        Vec2 start, last;
+        bool dragging;
+    };
+    struct Frame;
+
+    void layout(Runtime& runtime);
+    void walkAll(Runtime& runtime, Canvas2D* canvas);
+    void visit(GameObject& o, const Frame& parent, Canvas2D* canvas);
+    void route(Runtime& runtime);
+    [[nodiscard]] const Target* targetAt(const Vec2& screen) const;
+
+    Runtime& runtime_;
+    Renderer* renderer_;
+    std::shared_ptr<const SpriteAtlas> atlas_;
+    std::shared_ptr<Font> font_, boldFont_;
+    Canvas2D offline_;
+    std::vector<Target> targets_;
+    std::vector<Capture> captures_;
+    // Per walk: the root being drawn and the screen it maps to.
+    const UiRoot* root_ = nullptr;
+    glm::mat3 rootInverse_{1};
+    glm::mat3 toScreen_{1};
+    float pixelsPerUnit_ = 1;
+};
+
+}  // namespace taxi
