@@ -54,7 +54,7 @@ struct Limits {
   int workers = 32;      ///< request threads, also the database connections
   int queue = 128;       ///< accepted connections waiting for a thread
   RateRule perDevice{10, std::chrono::milliseconds(60'000)};
-  RateRule perAddress{30, std::chrono::milliseconds(60'000)};
+  RateRule perAddress{60, std::chrono::milliseconds(60'000)};  // shared by players behind one NAT
   std::size_t rateKeys = 100'000;  ///< devices and addresses tracked at once
 };
 
