@@ -1,12 +1,14 @@
 #include "content/Scenes.h"
 
 #include "content/EngineScene.h"
+#include "content/TestTrackScene.h"
 #include "platform/core/Runtime.h"
 
 namespace taxi {
 
 void registerScenes(Runtime& runtime) {
     runtime.registerScene(kStartupScene, buildEngineScene);
+    runtime.registerScene("Scene_TestTrack", buildTestTrackScene);
 }
 
 std::string firstScene(const Runtime& runtime) {

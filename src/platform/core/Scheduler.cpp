@@ -27,7 +27,8 @@ void Routine::promise_type::waitUntil(std::function<bool()> ready, std::coroutin
 }
 
 Scheduler::Scheduler(const Time& time) : time_(time) {
-    entries_.reserve(64);
+    entries_.reserve(128);
+    free_.reserve(128);
     calls_.reserve(64);
 }
 

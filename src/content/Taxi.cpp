@@ -1,0 +1,175 @@
+// The taxi's scene objects and its tuned settings.
+#include "content/Taxi.h"
+
+#include <string>
+
+#include "platform/core/Runtime.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "vehicle/VehicleController.h"
+
+namespace taxi {
+
+namespace {
+
+// Geometry, in the car's space (origin on the ground under the body's centre).
+constexpr float kWheelRadius = 0.34f;
+constexpr float kWheelWidth = 0.24f;
+constexpr float kTrackHalf = 0.80f;
+constexpr float kFrontAxle = 1.38f;
+constexpr float kRearAxle = -1.30f;
+constexpr float kSuspensionDistance = 0.22f;
+constexpr float kSpringTarget = 0.5f;
+// The suspension top sits the rest length above the wheel centre.
+constexpr float kSuspensionTop = kWheelRadius + (1 - kSpringTarget) * kSuspensionDistance;
+
+std::shared_ptr<Material> colourMaterial(const Color& c) {
+    auto m = std::make_shared<Material>();
+    m->setColor(c);
+    return m;
+}
+
+GameObject& part(Runtime& rt, GameObject& parent, const char* name, std::shared_ptr<Mesh> mesh,
+                 std::shared_ptr<Material> material, const Vec3& position) {
+    GameObject& o = rt.createObject(name, &parent);
+    o.transform().setLocalPosition(position);
+    o.addComponent<MeshFilter>(std::move(mesh));
+    o.addComponent<MeshRenderer>(std::move(material));
+    return o;
+}
+
+// A cylinder turned so that its axis is the car's x axis: a wheel.
+std::shared_ptr<Mesh> wheelMesh() {
+    auto mesh = primitives::cylinder(kWheelRadius, kWheelWidth, 20);
+    const Quat turn = math::angleAxis(90, math::kForward);
+    std::vector<Vec3> v(mesh->vertices().begin(), mesh->vertices().end());
+    std::vector<Vec3> n(mesh->normals().begin(), mesh->normals().end());
+    for (auto& p : v) p = turn * p;
+    for (auto& p : n) p = turn * p;
+    mesh->setVertices(v);
+    mesh->setNormals(n);
+    mesh->recalculateBounds();
+    return mesh;
+}
+
+std::shared_ptr<Texture> tyreTexture() {
+    constexpr int kSize = 32;
+    auto t = std::make_shared<Texture>(kSize, kSize, rgb(0x1b1b1b));
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            // Tread lines across the tyre, a light hub in the middle of the cap.
+            const bool tread = (y % 6) < 2;
+            const float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 15.5f;
+            const bool hub = dx * dx + dy * dy < 60;
+            t->setPixel(x, y, hub ? rgb(0xb8bcc2) : (tread ? rgb(0x2a2a2a) : rgb(0x151515)));
+        }
+    t->apply();
+    return t;
+}
+
+void wheel(Runtime& rt, GameObject& car, VehicleController& controller, WheelClassFree& slot, const char* meshName,
+           const char* colliderName, const Vec3& axlePosition, bool front, std::shared_ptr<Mesh> mesh,
+           std::shared_ptr<Material> tyre) {
+    GameObject& wc = rt.createObject(colliderName, &car);
+    wc.transform().setLocalPosition({axlePosition.x, kSuspensionTop, axlePosition.z});
+    WheelCollider& collider = wc.addComponent<WheelCollider>();
+    collider.setRadius(kWheelRadius);
+    collider.setMass(22);
+    collider.setSuspensionDistance(kSuspensionDistance);
+    collider.setSuspensionSpring({38000, 4200, kSpringTarget});
+    collider.setDampingRate(0.3f);
+    collider.setForwardFriction({0.35f, 1.15f, 0.9f, 0.75f, 1.3f});
+    collider.setSidewaysFriction({0.2f, 1.1f, 0.6f, 0.8f, 1.2f});
+
+    GameObject& visible = part(rt, car, meshName, std::move(mesh), std::move(tyre),
+                               {axlePosition.x, kWheelRadius, axlePosition.z});
+    visible.getComponent<MeshRenderer>()->setCastShadows(true);
+    slot.wheelCollider = &collider;
+    slot.wheelMesh = &visible;
+    slot.wheelTurn = front;
+    // Rear-wheel drive: the front wheels steer, the rear ones push.
+    slot.wheelDrive = !front;
+    slot.wheelHandBrake = !front;
+    (void)controller;
+}
+
+}  // namespace
+
+GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
+    registerTaxiTextures(rt);
+    GameObject& car = rt.createObject("Car");
+    // Built inactive: the controller checks its wheels when it wakes.
+    car.setActive(false);
+    car.transform().setPositionAndRotation(position, rotation);
+    car.addComponent<Rigidbody>();
+
+    // Looks: painted body, cabin with glass, roof sign, bumpers and lights.
+    auto paint = std::make_shared<Material>();
+    paint->setName("TaxiPaint");
+    paint->setMainTexture(rt.resources().load<Texture>("Texture/car_1"));
+    part(rt, car, "Body", primitives::box({1.78f, 0.62f, 4.5f}), paint, {0, 0.68f, 0});
+    auto glass = colourMaterial(rgb(0x23303d));
+    auto trim = colourMaterial(rgb(0x2b2b2b));
+    part(rt, car, "Cabin", primitives::box({1.62f, 0.56f, 2.35f}), paint, {0, 1.27f, -0.25f});
+    part(rt, car, "Windows", primitives::box({1.66f, 0.40f, 2.20f}), glass, {0, 1.28f, -0.25f});
+    part(rt, car, "Windscreen", primitives::box({1.50f, 0.44f, 0.06f}), glass, {0, 1.27f, 0.93f});
+    part(rt, car, "TaxiSign", primitives::box({0.62f, 0.18f, 0.26f}), colourMaterial(rgb(0xfff4c2)),
+         {0, 1.64f, -0.2f});
+    part(rt, car, "Bumper_F", primitives::box({1.84f, 0.20f, 0.16f}), trim, {0, 0.47f, 2.27f});
+    part(rt, car, "Bumper_R", primitives::box({1.84f, 0.20f, 0.16f}), trim, {0, 0.47f, -2.27f});
+    auto headlight = colourMaterial(rgb(0xfffbe6));
+    auto taillight = colourMaterial(rgb(0xd01818));
+    for (const float x : {-0.62f, 0.62f}) {
+        part(rt, car, "Headlight", primitives::box({0.34f, 0.14f, 0.05f}), headlight, {x, 0.78f, 2.25f});
+        part(rt, car, "Taillight", primitives::box({0.30f, 0.14f, 0.05f}), taillight, {x, 0.80f, -2.25f});
+    }
+
+    // Colliders on children: triggers see a collider whose parent is "Car".
+    GameObject& lower = rt.createObject("Collider_Body", &car);
+    lower.transform().setLocalPosition({0, 0.70f, 0});
+    lower.addComponent<BoxCollider>().setSize({1.78f, 0.60f, 4.5f});
+    GameObject& upper = rt.createObject("Collider_Cabin", &car);
+    upper.transform().setLocalPosition({0, 1.27f, -0.25f});
+    upper.addComponent<BoxCollider>().setSize({1.60f, 0.56f, 2.3f});
+
+    GameObject& com = rt.createObject("CenterOfMass", &car);
+    com.transform().setLocalPosition({0, 0.48f, 0.12f});
+
+    auto& controller = car.addComponent<PlayerCarController>();
+    auto tyre = std::make_shared<Material>();
+    tyre->setName("Tyre");
+    tyre->setMainTexture(tyreTexture());
+    auto mesh = wheelMesh();
+    wheel(rt, car, controller, controller._wheels.rightFrontWheel, "FR_Wheel", "WheelCollider_FR",
+          {kTrackHalf, 0, kFrontAxle}, true, mesh, tyre);
+    wheel(rt, car, controller, controller._wheels.leftFrontWheel, "FL_Wheel", "WheelCollider_FL",
+          {-kTrackHalf, 0, kFrontAxle}, true, mesh, tyre);
+    wheel(rt, car, controller, controller._wheels.rightRearWheel, "RR_Wheel", "WheelCollider_RR",
+          {kTrackHalf, 0, kRearAxle}, false, mesh, tyre);
+    wheel(rt, car, controller, controller._wheels.leftRearWheel, "RL_Wheel", "WheelCollider_RL",
+          {-kTrackHalf, 0, kRearAxle}, false, mesh, tyre);
+
+    // The chase camera.
+    GameObject& camObject = rt.createObject("Camera_Follow", &car);
+    camObject.transform().setLocalPosition({0, 3.0f, -7.2f});
+    camObject.transform().lookAt(car.transform().transformPoint({0, 1.0f, 2.0f}));
+    Camera& camera = camObject.addComponent<Camera>();
+    camera.setFieldOfView(60);
+    camera.setFarClipPlane(900);
+
+    controller._vehicleSettings.vehicleMass = 1500;
+    controller._vehicleSettings.centerOfMass = &com;
+    controller._vehicleTorque.maxVelocityKMh = 110;
+    controller._vehicleTorque.engineTorque = 1.0f;
+    controller._cameras.cameras.push_back({&camera, TipoRotac::FollowPlayer, 1});
+    car.setActive(true);
+    return car;
+}
+
+}  // namespace taxi

@@ -1,0 +1,266 @@
+// The controller's rules, case by case: set-up checks, driver axes, gearbox,
+// torque, brakes and steering, on the real taxi in a headless world.
+#include <cmath>
+
+#include "platform/render/MeshRenderer.h"
+#include "traffic/CarAI.h"
+#include "vehicle/VehicleFixture.h"
+
+namespace taxi::test {
+namespace {
+
+// ---- set-up ---------------------------------------------------------------------
+
+struct SetUpCase {
+    const char* name;
+    bool disable;
+    bool dropLeftRearCollider;
+    bool dropMesh;
+    const char* message;  // null: nothing logged
+};
+
+TEST_F(VehicleFixture, SetUpChecksDeactivateTheVehicleWithTheirMessage) {
+    const SetUpCase cases[] = {
+        {"disabled", true, false, false, nullptr},
+        {"no left rear collider", false, true, false,
+         "The vehicle must have at least the four main wheels associated with its variables, within class '_wheels'."},
+        {"no mesh", false, false, true,
+         "The meshes of the four main wheels must be associated with their respective variables within the class "
+         "'_wheels'."},
+        {"both missing: colliders first", false, true, true,
+         "The vehicle must have at least the four main wheels associated with its variables, within class '_wheels'."},
+    };
+    for (const SetUpCase& c : cases) {
+        GameObject& v = rt.createObject(c.name);
+        v.setActive(false);
+        auto& ctl = v.addComponent<PlayerCarController>();
+        GameObject& w = rt.createObject("Wheel", &v);
+        WheelCollider& wc = w.addComponent<WheelCollider>();
+        for (WheelClassFree* slot : ctl.wheels()) {
+            slot->wheelCollider = &wc;
+            slot->wheelMesh = &w;
+        }
+        ctl.disableVehicle = c.disable;
+        if (c.dropLeftRearCollider) ctl._wheels.leftRearWheel.wheelCollider.reset();
+        if (c.dropMesh) ctl._wheels.rightFrontWheel.wheelMesh.reset();
+        LogCapture log(rt.log());
+        v.setActive(true);
+        EXPECT_FALSE(v.activeSelf()) << c.name;
+        if (c.message) {
+            ASSERT_EQ(log.lines().size(), 1u) << c.name;
+            EXPECT_EQ(log.lines()[0], c.message) << c.name;
+        } else {
+            EXPECT_TRUE(log.lines().empty()) << c.name;
+        }
+    }
+}
+
+TEST_F(VehicleFixture, SetUpConfiguresTheBody) {
+    spawnTaxi();
+    frames(1);
+    Rigidbody& body = *controller->body();
+    EXPECT_FLOAT_EQ(body.mass(), 1500);
+    EXPECT_FLOAT_EQ(body.angularDrag(), 0.05f);
+    EXPECT_FLOAT_EQ(body.maxAngularVelocity(), 14);
+    EXPECT_EQ(body.interpolation(), RigidbodyInterpolation::Interpolate);
+    EXPECT_FLOAT_EQ(controller->forceEngineBrake, 1500 * 0.75f);
+    EXPECT_TRUE(controller->isInsideTheCar);
+    EXPECT_NEAR(body.centerOfMass().y, 0.48f, 1e-4f);
+    EXPECT_NE(car->findChild("doorPos"), nullptr);
+}
+
+// ---- driver axes -----------------------------------------------------------------
+
+TEST_F(VehicleFixture, ThrottleRampsInAThirdOfASecondAndTheAcceleratorWins) {
+    spawnTaxi();
+    frames(2);
+    S::isAccPressed = true;
+    S::isBrakePressed = true;  // both held: forward
+    frames(10);
+    EXPECT_NEAR(controller->verticalInput, 0.5f, 1e-4f);
+    frames(10);
+    EXPECT_FLOAT_EQ(controller->verticalInput, 1.0f);
+
+    // Out of play the axis keeps its value.
+    S::currentGameState = S::GAME_PAUSE;
+    S::isAccPressed = false;
+    frames(10);
+    EXPECT_FLOAT_EQ(controller->verticalInput, 1.0f);
+}
+
+TEST_F(VehicleFixture, SteeringFollowsTiltOrTheButtons) {
+    spawnTaxi();
+    frames(1);
+    // Tilt: 0.9 g gives 1.08, limited to 1; other values scale by 1.2.
+    S::currentControl = 1;
+    const std::pair<float, float> tilts[] = {{0.9f, 1.0f}, {0.5f, 0.6f}, {-0.25f, -0.3f}, {-2, -1}};
+    for (const auto& [g, axis] : tilts) {
+        input->setAccelerationOverride(Vec3(g, 0, -1));
+        frames(2);
+        EXPECT_NEAR(controller->horizontalInput, axis, 1e-5f) << g;
+    }
+    input->setAccelerationOverride(Vec3(0, 0, -1));
+    frames(1);
+
+    // Buttons: from 0 to 1 in 0.5 s, back to 0 in 0.1 s.
+    S::currentControl = 2;
+    S::isPressed = S::isRightPressed = true;
+    frames(15);
+    EXPECT_NEAR(controller->horizontalInput, 0.5f, 1e-4f);
+    frames(15);
+    EXPECT_FLOAT_EQ(controller->horizontalInput, 1.0f);
+    S::isPressed = S::isRightPressed = false;
+    frames(3);
+    EXPECT_NEAR(controller->horizontalInput, 0.5f, 1e-4f);
+    frames(3);
+    EXPECT_FLOAT_EQ(controller->horizontalInput, 0.0f);
+    S::isPressed = true;  // the left button
+    frames(30);
+    EXPECT_FLOAT_EQ(controller->horizontalInput, -1.0f);
+
+    // Any other scheme leaves the axis alone.
+    S::currentControl = 3;
+    S::isPressed = false;
+    frames(10);
+    EXPECT_FLOAT_EQ(controller->horizontalInput, -1.0f);
+}
+
+TEST_F(VehicleFixture, SpeedIsPublishedInTheClassUnit) {
+    spawnTaxi({0, 0, 0});
+    frames(1);
+    controller->body()->setVelocity({0, 0, 10});
+    frames(1);
+    // The frame reads the velocity after the frame's physics steps.
+    const float v = glm::length(controller->body()->velocity());
+    EXPECT_NEAR(S::carSpeed, v * 2.237f, 1e-3f);
+
+    GameObject& other = buildTaxi(rt, {30, 0, 0}, Quat(1, 0, 0, 0));
+    other.setActive(false);
+    // The same car with the AI controller: km/h.
+    auto* player = other.getComponent<PlayerCarController>();
+    auto& ai = other.addComponent<CarAI_New>();
+    ai._wheels = player->_wheels;
+    ai._vehicleSettings = player->_vehicleSettings;
+    rt.destroy(*player);
+    other.setActive(true);
+    frames(1);
+    EXPECT_EQ(other.getComponent<PlayerCarController>(), nullptr);
+    ai.body()->setVelocity({0, 0, 10});
+    frames(1);
+    EXPECT_NEAR(S::carSpeed, glm::length(ai.body()->velocity()) * 3.6f, 1e-3f);
+    EXPECT_EQ(ai.verticalInput, CarAI::vertical);
+}
+
+// ---- gearbox, torque and brakes ---------------------------------------------------
+
+TEST_F(VehicleFixture, StandingStillSelectsFirstGearAndHoldsWithTheBrake) {
+    spawnTaxi();
+    seconds(1);
+    EXPECT_EQ(controller->currentGear, 1);
+    EXPECT_TRUE(controller->brakingAuto);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(wheel(i).brakeTorque(), 1500 * 1.5f) << i;
+    EXPECT_LT(mph(), 0.05f);
+}
+
+TEST_F(VehicleFixture, TorqueNeedsHalfThrottleAndStopsAboveTopSpeed) {
+    spawnTaxi();
+    seconds(1);
+    S::isAccPressed = true;
+    frames(9);  // axis 0.45
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(wheel(i).motorTorque(), 0.0f) << i;
+    frames(2);  // axis 0.55
+    EXPECT_GT(wheel(2).motorTorque(), 0.0f);
+    EXPECT_GT(wheel(3).motorTorque(), 0.0f);
+    EXPECT_FLOAT_EQ(wheel(0).motorTorque(), 0.0f) << "the front wheels are not driven";
+
+    // Above the top speed nothing flows even with the pedal down.
+    controller->_vehicleTorque.maxVelocityKMh = 5;
+    seconds(2);
+    EXPECT_GT(controller->KMh, 5.0f);
+    EXPECT_FLOAT_EQ(wheel(2).motorTorque(), 0.0f);
+}
+
+TEST_F(VehicleFixture, LeavingTheVehicleCutsTorqueAndHoldsTheHandBrake) {
+    spawnTaxi();
+    seconds(1);
+    controller->ExitTheVehicle();
+    S::isAccPressed = true;
+    seconds(1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(wheel(i).motorTorque(), 0.0f) << i;
+        const bool handBrakeWheel = controller->wheels()[static_cast<std::size_t>(i)]->wheelHandBrake;
+        EXPECT_GE(wheel(i).brakeTorque(), handBrakeWheel ? 2000 * 0.5f * 1500 : 0.0f) << i;
+    }
+    EXPECT_TRUE(controller->handBrakeTrue);
+    EXPECT_LT(mph(), 0.1f);
+
+    // Back in: the hand brake holds until the pedal is pushed hard.
+    S::isAccPressed = false;
+    frames(30);
+    controller->EnterInVehicle();
+    frames(2);
+    EXPECT_TRUE(controller->handBrakeTrue);
+    S::isAccPressed = true;
+    frames(20);
+    EXPECT_FALSE(controller->handBrakeTrue);
+}
+
+TEST_F(VehicleFixture, DifferentialRaisesTheOuterWheelsTorque) {
+    spawnTaxi();
+    seconds(1);
+    S::currentControl = 3;  // the axis stays where the test puts it
+    controller->horizontalInput = 1;
+    seconds(1);
+    // Full lock at a standstill is 27 degrees; the left wheels are outside.
+    ASSERT_FLOAT_EQ(controller->angleRefVolant, 27.0f);
+    EXPECT_NEAR(controller->leftDifferential, 1 + 0.2f * 27 / 60, 1e-5f);
+    EXPECT_FLOAT_EQ(controller->rightDifferential, 1.0f);
+    controller->horizontalInput = -1;
+    seconds(1.5f);
+    EXPECT_NEAR(controller->rightDifferential, 1 + 0.2f * 27 / 60, 1e-5f);
+    EXPECT_FLOAT_EQ(controller->leftDifferential, 1.0f);
+}
+
+TEST_F(VehicleFixture, InsideWheelSteersTwentyPercentMore) {
+    spawnTaxi();
+    frames(2);
+    S::isPressed = true;
+    S::isRightPressed = false;  // full left
+    seconds(1.2f);
+    EXPECT_FLOAT_EQ(controller->angleRefVolant, -27.0f);
+    EXPECT_NEAR(wheel(1).steerAngle(), -32.4f, 1e-4f) << "left front, inside";
+    EXPECT_NEAR(wheel(0).steerAngle(), -27.0f, 1e-4f) << "right front";
+    EXPECT_FLOAT_EQ(wheel(2).steerAngle(), 0.0f) << "rear wheels do not steer";
+}
+
+TEST_F(VehicleFixture, BrakeAtSpeedUsesTheAssistForceNotTheWheels) {
+    spawnTaxi();
+    seconds(1);
+    ASSERT_TRUE(accelerateTo(30));
+    S::isBrakePressed = true;
+    frames(45);  // the axis needs 2/3 s to reach full brake
+    EXPECT_TRUE(controller->isBraking);
+    ASSERT_GT(controller->KMh, 1.2f);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(wheel(i).brakeTorque(), 0.0f) << i;
+    EXPECT_GT(controller->absBrakeInput, 0.9f);
+}
+
+TEST_F(VehicleFixture, NoRpmDecisionInTheAir) {
+    spawnTaxi({0, 30, 0});
+    frames(3);
+    EXPECT_TRUE(std::isnan(controller->mediumRPM));
+    EXPECT_EQ(controller->currentGear, 0) << "no gear chosen on a NaN rpm";
+    EXPECT_FALSE(controller->brakingAuto);
+}
+
+TEST_F(VehicleFixture, BrakeAtStandstillEngagesReverse) {
+    spawnTaxi();
+    seconds(1);
+    S::isBrakePressed = true;
+    seconds(2);
+    EXPECT_EQ(controller->currentGear, -1);
+    EXPECT_LT(glm::dot(controller->body()->velocity(), car->transform().forward()), -0.5f);
+}
+
+}  // namespace
+}  // namespace taxi::test

@@ -1,0 +1,68 @@
+// The taxi on the real physics: it accelerates through the gears, brakes to a
+// stop, holds on a slope, and the drive allocates nothing.
+#include "support/AllocationCounter.h"
+#include "vehicle/VehicleFixture.h"
+
+namespace taxi::test {
+namespace {
+
+TEST_F(VehicleFixture, AcceleratorFromStandstillReachesSecondGearAndFortyMph) {
+    spawnTaxi();
+    seconds(1);
+    ASSERT_TRUE(accelerateTo(40, 20)) << mph();
+    EXPECT_GE(controller->currentGear, 2);
+    // It went straight.
+    EXPECT_LT(std::fabs(car->transform().position().x), 1.5f);
+    EXPECT_GT(car->transform().up().y, 0.98f);
+}
+
+TEST_F(VehicleFixture, BrakingFromSpeedStopsIt) {
+    spawnTaxi();
+    seconds(1);
+    ASSERT_TRUE(accelerateTo(50, 25));
+    const float startZ = car->transform().position().z;
+    S::isBrakePressed = true;
+    for (int i = 0; i < 60 * 15 && mph() > 0.5f; ++i) frames(1);
+    S::isBrakePressed = false;
+    EXPECT_LT(mph(), 0.5f);
+    EXPECT_LT(car->transform().position().z - startZ, 45.0f) << "from 50 mph";
+    seconds(1);
+    EXPECT_LT(mph(), 0.5f) << "and stays stopped";
+}
+
+TEST_F(VehicleFixture, StandingOnAGentleSlopeItDoesNotRollAway) {
+    ground({0, 0, 60}, -4);  // a 7 % slope rising northward from z = 60
+    spawnTaxi({0, 0, 0});
+    seconds(1);
+    ASSERT_TRUE(accelerateTo(12, 10));
+    // Drive onto the slope, then let go.
+    for (int i = 0; i < 60 * 10 && car->transform().position().z < 90; ++i) {
+        S::isAccPressed = mph() < 12;
+        frames(1);
+    }
+    S::isAccPressed = false;
+    S::isBrakePressed = true;
+    for (int i = 0; i < 60 * 5 && mph() > 0.3f; ++i) frames(1);
+    S::isBrakePressed = false;
+    seconds(1);
+    const Vec3 parked = car->transform().position();
+    seconds(10);
+    EXPECT_LT(glm::distance(car->transform().position(), parked), 0.1f);
+}
+
+TEST_F(VehicleFixture, DrivingAllocatesNothing) {
+    spawnTaxi();
+    seconds(1);
+    S::isAccPressed = true;
+    seconds(4);  // through the first shifts: routine frames come back to the pool
+    AllocationScope scope;
+    for (int i = 0; i < 300; ++i) {
+        S::isPressed = (i / 60) % 2 == 1;
+        S::isRightPressed = (i / 120) % 2 == 1;
+        rt.frame(kFrame);
+    }
+    EXPECT_EQ(scope.count(), 0u);
+}
+
+}  // namespace
+}  // namespace taxi::test
