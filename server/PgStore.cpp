@@ -2,13 +2,11 @@
 
 #include <pqxx/pqxx>
 
+#include "ScoreSql.h"
+
 namespace taxi::server {
 
 namespace {
-
-#define SCORE_COLUMNS \
-  "id, game_id, device_id, name, score, icon_id, star, client_date, country_short, " \
-  "country_long, created_us"
 
 constexpr int kSchemaVersion = 1;
 // Any fixed number shared by every server of this schema.
@@ -34,27 +32,16 @@ CREATE INDEX scores_device ON scores(game_id, device_id, score DESC, created_us,
 
 struct Prepared {
   const char* name;
-  const char* sql;
+  std::string sql;
 };
 
 // Every query the store runs; values are only ever bound, never spliced.
-constexpr Prepared kStatements[] = {
-    {"insert",
-     "INSERT INTO scores(game_id, device_id, name, score, icon_id, star, client_date, "
-     "country_short, country_long, created_us) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) "
-     "RETURNING id"},
-    {"top", "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND created_us >= $2 "
-            "ORDER BY score DESC, created_us ASC, id ASC LIMIT $3"},
-    {"best", "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND device_id = $2 AND "
-             "created_us >= $3 ORDER BY score DESC, created_us ASC, id ASC LIMIT 1"},
-    {"before",
-     "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND created_us >= $2 AND "
-     "score >= $3 AND NOT (score = $3 AND (created_us > $4 OR (created_us = $4 AND id >= $5))) "
-     "ORDER BY score ASC, created_us DESC, id DESC LIMIT $6"},
-    {"after",
-     "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND created_us >= $2 AND "
-     "score <= $3 AND NOT (score = $3 AND (created_us < $4 OR (created_us = $4 AND id <= $5))) "
-     "ORDER BY score DESC, created_us ASC, id ASC LIMIT $6"},
+const Prepared kStatements[] = {
+    {"insert", std::string(sql::kInsert) + " RETURNING id"},
+    {"top", sql::kTop},
+    {"best", sql::kBest},
+    {"before", sql::kBefore},
+    {"after", sql::kAfter},
 };
 
 // libpq messages can run to several lines with details; the first says what.
@@ -201,22 +188,24 @@ Result<std::optional<ScoreRow>> PgStore::best(std::string_view gameId, std::stri
   });
 }
 
-Result<std::vector<ScoreRow>> PgStore::before(std::string_view gameId, int64_t sinceUs,
-                                              const ScoreRow& pivot, int limit) {
-  return run("before", [&](Connection& c) -> Result<std::vector<ScoreRow>> {
+Result<std::vector<ScoreRow>> PgStore::neighbours(const char* which, std::string_view gameId,
+                                                  int64_t sinceUs, const ScoreRow& pivot,
+                                                  int limit) {
+  return run(which, [&](Connection& c) -> Result<std::vector<ScoreRow>> {
     pqxx::read_transaction w(c.conn);
-    return readRows(w.exec_prepared("before", std::string(gameId), sinceUs, pivot.score,
+    return readRows(w.exec_prepared(which, std::string(gameId), sinceUs, pivot.score,
                                     pivot.createdUs, pivot.id, limit));
   });
 }
 
+Result<std::vector<ScoreRow>> PgStore::before(std::string_view gameId, int64_t sinceUs,
+                                              const ScoreRow& pivot, int limit) {
+  return neighbours("before", gameId, sinceUs, pivot, limit);
+}
+
 Result<std::vector<ScoreRow>> PgStore::after(std::string_view gameId, int64_t sinceUs,
                                              const ScoreRow& pivot, int limit) {
-  return run("after", [&](Connection& c) -> Result<std::vector<ScoreRow>> {
-    pqxx::read_transaction w(c.conn);
-    return readRows(w.exec_prepared("after", std::string(gameId), sinceUs, pivot.score,
-                                    pivot.createdUs, pivot.id, limit));
-  });
+  return neighbours("after", gameId, sinceUs, pivot, limit);
 }
 
 }  // namespace taxi::server

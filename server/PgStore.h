@@ -32,6 +32,8 @@ class PgStore final : public ScoreStore {
 
  private:
   PgStore(std::string uri, int connections);
+  Result<std::vector<ScoreRow>> neighbours(const char* which, std::string_view gameId,
+                                           int64_t sinceUs, const ScoreRow& pivot, int limit);
 
   template <class Fn>
   auto run(const char* what, Fn&& fn) -> decltype(fn(std::declval<Connection&>()));

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "ScoreSql.h"
+
 namespace taxi::server {
 
 namespace {
@@ -41,30 +43,12 @@ CREATE INDEX scores_device ON scores(game_id, device_id, score DESC, created_us,
 PRAGMA user_version = 1;
 )sql";
 
-#define SCORE_COLUMNS \
-  "id, game_id, device_id, name, score, icon_id, star, client_date, country_short, " \
-  "country_long, created_us"
-
 enum Statement { kInsert, kTop, kBest, kBefore, kAfter, kBegin, kCommit, kRollback, kCount };
 
 // Every query the store runs; values are only ever bound, never spliced.
 constexpr std::array<const char*, kCount> kSql = {
-    "INSERT INTO scores(game_id, device_id, name, score, icon_id, star, client_date, "
-    "country_short, country_long, created_us) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-    "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = ?1 AND created_us >= ?2 "
-    "ORDER BY score DESC, created_us ASC, id ASC LIMIT ?3",
-    "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = ?1 AND device_id = ?2 AND "
-    "created_us >= ?3 ORDER BY score DESC, created_us ASC, id ASC LIMIT 1",
-    // Rows ranked before the pivot (?3 score, ?4 time, ?5 id), nearest first.
-    "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = ?1 AND created_us >= ?2 AND "
-    "score >= ?3 AND NOT (score = ?3 AND (created_us > ?4 OR (created_us = ?4 AND id >= ?5))) "
-    "ORDER BY score ASC, created_us DESC, id DESC LIMIT ?6",
-    "SELECT " SCORE_COLUMNS " FROM scores WHERE game_id = ?1 AND created_us >= ?2 AND "
-    "score <= ?3 AND NOT (score = ?3 AND (created_us < ?4 OR (created_us = ?4 AND id <= ?5))) "
-    "ORDER BY score DESC, created_us ASC, id ASC LIMIT ?6",
-    "BEGIN IMMEDIATE",
-    "COMMIT",
-    "ROLLBACK",
+    sql::kInsert, sql::kTop, sql::kBest, sql::kBefore, sql::kAfter,
+    "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK",
 };
 
 Error sqlError(sqlite3* db, const char* what) {
@@ -290,31 +274,25 @@ Result<std::optional<ScoreRow>> SqliteStore::best(std::string_view gameId,
   return std::optional<ScoreRow>(std::move(rows.value().front()));
 }
 
-namespace {
-
-Result<std::vector<ScoreRow>> neighbours(Use& use, std::string_view gameId, int64_t sinceUs,
-                                         const ScoreRow& pivot, int limit) {
+Result<std::vector<ScoreRow>> SqliteStore::neighbours(int which, std::string_view gameId,
+                                                      int64_t sinceUs, const ScoreRow& pivot,
+                                                      int limit) {
+  auto lease = pool_.acquire();
+  if (!lease) return Error{lease.error()};
+  Use use(*lease.value(), static_cast<Statement>(which));
   use.text(1, gameId).integer(2, sinceUs).integer(3, pivot.score).integer(4, pivot.createdUs);
   use.integer(5, pivot.id).integer(6, limit);
   return readRows(use);
 }
 
-}  // namespace
-
 Result<std::vector<ScoreRow>> SqliteStore::before(std::string_view gameId, int64_t sinceUs,
                                                   const ScoreRow& pivot, int limit) {
-  auto lease = pool_.acquire();
-  if (!lease) return Error{lease.error()};
-  Use use(*lease.value(), kBefore);
-  return neighbours(use, gameId, sinceUs, pivot, limit);
+  return neighbours(kBefore, gameId, sinceUs, pivot, limit);
 }
 
 Result<std::vector<ScoreRow>> SqliteStore::after(std::string_view gameId, int64_t sinceUs,
                                                  const ScoreRow& pivot, int limit) {
-  auto lease = pool_.acquire();
-  if (!lease) return Error{lease.error()};
-  Use use(*lease.value(), kAfter);
-  return neighbours(use, gameId, sinceUs, pivot, limit);
+  return neighbours(kAfter, gameId, sinceUs, pivot, limit);
 }
 
 }  // namespace taxi::server

@@ -34,6 +34,8 @@ class SqliteStore final : public ScoreStore {
 
  private:
   SqliteStore(std::string path, int connections);
+  Result<std::vector<ScoreRow>> neighbours(int which, std::string_view gameId, int64_t sinceUs,
+                                           const ScoreRow& pivot, int limit);
 
   std::string path_;
   Pool<Connection> pool_;

@@ -3,12 +3,15 @@
 // parsing and --listen.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "AnswerFormat.h"
 #include "ClientFormat.h"
 #include "CommandLine.h"
 #include "Config.h"
 #include "Form.h"
 #include "RateLimiter.h"
+#include "ScoreSql.h"
 
 namespace taxi::server {
 namespace {
@@ -81,6 +84,22 @@ TEST(Config, ParsesSectionsAndReportsBadLines) {
   EXPECT_EQ(c.feedDefault, (std::vector<std::string>{"5"}));
   // workers = lots, vehicle, store, unknown feed game 77, [weird] and its key.
   EXPECT_EQ(p.warnings.size(), 6u);
+}
+
+TEST(ScoreSql, ParametersFirstAppearInNumericOrder) {
+  // SQLite numbers $N parameters by first appearance; binding by index is
+  // only right when that order is 1, 2, 3, ...
+  for (const char* query : {sql::kInsert, sql::kTop, sql::kBest, sql::kBefore, sql::kAfter}) {
+    const std::string text = query;
+    int expected = 1;
+    std::set<int> seen;
+    for (std::size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at + 1)) {
+      const int n = std::stoi(text.substr(at + 1));
+      if (seen.insert(n).second) {
+        EXPECT_EQ(n, expected++) << query;
+      }
+    }
+  }
 }
 
 TEST(CommandLine, ListenAddresses) {

@@ -1,0 +1,41 @@
+// The score queries both stores prepare. Parameters are written $1, $2, ...:
+// PostgreSQL's form, which SQLite also reads, numbering each new name one
+// higher, so every query must use its parameters first in numeric order.
+#pragma once
+
+namespace taxi::server::sql {
+
+#define TAXI_SCORE_COLUMNS                                                             \
+  "id, game_id, device_id, name, score, icon_id, star, client_date, country_short, " \
+  "country_long, created_us"
+
+inline constexpr const char* kInsert =
+    "INSERT INTO scores(game_id, device_id, name, score, icon_id, star, client_date, "
+    "country_short, country_long, created_us) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)";
+
+/// $1 game, $2 since, $3 limit.
+inline constexpr const char* kTop =
+    "SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND created_us >= $2 "
+    "ORDER BY score DESC, created_us ASC, id ASC LIMIT $3";
+
+/// $1 game, $2 device, $3 since.
+inline constexpr const char* kBest =
+    "SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND device_id = $2 AND "
+    "created_us >= $3 ORDER BY score DESC, created_us ASC, id ASC LIMIT 1";
+
+/// Rows ranked before a pivot, nearest first: $1 game, $2 since, pivot's
+/// $3 score, $4 time and $5 id, $6 limit.
+inline constexpr const char* kBefore =
+    "SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND created_us >= $2 AND "
+    "score >= $3 AND NOT (score = $3 AND (created_us > $4 OR (created_us = $4 AND id >= $5))) "
+    "ORDER BY score ASC, created_us DESC, id DESC LIMIT $6";
+
+/// Rows ranked after a pivot, nearest first; parameters as kBefore.
+inline constexpr const char* kAfter =
+    "SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND created_us >= $2 AND "
+    "score <= $3 AND NOT (score = $3 AND (created_us < $4 OR (created_us = $4 AND id <= $5))) "
+    "ORDER BY score DESC, created_us ASC, id ASC LIMIT $6";
+
+#undef TAXI_SCORE_COLUMNS
+
+}  // namespace taxi::server::sql
