@@ -1,0 +1,55 @@
+// ContactDispatch: turns the world's contact manifolds of one step into
+// trigger and collision enter/stay/exit calls on components. Pair and point
+// buffers are sized once and reused, so a step does not allocate. Internal.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/Collision.h"
+
+namespace taxi {
+
+class Collider;
+
+class ContactDispatch {
+public:
+    ContactDispatch();
+
+    /// Starts collecting the contacts of a new step.
+    void begin();
+    /// Adds a point between a and b (the normal points from b toward a).
+    /// relativeVelocity: a's velocity minus b's at the point, before the step.
+    void add(Collider* a, Collider* b, const ContactPoint& point, const Vec3& relativeVelocity);
+    /// Compares with the previous step and calls the hooks.
+    void dispatch();
+    /// A collider left the world: it gets no more calls (and no exit).
+    void forget(const Collider* collider);
+    /// Forgets everything (world teardown).
+    void clear();
+
+    /// Pairs touching in the last step (for tests and reports).
+    [[nodiscard]] std::size_t pairCount() const { return pairs_[current_].size(); }
+
+private:
+    struct Pair {
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        std::uint32_t first = 0, count = 0;
+        Vec3 relativeVelocity{0};
+        bool alive = true;
+    };
+    enum class Phase { Enter, Stay, Exit };
+
+    void sortAndMerge();
+    void deliver(Pair& pair, Phase phase, const std::vector<ContactPoint>& points);
+    void deliverSide(Pair& pair, bool sideA, Phase phase, const Collision* collision);
+
+    std::vector<Pair> pairs_[2];
+    std::vector<ContactPoint> points_[2];
+    std::vector<ContactPoint> scratch_;   // merged points, then flipped points for side b
+    std::vector<Pair> mergedPairs_;
+    int current_ = 0;
+};
+
+}  // namespace taxi

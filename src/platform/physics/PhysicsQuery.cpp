@@ -1,0 +1,248 @@
+// The casts of PhysicsWorld: rays, lines, moving balls and ball overlaps,
+// filtered per collider by layer mask and trigger handling.
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/VehicleSimulation.h"
+
+namespace taxi {
+
+using bt::toBt;
+using bt::toGlm;
+
+namespace {
+
+// Bullet works in single precision; longer casts lose the hit's accuracy.
+constexpr float kMaxCastDistance = 100000.0f;
+
+int childIndex(const btCollisionWorld::LocalShapeInfo* info, int* triangle) {
+    if (!info) return -1;
+    if (info->m_shapePart == -1) return info->m_triangleIndex;
+    if (triangle) *triangle = info->m_triangleIndex;
+    return -1;
+}
+
+struct CastFilter {
+    const PhysicsWorld& world;
+    LayerMask mask;
+    bool triggers;
+
+    Collider* accept(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info, int& triangle) const {
+        triangle = -1;
+        Collider* c = VehicleSimulation::colliderOf(world, o, childIndex(info, &triangle));
+        if (!c || !(mask >> c->gameObject().layer() & 1u)) return nullptr;
+        if (c->isTrigger() && !triggers) return nullptr;
+        return c;
+    }
+};
+
+class ClosestRay : public btCollisionWorld::RayResultCallback {
+public:
+    explicit ClosestRay(const CastFilter& filter) : filter_(filter) {}
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int triangle = -1;
+        Collider* c = filter_.accept(r.m_collisionObject, r.m_localShapeInfo, triangle);
+        if (!c || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        collider = c;
+        triangleIndex = triangle;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+    Collider* collider = nullptr;
+    int triangleIndex = -1;
+    btVector3 normal;
+
+private:
+    const CastFilter& filter_;
+};
+
+class AllRays : public btCollisionWorld::RayResultCallback {
+public:
+    AllRays(const CastFilter& filter, std::span<RaycastHit> hits, const Vec3& origin, const Vec3& dir, float length)
+        : filter_(filter), hits_(hits), origin_(origin), dir_(dir), length_(length) {}
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int triangle = -1;
+        Collider* c = filter_.accept(r.m_collisionObject, r.m_localShapeInfo, triangle);
+        if (!c) return m_closestHitFraction;
+        m_collisionObject = r.m_collisionObject;
+        RaycastHit hit;
+        hit.distance = r.m_hitFraction * length_;
+        hit.point = origin_ + dir_ * hit.distance;
+        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit.normal = toGlm(n);
+        hit.collider = c;
+        hit.triangleIndex = triangle;
+        if (count < hits_.size()) {
+            hits_[count++] = hit;
+        } else if (!hits_.empty()) {
+            // Full: keep the nearest ones.
+            auto far = std::max_element(hits_.begin(), hits_.end(),
+                                        [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+            if (far->distance > hit.distance) *far = hit;
+        }
+        return m_closestHitFraction;  // keep going: every hit counts
+    }
+    std::size_t count = 0;
+
+private:
+    const CastFilter& filter_;
+    std::span<RaycastHit> hits_;
+    Vec3 origin_, dir_;
+    float length_;
+};
+
+class ClosestSweep : public btCollisionWorld::ConvexResultCallback {
+public:
+    explicit ClosestSweep(const CastFilter& filter) : filter_(filter) {}
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        int triangle = -1;
+        Collider* c = filter_.accept(r.m_hitCollisionObject, r.m_localShapeInfo, triangle);
+        if (!c || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        collider = c;
+        triangleIndex = triangle;
+        point = r.m_hitPointLocal;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+    Collider* collider = nullptr;
+    int triangleIndex = -1;
+    btVector3 point, normal;
+
+private:
+    const CastFilter& filter_;
+};
+
+class Overlaps : public btCollisionWorld::ContactResultCallback {
+public:
+    Overlaps(const CastFilter& filter, const btCollisionObject* probe, std::span<Collider*> out)
+        : filter_(filter), probe_(probe), out_(out) {}
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
+                             const btCollisionObjectWrapper* b, int partB, int indexB) override {
+        if (cp.getDistance() > 0) return 0;
+        const bool probeIsA = a->getCollisionObject() == probe_;
+        const btCollisionObject* other = probeIsA ? b->getCollisionObject() : a->getCollisionObject();
+        const btCollisionWorld::LocalShapeInfo info{probeIsA ? partB : partA, probeIsA ? indexB : indexA};
+        int triangle = -1;
+        Collider* c = filter_.accept(other, &info, triangle);
+        if (!c || count >= out_.size()) return 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (out_[i] == c) return 0;
+        out_[count++] = c;
+        return 0;
+    }
+    std::size_t count = 0;
+
+private:
+    const CastFilter& filter_;
+    const btCollisionObject* probe_;
+    std::span<Collider*> out_;
+};
+
+bool castInput(const Vec3& origin, const Vec3& direction, float maxDistance, Vec3& dir, float& length) {
+    if (!math::isFinite(origin) || !math::isFinite(direction) || std::isnan(maxDistance)) return false;
+    const float l = glm::length(direction);
+    if (!(l > 1e-9f) || !(maxDistance > 0)) return false;
+    dir = direction / l;
+    length = std::min(maxDistance, kMaxCastDistance);
+    return true;
+}
+
+}  // namespace
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                           LayerMask mask, QueryTriggerInteraction triggers) {
+    Vec3 dir;
+    float length;
+    if (!castInput(origin, direction, maxDistance, dir, length)) return false;
+    syncFromScene();
+    const CastFilter filter{*this, mask, hitsTriggers(triggers)};
+    ClosestRay cb(filter);
+    world_->rayTest(toBt(origin), toBt(origin + dir * length), cb);
+    if (!cb.collider) return false;
+    hit.distance = cb.m_closestHitFraction * length;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = glm::normalize(toGlm(cb.normal));
+    hit.collider = cb.collider;
+    hit.triangleIndex = cb.triangleIndex;
+    return true;
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                           QueryTriggerInteraction triggers) {
+    RaycastHit hit;
+    return raycast(origin, direction, hit, maxDistance, mask, triggers);
+}
+
+int PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> hits,
+                             float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+    Vec3 dir;
+    float length;
+    if (!castInput(origin, direction, maxDistance, dir, length)) return 0;
+    syncFromScene();
+    const CastFilter filter{*this, mask, hitsTriggers(triggers)};
+    AllRays cb(filter, hits, origin, dir, length);
+    world_->rayTest(toBt(origin), toBt(origin + dir * length), cb);
+    std::sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(cb.count),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return static_cast<int>(cb.count);
+}
+
+bool PhysicsWorld::linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, LayerMask mask,
+                            QueryTriggerInteraction triggers) {
+    return raycast(start, end - start, hit, glm::length(end - start), mask, triggers);
+}
+
+bool PhysicsWorld::linecast(const Vec3& start, const Vec3& end, LayerMask mask, QueryTriggerInteraction triggers) {
+    RaycastHit hit;
+    return linecast(start, end, hit, mask, triggers);
+}
+
+bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                              float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+    Vec3 dir;
+    float length;
+    if (!castInput(origin, direction, maxDistance, dir, length) || !(radius > 0) || !std::isfinite(radius))
+        return false;
+    syncFromScene();
+    const CastFilter filter{*this, mask, hitsTriggers(triggers)};
+    ClosestSweep cb(filter);
+    btSphereShape ball(radius);
+    const btQuaternion identity(0, 0, 0, 1);
+    world_->convexSweepTest(&ball, btTransform(identity, toBt(origin)), btTransform(identity, toBt(origin + dir * length)),
+                            cb);
+    if (!cb.collider) return false;
+    hit.distance = cb.m_closestHitFraction * length;
+    hit.point = toGlm(cb.point);
+    hit.normal = glm::normalize(toGlm(cb.normal));
+    hit.collider = cb.collider;
+    hit.triangleIndex = cb.triangleIndex;
+    return true;
+}
+
+int PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::span<Collider*> out, LayerMask mask,
+                                QueryTriggerInteraction triggers) {
+    if (!math::isFinite(center) || !(radius > 0) || !std::isfinite(radius)) return 0;
+    syncFromScene();
+    const CastFilter filter{*this, mask, hitsTriggers(triggers)};
+    btSphereShape ball(radius);
+    btCollisionObject probe;
+    Overlaps cb(filter, &probe, out);
+    probe.setCollisionShape(&ball);
+    probe.setWorldTransform(btTransform(btQuaternion(0, 0, 0, 1), toBt(center)));
+    world_->contactTest(&probe, cb);
+    return static_cast<int>(cb.count);
+}
+
+}  // namespace taxi

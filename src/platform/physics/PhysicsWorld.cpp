@@ -1,0 +1,650 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsTags.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/VehicleSimulation.h"
+#include "platform/physics/WheelCollider.h"
+
+namespace taxi {
+
+using bt::toBt;
+using bt::toGlm;
+
+namespace {
+// Points up to this far apart count as touching for collision hooks.
+constexpr float kContactDistance = 0.01f;
+// Overlap beyond which the depenetration speed limit applies.
+constexpr float kPenetrationSlop = 0.01f;
+
+bool isDynamicBody(const btCollisionObject* o) {
+    return o->getUserIndex() == kBodyTag && !o->isStaticOrKinematicObject();
+}
+bool isKinematicBody(const btCollisionObject* o) {
+    return o->getUserIndex() == kBodyTag && o->isKinematicObject();
+}
+
+}  // namespace
+
+template <typename T>
+void PhysicsWorld::swapRemove(std::vector<T*>& list, T& item) {
+    const auto i = static_cast<std::size_t>(item.worldIndex_);
+    if (i >= list.size() || list[i] != &item) return;
+    list[i] = list.back();
+    list[i]->worldIndex_ = static_cast<std::int32_t>(i);
+    list.pop_back();
+    item.worldIndex_ = -1;
+}
+
+namespace {
+
+/// Pose of an object relative to an ancestor's frame (position without the
+/// ancestor's own scale is not needed: bodies are not scaled in practice).
+void poseInFrame(const Transform& frame, const Transform& t, Vec3& position, Quat& rotation) {
+    const Quat inv = glm::inverse(frame.rotation());
+    position = inv * (t.position() - frame.position());
+    rotation = glm::normalize(inv * t.rotation());
+}
+}  // namespace
+
+// Decides which broadphase pairs reach the narrow phase: the layer matrix,
+// never a body with its own triggers, and nothing between two colliders that
+// cannot move.
+class FilterCallback : public btOverlapFilterCallback {
+public:
+    explicit FilterCallback(PhysicsWorld& world) : world_(world) {}
+
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const Rigidbody* ba = owner(a);
+        const Rigidbody* bb = owner(b);
+        if (ba && ba == bb) return false;
+        const bool aMoves = ba != nullptr;
+        const bool bMoves = bb != nullptr;
+        if (!aMoves && !bMoves) return false;
+        // Kinematic bodies meet static colliders only through triggers.
+        const bool aSolidStill = !aMoves || isKinematicBody(a);
+        const bool bSolidStill = !bMoves || isKinematicBody(b);
+        if (aSolidStill && bSolidStill && !isTrigger(a) && !isTrigger(b)) return false;
+        return world_.layers_.anyCollide(world_.layerBitsOf(a), world_.layerBitsOf(b));
+    }
+
+private:
+    static const Rigidbody* owner(const btCollisionObject* o) {
+        if (o->getUserIndex() == kBodyTag) return static_cast<const Rigidbody*>(o->getUserPointer());
+        if (o->getUserIndex() == kStandaloneTag) return static_cast<const Collider*>(o->getUserPointer())->attachedRigidbody();
+        return nullptr;
+    }
+    static bool isTrigger(const btCollisionObject* o) {
+        return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    }
+    PhysicsWorld& world_;
+};
+
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings) {
+    configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       configuration_.get());
+    filter_ = std::make_unique<FilterCallback>(*this);
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    world_->setGravity(toBt(settings_.gravity));
+    // Static colliders keep their bounds; moved ones are refreshed one by one.
+    world_->setForceUpdateAllAabbs(false);
+    world_->getSolverInfo().m_numIterations = std::max(1, settings_.solverIterations);
+    world_->setInternalTickCallback(&PhysicsWorld::preTick, this, true);
+    colliders_.reserve(static_cast<std::size_t>(settings_.expectedColliders));
+    scratchColliders_.reserve(64);
+    bodies_.reserve(256);
+    wheels_.reserve(256);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components outliving the service must not call back into it.
+    for (Collider* c : colliders_) {
+        if (c->standalone_) world_->removeCollisionObject(c->standalone_.get());
+        c->world_ = nullptr;
+        c->body_ = nullptr;
+        c->worldIndex_ = -1;
+    }
+    for (Rigidbody* b : bodies_) {
+        if (b->body_) world_->removeRigidBody(b->body_.get());
+        b->world_ = nullptr;
+        b->worldIndex_ = -1;
+    }
+    for (WheelCollider* w : wheels_) {
+        w->world_ = nullptr;
+        w->body_ = nullptr;
+        w->worldIndex_ = -1;
+    }
+    contacts_.clear();
+}
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+    if (!math::isFinite(g)) return;
+    settings_.gravity = g;
+    world_->setGravity(toBt(g));
+    for (Rigidbody* b : bodies_) {
+        b->sprungDirty_ = true;
+        if (b->body_ && !b->useGravity_) b->body_->setGravity(btVector3(0, 0, 0));
+    }
+}
+
+// ---- registration -------------------------------------------------------------
+
+Rigidbody* PhysicsWorld::bodyFor(const Collider& c) const {
+    for (const GameObject* o = &c.gameObject(); o; o = o->parent())
+        if (auto* b = o->getComponent<Rigidbody>(); b && b->world_ == this) return b;
+    return nullptr;
+}
+
+void PhysicsWorld::addCollider(Collider& c) {
+    c.world_ = this;
+    c.worldIndex_ = static_cast<std::int32_t>(colliders_.size());
+    colliders_.push_back(&c);
+    c.body_ = bodyFor(c);
+    colliderChanged(c);
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+    c.shapeDirty_ = true;
+    structureDirty_ = true;
+    if (c.body_) c.body_->shapeDirty_ = true;
+}
+
+void PhysicsWorld::detachStandalone(Collider& c) {
+    if (!c.standalone_) return;
+    world_->removeCollisionObject(c.standalone_.get());
+    c.standalone_.reset();
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    contacts_.forget(&c);
+    detachStandalone(c);
+    if (Rigidbody* b = c.body_; b && b->compound_ && c.shape_) {
+        // The shape goes with the collider: drop it from the compound now.
+        b->compound_->removeChildShape(c.shape_.get());
+        std::erase(b->colliders_, &c);
+        if (b->body_->getBroadphaseHandle())
+            world_->getPairCache()->cleanProxyFromPairs(b->body_->getBroadphaseHandle(), dispatcher_.get());
+        bodyChanged(*b);
+    }
+    swapRemove(colliders_, c);
+    c.world_ = nullptr;
+    c.body_ = nullptr;
+    c.shape_.reset();
+    c.shapeDirty_ = true;
+}
+
+void PhysicsWorld::addBody(Rigidbody& b) {
+    b.world_ = this;
+    b.worldIndex_ = static_cast<std::int32_t>(bodies_.size());
+    bodies_.push_back(&b);
+    b.compound_ = std::make_unique<btCompoundShape>(false, 8);
+    btRigidBody::btRigidBodyConstructionInfo info(b.mass_, nullptr, b.compound_.get(), btVector3(1, 1, 1));
+    info.m_linearDamping = 0;
+    info.m_angularDamping = 0;
+    b.body_ = std::make_unique<btRigidBody>(info);
+    b.body_->setUserPointer(&b);
+    b.body_->setUserIndex(kBodyTag);
+    const Transform& t = b.transform();
+    b.currentPosition_ = b.previousPosition_ = t.position();
+    b.currentRotation_ = b.previousRotation_ = t.rotation();
+    // Colliders and wheels below now belong to this body.
+    for (Collider* c : colliders_) {
+        if (c->body_ == &b || bodyFor(*c) != &b) continue;
+        if (c->body_) {
+            c->body_->shapeDirty_ = true;
+            if (c->body_->compound_ && c->shape_) {
+                c->body_->compound_->removeChildShape(c->shape_.get());
+                std::erase(c->body_->colliders_, c);
+            }
+        }
+        c->body_ = &b;
+        c->shapeDirty_ = true;
+    }
+    for (WheelCollider* w : wheels_)
+        if (!w->body_ && w->gameObject().getComponentInParent<Rigidbody>() == &b) {
+            w->body_ = &b;
+            b.wheels_.push_back(w);
+        }
+    bodyChanged(b);
+}
+
+void PhysicsWorld::removeBody(Rigidbody& b) {
+    if (b.body_->isInWorld()) world_->removeRigidBody(b.body_.get());
+    swapRemove(bodies_, b);
+    b.world_ = nullptr;
+    while (b.compound_->getNumChildShapes() > 0) b.compound_->removeChildShapeByIndex(b.compound_->getNumChildShapes() - 1);
+    for (Collider* c : colliders_) {
+        if (c->body_ != &b) continue;
+        c->body_ = bodyFor(*c);
+        colliderChanged(*c);
+    }
+    for (WheelCollider* w : b.wheels_) w->body_ = nullptr;
+    b.wheels_.clear();
+    b.colliders_.clear();
+    b.body_.reset();
+    b.compound_.reset();
+}
+
+void PhysicsWorld::bodyChanged(Rigidbody& b) {
+    b.shapeDirty_ = true;
+    b.sprungDirty_ = true;
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::addWheel(WheelCollider& w) {
+    w.world_ = this;
+    w.worldIndex_ = static_cast<std::int32_t>(wheels_.size());
+    wheels_.push_back(&w);
+    Rigidbody* b = w.gameObject().getComponentInParent<Rigidbody>();
+    if (b && b->world_ == this) {
+        w.body_ = b;
+        b->wheels_.push_back(&w);
+        b->sprungDirty_ = true;
+    } else {
+        w.log().print("WheelCollider on \"", w.gameObject().name(), "\" has no rigid body above it; it stays inert");
+    }
+}
+
+void PhysicsWorld::removeWheel(WheelCollider& w) {
+    if (Rigidbody* b = w.body_) {
+        std::erase(b->wheels_, &w);
+        b->sprungDirty_ = true;
+    }
+    swapRemove(wheels_, w);
+    w.world_ = nullptr;
+    w.body_ = nullptr;
+    w.grounded_ = false;
+}
+
+// ---- building -------------------------------------------------------------------
+
+void PhysicsWorld::attachStandalone(Collider& c) {
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(c.shape_.get());
+    object->setUserPointer(&c);
+    object->setUserIndex(kStandaloneTag);
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.trigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object->setCollisionFlags(flags);
+    object->setFriction(c.friction_);
+    object->setRestitution(c.restitution_);
+    const Transform& t = c.transform();
+    const Vec3 scale = glm::abs(t.lossyScale());
+    object->setWorldTransform(toBt(t.position() + t.rotation() * (c.center_ * scale), t.rotation()));
+    // A static collider sleeps so the world skips its bounds every step; a
+    // trigger riding on a body stays awake to meet static colliders.
+    object->forceActivationState(c.body_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    world_->addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+    c.standalone_ = std::move(object);
+    c.syncedChange_ = t.changeCount();
+}
+
+void PhysicsWorld::rebuildCollider(Collider& c) {
+    detachStandalone(c);
+    if (Rigidbody* b = c.body_; b && b->compound_ && c.shape_) {
+        b->compound_->removeChildShape(c.shape_.get());
+        std::erase(b->colliders_, &c);
+        b->shapeDirty_ = true;
+    }
+    c.shape_.reset();
+    c.shapeDirty_ = false;
+    c.syncedLayer_ = c.gameObject().layer();
+    const Vec3 scale = glm::abs(c.transform().lossyScale());
+    const bool onBody = c.body_ && !c.trigger_;
+    c.shape_ = c.buildShape(scale, onBody);
+    if (!c.shape_) {
+        c.refuse("shape (zero size or no mesh)");
+        return;
+    }
+    c.shape_->setUserPointer(&c);
+    c.volume_ = c.volume(scale);
+    if (onBody) c.body_->shapeDirty_ = true;
+    else attachStandalone(c);
+}
+
+void PhysicsWorld::rebuildBody(Rigidbody& b) {
+    b.shapeDirty_ = false;
+    btRigidBody& body = *b.body_;
+    if (body.isInWorld()) world_->removeRigidBody(&body);
+    btCompoundShape& compound = *b.compound_;
+    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+
+    b.colliders_.clear();
+    for (Collider* c : colliders_)
+        if (c->body_ == &b && c->shape_) b.colliders_.push_back(c);
+
+    // Solid colliders: poses in the body object's frame, mass shares by volume.
+    const Transform& frame = b.transform();
+    const Vec3 framePos = frame.position();
+    const Quat frameRot = frame.rotation();
+    float totalVolume = 0;
+    Vec3 centroid(0);
+    std::uint32_t layerBits = 0;
+    for (Collider* c : b.colliders_) {
+        layerBits |= 1u << c->gameObject().layer();
+        if (c->trigger_) continue;
+        const Transform& t = c->transform();
+        const Vec3 scale = glm::abs(t.lossyScale());
+        poseInFrame(frame, t, c->bodyLocalPosition_, c->bodyLocalRotation_);
+        c->bodyLocalPosition_ += c->bodyLocalRotation_ * (c->center_ * scale);
+        totalVolume += c->volume_;
+        centroid += c->volume_ * c->bodyLocalPosition_;
+    }
+    if (!b.customCenterOfMass_) b.centerOfMass_ = totalVolume > 0 ? centroid / totalVolume : Vec3(0);
+    const Vec3 com = b.centerOfMass_;
+
+    btVector3 inertia(0, 0, 0);
+    for (Collider* c : b.colliders_) {
+        if (c->trigger_) {
+            poseInFrame(frame, c->transform(), c->bodyLocalPosition_, c->bodyLocalRotation_);
+            const Vec3 scale = glm::abs(c->transform().lossyScale());
+            c->bodyLocalPosition_ += c->bodyLocalRotation_ * (c->center_ * scale);
+            continue;
+        }
+        const btTransform child = toBt(c->bodyLocalPosition_ - com, c->bodyLocalRotation_);
+        compound.addChildShape(child, c->shape_.get());
+        // Parallel axes: the child's own moments turned into the body's axes plus m·d².
+        const float share = totalVolume > 0 ? b.mass_ * c->volume_ / totalVolume : 0;
+        btVector3 own;
+        c->shape_->calculateLocalInertia(share, own);
+        const btMatrix3x3 r = child.getBasis();
+        const btMatrix3x3 local = r.scaled(own) * r.transpose();
+        const btVector3 d = child.getOrigin();
+        inertia += btVector3(local[0][0] + share * (d.y() * d.y() + d.z() * d.z()),
+                             local[1][1] + share * (d.x() * d.x() + d.z() * d.z()),
+                             local[2][2] + share * (d.x() * d.x() + d.y() * d.y()));
+    }
+    if (!b.customInertia_) {
+        // A body without solid colliders turns like a ball of radius 0.5 m.
+        if (compound.getNumChildShapes() == 0) inertia = btVector3(1, 1, 1) * (0.1f * b.mass_);
+        b.inertia_ = toGlm(inertia);
+    }
+    compound.recalculateLocalAabb();
+    b.layerBits_ = layerBits != 0 ? layerBits : 1u << b.gameObject().layer();
+
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (b.kinematic_) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        body.setMassProps(0, btVector3(0, 0, 0));
+    } else {
+        body.setMassProps(b.mass_, toBt(b.inertia_));
+    }
+    body.setCollisionFlags(flags);
+    int bodyFlags = body.getFlags();
+    if (b.useGravity_) bodyFlags &= ~BT_DISABLE_WORLD_GRAVITY;
+    else bodyFlags |= BT_DISABLE_WORLD_GRAVITY;
+    body.setFlags(bodyFlags);
+    body.updateInertiaTensor();
+    for (Collider* c : b.colliders_)
+        if (!c->trigger_) {
+            body.setFriction(c->friction_);
+            body.setRestitution(c->restitution_);
+            break;
+        }
+    if (b.ccd_ != CollisionDetectionMode::Discrete && compound.getNumChildShapes() > 0) {
+        btVector3 centre;
+        btScalar radius;
+        compound.getBoundingSphere(centre, radius);
+        body.setCcdMotionThreshold(0.5f * radius);
+        body.setCcdSweptSphereRadius(0.4f * radius);
+    } else {
+        body.setCcdMotionThreshold(0);
+    }
+
+    const btTransform pose = toBt(framePos + frameRot * com, frameRot);
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    b.syncedChange_ = frame.changeCount();
+    world_->addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (!b.useGravity_) body.setGravity(btVector3(0, 0, 0));
+    body.forceActivationState(b.kinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    body.activate(true);
+    b.sprungDirty_ = true;
+}
+
+// ---- stepping -----------------------------------------------------------------
+
+void PhysicsWorld::teleport(Rigidbody& b) {
+    const Transform& t = b.transform();
+    const Vec3 p = t.position();
+    const Quat q = t.rotation();
+    const btTransform pose = toBt(p + q * b.centerOfMass_, q);
+    b.body_->setWorldTransform(pose);
+    b.body_->setInterpolationWorldTransform(pose);
+    world_->updateSingleAabb(b.body_.get());
+    b.body_->activate(true);
+    b.previousPosition_ = b.currentPosition_ = p;
+    b.previousRotation_ = b.currentRotation_ = q;
+    b.syncedChange_ = t.changeCount();
+    b.interpolatedShown_ = false;
+}
+
+void PhysicsWorld::syncFromScene() {
+    if (structureDirty_) {
+        structureDirty_ = false;
+        for (std::size_t i = 0; i < colliders_.size(); ++i)
+            if (colliders_[i]->shapeDirty_) rebuildCollider(*colliders_[i]);
+        for (Rigidbody* b : bodies_)
+            if (b->shapeDirty_) rebuildBody(*b);
+    }
+    for (Rigidbody* b : bodies_) {
+        Transform& t = b->transform();
+        if (b->hasPendingMove_) {
+            b->hasPendingMove_ = false;
+            t.setPositionAndRotation(b->pendingPosition_, b->pendingRotation_);
+            if (!b->kinematic_) teleport(*b);
+        }
+        if (b->kinematic_) {
+            // Bullet derives the kinematic velocity from this pose change.
+            const Quat q = t.rotation();
+            b->body_->setWorldTransform(toBt(t.position() + q * b->centerOfMass_, q));
+            b->syncedChange_ = t.changeCount();
+        } else if (t.changeCount() != b->syncedChange_) {
+            teleport(*b);
+        }
+    }
+    for (Collider* c : colliders_) {
+        const int layer = c->gameObject().layer();
+        if (layer != c->syncedLayer_) {
+            c->syncedLayer_ = layer;
+            btCollisionObject* o = c->standalone_ ? c->standalone_.get()
+                                   : (c->body_ && c->body_->body_ ? c->body_->body_.get() : nullptr);
+            if (c->body_ && !c->trigger_) {
+                c->body_->layerBits_ = 0;
+                for (Collider* s : c->body_->colliders_) c->body_->layerBits_ |= 1u << s->gameObject().layer();
+            }
+            if (o && o->getBroadphaseHandle())
+                world_->getPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), dispatcher_.get());
+        }
+        if (!c->standalone_ || c->body_) continue;
+        const Transform& t = c->transform();
+        if (t.changeCount() == c->syncedChange_) continue;
+        c->syncedChange_ = t.changeCount();
+        const Vec3 scale = glm::abs(t.lossyScale());
+        c->standalone_->setWorldTransform(toBt(t.position() + t.rotation() * (c->center_ * scale), t.rotation()));
+        world_->updateSingleAabb(c->standalone_.get());
+    }
+}
+
+void PhysicsWorld::beginFrame(Runtime&) { restorePhysicsPoses(); }
+
+void PhysicsWorld::physicsStep(Runtime&, float dt) {
+    if (!(dt > 0)) return;
+    syncFromScene();
+    for (Rigidbody* b : bodies_) {
+        b->stepStartVelocity_ = toGlm(b->body_->getLinearVelocity());
+        b->stepStartAngularVelocity_ = toGlm(b->body_->getAngularVelocity());
+    }
+    // One Bullet step of exactly dt: the runtime already runs a fixed step.
+    world_->stepSimulation(dt, 0, dt);
+    writeBodyPoses();
+    collectContacts();
+}
+
+void PhysicsWorld::preTick(btDynamicsWorld* world, float dt) {
+    static_cast<PhysicsWorld*>(world->getWorldUserInfo())->runVehicles(dt);
+}
+
+void PhysicsWorld::runVehicles(float dt) {
+    const float g = glm::length(settings_.gravity);
+    for (Rigidbody* b : bodies_) {
+        btRigidBody& body = *b->body_;
+        if (b->kinematic_ || !body.isActive()) continue;
+        // Drag as a fraction of velocity lost per second.
+        const float keep = std::max(0.0f, 1 - b->drag_ * dt);
+        const float keepSpin = std::max(0.0f, 1 - b->angularDrag_ * dt);
+        if (keep != 1) body.setLinearVelocity(body.getLinearVelocity() * keep);
+        if (keepSpin != 1) body.setAngularVelocity(body.getAngularVelocity() * keepSpin);
+        if (b->wheels_.empty()) continue;
+        if (b->sprungDirty_) {
+            b->sprungDirty_ = false;
+            VehicleSimulation::distributeSprungMass(*b, b->useGravity_ ? g : 0);
+        }
+        VehicleSimulation::step(*this, *b, dt);
+    }
+}
+
+void PhysicsWorld::writeBodyPoses() {
+    for (Rigidbody* b : bodies_) {
+        btRigidBody& body = *b->body_;
+        Transform& t = b->transform();
+        b->previousPosition_ = b->currentPosition_;
+        b->previousRotation_ = b->currentRotation_;
+        if (!b->kinematic_ && body.isActive()) {
+            btVector3 w = body.getAngularVelocity();
+            if (w.length2() > b->maxAngularVelocity_ * b->maxAngularVelocity_)
+                body.setAngularVelocity(w * (b->maxAngularVelocity_ / w.length()));
+            const btTransform& pose = body.getWorldTransform();
+            const Quat q = glm::normalize(toGlm(pose.getRotation()));
+            b->currentRotation_ = q;
+            b->currentPosition_ = toGlm(pose.getOrigin()) - q * b->centerOfMass_;
+            t.setPositionAndRotation(b->currentPosition_, b->currentRotation_);
+            b->syncedChange_ = t.changeCount();
+        } else if (b->kinematic_) {
+            b->currentPosition_ = t.position();
+            b->currentRotation_ = t.rotation();
+        }
+        for (Collider* c : b->colliders_) {
+            if (!c->trigger_ || !c->standalone_) continue;
+            c->standalone_->setWorldTransform(
+                toBt(b->currentPosition_ + b->currentRotation_ * c->bodyLocalPosition_,
+                     b->currentRotation_ * c->bodyLocalRotation_));
+            world_->updateSingleAabb(c->standalone_.get());
+        }
+    }
+}
+
+void PhysicsWorld::afterPhysics(Runtime& runtime) { showInterpolated(runtime.time().interpolationAlpha()); }
+
+void PhysicsWorld::showInterpolated(float alpha) {
+    for (Rigidbody* b : bodies_) {
+        if (b->interpolation_ != RigidbodyInterpolation::Interpolate || b->kinematic_) continue;
+        Transform& t = b->transform();
+        if (t.changeCount() != b->syncedChange_) continue;  // game code moved it: a teleport follows
+        t.setPositionAndRotation(glm::mix(b->previousPosition_, b->currentPosition_, alpha),
+                                 glm::slerp(b->previousRotation_, b->currentRotation_, alpha));
+        b->syncedChange_ = t.changeCount();
+        b->interpolatedShown_ = true;
+    }
+}
+
+void PhysicsWorld::restorePhysicsPoses() {
+    for (Rigidbody* b : bodies_) {
+        if (!b->interpolatedShown_) continue;
+        b->interpolatedShown_ = false;
+        Transform& t = b->transform();
+        if (t.changeCount() != b->syncedChange_) continue;
+        t.setPositionAndRotation(b->currentPosition_, b->currentRotation_);
+        b->syncedChange_ = t.changeCount();
+    }
+}
+
+// ---- contacts -----------------------------------------------------------------
+
+Collider* PhysicsWorld::colliderOf(const btCollisionObject* object, int childIndex) const {
+    if (object->getUserIndex() == kStandaloneTag) return static_cast<Collider*>(object->getUserPointer());
+    if (object->getUserIndex() != kBodyTag) return nullptr;
+    const auto* b = static_cast<const Rigidbody*>(object->getUserPointer());
+    if (!b->compound_ || childIndex < 0 || childIndex >= b->compound_->getNumChildShapes()) return nullptr;
+    return static_cast<Collider*>(b->compound_->getChildShape(childIndex)->getUserPointer());
+}
+
+std::uint32_t PhysicsWorld::layerBitsOf(const btCollisionObject* object) const {
+    if (object->getUserIndex() == kStandaloneTag)
+        return 1u << static_cast<const Collider*>(object->getUserPointer())->gameObject().layer();
+    if (object->getUserIndex() == kBodyTag) return static_cast<const Rigidbody*>(object->getUserPointer())->layerBits_;
+    return 0;
+}
+
+namespace {
+Vec3 preStepPointVelocity(const Collider& c, const Vec3& point) {
+    const Rigidbody* b = c.attachedRigidbody();
+    if (!b || !b->isActiveAndEnabled()) return Vec3(0);
+    return b->pointVelocityBeforeStep(point);
+}
+}  // namespace
+
+void PhysicsWorld::collectContacts() {
+    contacts_.begin();
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int n = m->getNumContacts();
+        if (n == 0) continue;
+        const btCollisionObject* oa = m->getBody0();
+        const btCollisionObject* ob = m->getBody1();
+        const bool trigger = ((oa->getCollisionFlags() | ob->getCollisionFlags()) &
+                              btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+        for (int p = 0; p < n; ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            const float distance = pt.getDistance();
+            if (distance > (trigger ? 0.0f : kContactDistance)) continue;
+            Collider* ca = colliderOf(oa, pt.m_index0);
+            Collider* cb = colliderOf(ob, pt.m_index1);
+            if (!ca || !cb || !layers_.collides(ca->gameObject().layer(), cb->gameObject().layer())) continue;
+            ContactPoint cp;
+            cp.point = 0.5f * (toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB()));
+            cp.normal = toGlm(pt.m_normalWorldOnB);
+            cp.separation = distance;
+            cp.thisCollider = ca;
+            cp.otherCollider = cb;
+            contacts_.add(ca, cb, cp, preStepPointVelocity(*ca, cp.point) - preStepPointVelocity(*cb, cp.point));
+            if (trigger || distance > -kPenetrationSlop) continue;
+            // Limit how fast an overlap pushes a body out.
+            const btVector3 normal = pt.m_normalWorldOnB;
+            for (int side = 0; side < 2; ++side) {
+                const btCollisionObject* o = side == 0 ? oa : ob;
+                if (!isDynamicBody(o)) continue;
+                auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(o));
+                const auto* rb = static_cast<const Rigidbody*>(o->getUserPointer());
+                const btVector3 out = side == 0 ? normal : -normal;
+                const float speed = body->getLinearVelocity().dot(out);
+                if (speed > rb->maxDepenetrationVelocity_)
+                    body->setLinearVelocity(body->getLinearVelocity() - out * (speed - rb->maxDepenetrationVelocity_));
+            }
+        }
+    }
+    contacts_.dispatch();
+}
+
+bool PhysicsWorld::hitsTriggers(QueryTriggerInteraction q) const {
+    return q == QueryTriggerInteraction::Collide ||
+           (q == QueryTriggerInteraction::UseGlobal && settings_.queriesHitTriggers);
+}
+
+}  // namespace taxi

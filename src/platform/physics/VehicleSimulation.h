@@ -1,0 +1,38 @@
+// VehicleSimulation: runs the wheel colliders of one body inside a Bullet
+// step, before the solver: one ground sweep per wheel, then sub-steps that
+// integrate a private copy of the body's velocity with the suspension, tyre
+// and external forces, and finally the net change goes to the body. Internal.
+#pragma once
+
+#include "platform/core/Math.h"
+
+class btCollisionObject;
+
+namespace taxi {
+
+class Collider;
+class PhysicsWorld;
+class Rigidbody;
+class WheelCollider;
+
+class VehicleSimulation {
+public:
+    /// Splits the body's mass over its wheels so that they sum to it and
+    /// balance the centre of mass, as even as possible (least squares
+    /// around M/n); gravity is the magnitude the preload uses.
+    static void distributeSprungMass(Rigidbody& body, float gravity);
+    /// One physics step of dt seconds for all wheels of the body.
+    static void step(PhysicsWorld& world, Rigidbody& body, float dt);
+
+    /// The collider behind a hit on a Bullet object (compound child index or -1).
+    static Collider* colliderOf(const PhysicsWorld& world, const btCollisionObject* object, int child);
+
+private:
+    struct BodyState;
+    static void prepare(PhysicsWorld& world, Rigidbody& body, WheelCollider& wheel, const Vec3& centerOfMass);
+    static void substep(WheelCollider& wheel, BodyState& body, float h, float gravity);
+    static void finish(WheelCollider& wheel, float dt);
+    static float spin(const WheelCollider& wheel, float omega, float roadAngularImpulse, float h, float inertia);
+};
+
+}  // namespace taxi
