@@ -2,6 +2,8 @@
 
 #include "platform/core/LaunchOptions.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace taxi {
@@ -13,6 +15,9 @@ void addPlatformServices(Runtime& runtime, const AppOptions& options) {
     launch->autopilot = options.autopilot;
     if (!options.services.empty()) launch->servicesUrl = options.services;
     runtime.addService(std::move(launch));
+    // Headless runs read no devices: only injected input counts.
+    runtime.addService(std::make_unique<Input>(!options.headless));
+    runtime.addService(std::make_unique<PhysicsWorld>());
 }
 
 }  // namespace taxi

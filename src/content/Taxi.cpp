@@ -165,8 +165,8 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
 
     controller._vehicleSettings.vehicleMass = 1500;
     controller._vehicleSettings.centerOfMass = &com;
-    controller._vehicleTorque.maxVelocityKMh = 110;
-    controller._vehicleTorque.engineTorque = 1.0f;
+    controller._vehicleTorque.maxVelocityKMh = 150;
+    controller._vehicleTorque.engineTorque = 2.2f;
     controller._cameras.cameras.push_back({&camera, TipoRotac::FollowPlayer, 1});
     car.setActive(true);
     return car;

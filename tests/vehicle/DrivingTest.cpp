@@ -19,13 +19,15 @@ TEST_F(VehicleFixture, AcceleratorFromStandstillReachesSecondGearAndFortyMph) {
 TEST_F(VehicleFixture, BrakingFromSpeedStopsIt) {
     spawnTaxi();
     seconds(1);
-    ASSERT_TRUE(accelerateTo(50, 25));
-    const float startZ = car->transform().position().z;
+    ASSERT_TRUE(accelerateTo(60, 25));
+    // Distance from the moment the pedal axis turns to braking.
     S::isBrakePressed = true;
+    while (controller->verticalInput >= 0) frames(1);
+    const float startZ = car->transform().position().z;
     for (int i = 0; i < 60 * 15 && mph() > 0.5f; ++i) frames(1);
     S::isBrakePressed = false;
     EXPECT_LT(mph(), 0.5f);
-    EXPECT_LT(car->transform().position().z - startZ, 45.0f) << "from 50 mph";
+    EXPECT_LT(car->transform().position().z - startZ, 48.0f) << "from 60 mph";
     seconds(1);
     EXPECT_LT(mph(), 0.5f) << "and stays stopped";
 }
