@@ -67,8 +67,9 @@ sends fixed values of the game only, nothing about you or your device.</p>
 <ul><li>We do not sell or share your data with anyone.</li>
 <li>Our server logs record failed requests only, without names, device
 identifiers or network addresses.</li>
-<li>Network addresses are held in memory for a few minutes to stop abuse of the
-leaderboard and are never written to disk.</li></ul>
+<li>To stop abuse of the leaderboard, network addresses and device identifiers
+are counted in a scrambled form held only in memory; they are forgotten within
+minutes and never written to disk.</li></ul>
 <h2>Your choices</h2>
 <p>Submitting a score is optional. To have your leaderboard entries removed,
 write to <a href="mailto:)" + contact + "\">" + contact + R"(</a> and include

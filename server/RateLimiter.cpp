@@ -9,6 +9,7 @@ namespace taxi::server {
 RateLimiter::RateLimiter(RateRule rule, std::size_t maxKeys)
     : capacity_(rule.count),
       perSecond_(rule.count / std::chrono::duration<double>(rule.window).count()),
+      window_(rule.window),
       maxKeys_(maxKeys) {}
 
 void RateLimiter::sweep(Time now) {
@@ -23,6 +24,9 @@ void RateLimiter::sweep(Time now) {
 RateLimiter::Decision RateLimiter::take(std::string_view key, Time now) {
   const uint64_t id = std::hash<std::string_view>{}(key);
   std::lock_guard lock(mutex_);
+  // Idle keys are forgotten within about two windows, so the table never
+  // holds a trace of a device or address for long.
+  if (now - lastSweep_ >= window_) sweep(now);
   auto it = buckets_.find(id);
   if (it == buckets_.end()) {
     // Sweeping is linear, so a table kept full by a flood is swept at most

@@ -39,6 +39,7 @@ class RateLimiter {
 
   const double capacity_;
   const double perSecond_;
+  const std::chrono::milliseconds window_;
   const std::size_t maxKeys_;
   std::mutex mutex_;
   std::unordered_map<uint64_t, Bucket> buckets_;

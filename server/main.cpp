@@ -2,6 +2,7 @@
 // serves, and stops cleanly on SIGTERM or SIGINT.
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <thread>
