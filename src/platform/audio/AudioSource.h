@@ -1,6 +1,7 @@
 // AudioSource: a sound source on a scene object (clip, volume, pitch, loop,
-// mute, 3D settings). The component keeps the logical state; an audio
-// device, when the runtime has one, makes it heard.
+// mute, 3D settings). The component keeps the logical state (what plays and
+// until when, from the runtime's clock); the AudioDevice, when the runtime
+// has one, makes it heard and follows every setting each frame.
 #pragma once
 
 #include <memory>
@@ -18,7 +19,8 @@ public:
     [[nodiscard]] float volume() const { return volume_; }
     void setVolume(float v) { volume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
     [[nodiscard]] float pitch() const { return pitch_; }
-    void setPitch(float p) { pitch_ = p; }
+    /// Playback speed and pitch factor (a playing clip's remaining length follows it).
+    void setPitch(float p);
     [[nodiscard]] bool loop() const { return loop_; }
     void setLoop(bool loop) { loop_ = loop; }
     [[nodiscard]] bool mute() const { return mute_; }
@@ -42,7 +44,8 @@ public:
     [[nodiscard]] bool isPlaying() const;
 
     void awake() override;
-    void onDisable() override { stop(); }
+    void onDisable() override;
+    void onDestroy() override;
 
 private:
     std::shared_ptr<const AudioClip> clip_;
@@ -55,7 +58,7 @@ private:
     bool mute_ = false;
     bool playOnAwake_ = false;
     bool playing_ = false;
-    double startedAt_ = 0;
+    double startedAt_ = 0;  // clock time the clip would have started at the current pitch
 };
 
 }  // namespace taxi
