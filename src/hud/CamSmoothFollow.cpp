@@ -1,0 +1,50 @@
+#include "hud/CamSmoothFollow.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace taxi {
+
+void CamSmoothFollow::lateUpdate() {
+    GameObject* t = target.get();
+    if (!t) return;
+    const Transform& tt = t->transform();
+    const Vec3 position = tt.position();
+    const float dt = time().deltaTime();
+    // 1.
+    if (reset) {
+        lastPos = position;
+        wantedRotationAngle = tt.eulerAngles().y;
+        currentVelocity = tt.forward() * 2.0f;
+        reset = false;
+    }
+    // 2.
+    if (dt > 0) {
+        Vec3 v = (position - lastPos) / dt;
+        v.y = 0;
+        if (glm::length(v) > 1) {
+            currentVelocity = math::lerp(currentVelocity, v, velocityDamping * dt);
+            wantedRotationAngle = std::atan2(currentVelocity.x, currentVelocity.z) * math::kRad2Deg;
+        }
+    }
+    // 3.
+    lastPos = position;
+    if (!followVelocity) wantedRotationAngle = tt.eulerAngles().y;
+    // 4.
+    const float yaw = math::lerpAngle(transform().eulerAngles().y, wantedRotationAngle, rotationDamping * dt);
+    const float cameraHeight = math::lerp(transform().position().y, position.y + height, heightDamping * dt);
+    // 5.
+    Vec3 place = position - math::euler(0, yaw, 0) * math::kForward * distance;
+    place.y = cameraHeight;
+    transform().setPosition(place);
+    // 6.
+    Vec3 look = position;
+    if (auto* body = t->getComponent<Rigidbody>()) look = tt.transformPoint(body->centerOfMass() / tt.localScale());
+    look += math::kUp * height * targetHeightRatio;
+    transform().lookAt(look);
+}
+
+}  // namespace taxi

@@ -1,0 +1,29 @@
+// CamSmoothFollow: a damped chase camera that swings behind the direction
+// the target moves (or its facing) and looks at its centre of mass.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+
+namespace taxi {
+
+class CamSmoothFollow : public Component {
+public:
+    ObjectRef target;  ///< set with the scene
+    float distance = 5;
+    float height = 5;
+    float targetHeightRatio = 0.5f;
+    float heightDamping = 2;
+    float rotationDamping = 3;
+    bool followVelocity = true;
+    float velocityDamping = 5;
+
+    Vec3 lastPos{0}, currentVelocity{0};
+    float wantedRotationAngle = 0;
+    bool reset = true;
+
+    void lateUpdate() override;
+};
+
+}  // namespace taxi

@@ -1,0 +1,79 @@
+#include "hud/MiniMapScript.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Gui.h"
+#include "state/Controller_StaticValues.h"
+
+namespace taxi {
+
+namespace {
+using S = Controller_StaticValues;
+}
+
+void MiniMapScript::fitScreen() {
+    const auto w = static_cast<float>(screenWidth(runtime()));
+    const auto h = static_cast<float>(screenHeight(runtime()));
+    mapOffSetX = 0.02f * w;
+    mapOffSetY = 0.09f * h;
+    mapWidth = 0.3f * w;
+    mapHeight = 0.3f * h;
+    iconSize = 0.032f * w;
+}
+
+void MiniMapScript::awake() { fitScreen(); }
+
+void MiniMapScript::start() {
+    fitScreen();
+    if (!player) player = runtime().find("Car");
+}
+
+Vec2 MiniMapScript::MapPosition(const Vec3& p) const {
+    return {p.x * mapWidth / sceneWidth, mapHeight - p.z * mapHeight / sceneHeight};
+}
+
+void MiniMapScript::fixedUpdate() {
+    if (time >= timeGap) {
+        time = 0;
+        currentNumber = currentNumber % 3 + 1;
+    } else {
+        time += Component::time().deltaTime();
+    }
+}
+
+void MiniMapScript::drawIcons(const std::vector<ObjectRef>& points, const GuiStyle& one, const GuiStyle& two,
+                              const GuiStyle& three) const {
+    Gui* gui = runtime().service<Gui>();
+    for (const ObjectRef& ref : points) {
+        GameObject* point = ref.get();
+        if (!point || !point->activeSelf()) continue;
+        const Vec2 at = MapPosition(point->transform().position()) - Vec2(iconHalfSize);
+        const Rect r{at.x, at.y, iconSize, iconSize};
+        gui->box(r, {}, &one);
+        if (currentNumber >= 2) gui->box(r, {}, &two);
+        if (currentNumber == 3) gui->box(r, {}, &three);
+    }
+}
+
+void MiniMapScript::onGUI() {
+    if (S::currentGameState != S::GAME_PLAY) return;
+    Gui* gui = runtime().service<Gui>();
+    if (!gui) return;
+    iconHalfSize = iconSize / 2;
+    // 1.
+    gui->beginGroup({mapOffSetX, mapOffSetY, mapWidth, mapHeight}, &miniMap);
+    // 2.
+    if (GameObject* taxi = player.get()) {
+        const Vec2 at = MapPosition(taxi->transform().position()) - Vec2(iconHalfSize / 2);
+        gui->box({at.x, at.y, iconSize / 2, iconSize / 2}, {}, &playerIcon);
+    }
+    // 3, 4.
+    drawIcons(pickPoints, sourceIcon, sourceIcon_2, sourceIcon_3);
+    drawIcons(dropPoints, destinIcon, destinIcon_2, destinIcon_3);
+    // 5.
+    gui->endGroup();
+}
+
+}  // namespace taxi

@@ -1,0 +1,45 @@
+// MiniMapScript: the small map in the screen's top-left area during play:
+// the taxi, the waiting customers and the open destinations, the last two
+// as icons that blink through three layered styles. Draws in the GUI pass.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/ui/GuiStyle.h"
+
+namespace taxi {
+
+class MiniMapScript : public Component {
+public:
+    GuiStyle miniMap;  ///< background of the map area
+    ObjectRef player;  ///< the taxi; the scene object "Car" when not set
+    GuiStyle playerIcon, sourceIcon, sourceIcon_2, sourceIcon_3, destinIcon, destinIcon_2, destinIcon_3;
+    std::vector<ObjectRef> pickPoints, dropPoints;
+
+    float mapOffSetX = 0, mapOffSetY = 100;
+    float mapWidth = 200, mapHeight = 200;
+    float sceneWidth = 500, sceneHeight = 500;
+    float iconSize = 10;
+    float iconHalfSize = 5;
+    float timeGap = 0.5f;
+    float time = 0;
+    int currentNumber = 1;
+
+    /// A world point on the map, relative to the map's top-left corner, pixels.
+    [[nodiscard]] Vec2 MapPosition(const Vec3& world) const;
+
+    void awake() override;
+    void start() override;
+    void fixedUpdate() override;
+    void onGUI() override;
+
+private:
+    void fitScreen();
+    void drawIcons(const std::vector<ObjectRef>& points, const GuiStyle& one, const GuiStyle& two,
+                   const GuiStyle& three) const;
+};
+
+}  // namespace taxi
