@@ -396,14 +396,15 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
             body.setRestitution(c->restitution_);
             break;
         }
+    // Bullet sweeps only convex bodies; ours are compounds, so the world clamps
+    // fast motion itself after each step (clampFastMotion).
+    body.setCcdMotionThreshold(0);
+    b.sweptRadius_ = 0;
     if (b.ccd_ != CollisionDetectionMode::Discrete && compound.getNumChildShapes() > 0) {
-        btVector3 centre;
-        btScalar radius;
-        compound.getBoundingSphere(centre, radius);
-        body.setCcdMotionThreshold(0.5f * radius);
-        body.setCcdSweptSphereRadius(0.4f * radius);
-    } else {
-        body.setCcdMotionThreshold(0);
+        btVector3 lo, hi;
+        compound.getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        b.sweptRadius_ = 0.8f * std::min(half.x(), std::min(half.y(), half.z()));
     }
 
     const btTransform pose = toBt(framePos + frameRot * com, frameRot);
@@ -489,6 +490,7 @@ void PhysicsWorld::physicsStep(Runtime&, float dt) {
     for (Rigidbody* b : bodies_) {
         b->stepStartVelocity_ = toGlm(b->body_->getLinearVelocity());
         b->stepStartAngularVelocity_ = toGlm(b->body_->getAngularVelocity());
+        b->stepStartCenter_ = toGlm(b->body_->getCenterOfMassPosition());
     }
     // One Bullet step of exactly dt: the runtime already runs a fixed step.
     world_->stepSimulation(dt, 0, dt);
@@ -526,6 +528,7 @@ void PhysicsWorld::writeBodyPoses() {
         b->previousPosition_ = b->currentPosition_;
         b->previousRotation_ = b->currentRotation_;
         if (!b->kinematic_ && body.isActive()) {
+            if (b->sweptRadius_ > 0) clampFastMotion(*b);
             btVector3 w = body.getAngularVelocity();
             if (w.length2() > b->maxAngularVelocity_ * b->maxAngularVelocity_)
                 body.setAngularVelocity(w * (b->maxAngularVelocity_ / w.length()));
@@ -547,6 +550,50 @@ void PhysicsWorld::writeBodyPoses() {
             world_->updateSingleAabb(c->standalone_.get());
         }
     }
+}
+
+namespace {
+/// The first solid obstacle on a body's path: not itself, not a trigger,
+/// only layers it collides with, only surfaces it moves into.
+class MotionSweep : public btCollisionWorld::ClosestConvexResultCallback {
+public:
+    MotionSweep(const btCollisionObject* self, btOverlapFilterCallback& filter, const btVector3& from,
+                const btVector3& to)
+        : ClosestConvexResultCallback(from, to), self_(self), filter_(filter) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == self_ || !o->hasContactResponse()) return false;
+        return filter_.needBroadphaseCollision(proxy, const_cast<btCollisionObject*>(self_)->getBroadphaseHandle());
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(m_convexToWorld - m_convexFromWorld) >= 0) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+
+private:
+    const btCollisionObject* self_;
+    btOverlapFilterCallback& filter_;
+};
+}  // namespace
+
+void PhysicsWorld::clampFastMotion(Rigidbody& b) {
+    btRigidBody& body = *b.body_;
+    const btVector3 from = toBt(b.stepStartCenter_);
+    const btVector3 to = body.getCenterOfMassPosition();
+    // Motion shorter than the ball cannot skip a collider the step would miss.
+    if ((to - from).length2() < b.sweptRadius_ * b.sweptRadius_) return;
+    btSphereShape ball(b.sweptRadius_);
+    MotionSweep sweep(&body, *filter_, from, to);
+    const btQuaternion identity(0, 0, 0, 1);
+    world_->convexSweepTest(&ball, btTransform(identity, from), btTransform(identity, to), sweep);
+    if (!sweep.hasHit()) return;
+    btTransform pose = body.getWorldTransform();
+    pose.setOrigin(from.lerp(to, sweep.m_closestHitFraction));
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    world_->updateSingleAabb(&body);
 }
 
 void PhysicsWorld::afterPhysics(Runtime& runtime) { showInterpolated(runtime.time().interpolationAlpha()); }

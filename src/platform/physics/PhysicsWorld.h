@@ -125,6 +125,7 @@ private:
     void detachStandalone(Collider& c);
     void teleport(Rigidbody& b);
     void writeBodyPoses();
+    void clampFastMotion(Rigidbody& b);
     void collectContacts();
     static void preTick(btDynamicsWorld* world, float dt);
     void runVehicles(float dt);

@@ -148,6 +148,8 @@ private:
     Vec3 pendingPosition_{0};
     Quat pendingRotation_{1, 0, 0, 0};
     Vec3 stepStartVelocity_{0}, stepStartAngularVelocity_{0};
+    Vec3 stepStartCenter_{0};
+    float sweptRadius_ = 0;  // continuous detection ball, m
     // Sub-stepping of the wheels on this body.
     float substepSpeedThreshold_ = 5;
     int substepsBelow_ = 10;

@@ -1,0 +1,153 @@
+// Ray, line and sphere casts: hit values, layer masks, trigger handling,
+// compound bodies, meshes, sorting and bad input.
+#include <cmath>
+
+#include "PhysicsTestSupport.h"
+#include "platform/physics/MeshCollider.h"
+
+namespace taxi::test {
+namespace {
+
+class QueryTest : public PhysicsTest {
+protected:
+    /// A 2 m box on the given layer at (0, 0, z).
+    Collider& target(const char* name, float z, int layer, bool trigger = false) {
+        GameObject& o = runtime.createObject(name);
+        o.setLayer(layer);
+        o.transform().setPosition({0, 0, z});
+        auto& box = o.addComponent<BoxCollider>();
+        box.setSize({2, 2, 2});
+        box.setTrigger(trigger);
+        return box;
+    }
+};
+
+TEST_F(QueryTest, RaycastReportsPointNormalDistanceAndCollider) {
+    Collider& box = target("Box", 10, 0);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 2}, hit));  // direction need not be unit
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 9.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+    EXPECT_EQ(hit.collider, &box);
+    EXPECT_EQ(hit.rigidbody(), nullptr);
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, hit, 8.5f));
+    EXPECT_FALSE(physics.linecast({0, 0, 0}, {0, 0, 8.9f}));
+    EXPECT_TRUE(physics.linecast({0, 0, 0}, {0, 0, 9.1f}));
+}
+
+TEST_F(QueryTest, MasksAndTriggerHandlingChooseWhatIsHit) {
+    target("Car", 10, 8);
+    target("Sensor", 5, 0, true);
+    target("Ignored", 3, kIgnoreRaycastLayer);
+    struct Case {
+        const char* what;
+        LayerMask mask;
+        QueryTriggerInteraction triggers;
+        bool hitsTriggersGlobally;
+        const char* expected;  // null: no hit
+    };
+    const Case cases[] = {
+        {"default mask skips Ignore Raycast, hits the trigger", kDefaultRaycastLayers,
+         QueryTriggerInteraction::UseGlobal, true, "Sensor"},
+        {"global setting off", kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, false, "Car"},
+        {"ignore triggers", kDefaultRaycastLayers, QueryTriggerInteraction::Ignore, true, "Car"},
+        {"collide overrides the global setting", kDefaultRaycastLayers, QueryTriggerInteraction::Collide, false,
+         "Sensor"},
+        {"all layers", kAllLayers, QueryTriggerInteraction::Ignore, true, "Ignored"},
+        {"only layer 8", 1u << 8, QueryTriggerInteraction::Collide, true, "Car"},
+        {"a layer with nothing", 1u << 9, QueryTriggerInteraction::Collide, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        physics.setQueriesHitTriggers(c.hitsTriggersGlobally);
+        RaycastHit hit;
+        const bool any = physics.raycast({0, 0, 0}, {0, 0, 1}, hit, 100, c.mask, c.triggers);
+        ASSERT_EQ(any, c.expected != nullptr);
+        if (any) EXPECT_EQ(hit.gameObject().name(), c.expected);
+    }
+}
+
+TEST_F(QueryTest, LayerNamesMakeMasks) {
+    physics.layers().setName(8, "CAR");
+    target("Car", 10, physics.layers().layerOf("CAR"));
+    EXPECT_EQ(physics.layers().mask({"CAR"}), 1u << 8);
+    EXPECT_EQ(physics.layers().mask({"Nothing"}), 0u);
+    EXPECT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}, 100, physics.layers().mask({"CAR"})));
+}
+
+TEST_F(QueryTest, ACompoundBodyIsHitThroughItsChildCollider) {
+    GameObject& car = runtime.createObject("Car");
+    car.transform().setPosition({0, 0, 10});
+    auto& body = car.addComponent<Rigidbody>();
+    body.setUseGravity(false);
+    GameObject& shell = runtime.createObject("Body", &car);
+    shell.setLayer(8);
+    shell.addComponent<BoxCollider>().setSize({2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject().name(), "Body");
+    EXPECT_EQ(hit.rigidbody(), &body);
+    // The mask is read per collider, not per body.
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, 100, ~(1u << 8)));
+}
+
+TEST_F(QueryTest, SphereCastTouchesWhatARayMisses) {
+    target("Post", 10, 0);
+    RaycastHit hit;
+    EXPECT_FALSE(physics.raycast({1.4f, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(physics.sphereCast({1.4f, 0, 0}, 0.5f, {0, 0, 1}, hit, 20));
+    // The ball's edge meets the box's side face first at x = 1: centre travel
+    // 9 − sqrt(0.5² − 0.4²) = 8.7; Bullet's collision margin rounds the edge by a few cm.
+    EXPECT_NEAR(hit.distance, 9 - std::sqrt(0.25f - 0.16f), 0.04f);
+    EXPECT_EQ(hit.gameObject().name(), "Post");
+    EXPECT_FALSE(physics.sphereCast({1.4f, 0, 0}, 0.5f, {0, 0, 1}, hit, 8.5f));
+}
+
+TEST_F(QueryTest, RaycastAllListsHitsNearestFirst) {
+    target("Far", 20, 0);
+    target("Near", 5, 0);
+    target("Middle", 12, 0);
+    RaycastHit hits[4];
+    ASSERT_EQ(physics.raycastAll({0, 0, 0}, {0, 0, 1}, hits), 3);
+    EXPECT_EQ(hits[0].gameObject().name(), "Near");
+    EXPECT_EQ(hits[1].gameObject().name(), "Middle");
+    EXPECT_EQ(hits[2].gameObject().name(), "Far");
+    RaycastHit one[1];
+    ASSERT_EQ(physics.raycastAll({0, 0, 0}, {0, 0, 1}, one), 1);
+    EXPECT_EQ(one[0].gameObject().name(), "Near");
+}
+
+TEST_F(QueryTest, MeshGroundIsHitOnItsTriangles) {
+    GameObject& o = runtime.createObject("Road");
+    const Vec3 vertices[] = {{-10, 0, -10}, {10, 0, -10}, {10, 1, 10}, {-10, 1, 10}};
+    const std::uint32_t indices[] = {0, 2, 1, 0, 3, 2};
+    o.addComponent<MeshCollider>().setMesh(vertices, indices);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+    EXPECT_GE(hit.triangleIndex, 0);
+    EXPECT_NEAR(glm::dot(hit.normal, glm::normalize(Vec3(0, 20, -1))), 1.0f, 1e-4f);
+}
+
+TEST_F(QueryTest, OverlapSphereListsTouchingColliders) {
+    target("A", 0, 0);
+    target("B", 2.5f, 0);
+    target("C", 9, 0);
+    Collider* found[4];
+    EXPECT_EQ(physics.overlapSphere({0, 0, 1.5f}, 0.6f, found), 2);
+}
+
+TEST_F(QueryTest, BadInputHitsNothing) {
+    target("Box", 10, 0);
+    RaycastHit hit;
+    const float nan = std::nanf("");
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 0}, hit));
+    EXPECT_FALSE(physics.raycast({nan, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, hit, -1));
+    EXPECT_FALSE(physics.sphereCast({0, 0, 0}, nan, {0, 0, 1}, hit));
+    EXPECT_FALSE(physics.linecast({0, 0, 0}, {0, 0, 0}, hit));
+}
+
+}  // namespace
+}  // namespace taxi::test
