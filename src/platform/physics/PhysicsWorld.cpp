@@ -91,10 +91,47 @@ private:
     PhysicsWorld& world_;
 };
 
+namespace {
+// Bullet grows these arrays as pairs appear; sizing them up front keeps the
+// steps of a built scene free of allocations.
+class ReservedDispatcher : public btCollisionDispatcher {
+public:
+    ReservedDispatcher(btCollisionConfiguration* configuration, int manifolds)
+        : btCollisionDispatcher(configuration) {
+        m_manifoldsPtr.reserve(manifolds);
+    }
+};
+
+/// Grows a pair cache's tables to hold at least the given number of pairs by
+/// adding and removing pairs of stand-in proxies (its tables never shrink).
+void primePairCache(btOverlappingPairCache& cache, btDispatcher& dispatcher, int pairs) {
+    int proxies = 2;
+    while (proxies * (proxies - 1) / 2 < pairs) ++proxies;
+    std::vector<btBroadphaseProxy> standIns(static_cast<std::size_t>(proxies));
+    for (int i = 0; i < proxies; ++i) {
+        standIns[static_cast<std::size_t>(i)].m_uniqueId = i + 1;
+        standIns[static_cast<std::size_t>(i)].m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+        standIns[static_cast<std::size_t>(i)].m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    }
+    int added = 0;
+    for (int i = 0; i < proxies && added < pairs; ++i)
+        for (int j = i + 1; j < proxies && added < pairs; ++j, ++added)
+            cache.addOverlappingPair(&standIns[static_cast<std::size_t>(i)], &standIns[static_cast<std::size_t>(j)]);
+    added = 0;
+    for (int i = 0; i < proxies && added < pairs; ++i)
+        for (int j = i + 1; j < proxies && added < pairs; ++j, ++added)
+            cache.removeOverlappingPair(&standIns[static_cast<std::size_t>(i)], &standIns[static_cast<std::size_t>(j)],
+                                        &dispatcher);
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings) {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    const int pairs = std::max(64, settings_.expectedContactPairs);
+    dispatcher_ = std::make_unique<ReservedDispatcher>(configuration_.get(), pairs);
+    pairCache_ = std::make_unique<btHashedOverlappingPairCache>();
+    primePairCache(*pairCache_, *dispatcher_, 4 * pairs);
+    broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get());
@@ -106,7 +143,6 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings) {
     world_->getSolverInfo().m_numIterations = std::max(1, settings_.solverIterations);
     world_->setInternalTickCallback(&PhysicsWorld::preTick, this, true);
     colliders_.reserve(static_cast<std::size_t>(settings_.expectedColliders));
-    scratchColliders_.reserve(64);
     bodies_.reserve(256);
     wheels_.reserve(256);
 }

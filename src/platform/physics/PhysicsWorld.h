@@ -26,11 +26,11 @@ class btConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btOverlapFilterCallback;
+class btOverlappingPairCache;
 
 namespace taxi {
 
 class Collider;
-class Log;
 class Rigidbody;
 class Runtime;
 class WheelCollider;
@@ -143,6 +143,7 @@ private:
     PhysicsLayers layers_;
     std::unique_ptr<btCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btOverlappingPairCache> pairCache_;  // outlives the broadphase
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
@@ -151,10 +152,8 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<WheelCollider*> wheels_;
-    std::vector<Collider*> scratchColliders_;
     ContactDispatch contacts_;
     bool structureDirty_ = false;
-    Log* log_ = nullptr;
 };
 
 }  // namespace taxi
