@@ -1,5 +1,7 @@
 #include "content/EngineScene.h"
 
+#include "content/GameSounds.h"
+
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Runtime.h"
 #include "state/Controller_StaticValues.h"
@@ -9,7 +11,9 @@ namespace taxi {
 void buildEngineScene(Runtime& runtime) {
     GameObject& state = runtime.createObject("Controller_StaticValues");
     // The music source first: the global state switches it before its first frame.
+    registerGameSounds(runtime);
     AudioSource& music = state.addComponent<AudioSource>();
+    music.setClip(gameSound(runtime, "Sounds/music"));
     music.setLoop(true);
     music.setVolume(0.4f);
     state.addComponent<Controller_StaticValues>();

@@ -1,6 +1,8 @@
 // The taxi's scene objects and its tuned settings.
 #include "content/Taxi.h"
 
+#include "content/GameSounds.h"
+
 #include <string>
 
 #include "platform/core/Runtime.h"
@@ -168,6 +170,12 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
     controller._vehicleTorque.maxVelocityKMh = 150;
     controller._vehicleTorque.engineTorque = 2.2f;
     controller._cameras.cameras.push_back({&camera, TipoRotac::FollowPlayer, 1});
+    registerGameSounds(rt);
+    controller._sounds.engineSound = gameSound(rt, "Sounds/engine");
+    controller._sounds.skiddingSound.standardSound = gameSound(rt, "Sounds/skid");
+    controller._sounds.wheelImpactSound = gameSound(rt, "Sounds/wheel_knock");
+    controller._sounds.collisionSounds = {gameSound(rt, "Sounds/crash_1"), gameSound(rt, "Sounds/crash_2"),
+                                          gameSound(rt, "Sounds/crash_3")};
     car.setActive(true);
     return car;
 }

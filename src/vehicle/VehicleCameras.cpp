@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -58,6 +59,7 @@ void VehicleController::prepareCameras() {
             GameObject& cam = runtime().createObject("OrbitalCamera" + std::to_string(i), &gameObject());
             cam.transform().setLocalPosition(Vec3(0));
             slot._camera = &cam.addComponent<Camera>();
+            cam.addComponent<AudioListener>();
             slot.rotationType = TipoRotac::Orbital;
         }
         Camera& camera = *slot._camera;
@@ -97,7 +99,8 @@ void VehicleController::prepareCameras() {
             case TipoRotac::LookAtThePlayer:
             case TipoRotac::Stop: break;
         }
-        // 4. A volume of 0 means full volume.
+        // 4. Every camera hears; a volume of 0 means full volume.
+        if (!camera.gameObject().getComponent<AudioListener>()) camera.gameObject().addComponent<AudioListener>();
         if (slot.volume == 0) slot.volume = 1;
     }
     for (CameraTypeClassFree& slot : list) {
@@ -131,6 +134,7 @@ void VehicleController::updateCameras() {
             if (c->gameObject().activeInHierarchy() && c->enabled()) c->gameObject().setParent(nullptr);
             else c->gameObject().setParent(&gameObject());
         }
+        AudioListener::setVolume(runtime(), list[static_cast<std::size_t>(indexCamera)].volume);
         changeTypeCamera = true;
     }
 

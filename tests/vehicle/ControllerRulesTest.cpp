@@ -174,10 +174,13 @@ TEST_F(VehicleFixture, TorqueNeedsHalfThrottleAndStopsAboveTopSpeed) {
     EXPECT_FLOAT_EQ(wheel(0).motorTorque(), 0.0f) << "the front wheels are not driven";
 
     // Above the top speed nothing flows even with the pedal down.
-    controller->_vehicleTorque.maxVelocityKMh = 5;
-    seconds(2);
-    EXPECT_GT(controller->KMh, 5.0f);
+    ASSERT_TRUE(accelerateTo(15));
+    S::isAccPressed = true;
+    controller->_vehicleTorque.maxVelocityKMh = 10;
+    frames(2);
+    ASSERT_GT(controller->KMh, 10.0f);
     EXPECT_FLOAT_EQ(wheel(2).motorTorque(), 0.0f);
+    EXPECT_FLOAT_EQ(wheel(3).motorTorque(), 0.0f);
 }
 
 TEST_F(VehicleFixture, LeavingTheVehicleCutsTorqueAndHoldsTheHandBrake) {

@@ -1,5 +1,7 @@
 // The taxi on the real physics: it accelerates through the gears, brakes to a
 // stop, holds on a slope, and the drive allocates nothing.
+#include <cmath>
+
 #include "support/AllocationCounter.h"
 #include "vehicle/VehicleFixture.h"
 
@@ -33,23 +35,25 @@ TEST_F(VehicleFixture, BrakingFromSpeedStopsIt) {
 }
 
 TEST_F(VehicleFixture, StandingOnAGentleSlopeItDoesNotRollAway) {
-    ground({0, 0, 60}, -4);  // a 7 % slope rising northward from z = 60
-    spawnTaxi({0, 0, 0});
-    seconds(1);
-    ASSERT_TRUE(accelerateTo(12, 10));
-    // Drive onto the slope, then let go.
-    for (int i = 0; i < 60 * 10 && car->transform().position().z < 90; ++i) {
-        S::isAccPressed = mph() < 12;
-        frames(1);
-    }
-    S::isAccPressed = false;
-    S::isBrakePressed = true;
-    for (int i = 0; i < 60 * 5 && mph() > 0.3f; ++i) frames(1);
-    S::isBrakePressed = false;
-    seconds(1);
+    // A 7 % slope rising northward from z = 60; the taxi set down on it, nose uphill.
+    constexpr float kPitch = -4;
+    ground({0, 0, 60}, kPitch);
+    const float height = 40 * std::tan(4 * math::kDeg2Rad);
+    spawnTaxi({0, height + 0.05f, 100}, math::euler(kPitch, 0, 0));
+    seconds(2);
+    ASSERT_GT(car->transform().position().y, 2.0f) << "on the slope";
     const Vec3 parked = car->transform().position();
     seconds(10);
     EXPECT_LT(glm::distance(car->transform().position(), parked), 0.1f);
+    EXPECT_TRUE(controller->brakingAuto);
+
+    // Released downhill (nose down), it holds the same way.
+    rt.destroyImmediate(*car);
+    spawnTaxi({6, height + 0.05f, 100}, math::euler(-kPitch, 180, 0));
+    seconds(2);
+    const Vec3 facingDown = car->transform().position();
+    seconds(10);
+    EXPECT_LT(glm::distance(car->transform().position(), facingDown), 0.1f);
 }
 
 TEST_F(VehicleFixture, DrivingAllocatesNothing) {
@@ -64,6 +68,8 @@ TEST_F(VehicleFixture, DrivingAllocatesNothing) {
         rt.frame(kFrame);
     }
     EXPECT_EQ(scope.count(), 0u);
+    EXPECT_GT(car->transform().up().y, 0.9f) << "still on its wheels";
+    EXPECT_FALSE(controller->colliding) << "only the wheels touch the road";
 }
 
 }  // namespace
