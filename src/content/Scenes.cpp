@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "content/EngineScene.h"
+#include "content/ShowcaseScene.h"
 #include "content/TestTrackScene.h"
 #include "platform/core/Runtime.h"
 
@@ -8,6 +9,7 @@ namespace taxi {
 
 void registerScenes(Runtime& runtime) {
     runtime.registerScene(kStartupScene, buildEngineScene);
+    runtime.registerScene(kShowcaseScene, buildShowcaseScene);
     runtime.registerScene("Scene_TestTrack", buildTestTrackScene);
 }
 

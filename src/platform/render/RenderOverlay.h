@@ -12,6 +12,8 @@ public:
     virtual ~RenderOverlay() = default;
     /// Records this layer's quads for the frame.
     virtual void drawOverlay(Runtime& runtime, Canvas2D& canvas) = 0;
+    /// The renderer is going away (services may end in any order): forget it.
+    virtual void rendererGone() = 0;
 };
 
 }  // namespace taxi

@@ -262,6 +262,7 @@ Renderer::~Renderer() {
         if (lastFrame_.empty()) log_.print("screenshot: no frame was rendered, ", screenshotPath_.string(), " not written");
         else if (!lastFrame_.writePng(screenshotPath_)) log_.print("screenshot: cannot write ", screenshotPath_.string());
     }
+    for (RenderOverlay* o : overlays_) o->rendererGone();
     gpu_.reset();
 }
 

@@ -33,6 +33,7 @@ public:
 
     void render(Runtime& runtime) override;
     void drawOverlay(Runtime& runtime, Canvas2D& canvas) override;
+    void rendererGone() override { renderer_ = nullptr; }
 
     // Inside the pass.
     [[nodiscard]] int screenWidth() const { return width_; }

@@ -45,6 +45,7 @@ public:
     void beginFrame(Runtime& runtime) override;
     void render(Runtime& runtime) override;
     void drawOverlay(Runtime& runtime, Canvas2D& canvas) override;
+    void rendererGone() override { renderer_ = nullptr; }
 
     [[nodiscard]] const std::shared_ptr<const SpriteAtlas>& atlas() const { return atlas_; }
     void setAtlas(std::shared_ptr<const SpriteAtlas> atlas) { atlas_ = std::move(atlas); }
