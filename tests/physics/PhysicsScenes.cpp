@@ -1,4 +1,4 @@
-#include "PhysicsTestSupport.h"
+#include "PhysicsScenes.h"
 
 namespace taxi::test {
 
