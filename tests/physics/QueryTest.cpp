@@ -64,7 +64,9 @@ TEST_F(QueryTest, MasksAndTriggerHandlingChooseWhatIsHit) {
         RaycastHit hit;
         const bool any = physics.raycast({0, 0, 0}, {0, 0, 1}, hit, 100, c.mask, c.triggers);
         ASSERT_EQ(any, c.expected != nullptr);
-        if (any) EXPECT_EQ(hit.gameObject().name(), c.expected);
+        if (any) {
+            EXPECT_EQ(hit.gameObject().name(), c.expected);
+        }
     }
 }
 

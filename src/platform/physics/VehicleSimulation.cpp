@@ -157,7 +157,8 @@ float tyreImpulse(float stop, float curveImpulse, bool hold, float peak) {
 
 }  // namespace
 
-void VehicleSimulation::prepare(PhysicsWorld& world, Rigidbody& rb, WheelCollider& wheel, const Vec3& com) {
+void VehicleSimulation::prepare(PhysicsWorld& world, Rigidbody& rb, WheelCollider& wheel, const BodyState& b) {
+    const Vec3& com = b.com;
     auto& s = wheel.step_;
     const Transform& t = wheel.transform();
     const Quat q = t.rotation();
@@ -196,6 +197,25 @@ void VehicleSimulation::prepare(PhysicsWorld& world, Rigidbody& rb, WheelCollide
         s.groundVelocity = toGlm(g->getVelocityInLocalPoint(sweep.m_hitPointWorld - g->getCenterOfMassPosition()));
         if (!g->isStaticOrKinematicObject()) s.groundBody = const_cast<btRigidBody*>(g);
     }
+    // The contact frame and the body's effective masses in it hold for the
+    // whole step: the plane is fixed and the body turns little in 20 ms.
+    const Vec3& n = s.planeNormal;
+    Vec3 side = s.axle - n * glm::dot(s.axle, n);
+    const float sideLength = glm::length(side);
+    const float along = glm::dot(-s.up, n);
+    if (sideLength < 1e-4f || along > -1e-3f) {
+        s.hasPlane = false;  // axle or suspension along the normal: no rolling on this surface
+        return;
+    }
+    side /= sideLength;
+    Vec3 roll = glm::cross(side, n);
+    if (glm::dot(roll, s.forward) < 0) roll = -roll;
+    s.sideways = side;
+    s.rolling = roll;
+    const float length = std::clamp((r - glm::dot(s.top - s.planePoint, n)) / along, 0.0f, reach);
+    const Vec3 at = s.fromCenterOfMass - s.up * length - n * r;
+    s.forwardDenominator = b.denominator(at, roll);
+    s.sidewaysDenominator = b.denominator(at, side);
 }
 
 /// Spin after the wheel's own torques and the road's reaction (impulse·r,
@@ -224,10 +244,6 @@ void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b, float h, flo
     s.moved += topVelocity * h;
     // Re-intersect the wheel ball with the ground plane kept from the sweep.
     const float along = glm::dot(down, n);
-    if (along > -1e-3f) {
-        omega = spin(wheel, omega, 0, h, inertia);
-        return;
-    }
     float length = (r - glm::dot(top - s.planePoint, n)) / along;
     const float travel = wheel.suspensionDistance_;
     if (length > travel) {
@@ -251,14 +267,8 @@ void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b, float h, flo
     const Vec3 suspension = s.up * (load * h);
     b.applyImpulse(suspension, at);
 
-    Vec3 side = s.axle - n * glm::dot(s.axle, n);
-    const float sideLength = glm::length(side);
-    if (sideLength < 1e-4f) return;  // axle along the normal: no rolling direction
-    side /= sideLength;
-    Vec3 roll = glm::cross(side, n);
-    if (glm::dot(roll, s.forward) < 0) roll = -roll;
-    s.sideways = side;
-    s.rolling = roll;
+    const Vec3& side = s.sideways;
+    const Vec3& roll = s.rolling;
 
     const Vec3 contactVelocity = b.v + glm::cross(b.w, at) - s.groundVelocity;
     const float vLong = glm::dot(contactVelocity, roll);
@@ -282,8 +292,8 @@ void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b, float h, flo
 
     const WheelFrictionCurve& fc = wheel.forwardFriction_;
     const WheelFrictionCurve& sc = wheel.sidewaysFriction_;
-    const float kForward = b.denominator(at, roll) + (locked ? 0.0f : r * r / inertia);
-    const float kSideways = b.denominator(at, side);
+    const float kForward = s.forwardDenominator + (locked ? 0.0f : r * r / inertia);
+    const float kSideways = s.sidewaysDenominator;
     const float peakForward = fc.stiffness * fc.extremumValue * load * h;
     const float peakSideways = sc.stiffness * sc.extremumValue * load * h;
     float jForward = tyreImpulse(-uStop / kForward, fc.stiffness * fc.evaluate(s.forwardSlip) * load * h,
@@ -359,7 +369,7 @@ void VehicleSimulation::step(PhysicsWorld& world, Rigidbody& rb, float dt) {
             w->step_.hasPlane = false;
             continue;
         }
-        prepare(world, rb, *w, b.com);
+        prepare(world, rb, *w, b);
         anyPlane |= w->step_.hasPlane;
         driven |= w->motorTorque_ != 0;
     }

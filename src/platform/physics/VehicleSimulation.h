@@ -29,7 +29,7 @@ public:
 
 private:
     struct BodyState;
-    static void prepare(PhysicsWorld& world, Rigidbody& body, WheelCollider& wheel, const Vec3& centerOfMass);
+    static void prepare(PhysicsWorld& world, Rigidbody& body, WheelCollider& wheel, const BodyState& state);
     static void substep(WheelCollider& wheel, BodyState& body, float h, float gravity);
     static void finish(WheelCollider& wheel, float dt);
     static float spin(const WheelCollider& wheel, float omega, float roadAngularImpulse, float h, float inertia);

@@ -151,6 +151,7 @@ private:
         Vec3 contact{0}, sideways{1, 0, 0}, rolling{0, 0, 1};
         Collider* collider = nullptr;
         void* groundBody = nullptr;  // btRigidBody of a dynamic ground
+        float forwardDenominator = 0, sidewaysDenominator = 0;  // 1 / effective body mass
         float longitudinalSpeed = 0, lateralSpeed = 0;
         float load = 0, forwardSlip = 0, sidewaysSlip = 0;
         bool hasPlane = false;
