@@ -102,7 +102,7 @@ float Font::measure(std::string_view text, float size) const {
 }
 
 void Font::layoutLine(std::string_view text, float size, Vec2 pen,
-                      const std::function<void(const GlyphQuad&)>& emit) const {
+                      FunctionRef<void(const GlyphQuad&)> emit) const {
     if (!baked_) return;
     const float k = size / kBakeSize;
     const float inv = 1.0f / kAtlasSide;

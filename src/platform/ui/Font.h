@@ -6,7 +6,6 @@
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/Rect.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/FunctionRef.h"
 
 namespace taxi {
 
@@ -48,7 +48,7 @@ public:
         Rect uv;
     };
     /// Lays out one line starting at the pen origin, calling `emit` per visible glyph.
-    void layoutLine(std::string_view text, float size, Vec2 pen, const std::function<void(const GlyphQuad&)>& emit) const;
+    void layoutLine(std::string_view text, float size, Vec2 pen, FunctionRef<void(const GlyphQuad&)> emit) const;
 
     /// Draws text into a picture with exact coverage (not scaled from the atlas);
     /// `pen` is the left end of the baseline.

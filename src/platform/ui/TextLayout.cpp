@@ -44,7 +44,7 @@ int forEachLine(const Font& font, std::string_view text, float size, float width
 }  // namespace
 
 void layoutText(const Font& font, std::string_view text, const Rect& box, const TextStyle& style,
-                const std::function<void(const Rect& glyph, const Rect& uv)>& emit) {
+                FunctionRef<void(const Rect& glyph, const Rect& uv)> emit) {
     if (text.empty() || !font.valid()) return;
     const float lineH = font.lineHeight(style.size) * style.lineSpacing;
     const int lines = forEachLine(font, text, style.size, box.width, style.wrap, [](std::string_view) {});

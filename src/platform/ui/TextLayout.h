@@ -2,10 +2,10 @@
 // aligned in a box, emitted as glyph quads in the box's own space.
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 #include "platform/render/Rect.h"
+#include "platform/ui/FunctionRef.h"
 
 namespace taxi {
 
@@ -25,6 +25,6 @@ struct TextStyle {
 /// Lays text out in a box (y down, (0, 0) its top-left corner) and calls
 /// `emit` with each glyph's rectangle in that space and its atlas uv.
 void layoutText(const Font& font, std::string_view text, const Rect& box, const TextStyle& style,
-                const std::function<void(const Rect& glyph, const Rect& uv)>& emit);
+                FunctionRef<void(const Rect& glyph, const Rect& uv)> emit);
 
 }  // namespace taxi

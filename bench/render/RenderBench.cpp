@@ -1,0 +1,92 @@
+// Frame time of the showcase scene rendered offscreen at 1280 x 720 through
+// the whole frame (3D cameras, widgets, GUI pass, present), with the frame's
+// counters and its heap allocations once the scene has settled.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <SDL.h>
+
+#include "content/ShowcaseScene.h"
+#include "content/SpriteArt.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+
+std::atomic<long long> gAllocations{0};
+
+}  // namespace
+
+// Counting every allocation of the process; only the frame loop is read.
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    ++gAllocations;
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace taxi;
+
+void BM_ShowcaseFrame(benchmark::State& state) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Runtime runtime;
+    RendererOptions options;
+    options.window.offscreen = true;
+    options.window.width = static_cast<int>(state.range(0));
+    options.window.height = static_cast<int>(state.range(1));
+    auto made = Renderer::create(options, runtime.log());
+    if (!made) {
+        state.SkipWithError("no offscreen GL");
+        return;
+    }
+    runtime.addService(std::make_unique<Screen>(options.window.width, options.window.height));
+    Renderer& renderer = runtime.addService(std::move(made));
+    runtime.addService(std::make_unique<Input>(false));
+    auto& ui = runtime.addService(std::make_unique<UiSystem>(runtime, &renderer));
+    ui.setAtlas(buildSpriteArt(*ui.font(), *ui.boldFont()));
+    runtime.addService(std::make_unique<Gui>(ui, &renderer));
+    runtime.addService(std::make_unique<AudioDevice>(runtime.log(), false));
+    runtime.registerScene(kShowcaseScene, buildShowcaseScene);
+    runtime.loadSceneImmediately(kShowcaseScene);
+    // Uploads and first-use growth happen here, not in the timed frames.
+    for (int i = 0; i < 10; ++i) runtime.frame(1.0f / 60);
+
+    const long long before = gAllocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        runtime.frame(1.0f / 60);
+        ++frames;
+    }
+    const FrameStats& s = renderer.stats();
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.counters["quads_2d"] = s.quads2D;
+    state.counters["culled"] = s.culled;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames) : 0;
+}
+
+BENCHMARK(BM_ShowcaseFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
