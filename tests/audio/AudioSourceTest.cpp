@@ -2,6 +2,8 @@
 // with no device at all: the logical state is the same either way.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -13,10 +15,15 @@ namespace {
 
 class AudioState : public ::testing::TestWithParam<bool> {
 protected:
-    AudioState() : device(runtime.addService(std::make_unique<AudioDevice>(runtime.log(), GetParam()))) {
+    AudioState() : device(addDevice(runtime)) {
         GameObject& o = runtime.createObject("Sound of engine");
         source = &o.addComponent<AudioSource>();
         source->setClip(synth::tone("beep", 440, 0.5f));
+    }
+    static AudioDevice& addDevice(Runtime& rt) {
+        // The null driver, also when run outside ./run test (an existing choice wins).
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        return rt.addService(std::make_unique<AudioDevice>(rt.log(), GetParam()));
     }
     void seconds(float s) {
         for (float t = 0; t < s - 1e-4f; t += 0.05f) runtime.frame(0.05f);
