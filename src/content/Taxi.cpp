@@ -22,8 +22,8 @@ namespace {
 
 // Geometry, in the car's space (origin on the ground under the body's centre).
 constexpr float kWheelRadius = 0.34f;
-constexpr float kWheelWidth = 0.24f;
-constexpr float kTrackHalf = 0.80f;
+constexpr float kWheelWidth = 0.26f;
+constexpr float kTrackHalf = 0.82f;
 constexpr float kFrontAxle = 1.38f;
 constexpr float kRearAxle = -1.30f;
 constexpr float kSuspensionDistance = 0.22f;
@@ -115,16 +115,15 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
     auto paint = std::make_shared<Material>();
     paint->setName("TaxiPaint");
     paint->setMainTexture(rt.resources().load<Texture>("Texture/car_1"));
-    part(rt, car, "Body", primitives::box({1.78f, 0.62f, 4.5f}), paint, {0, 0.68f, 0});
+    part(rt, car, "Body", primitives::box({1.72f, 0.60f, 4.5f}), paint, {0, 0.70f, 0});
     auto glass = colourMaterial(rgb(0x23303d));
     auto trim = colourMaterial(rgb(0x2b2b2b));
     part(rt, car, "Cabin", primitives::box({1.62f, 0.56f, 2.35f}), paint, {0, 1.27f, -0.25f});
-    part(rt, car, "Windows", primitives::box({1.66f, 0.40f, 2.20f}), glass, {0, 1.28f, -0.25f});
-    part(rt, car, "Windscreen", primitives::box({1.50f, 0.44f, 0.06f}), glass, {0, 1.27f, 0.93f});
-    part(rt, car, "TaxiSign", primitives::box({0.62f, 0.18f, 0.26f}), colourMaterial(rgb(0xfff4c2)),
+    part(rt, car, "Windows", primitives::box({1.66f, 0.38f, 2.41f}), glass, {0, 1.30f, -0.25f});
+        part(rt, car, "TaxiSign", primitives::box({0.62f, 0.18f, 0.26f}), colourMaterial(rgb(0xfff4c2)),
          {0, 1.64f, -0.2f});
-    part(rt, car, "Bumper_F", primitives::box({1.84f, 0.20f, 0.16f}), trim, {0, 0.47f, 2.27f});
-    part(rt, car, "Bumper_R", primitives::box({1.84f, 0.20f, 0.16f}), trim, {0, 0.47f, -2.27f});
+    part(rt, car, "Bumper_F", primitives::box({1.70f, 0.20f, 0.16f}), trim, {0, 0.47f, 2.27f});
+    part(rt, car, "Bumper_R", primitives::box({1.70f, 0.20f, 0.16f}), trim, {0, 0.47f, -2.27f});
     auto headlight = colourMaterial(rgb(0xfffbe6));
     auto taillight = colourMaterial(rgb(0xd01818));
     for (const float x : {-0.62f, 0.62f}) {
@@ -135,7 +134,7 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
     // Colliders on children: triggers see a collider whose parent is "Car".
     GameObject& lower = rt.createObject("Collider_Body", &car);
     lower.transform().setLocalPosition({0, 0.70f, 0});
-    lower.addComponent<BoxCollider>().setSize({1.78f, 0.60f, 4.5f});
+    lower.addComponent<BoxCollider>().setSize({1.72f, 0.60f, 4.5f});
     GameObject& upper = rt.createObject("Collider_Cabin", &car);
     upper.transform().setLocalPosition({0, 1.27f, -0.25f});
     upper.addComponent<BoxCollider>().setSize({1.60f, 0.56f, 2.3f});
@@ -159,7 +158,7 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
 
     // The chase camera.
     GameObject& camObject = rt.createObject("Camera_Follow", &car);
-    camObject.transform().setLocalPosition({0, 3.0f, -7.2f});
+    camObject.transform().setLocalPosition({0, 2.5f, -7.0f});
     camObject.transform().lookAt(car.transform().transformPoint({0, 1.0f, 2.0f}));
     Camera& camera = camObject.addComponent<Camera>();
     camera.setFieldOfView(60);

@@ -69,6 +69,20 @@ TEST_F(VehicleFixture, SetUpConfiguresTheBody) {
     EXPECT_NE(car->findChild("doorPos"), nullptr);
 }
 
+TEST_F(VehicleFixture, WheelMeshesSitOnTheWheelColliders) {
+    spawnTaxi({3, 0, 7});
+    seconds(1);
+    for (WheelClassFree* w : controller->wheels()) {
+        Vec3 centre;
+        Quat rotation;
+        w->wheelCollider->getWorldPose(centre, rotation);
+        const Vec3 mesh = w->wheelMesh->transform().position();
+        EXPECT_LT(glm::distance(mesh, centre), 1e-3f);
+        EXPECT_NEAR(centre.y, w->wheelCollider->radius(), 0.03f) << "wheel on the ground";
+        EXPECT_NEAR(std::fabs(centre.x - 3), 0.8f, 0.05f);
+    }
+}
+
 // ---- driver axes -----------------------------------------------------------------
 
 TEST_F(VehicleFixture, ThrottleRampsInAThirdOfASecondAndTheAcceleratorWins) {
