@@ -19,15 +19,23 @@ constexpr Color kShadow{0, 0, 0, 0.35f};
 
 Color shade(const Color& c, float k) { return Color(glm::clamp(Vec3(c) * k, Vec3(0), Vec3(1)), c.a); }
 
-// A glossy rounded slab: drop shadow, gradient body, light rim, top sheen.
-Image slab(int w, int h, float radius, const Color& base) {
+// A rounded card filling the picture: drop shadow, gradient body (lighter
+// at the top by `relief`) and a light rim.
+Image card(int w, int h, float radius, const Color& base, float relief, float rim) {
     Image img(w, h);
     Painter p(img);
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     p.fillRoundedRect({1, 3, fw - 2, fh - 4}, radius, kShadow);
-    p.fillRoundedRect({1, 1, fw - 2, fh - 5}, radius, shade(base, 1.25f), shade(base, 0.75f));
-    p.strokeRoundedRect({1, 1, fw - 2, fh - 5}, radius, 2, {1, 1, 1, 0.45f});
-    p.fillRoundedRect({5, 4, fw - 10, (fh - 5) * 0.42f}, radius * 0.8f, {1, 1, 1, 0.22f}, {1, 1, 1, 0.04f});
+    p.fillRoundedRect({1, 1, fw - 2, fh - 5}, radius, shade(base, 1 + relief), shade(base, 1 - relief));
+    p.strokeRoundedRect({1, 1, fw - 2, fh - 5}, radius, 2, {1, 1, 1, rim});
+    return img;
+}
+
+// A glossy button slab: a card with a sheen over its top half.
+Image slab(int w, int h, float radius, const Color& base) {
+    Image img = card(w, h, radius, base, 0.25f, 0.45f);
+    Painter(img).fillRoundedRect({5, 4, static_cast<float>(w) - 10, (static_cast<float>(h) - 5) * 0.42f}, radius * 0.8f,
+                                 {1, 1, 1, 0.22f}, {1, 1, 1, 0.04f});
     return img;
 }
 
@@ -61,25 +69,13 @@ void speaker(Painter& p, const Vec2& c, float s, const Color& ink) {
 }
 
 Image tab(const Font& bold, std::string_view caption, bool on) {
-    Image img(200, 56);
+    Image img = card(200, 56, 16, on ? rgb(0xf2b705) : rgb(0x44506a), 0.2f, on ? 0.7f : 0.25f);
     Painter p(img);
-    const Color base = on ? rgb(0xf2b705) : rgb(0x44506a);
-    p.fillRoundedRect({1, 4, 198, 51}, 16, kShadow);
-    p.fillRoundedRect({1, 1, 198, 50}, 16, shade(base, 1.2f), shade(base, 0.8f));
-    p.strokeRoundedRect({1, 1, 198, 50}, 16, 2, {1, 1, 1, on ? 0.7f : 0.25f});
     p.textCentered(bold, caption, {100, 26}, caption.size() > 12 ? 17.0f : 20.0f, on ? kInk : Color{0.85f, 0.88f, 0.95f, 1});
     return img;
 }
 
-Image strip(bool selected) {
-    Image img(96, 64);
-    Painter p(img);
-    const Color base = selected ? rgb(0xffd54a) : rgb(0x2d3a55);
-    p.fillRoundedRect({1, 3, 94, 60}, 14, kShadow);
-    p.fillRoundedRect({1, 1, 94, 58}, 14, shade(base, 1.15f), shade(base, 0.85f));
-    p.strokeRoundedRect({1, 1, 94, 58}, 14, 2, {1, 1, 1, selected ? 0.8f : 0.3f});
-    return img;
-}
+Image strip(bool selected) { return card(96, 64, 14, selected ? rgb(0xffd54a) : rgb(0x2d3a55), 0.15f, selected ? 0.8f : 0.3f); }
 
 Image character(int n) {
     // Ten faces: skin, hair and shirt colours vary with the number.
@@ -123,10 +119,8 @@ Image star(bool filled) {
 }
 
 Image meterTag(const Font& bold, std::string_view caption, const Color& base) {
-    Image img(180, 56);
+    Image img = card(180, 56, 10, base, 0.22f, 0.0f);
     Painter p(img);
-    p.fillRoundedRect({1, 4, 178, 51}, 10, kShadow);
-    p.fillRoundedRect({1, 1, 178, 50}, 10, shade(base, 1.2f), shade(base, 0.75f));
     p.strokeRoundedRect({5, 5, 170, 42}, 7, 2, {1, 1, 1, 0.7f});
     p.textCentered(bold, caption, {90, 26}, 24, colors::kWhite, {0, 0, 0, 0.5f}, 2);
     return img;

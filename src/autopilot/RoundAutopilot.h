@@ -1,0 +1,58 @@
+// RoundAutopilot: plays a round through the same buttons and press flags a
+// player uses. It taps through the tutorial and the control options (steer
+// buttons), then drives: to the nearest waiting customer by road, a stop
+// inside the pick-up point, then to that customer's drop point, and so on;
+// after a game over it restarts. Attract mode and the end-to-end driver.
+#pragma once
+
+#include "autopilot/RoadGraph.h"
+#include "platform/core/Handle.h"
+#include "platform/core/ReportSource.h"
+
+namespace taxi {
+
+class PathFollower;
+class VehicleController;
+class Controller_GUIController;
+class Controller_PickDrop;
+
+class RoundAutopilot : public ReportSource {
+public:
+    /// The roads to plan on; filled by the scene.
+    [[nodiscard]] RoadGraph& roadGraph() { return graph_; }
+    void setFollower(PathFollower* follower) { follower_ = follower; }
+
+    /// Seconds between taps on the screen's buttons, like a quick player.
+    float tapDelay = 0.6f;
+    /// Seconds the car may stand still off target before the route is planned again.
+    float stuckReplan = 8;
+
+    [[nodiscard]] int routesPlanned() const { return routes_; }
+
+    void start() override;
+    void update() override;
+    void writeReport(JsonWriter& out) const override;
+
+private:
+    void tapThroughScreens(Controller_GUIController& gui);
+    /// The open drop point nearest by road, else the nearest waiting pick-up point.
+    GameObject* chooseTarget(const Vec3& position, const Vec3& heading) const;
+    void drive(VehicleController& car);
+
+    RoadGraph graph_;
+    RoadGraph::Route route_;
+    Ref<PathFollower> follower_;
+    Ref<VehicleController> car_;
+    Ref<Controller_GUIController> gui_;
+    Ref<Controller_PickDrop> pickDrop_;
+    ObjectRef target_;
+    float tapTimer_ = 0;
+    float stillTime_ = 0;
+    float arrivedTime_ = 0;
+    int routes_ = 0;
+    int pickUps_ = 0;
+    int deliveries_ = 0;
+    int restarts_ = 0;
+};
+
+}  // namespace taxi

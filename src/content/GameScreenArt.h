@@ -1,0 +1,29 @@
+// The game screen's art drawn at start-up: the sprite atlas of the HUD,
+// pedals, steer buttons and panels, and the mini-map's background (with the
+// city's roads) and icons.
+#pragma once
+
+#include <memory>
+
+namespace taxi {
+
+class Font;
+class SpriteAtlas;
+class Texture;
+
+/// Sprites by name: "panel", "button", "frame", "circle", "veil", "bar", "ring",
+/// "for_hire", "booked", "pedal_acc", "pedal_brake", "arrow_left",
+/// "arrow_right", "handbrake", "pause", "tick", "tickbox", "clock", "coin",
+/// "star", "tilt", "buttons", "gift". Text on sprites needs the font (null: none).
+std::shared_ptr<SpriteAtlas> gameScreenAtlas(const Font* font);
+
+namespace miniMapArt {
+/// The map: the road grid on a dark translucent ground.
+std::shared_ptr<Texture> background();
+/// The taxi's dot.
+std::shared_ptr<Texture> player();
+/// Blink layers 1..3 of a pick-up (yellow) or drop (green) icon.
+std::shared_ptr<Texture> icon(bool pickUp, int layer);
+}  // namespace miniMapArt
+
+}  // namespace taxi
