@@ -57,8 +57,9 @@ TEST(Showcase, RendersALitSceneWithWidgetsAndTheGuiPass) {
     // The atlas holds the sprites the screens name.
     for (const char* name : {"for_hire", "booked", "play", "Sound On", "no-sound", "Achivement", "Licence", "Help",
                              "About us", "check_bar", "check_sign", "My_world_ranking_on", "top_ten_off",
-                             "month_unselected", "strip_selected", "character_10", "_IN", "_Out"})
+                             "month_unselected", "strip_selected", "character_10", "_IN", "_Out"}) {
         EXPECT_TRUE(ui.atlas()->contains(name)) << name;
+    }
 
     if (const char* out = std::getenv("TAXI_SHOWCASE_PNG")) EXPECT_TRUE(frame.writePng(out));
 }

@@ -138,6 +138,20 @@ struct UiVertex {
     float pos[3], uv[2], color[4];
 };
 
+struct Attribute {
+    GLuint index;
+    GLint size;
+    std::size_t offset;
+};
+
+// Float attributes of one interleaved vertex layout, on the bound vertex array.
+void setAttributes(const GlApi& gl, GLsizei stride, std::initializer_list<Attribute> attributes) {
+    for (const Attribute& a : attributes) {
+        gl.EnableVertexAttribArray(a.index);
+        gl.VertexAttribPointer(a.index, a.size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(a.offset));
+    }
+}
+
 constexpr std::size_t kInitialQuads = 8192;
 
 // Frustum planes (normal, offset) from a GL view-projection matrix.
@@ -239,8 +253,7 @@ Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
     gl.BindVertexArray(g.skyVao);
     gl.BindBuffer(GL_ARRAY_BUFFER, g.skyVbo);
     gl.BufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    setAttributes(gl, 3 * sizeof(float), {{0, 3, 0}});
 
     gl.GenVertexArrays(1, &g.uiVao);
     gl.GenBuffers(1, &g.uiVbo);
@@ -312,10 +325,9 @@ void Renderer::render(Runtime& runtime) {
     std::sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) {
         return a->depth() < b->depth() || (a->depth() == b->depth() && a->id().index < b->id().index);
     });
-    const RenderSettings* settings = findSettings(runtime);
-    (void)settings;
+    findSettings(runtime);
     for (const Camera* camera : cameras_) {
-        drawCamera(runtime, *camera, width, height);
+        drawCamera(*camera, width, height);
         ++building_.cameras;
     }
 
@@ -329,7 +341,7 @@ void Renderer::render(Runtime& runtime) {
     window_->swap();
 }
 
-void Renderer::drawCamera(Runtime& runtime, const Camera& camera, int width, int height) {
+void Renderer::drawCamera(const Camera& camera, int width, int height) {
     const GlApi& gl = gpu_->context->gl;
     Gpu& g = *gpu_;
     const Vec4& r = camera.rect();
@@ -358,7 +370,7 @@ void Renderer::drawCamera(Runtime& runtime, const Camera& camera, int width, int
     }
 
     const Mat4 viewProj = camera.projectionMatrix(camera.aspect(width, height)) * camera.viewMatrix();
-    if (camera.clearFlags() == ClearFlags::Sky) drawSky(camera, viewProj);
+    if (camera.clearFlags() == ClearFlags::Sky) drawSky(viewProj);
 
     // Gather what this camera sees.
     const Frustum frustum(viewProj);
@@ -422,22 +434,20 @@ void Renderer::drawCamera(Runtime& runtime, const Camera& camera, int width, int
     gl.CullFace(GL_BACK);
     gl.Disable(GL_BLEND);
     gl.DepthMask(GL_TRUE);
-    for (const DrawItem& item : opaque_) drawItem(item, viewProj);
+    for (const DrawItem& item : opaque_) drawItem(item);
     gl.Enable(GL_BLEND);
     gl.DepthMask(GL_FALSE);
-    for (const DrawItem& item : transparent_) drawItem(item, viewProj);
+    for (const DrawItem& item : transparent_) drawItem(item);
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_BLEND);
     gl.Disable(GL_DEPTH_TEST);
-    (void)runtime;
 }
 
-void Renderer::drawSky(const Camera& camera, const Mat4& viewProj) {
+void Renderer::drawSky(const Mat4& viewProj) {
     const GlApi& gl = gpu_->context->gl;
     Gpu& g = *gpu_;
     const RenderSettings defaults;
     const RenderSettings& s = settings_.get() ? *settings_.get() : defaults;
-    (void)camera;
     g.sky->use();
     const Mat4 inv = glm::inverse(viewProj);
     gl.UniformMatrix4fv(g.sInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));
@@ -452,8 +462,7 @@ void Renderer::drawSky(const Camera& camera, const Mat4& viewProj) {
     ++building_.drawCalls;
 }
 
-void Renderer::drawItem(const DrawItem& item, const Mat4& viewProj) {
-    (void)viewProj;
+void Renderer::drawItem(const DrawItem& item) {
     const GlApi& gl = gpu_->context->gl;
     Gpu& g = *gpu_;
     const Material& mat = *item.material;
@@ -527,15 +536,9 @@ void Renderer::uploadMesh(const Mesh& mesh) {
         gl.BindVertexArray(fresh->vao);
         gl.BindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ebo);
-        constexpr GLsizei stride = sizeof(MeshVertex);
-        gl.EnableVertexAttribArray(0);
-        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, pos)));
-        gl.EnableVertexAttribArray(1);
-        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        gl.EnableVertexAttribArray(2);
-        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
-        gl.EnableVertexAttribArray(3);
-        gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
+        setAttributes(gl, sizeof(MeshVertex),
+                      {{0, 3, offsetof(MeshVertex, pos)}, {1, 3, offsetof(MeshVertex, normal)},
+                       {2, 2, offsetof(MeshVertex, uv)}, {3, 4, offsetof(MeshVertex, color)}});
         gm = fresh.get();
         mesh.setGpu(std::move(fresh));
     }
@@ -617,13 +620,8 @@ void Renderer::draw2D(int width, int height) {
         }
         gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
         gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiCapacity * 4 * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
-        constexpr GLsizei stride = sizeof(UiVertex);
-        gl.EnableVertexAttribArray(0);
-        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, pos)));
-        gl.EnableVertexAttribArray(2);
-        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
-        gl.EnableVertexAttribArray(3);
-        gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+        setAttributes(gl, sizeof(UiVertex),
+                      {{0, 3, offsetof(UiVertex, pos)}, {2, 2, offsetof(UiVertex, uv)}, {3, 4, offsetof(UiVertex, color)}});
     }
     gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data());
 

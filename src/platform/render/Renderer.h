@@ -85,9 +85,9 @@ private:
     };
 
     explicit Renderer(std::unique_ptr<Window> window, Log& log);
-    void drawCamera(Runtime& runtime, const Camera& camera, int width, int height);
-    void drawSky(const Camera& camera, const Mat4& viewProj);
-    void drawItem(const DrawItem& item, const Mat4& viewProj);
+    void drawCamera(const Camera& camera, int width, int height);
+    void drawSky(const Mat4& viewProj);
+    void drawItem(const DrawItem& item);
     void draw2D(int width, int height);
     void bindTexture(const Texture* texture, int unit);
     void uploadMesh(const Mesh& mesh);
