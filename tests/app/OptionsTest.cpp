@@ -1,0 +1,54 @@
+// The command line: flags, values and the usage errors.
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+namespace taxi {
+namespace {
+
+TEST(Options, ParsesTheFlags) {
+    const ParseResult r = parseOptions({"--headless", "--scene", "Scene_TestTrack", "--seconds", "30", "--autopilot",
+                                        "--prefs=p.db", "--seed", "7", "--report", "--size", "640x360",
+                                        "--screenshot", "shot.png", "--services", "http://127.0.0.1:9"});
+    ASSERT_EQ(r.error, "");
+    const AppOptions& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.scene, "Scene_TestTrack");
+    ASSERT_TRUE(o.seconds);
+    EXPECT_DOUBLE_EQ(*o.seconds, 30);
+    EXPECT_TRUE(o.autopilot);
+    EXPECT_EQ(o.prefs, "p.db");
+    ASSERT_TRUE(o.seed);
+    EXPECT_EQ(*o.seed, 7u);
+    EXPECT_TRUE(o.report);
+    EXPECT_EQ(o.width, 640);
+    EXPECT_EQ(o.height, 360);
+    EXPECT_EQ(o.screenshot, "shot.png");
+    EXPECT_EQ(o.services, "http://127.0.0.1:9");
+}
+
+TEST(Options, RefusesWhatItDoesNotUnderstand) {
+    struct Case { std::vector<std::string> args; const char* error; };
+    const Case cases[] = {
+        {{"--fly"}, "unknown option: --fly"},
+        {{"--frames"}, "option --frames needs a value N"},
+        {{"--frames", "ten"}, "bad value for --frames: ten"},
+        {{"--frames", "-3"}, "bad value for --frames: -3"},
+        {{"--seconds", "nan"}, "bad value for --seconds: nan"},
+        {{"--headless=yes"}, "option --headless takes no value"},
+        {{"--size", "10x10"}, "bad value for --size: 10x10"},
+        {{"--seconds", "1", "--frames", "2"}, "use either --seconds or --frames"},
+        {{"--scene", ""}, "bad value for --scene: "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseOptions(c.args).error, c.error) << c.args.front();
+}
+
+TEST(Options, UsageListsEveryFlag) {
+    const std::string text = usage();
+    for (const char* flag : {"--headless", "--scene", "--seconds", "--frames", "--autopilot", "--prefs", "--services",
+                             "--seed", "--screenshot", "--size", "--report", "--help"})
+        EXPECT_NE(text.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace
+}  // namespace taxi
