@@ -158,5 +158,28 @@ TEST_F(ContactTest, AStaticTriggerMovedByGameCodeFindsTheBody) {
     EXPECT_EQ(zone.triggerEnter, 1);
 }
 
+TEST_F(ContactTest, ATriggerOnABodyRidesWithItAndPushesNothing) {
+    GameObject& wall = runtime.createObject("Wall");
+    wall.transform().setPosition({0, 0, 6});
+    wall.addComponent<BoxCollider>().setSize({10, 10, 1});
+    Rigidbody& car = compoundCar({0, 0, 0});
+    GameObject& sensor = runtime.createObject("Sensor", &car.gameObject());
+    sensor.transform().setLocalPosition({0, 0, 2});
+    auto& reach = sensor.addComponent<BoxCollider>();
+    reach.setSize({1, 1, 3});
+    reach.setTrigger(true);
+    auto& sensed = sensor.addComponent<Recorder>();
+    steps(1);
+    EXPECT_EQ(reach.attachedRigidbody(), &car);
+    car.setVelocity({0, 0, 2});
+    steps(25);  // 1 m: the sensor's far end (z 3.5 → 4.5) is short of the wall's face (z 5.5)
+    EXPECT_EQ(sensed.triggerEnter, 0);
+    steps(35);  // 2.4 m: it reaches 0.4 m into the wall
+    EXPECT_EQ(sensed.triggerEnter, 1);
+    ASSERT_NE(sensed.lastOther, nullptr);
+    EXPECT_EQ(sensed.lastOther->gameObject().name(), "Wall");
+    EXPECT_NEAR(car.velocity().z, 2.0f, 1e-4f);  // the trigger did not brake the body
+}
+
 }  // namespace
 }  // namespace taxi::test

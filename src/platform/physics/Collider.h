@@ -46,9 +46,8 @@ public:
 
 protected:
     /// The shape at the given world scale (absolute values; onBody: part of a
-    /// moving body), or null when the
-    /// settings are unusable (the caller logs). The shape's origin is the
-    /// collider's centre.
+    /// moving body), or null when the settings are unusable (the caller
+    /// logs). The shape's origin is the collider's centre; the caller owns it.
     [[nodiscard]] virtual std::unique_ptr<btCollisionShape> buildShape(const Vec3& scale, bool onBody) const = 0;
     /// Volume for the mass distribution of a body, m³ (at the given scale).
     [[nodiscard]] virtual float volume(const Vec3& scale) const = 0;

@@ -53,8 +53,7 @@ public:
         m_collisionObject = r.m_collisionObject;
         collider = c;
         triangleIndex = triangle;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = bt::worldNormal(r.m_collisionObject, r.m_hitNormalLocal, normalInWorldSpace);
         return r.m_hitFraction;
     }
     Collider* collider = nullptr;
@@ -77,8 +76,7 @@ public:
         RaycastHit hit;
         hit.distance = r.m_hitFraction * length_;
         hit.point = origin_ + dir_ * hit.distance;
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n = bt::worldNormal(r.m_collisionObject, r.m_hitNormalLocal, normalInWorldSpace);
         hit.normal = toGlm(n);
         hit.collider = c;
         hit.triangleIndex = triangle;
@@ -112,8 +110,7 @@ public:
         collider = c;
         triangleIndex = triangle;
         point = r.m_hitPointLocal;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = bt::worldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, normalInWorldSpace);
         return r.m_hitFraction;
     }
     Collider* collider = nullptr;

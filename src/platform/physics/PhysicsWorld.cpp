@@ -539,7 +539,6 @@ void PhysicsWorld::preTick(btDynamicsWorld* world, float dt) {
 }
 
 void PhysicsWorld::runVehicles(float dt) {
-    const float g = glm::length(settings_.gravity);
     for (Rigidbody* b : bodies_) {
         btRigidBody& body = *b->body_;
         if (b->kinematic_ || !body.isActive()) continue;
@@ -551,7 +550,7 @@ void PhysicsWorld::runVehicles(float dt) {
         if (b->wheels_.empty()) continue;
         if (b->sprungDirty_) {
             b->sprungDirty_ = false;
-            VehicleSimulation::distributeSprungMass(*b, b->useGravity_ ? g : 0);
+            VehicleSimulation::distributeSprungMass(*b);
         }
         VehicleSimulation::step(*this, *b, dt);
     }
@@ -602,8 +601,7 @@ public:
         return filter_.needBroadphaseCollision(proxy, const_cast<btCollisionObject*>(self_)->getBroadphaseHandle());
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n = bt::worldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, normalInWorldSpace);
         if (n.dot(m_convexToWorld - m_convexFromWorld) >= 0) return m_closestHitFraction;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }

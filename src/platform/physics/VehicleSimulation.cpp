@@ -56,8 +56,7 @@ public:
                               ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = colliderOf(r.m_hitCollisionObject, child);
         if (!c || c->isTrigger() || !(mask_ >> c->gameObject().layer() & 1u)) return m_closestHitFraction;
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n = bt::worldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, normalInWorldSpace);
         if (n.dot(up_) < kMinGroundUp) return m_closestHitFraction;
         collider = c;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -81,7 +80,7 @@ Collider* VehicleSimulation::colliderOf(const PhysicsWorld& world, const btColli
     return world.colliderOf(object, child);
 }
 
-void VehicleSimulation::distributeSprungMass(Rigidbody& rb, float gravity) {
+void VehicleSimulation::distributeSprungMass(Rigidbody& rb) {
     auto& wheels = rb.wheels_;
     const std::size_t n = wheels.size();
     if (n == 0) return;
@@ -126,7 +125,6 @@ void VehicleSimulation::distributeSprungMass(Rigidbody& rb, float gravity) {
     // A centre of mass outside the wheels gives some wheel a negative share: rescale the rest.
     if (total > 0 && std::fabs(total - mass) > 1e-3f * mass)
         for (WheelCollider* w : wheels) w->sprungMass_ *= mass / total;
-    (void)gravity;
 }
 
 struct VehicleSimulation::BodyState {

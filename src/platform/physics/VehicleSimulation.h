@@ -18,9 +18,8 @@ class WheelCollider;
 class VehicleSimulation {
 public:
     /// Splits the body's mass over its wheels so that they sum to it and
-    /// balance the centre of mass, as even as possible (least squares
-    /// around M/n); gravity is the magnitude the preload uses.
-    static void distributeSprungMass(Rigidbody& body, float gravity);
+    /// balance the centre of mass, as even as possible (least squares around M/n).
+    static void distributeSprungMass(Rigidbody& body);
     /// One physics step of dt seconds for all wheels of the body.
     static void step(PhysicsWorld& world, Rigidbody& body, float dt);
 
