@@ -9,6 +9,64 @@
 
 #include "platform/core/Component.h"
 
+// Every static state field once: type, name, value at class initialisation.
+// The class declares them, ResetStatics restores them and WriteReport lists them.
+#define TAXI_STATIC_VALUES(X)                                                   \
+    X(byte, Points_A, 0) X(byte, Points_B, 1) X(byte, Points_C, 2)              \
+    X(byte, Points_D, 3) X(byte, Points_E, 4) X(byte, Points_F, 5)              \
+    X(byte, Points_G, 6) X(byte, Points_H, 7) X(byte, Points_I, 8)              \
+    X(byte, Points_J, 9) X(byte, Points_K, 10) X(byte, Points_L, 11)            \
+    X(byte, currentGameState, 5)                                                \
+    X(int, currentLoadedScene, 3)                                               \
+    X(float, currentTime, 0)                                                    \
+    X(float, currentRound_TimeLimit, 1)                                         \
+    X(float, current_TimeLimit, 1)                                              \
+    X(int, currentScore, 0)                                                     \
+    X(int, highScore, 0)                                                        \
+    X(int, currentMoney, 0)                                                     \
+    X(int, currentCustomerFare, 5)                                              \
+    X(int, currentCat, 1)                                                       \
+    X(int, totalLicence, 1)                                                     \
+    X(bool, showScorePrompt, false) X(bool, showTimerPrompt, false)             \
+    X(bool, showMoneyPrompt, false)                                             \
+    X(float, scorePromptValue, 0) X(float, timerPromptValue, 0)                 \
+    X(float, moneyPromptValue, 0)                                               \
+    X(int, currentWave, 0)                                                      \
+    X(int, switchToWave, 1)                                                     \
+    X(int, totalPickAvailable, 0)                                               \
+    X(int, totalDropAvailable, 0)                                               \
+    X(int, currentCustomerCount, 0)                                             \
+    X(int, maxCustomerCount, 10)                                                \
+    X(int, currentStartPoint_Group, 0) X(int, currentEndPoint_Group, 1)         \
+    X(int, currentStartPoint, 0) X(int, currentEndPoint, 0)                     \
+    X(byte, currentGap, 1)                                                      \
+    X(int, currentDirection, 2)                                                 \
+    X(bool, isAccPressed, false) X(bool, isBrakePressed, false)                 \
+    X(bool, isHBPressed, false)                                                 \
+    X(bool, isLeftPressed, false) X(bool, isRightPressed, false)                \
+    X(bool, isPressed, false)                                                   \
+    X(int, currentControl, 1)                                                   \
+    X(int, isControl_Show, 1)                                                   \
+    X(bool, showTut, true)                                                      \
+    X(float, carSpeed, 0)                                                       \
+    X(int, carGear, 0)                                                          \
+    X(float, carSpeed_TopTemp, 150)                                             \
+    X(float, carSpeed_Top, 150) X(float, carSTEER_Min, 10)                      \
+    X(float, carSTEER_Max, 15)                                                  \
+    X(int, carTexture, 1) X(int, tyreTexture, 1)                                \
+    X(int, isSound, 0)                                                          \
+    X(int, totalCrash, 0) X(int, totalDistance, 0) X(int, totalDelivery, 0)     \
+    X(int, totalCarValue, 1)                                                    \
+    X(int, totalTime, 0)                                                        \
+    X(byte, whatIsCarDoing, 3)                                                  \
+    X(bool, isCarHasCust, false)                                                \
+    X(int, currentCarState, 0)                                                  \
+    X(int, totalCarHealth, 100)                                                 \
+    X(byte, switchToGameState, 3)                                               \
+    X(bool, callStart, false)                                                   \
+    X(int, smallRangePickCount, 0) X(int, midRangePickCount, 0)                 \
+    X(int, longRangePickCount, 0)
+
 namespace taxi {
 
 class JsonWriter;
@@ -35,54 +93,11 @@ public:
     // Scene codes.
     static constexpr int SCENE_MAIN_MENU = 1, SCENE_GARAGE = 2, SCENE_GAME = 3, SCENE_ENGINE = 4;
 
-    // Point groups 0..11.
-    static inline byte Points_A = 0, Points_B = 1, Points_C = 2, Points_D = 3, Points_E = 4, Points_F = 5,
-                       Points_G = 6, Points_H = 7, Points_I = 8, Points_J = 9, Points_K = 10, Points_L = 11;
-
-    // State, with the values of class initialisation.
-    static inline byte currentGameState = 5;
-    static inline int currentLoadedScene = 3;
-    static inline float currentTime = 0;
-    static inline float currentRound_TimeLimit = 1;
-    static inline float current_TimeLimit = 1;
-    static inline int currentScore = 0;
-    static inline int highScore = 0;
-    static inline int currentMoney = 0;
-    static inline int currentCustomerFare = 5;
-    static inline int currentCat = 1;
-    static inline int totalLicence = 1;
-    static inline bool showScorePrompt = false, showTimerPrompt = false, showMoneyPrompt = false;
-    static inline float scorePromptValue = 0, timerPromptValue = 0, moneyPromptValue = 0;
-    static inline int currentWave = 0;
-    static inline int switchToWave = 1;
-    static inline int totalPickAvailable = 0;
-    static inline int totalDropAvailable = 0;
-    static inline int currentCustomerCount = 0;
-    static inline int maxCustomerCount = 10;
-    static inline int currentStartPoint_Group = 0, currentEndPoint_Group = 1;
-    static inline int currentStartPoint = 0, currentEndPoint = 0;
-    static inline byte currentGap = 1;
-    static inline int currentDirection = 2;
-    static inline bool isAccPressed = false, isBrakePressed = false, isHBPressed = false;
-    static inline bool isLeftPressed = false, isRightPressed = false, isPressed = false;
-    static inline int currentControl = 1;
-    static inline int isControl_Show = 1;
-    static inline bool showTut = true;
-    static inline float carSpeed = 0;
-    static inline int carGear = 0;
-    static inline float carSpeed_TopTemp = 150;
-    static inline float carSpeed_Top = 150, carSTEER_Min = 10, carSTEER_Max = 15;
-    static inline int carTexture = 1, tyreTexture = 1;
-    static inline int isSound = 0;
-    static inline int totalCrash = 0, totalDistance = 0, totalDelivery = 0, totalCarValue = 1;
-    static inline int totalTime = 0;
-    static inline byte whatIsCarDoing = 3;
-    static inline bool isCarHasCust = false;
-    static inline int currentCarState = 0;
-    static inline int totalCarHealth = 100;
-    static inline byte switchToGameState = 3;
-    static inline bool callStart = false;
-    static inline int smallRangePickCount = 0, midRangePickCount = 0, longRangePickCount = 0;
+    // State, with the values of class initialisation; Points_A .. Points_L
+    // are the bounds of the point groups 0..11.
+#define TAXI_DECLARE_STATIC(type, name, initial) static inline type name = initial;
+    TAXI_STATIC_VALUES(TAXI_DECLARE_STATIC)
+#undef TAXI_DECLARE_STATIC
 
     /// Puts every static field back to its class-initialisation value (tests, new runs).
     static void ResetStatics();
