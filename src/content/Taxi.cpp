@@ -169,6 +169,7 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
     controller._vehicleTorque.maxVelocityKMh = 150;
     controller._vehicleTorque.engineTorque = 2.2f;
     controller._cameras.cameras.push_back({&camera, TipoRotac::FollowPlayer, 1});
+    controller.skidMarksShader = Shader::find("Transparent");
     registerGameSounds(rt);
     controller._sounds.engineSound = gameSound(rt, "Sounds/engine");
     controller._sounds.skiddingSound.standardSound = gameSound(rt, "Sounds/skid");

@@ -124,6 +124,7 @@ void VehicleController::setUpValues() {
     speedLerpSound = 5;
     // Skid marks need a shader; without one they stay off.
     if (!skidMarksShader) enableSkidMarksOnStart = false;
+    else if (enableSkidMarksOnStart) buildSkidMarks();
 }
 
 void VehicleController::update() {
@@ -188,6 +189,7 @@ void VehicleController::fixedUpdate() {
 }
 
 void VehicleController::lateUpdate() {
+    if (enableSkidMarksOnStart) skidMarks();
     if (!_cameras.cameras.empty() && time().timeScale() > 0.2f) updateCameras();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Color.h"
 #include "vehicle/VehicleSettings.h"
 
 namespace taxi {
@@ -156,6 +157,9 @@ private:
     void startShake();
 
     // Sounds and skid marks, when their clips and shader are set.
+    void buildSkidMarks();
+    void skidMarks();
+    [[nodiscard]] bool layMark(std::size_t index);
     void createAudioSources();
     void sounds();
     void collisionKnock();
@@ -220,6 +224,17 @@ private:
     bool forwardTempSKid = false, forwardHandBrakeSKid = false, skiddingIsTrue = false;
     float sensibility75kmh = 0, sensibilityLowSpeed = 0, maxSlipTemp = 0;
     bool enableSkidMarksOnStart = false;
+
+    // Skid-mark rings: one mesh per wheel, rewritten from pre-sized work lists.
+    static constexpr int kSkidVertices = 1200;
+    static constexpr int kSkidIndices = 3600;
+    std::array<Vec3, 4> lastPoint{};
+    std::array<int, 4> currentIndexes{};  // next vertex position per wheel's mesh
+    std::vector<Vec3> vertices, normals;
+    std::vector<Color> colors;
+    std::vector<Vec2> uv;
+    std::vector<std::uint32_t> tris;
+    Vec3 skidTemp{0};
 };
 
 /// The player's taxi: axes from the press flags and tilt, speed in miles per hour.
