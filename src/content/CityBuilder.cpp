@@ -72,10 +72,13 @@ void buildGround(Runtime& rt) {
     CityMesh ground;
     ground.flat({-550, -550}, {1050, 1050}, 0, rgb(0x5c8f45), 0, 6);
     meshObject(rt, "Ground", ground, {material(cityTextures::grass())});
+    // Tiles rather than one huge box: sweeps against a box hundreds of metres
+    // across lose precision far from its centre.
     GameObject& body = rt.createObject("GroundCollider");
-    body.transform().setPosition({kSize / 2, -0.5f, kSize / 2});
-    body.addComponent<BoxCollider>().setSize({1600, 1, 1600});
-    body.setTag(kTerrain);
+    constexpr float kTile = 100;
+    for (float x = -100; x < kSize + 100; x += kTile)
+        for (float z = -100; z < kSize + 100; z += kTile)
+            solid(rt, body, "Tile", {x, -1, z}, {x + kTile, 0, z + kTile}, true);
 }
 
 void buildRoads(Runtime& rt) {

@@ -198,10 +198,11 @@ void buildMiniMapStyles(MiniMapScript& map) {
 
 void buildArrow(Runtime& rt, GameObject& car, const PointArt& art) {
     GameObject& arrow = rt.createObject("Arrow", &car);
-    arrow.transform().setLocalPosition({0, 2.2f, 0});
+    arrow.transform().setLocalPosition({0, 1.75f, -0.3f});
+    // A flat needle over the roof: seen from the chase camera it points the way.
     CityMesh m;
-    m.box({-0.12f, -0.08f, -0.7f}, {0.12f, 0.08f, 0.1f}, rgb(0xffc400));
-    m.cone({0, 0, 0.1f}, 0.35f, {0, 0, 0.8f}, rgb(0xffc400));
+    m.box({-0.08f, -0.02f, -0.55f}, {0.08f, 0.02f, 0.15f}, rgb(0xffc400));
+    m.turnedBox({0, 0, 0.22f}, {0.34f, 0.04f, 0.34f}, 45, rgb(0xffc400));
     arrow.addComponent<MeshFilter>(m.build());
     arrow.addComponent<MeshRenderer>(art.plain).setCastShadows(false);
     auto& dir = arrow.addComponent<Controller_ArrowDirection>();
@@ -237,7 +238,7 @@ void buildGameScene(Runtime& rt) {
     const LaunchOptions* launch = rt.service<LaunchOptions>();
     if (launch && launch->autopilot) {
         auto& follower = driver.addComponent<PathFollower>();
-        follower.setCruiseSpeed(42);
+        follower.setCruiseSpeed(60);
         auto& pilot = driver.addComponent<RoundAutopilot>();
         pilot.setFollower(&follower);
         buildRoadGraph(pilot.roadGraph());

@@ -177,19 +177,21 @@ void buildGamePlay(UiBuilder& ui, GameObject& root, Gui& gui) {
     gui.menu_GamePlay = &play;
 
     // Timer, money and score along the top.
-    GameObject& timerAnchor = ui.anchored("TimerAnchor", play, AnchorSide::Top, {0, -46});
-    Sprite& timer = ui.sprite("Timer", timerAnchor, "panel", Vec2(0), {230, 72}, colors::kWhite, true);
+    Sprite& timer = ui.sprite("Timer", play, "panel", Vec2(0), {230, 72}, colors::kWhite, true);
+    timer.gameObject().addComponent<UiAnchor>(AnchorSide::Top, Vec2(0, -46));
     ui.sprite("Icon", timer.gameObject(), "clock", {-80, 0}, {46, 46});
     ui.label("Label", timer.gameObject(), "500", {22, 0}, {150, 64}, 46, rgb(0xffe14d), true);
 
-    GameObject& right = ui.anchored("Counters", play, AnchorSide::TopRight, {0, -46});
-    Sprite& money = ui.sprite("Money", right, "panel", {-420, 0}, {190, 60}, colors::kWhite, true);
+    Sprite& money = ui.sprite("Money", play, "panel", Vec2(0), {190, 60}, colors::kWhite, true);
+    money.gameObject().addComponent<UiAnchor>(AnchorSide::TopRight, Vec2(-420, -46));
     ui.sprite("Icon", money.gameObject(), "coin", {-64, 0}, {40, 40});
     ui.label("Label", money.gameObject(), "0", {18, 0}, {130, 56}, 32, rgb(0xfff3b0), true);
-    Sprite& score = ui.sprite("Score", right, "panel", {-215, 0}, {190, 60}, colors::kWhite, true);
+    Sprite& score = ui.sprite("Score", play, "panel", Vec2(0), {190, 60}, colors::kWhite, true);
+    score.gameObject().addComponent<UiAnchor>(AnchorSide::TopRight, Vec2(-215, -46));
     ui.sprite("Icon", score.gameObject(), "star", {-64, 0}, {40, 40});
     ui.label("Label", score.gameObject(), "0", {18, 0}, {130, 56}, 32, kPanelText, true);
-    ui.bind(ui.iconButton("Pause", right, "pause", {-62, -4}, {84, 84}).onClick, &Gui::Clicked_Pause);
+    GameObject& right = ui.anchored("PauseAnchor", play, AnchorSide::TopRight, {-62, -50});
+    ui.bind(ui.iconButton("Pause", right, "pause", Vec2(0), {84, 84}).onClick, &Gui::Clicked_Pause);
 
     // The statistics line below the mini-map.
     GameObject& statAnchor = ui.anchored("StatAnchor", play, AnchorSide::TopLeft, {215, -330});
@@ -201,8 +203,8 @@ void buildGamePlay(UiBuilder& ui, GameObject& root, Gui& gui) {
     gui.showStat = &stat.gameObject();
 
     // Speedometer in the bottom middle: taxi sign, speed and gear, speed bars.
-    GameObject& speedAnchor = ui.anchored("SpeedAnchor", play, AnchorSide::Bottom, {0, 82});
-    Sprite& speedo = ui.sprite("SpeedoMeter", speedAnchor, "panel", Vec2(0), {340, 130}, colors::kWhite, true);
+    Sprite& speedo = ui.sprite("SpeedoMeter", play, "panel", Vec2(0), {340, 130}, colors::kWhite, true);
+    speedo.gameObject().addComponent<UiAnchor>(AnchorSide::Bottom, Vec2(0, 82));
     GameObject& meter = ui.node("meter", speedo.gameObject(), {0, 30});
     ui.sprite("text", meter, "for_hire", Vec2(0), {176, 56});
     GameObject& meter2 = ui.node("meter_2", speedo.gameObject(), {-62, -34});
@@ -389,8 +391,8 @@ void buildPrompts(UiBuilder& ui, GameObject& root) {
 
 void buildMessageCentre(UiBuilder& ui, GameObject& root) {
     GameObject& centre = ui.node("MessageCentre", root);
-    GameObject& anchor = ui.anchored("MessageAnchor", centre, AnchorSide::Bottom, {0, 196});
-    Sprite& banner = ui.sprite("Sprite_LowerMessage", anchor, "panel", Vec2(0), {940, 58}, colors::kWhite, true);
+    Sprite& banner = ui.sprite("Sprite_LowerMessage", centre, "panel", Vec2(0), {940, 58}, colors::kWhite, true);
+    banner.gameObject().addComponent<UiAnchor>(AnchorSide::Bottom, Vec2(0, 196));
     banner.setAlpha(0);
     ui.label("message", banner.gameObject(), "", Vec2(0), {920, 50}, 24, kPanelText, true);
     banner.gameObject().addComponent<Animation>().addClip(fadeClip("showLowerMessage", 2.6f, 0));
