@@ -194,8 +194,8 @@ void buildGamePlay(UiBuilder& ui, GameObject& root, Gui& gui) {
     ui.bind(ui.iconButton("Pause", right, "pause", Vec2(0), {84, 84}).onClick, &Gui::Clicked_Pause);
 
     // The statistics line below the mini-map.
-    GameObject& statAnchor = ui.anchored("StatAnchor", play, AnchorSide::TopLeft, {215, -330});
-    Sprite& stat = ui.sprite("Stat", statAnchor, "panel", Vec2(0), {380, 76}, colors::kWhite, true);
+    Sprite& stat = ui.sprite("Stat", play, "panel", Vec2(0), {380, 76}, colors::kWhite, true);
+    stat.gameObject().addComponent<UiAnchor>(AnchorSide::TopLeft, Vec2(215, -330));
     stat.setAlpha(0);
     ui.label("header", stat.gameObject(), "", {0, 16}, {360, 30}, 22, rgb(0xb8c4d6));
     ui.label("data", stat.gameObject(), "", {0, -14}, {360, 36}, 30, kPanelText, true);

@@ -1,0 +1,298 @@
+// The game screen: its start, handlers in and out of their states, pause and
+// resume, restart and the menu return, the bonus offer and the statistics
+// line, and the pedal and steer buttons under a pointer.
+#include <string>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+#include "round/Controller_Main.h"
+#include "support/GameScreenFixture.h"
+
+namespace taxi::test {
+namespace {
+
+using Gc = Controller_GUIController;
+
+struct GameScreen : GameScreenFixture {};
+
+TEST_F(GameScreen, StartsWithTutorialThenControlOptionsThenPlay) {
+    build(true, true);
+    frames(1);
+    EXPECT_EQ(S::currentGameState, S::GAME_IDLE);
+    EXPECT_FALSE(S::showTut);
+    EXPECT_TRUE(active("UI Root/Tutorial/tutorial_1"));
+    EXPECT_TRUE(active("UI Root/Tutorial/Next"));
+    EXPECT_FALSE(active("UI Root/Tutorial/Back"));
+    EXPECT_FALSE(active("UI Root/GamePlay"));
+
+    // Back on page 1 and Next on page 8 stay put.
+    screen->Clicked_Tutorial_Back();
+    EXPECT_EQ(screen->currentTutorialScreen, 1);
+    for (int i = 0; i < 9; ++i) screen->Clicked_Tutorial_Next();
+    EXPECT_EQ(screen->currentTutorialScreen, 8);
+    EXPECT_TRUE(active("UI Root/Tutorial/tutorial_8"));
+    EXPECT_FALSE(active("UI Root/Tutorial/tutorial_7"));
+    EXPECT_FALSE(active("UI Root/Tutorial/Next"));
+    EXPECT_TRUE(active("UI Root/Tutorial/Back"));
+
+    screen->Clicked_Tutorial_Done();
+    EXPECT_FALSE(active("UI Root/Tutorial"));
+    EXPECT_TRUE(active("UI Root/menu_ControlOption/Control_Option"));
+    EXPECT_EQ(S::currentGameState, S::GAME_IDLE);
+
+    // Steer buttons chosen: their "isSelected" veil goes, the tilt one stays.
+    screen->Clicked_JoyStick();
+    EXPECT_EQ(S::currentControl, 2);
+    EXPECT_EQ(object("UI Root/menu_ControlOption/Control_Option/control_2/isSelected").transform().localScale(), Vec3(0));
+    EXPECT_EQ(object("UI Root/menu_ControlOption/Control_Option/control_1/isSelected").transform().localScale(), Vec3(1));
+    screen->Clicked_OkControl();
+    EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
+    EXPECT_TRUE(active("UI Root/GamePlay"));
+    EXPECT_FALSE(active("UI Root/menu_ControlOption/Control_Option"));
+    EXPECT_TRUE(active("UI Root/GamePlay/LeftControls/TouchControl"));
+    EXPECT_TRUE(active("UI Root/GamePlay/MidControls/HandBrake_Mid"));
+    EXPECT_FALSE(active("UI Root/GamePlay/LeftControls/HandBrake"));
+}
+
+TEST_F(GameScreen, HandlersOutsideTheirStatesDoNothing) {
+    build();
+    frames(1);
+    ASSERT_EQ(S::currentGameState, S::GAME_PLAY);
+    // Idle-only and pause-only handlers in play.
+    const int control = S::currentControl;
+    screen->Clicked_JoyStick();
+    screen->Clicked_DontShow();
+    screen->Clicked_Fare_9();
+    screen->Clicked_Resume();
+    screen->Clicked_Restart();
+    screen->Clicked_MainMenu();
+    EXPECT_EQ(S::currentControl, control);
+    EXPECT_EQ(S::isControl_Show, 0);
+    EXPECT_EQ(S::currentCat, 1);
+    EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
+    EXPECT_FALSE(screen->isInvoking("LoadGame"));
+    // Play-only handlers while paused.
+    screen->Clicked_Pause();
+    ASSERT_EQ(S::currentGameState, S::GAME_PAUSE);
+    const int money = S::currentMoney;
+    screen->Clicked_BonusButton();
+    screen->Clicked_Pause();
+    EXPECT_EQ(S::currentMoney, money);
+    // The back key pauses only in play.
+    screen->Clicked_Resume();
+    S::currentGameState = S::GAME_IDLE;
+    input->injectKey(Key::Escape, true);
+    frames(1);
+    input->injectKey(Key::Escape, false);
+    EXPECT_EQ(S::currentGameState, S::GAME_IDLE);
+    S::currentGameState = S::GAME_PLAY;
+    input->injectKey(Key::Escape, true);
+    frames(1);
+    EXPECT_EQ(S::currentGameState, S::GAME_PAUSE);
+}
+
+TEST_F(GameScreen, PauseAndResumeKeepTheTaxisMotion) {
+    build();
+    frames(30);  // settle on the wheels
+    const Vec3 v(3, 0, 12), w(0, 0.4f, 0);
+    body().setVelocity(v);
+    body().setAngularVelocity(w);
+    S::isAccPressed = S::isBrakePressed = S::isHBPressed = true;
+    screen->Clicked_Pause();
+    EXPECT_FALSE(S::isAccPressed || S::isBrakePressed || S::isHBPressed);
+    EXPECT_EQ(glm::length(body().velocity()), 0.0f);
+    EXPECT_TRUE(active("UI Root/GamePause"));
+    EXPECT_FALSE(active("UI Root/GamePlay"));
+    EXPECT_NEAR(glm::distance(screen->storedVelocity, v), 0, 1e-4f);
+    screen->Clicked_Resume();
+    EXPECT_NEAR(glm::distance(body().velocity(), v), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(body().angularVelocity(), w), 0, 1e-4f);
+    EXPECT_EQ(screen->storedVelocity, Vec3(0));
+    EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
+}
+
+TEST_F(GameScreen, RestartResetsWhatItNamesAndReloadsAfterASecond) {
+    build();
+    rt.registerScene("Scene_Game", [](Runtime& r) { r.createObject("Reloaded"); });
+    frames(1);
+    S::carGear = 3;
+    S::currentTime = 42;
+    S::isCarHasCust = true;
+    S::whatIsCarDoing = S::GOING_TO_LEAVE_CUST;
+    S::currentStartPoint_Group = 7;
+    S::showScorePrompt = S::showTimerPrompt = S::showMoneyPrompt = true;
+    S::scorePromptValue = S::timerPromptValue = S::moneyPromptValue = 5;
+    S::currentWave = 6;
+    S::switchToWave = 6;
+    S::currentCustomerCount = 3;
+    S::currentScore = 900;
+    S::totalDelivery = 4;
+    S::currentRound_TimeLimit = -3;
+    S::currentGameState = S::GAME_OVER;
+    screen->Clicked_Restart();
+    EXPECT_EQ(S::carGear, 0);
+    EXPECT_EQ(S::currentTime, 0);
+    EXPECT_FALSE(S::isCarHasCust);
+    EXPECT_EQ(S::whatIsCarDoing, S::NOTHING);
+    EXPECT_EQ(S::currentStartPoint_Group, 0);
+    EXPECT_FALSE(S::showScorePrompt || S::showTimerPrompt || S::showMoneyPrompt);
+    EXPECT_EQ(S::scorePromptValue + S::timerPromptValue + S::moneyPromptValue, 0);
+    EXPECT_EQ(S::currentWave, 0);
+    EXPECT_EQ(S::switchToWave, 1);
+    EXPECT_EQ(S::currentCustomerCount, 0);
+    // Not named by the restart: kept.
+    EXPECT_EQ(S::currentScore, 900);
+    EXPECT_EQ(S::currentRound_TimeLimit, -3);
+    EXPECT_EQ(S::currentGameState, S::GAME_OVER);
+    EXPECT_EQ(prefs->getInt("totalDelivery"), 4);  // saved
+    frames(55);
+    EXPECT_EQ(rt.find("Reloaded"), nullptr);
+    frames(10);
+    EXPECT_NE(rt.find("Reloaded"), nullptr);
+}
+
+TEST_F(GameScreen, MenuReturnKeepsTheNextWave) {
+    build();
+    rt.registerScene("Scene_MainMenu", [](Runtime& r) { r.createObject("Menu"); });
+    frames(1);
+    screen->Clicked_Pause();
+    S::switchToWave = 4;
+    S::currentWave = 3;
+    S::currentCustomerCount = 2;
+    S::carSpeed = 30;
+    S::currentTime = 77;
+    S::currentRound_TimeLimit = 12;
+    S::showMoneyPrompt = true;
+    S::moneyPromptValue = 20;
+    screen->Clicked_MainMenu();
+    EXPECT_EQ(S::currentGameState, S::NOT_IN_SCENE);
+    EXPECT_EQ(S::carSpeed, 0);
+    EXPECT_EQ(S::currentTime, 0);
+    EXPECT_EQ(S::currentRound_TimeLimit, 500);
+    EXPECT_EQ(S::currentWave, 0);
+    EXPECT_FALSE(S::showMoneyPrompt);
+    EXPECT_EQ(S::switchToWave, 4);
+    EXPECT_EQ(S::currentCustomerCount, 2);
+    frames(1);
+    EXPECT_NE(rt.find("Menu"), nullptr);
+}
+
+TEST_F(GameScreen, DontShowAgainIsStoredAtOnce) {
+    build(false, true);
+    frames(1);
+    ASSERT_EQ(S::currentGameState, S::GAME_IDLE);
+    const char* tick = "UI Root/menu_ControlOption/Control_Option/Button_DontShowAgain/tickMark";
+    EXPECT_EQ(object(tick).transform().localScale(), Vec3(0));
+    screen->Clicked_DontShow();
+    EXPECT_EQ(prefs->getInt("isControl_Show"), 0);
+    EXPECT_EQ(object(tick).transform().localScale(), Vec3(1));
+    screen->Clicked_DontShow();
+    EXPECT_EQ(prefs->getInt("isControl_Show"), 1);
+    EXPECT_EQ(object(tick).transform().localScale(), Vec3(0));
+}
+
+TEST_F(GameScreen, FareChoiceSetsClassAndMessage) {
+    build(false, true);
+    frames(1);
+    screen->Clicked_FareOption();
+    EXPECT_TRUE(active("UI Root/menu_ControlOption/FareOption"));
+    screen->Clicked_Fare_3();
+    frames(1);
+    EXPECT_EQ(S::currentCat, 3);
+    EXPECT_EQ(S::currentCustomerFare, 14);
+    EXPECT_EQ(screen->currentSelectedFare, 3);
+    EXPECT_EQ(object("UI Root/menu_ControlOption/FareOption/fare_3/isSelected").transform().localScale(), Vec3(1));
+    EXPECT_EQ(object("UI Root/menu_ControlOption/FareOption/fare_1/isSelected").transform().localScale(), Vec3(0));
+    EXPECT_EQ(object("UI Root/MessageCentre/Sprite_LowerMessage/message").getComponent<Label>()->text(),
+              "You Will Get 14$ for each delivery. You will Get 120 Seconds. ");
+    screen->Clicked_OkFare();
+    EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
+    EXPECT_FALSE(active("UI Root/menu_ControlOption/FareOption"));
+}
+
+TEST_F(GameScreen, BonusEveryThreeMinutesOfPlayAndStatisticsEveryTen) {
+    build(false, false, false);
+    frames(1);
+    S::totalDistance = 1234;
+    S::totalCrash = 5;
+    S::totalDelivery = 6;
+    Label& header = *object("UI Root/GamePlay/Stat/header").getComponent<Label>();
+    Label& data = *object("UI Root/GamePlay/Stat/data").getComponent<Label>();
+    const std::pair<float, std::pair<const char*, const char*>> lines[] = {
+        {10, {"Total Distance", "1234"}}, {20, {"Total Crash", "5"}}, {30, {"Total Delivery", "6"}},
+        {40, {"Total Distance", "1234"}}};
+    for (const auto& [at, line] : lines) {
+        S::currentTime = at;
+        frames(1);
+        EXPECT_EQ(header.text(), line.first) << at;
+        EXPECT_EQ(data.text(), line.second) << at;
+    }
+    S::currentTime = 179.9f;
+    frames(1);
+    EXPECT_FALSE(active("UI Root/GamePlay/BonusAnchor/BonusButton"));
+    S::currentTime = 180;
+    frames(1);
+    ASSERT_TRUE(active("UI Root/GamePlay/BonusAnchor/BonusButton"));
+    const int money = S::currentMoney;
+    screen->Clicked_BonusButton();
+    EXPECT_EQ(S::currentMoney, money + 10);
+    EXPECT_TRUE(S::showMoneyPrompt);
+    EXPECT_EQ(S::moneyPromptValue, 10);
+    EXPECT_FALSE(active("UI Root/GamePlay/BonusAnchor/BonusButton"));
+    S::currentTime = 359.9f;
+    frames(1);
+    EXPECT_FALSE(active("UI Root/GamePlay/BonusAnchor/BonusButton"));
+    S::currentTime = 360;
+    frames(1);
+    EXPECT_TRUE(active("UI Root/GamePlay/BonusAnchor/BonusButton"));
+}
+
+TEST_F(GameScreen, PedalsAndSteerButtonsUnderThePointer) {
+    build(false, false, false);
+    S::currentControl = 2;
+    frames(2);
+    struct Row { const char* path; bool* flag; };
+    const Row rows[] = {
+        {"UI Root/GamePlay/Pedals/Accelerator", &S::isAccPressed},
+        {"UI Root/GamePlay/Pedals/Brake", &S::isBrakePressed},
+        {"UI Root/GamePlay/MidControls/HandBrake_Mid", &S::isHBPressed},
+        {"UI Root/GamePlay/LeftControls/TouchControl/Left", &S::isLeftPressed},
+        {"UI Root/GamePlay/LeftControls/TouchControl/Right", &S::isRightPressed},
+    };
+    for (const Row& r : rows) {
+        const Vec2 at = screenPoint(r.path);
+        input->injectPointerDown(at, 1);
+        frames(1);
+        EXPECT_TRUE(*r.flag) << r.path;
+        input->injectPointerUp(at, 1);
+        frames(1);
+        EXPECT_FALSE(*r.flag) << r.path;
+    }
+    // Both steer buttons held by two fingers, the right one let go.
+    const Vec2 left = screenPoint("UI Root/GamePlay/LeftControls/TouchControl/Left");
+    const Vec2 right = screenPoint("UI Root/GamePlay/LeftControls/TouchControl/Right");
+    input->injectPointerDown(left, 1);
+    input->injectPointerDown(right, 2);
+    frames(1);
+    input->injectPointerUp(right, 2);
+    frames(1);
+    EXPECT_TRUE(S::isPressed);
+    EXPECT_FALSE(S::isRightPressed);
+    EXPECT_TRUE(S::isLeftPressed);
+    // The held pedal grows, as feedback.
+    input->injectPointerDown(screenPoint("UI Root/GamePlay/Pedals/Accelerator"), 3);
+    frames(2);
+    EXPECT_FLOAT_EQ(object("UI Root/GamePlay/Pedals/Accelerator").transform().localScale().x, 1.1f);
+}
+
+TEST_F(GameScreen, SpeedBarsFollowTheSpeed) {
+    build(false, false, false);
+    frames(1);
+    S::carSpeed = 75;
+    frames(1);
+    EXPECT_FLOAT_EQ(object("UI Root/GamePlay/SpeedoMeter/SpeedBarLeft").getComponent<Sprite>()->fillAmount(), 0.5f);
+    EXPECT_FLOAT_EQ(object("UI Root/GamePlay/SpeedoMeter/SpeedBarRight").getComponent<Sprite>()->fillAmount(), 0.5f);
+}
+
+}  // namespace
+}  // namespace taxi::test
