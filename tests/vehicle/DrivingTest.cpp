@@ -2,6 +2,9 @@
 // stop, holds on a slope, and the drive allocates nothing.
 #include <cmath>
 
+#include "content/MeshShapes.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/Mesh.h"
 #include "support/AllocationCounter.h"
 #include "vehicle/VehicleFixture.h"
 
@@ -54,6 +57,27 @@ TEST_F(VehicleFixture, StandingOnAGentleSlopeItDoesNotRollAway) {
     const Vec3 facingDown = car->transform().position();
     seconds(10);
     EXPECT_LT(glm::distance(car->transform().position(), facingDown), 0.1f);
+}
+
+TEST_F(VehicleFixture, JumpsARampAtSpeedAndLandsOnItsWheels) {
+    auto ramp = wedge(8, 9, 1.1f);
+    GameObject& r = rt.createObject("Ramp");
+    r.transform().setPosition({0, 0, 120});
+    r.addComponent<MeshCollider>().setMesh(ramp->vertices(), ramp->triangles());
+    spawnTaxi();
+    seconds(1);
+    ASSERT_TRUE(accelerateTo(50, 20));
+    S::isAccPressed = true;
+    bool airborne = false;
+    for (int i = 0; i < 60 * 6 && car->transform().position().z < 180; ++i) {
+        frames(1);
+        airborne |= controller->groundedWheels == 0 && car->transform().position().z > 120;
+    }
+    EXPECT_GT(car->transform().position().z, 180.0f) << "it went over the ramp";
+    EXPECT_TRUE(airborne);
+    seconds(2);
+    EXPECT_GT(car->transform().up().y, 0.95f) << "landed on its wheels";
+    EXPECT_EQ(controller->groundedWheels, 4);
 }
 
 TEST_F(VehicleFixture, DrivingAllocatesNothing) {

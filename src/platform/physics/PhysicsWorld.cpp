@@ -23,6 +23,8 @@ using bt::toGlm;
 namespace {
 // Points up to this far apart count as touching for collision hooks.
 constexpr float kContactDistance = 0.01f;
+// Largest ball that continuous detection sweeps for a body, m.
+constexpr float kMaxSweptRadius = 0.25f;
 // Overlap beyond which the depenetration speed limit applies.
 constexpr float kPenetrationSlop = 0.01f;
 
@@ -440,7 +442,9 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
         btVector3 lo, hi;
         compound.getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 half = (hi - lo) * 0.5f;
-        b.sweptRadius_ = 0.8f * std::min(half.x(), std::min(half.y(), half.z()));
+        // A small ball: it must stay inside the body's solid part, or it hits
+        // kerbs and ramps that the body itself (on its wheels) passes over.
+        b.sweptRadius_ = std::min(kMaxSweptRadius, 0.8f * std::min(half.x(), std::min(half.y(), half.z())));
     }
 
     const btTransform pose = toBt(framePos + frameRot * com, frameRot);
@@ -627,6 +631,12 @@ void PhysicsWorld::clampFastMotion(Rigidbody& b) {
     pose.setOrigin(from.lerp(to, sweep.m_closestHitFraction));
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
+    // Stopped at the surface: the motion into it goes too, as in a contact,
+    // or the next step would be clamped back to the same place forever.
+    const btVector3 n = sweep.m_hitNormalWorld.normalized();
+    const btVector3 v = body.getLinearVelocity();
+    const btScalar into = v.dot(n);
+    if (into < 0) body.setLinearVelocity(v - n * into);
     world_->updateSingleAabb(&body);
 }
 
