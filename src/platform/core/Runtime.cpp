@@ -121,30 +121,31 @@ GameObject* Runtime::findIncludingInactive(std::string_view nameOrPath) const {
 }
 
 namespace {
-void collectTagged(GameObject& o, std::string_view tag, std::vector<GameObject*>& out, bool firstOnly) {
+void collectTagged(GameObject& o, std::string_view tag, std::vector<GameObject*>& out) {
     if (!o.activeInHierarchy()) return;
-    if (o.compareTag(tag)) {
-        out.push_back(&o);
-        if (firstOnly) return;
-    }
-    for (GameObject* c : o.children()) {
-        collectTagged(*c, tag, out, firstOnly);
-        if (firstOnly && !out.empty()) return;
-    }
+    if (o.compareTag(tag)) out.push_back(&o);
+    for (GameObject* c : o.children()) collectTagged(*c, tag, out);
+}
+}  // namespace
+
+namespace {
+GameObject* firstTagged(GameObject& o, std::string_view tag) {
+    if (!o.activeInHierarchy()) return nullptr;
+    if (o.compareTag(tag)) return &o;
+    for (GameObject* c : o.children())
+        if (GameObject* hit = firstTagged(*c, tag)) return hit;
+    return nullptr;
 }
 }  // namespace
 
 GameObject* Runtime::findWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (GameObject* root : roots_) {
-        collectTagged(*root, tag, out, true);
-        if (!out.empty()) return out.front();
-    }
+    for (GameObject* root : roots_)
+        if (GameObject* hit = firstTagged(*root, tag)) return hit;
     return nullptr;
 }
 
 void Runtime::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
-    for (GameObject* root : roots_) collectTagged(*root, tag, out, false);
+    for (GameObject* root : roots_) collectTagged(*root, tag, out);
 }
 
 void Runtime::keepAlive(GameObject& object) {
