@@ -1,0 +1,50 @@
+#include "platform/web/WebForm.h"
+
+namespace taxi {
+
+namespace {
+
+bool unreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (unsigned char c : text) {
+        if (unreserved(c)) {
+            out += static_cast<char>(c);
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+}
+
+}  // namespace
+
+void WebForm::addField(std::string name, std::string value) {
+    fields_.emplace_back(std::move(name), std::move(value));
+}
+
+std::string WebForm::encode() const {
+    std::string out;
+    for (const auto& [name, value] : fields_) {
+        if (!out.empty()) out += '&';
+        appendEscaped(out, name);
+        out += '=';
+        appendEscaped(out, value);
+    }
+    return out;
+}
+
+std::string formEscape(std::string_view text) {
+    std::string out;
+    appendEscaped(out, text);
+    return out;
+}
+
+}  // namespace taxi

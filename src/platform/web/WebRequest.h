@@ -1,0 +1,83 @@
+// WebRequest: one GET or form POST made through the WebService, and its
+// answer once the transfer is over. Routines wait for it with
+// `co_await request`; the answer is then read on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Routine.h"
+
+namespace taxi {
+
+class Log;
+class Texture;
+
+class WebRequest {
+public:
+    /// What the answer is for; it decides the size limit.
+    enum class Kind { Text, Image };
+
+    WebRequest(std::string url, Kind kind) : url_(std::move(url)), kind_(kind) {}
+
+    [[nodiscard]] const std::string& url() const { return url_; }
+    [[nodiscard]] Kind kind() const { return kind_; }
+
+    /// The transfer is over, with an answer or with an error.
+    [[nodiscard]] bool done() const { return done_; }
+    /// Empty while running and after a good answer; otherwise why it failed:
+    /// a network fault, a time-out, an answer over the size limit, an address
+    /// that is not http or https, or an error status ("HTTP 404").
+    [[nodiscard]] const std::string& error() const { return error_; }
+    [[nodiscard]] bool failed() const { return done_ && !error_.empty(); }
+    /// The HTTP status of the answer; 0 when none arrived.
+    [[nodiscard]] long status() const { return status_; }
+
+    /// The answer's body (also kept after an error status); empty while running.
+    [[nodiscard]] const std::string& text() const { return body_; }
+    [[nodiscard]] std::span<const std::uint8_t> bytes() const {
+        return {reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size()};
+    }
+
+    /// Decodes the answer (PNG or JPEG) into the texture, which takes the
+    /// picture's own size. False, with one log line, when the request failed
+    /// or the body is not a picture the texture loader accepts; the texture
+    /// is then left as it was.
+    [[nodiscard]] bool loadImageInto(Texture& texture, Log& log) const;
+
+    // The WebService's side.
+    /// Appends a piece of the body; false when the limit would be passed.
+    [[nodiscard]] bool appendBody(std::string_view piece, std::size_t limit);
+    /// Ends the request; an empty error means success.
+    void finish(long status, std::string error);
+
+private:
+    std::string url_;
+    Kind kind_;
+    std::string body_;
+    std::string error_;
+    long status_ = 0;
+    bool done_ = false;
+};
+
+namespace detail {
+struct WebRequestAwaiter {
+    std::shared_ptr<const WebRequest> request;
+    bool await_ready() const noexcept { return request->done(); }
+    void await_suspend(Routine::Handle h) const {
+        h.promise().waitUntil([r = request] { return r->done(); }, h);
+    }
+    const WebRequest& await_resume() const noexcept { return *request; }
+};
+}  // namespace detail
+
+/// `co_await request` resumes the routine in the first routine step after
+/// the transfer ended and yields the finished request.
+inline detail::WebRequestAwaiter operator co_await(const std::shared_ptr<WebRequest>& request) {
+    return {request};
+}
+
+}  // namespace taxi
