@@ -12,6 +12,9 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/web/Browser.h"
+#include "platform/web/DeviceInfo.h"
+#include "platform/web/WebService.h"
 
 namespace taxi {
 
@@ -44,11 +47,14 @@ void addPresentationServices(Runtime& runtime, const AppOptions& options, Input&
 
 void addPlatformServices(Runtime& runtime, const AppOptions& options) {
     const auto prefs = options.prefs.empty() ? defaultSettingsPath() : std::filesystem::path(options.prefs);
-    runtime.addService(SettingsStore::open(prefs, runtime.log()));
+    auto& settings = runtime.addService(SettingsStore::open(prefs, runtime.log()));
     auto launch = std::make_unique<LaunchOptions>();
     launch->autopilot = options.autopilot;
     if (!options.services.empty()) launch->servicesUrl = options.services;
     runtime.addService(std::move(launch));
+    runtime.addService(std::make_unique<WebService>(runtime.log()));
+    runtime.addService(std::make_unique<Browser>(runtime.log()));
+    runtime.addService(std::make_unique<DeviceInfo>(settings, runtime.log(), "Taxi"));
     // Headless runs read no devices: only injected input counts.
     auto& input = runtime.addService(std::make_unique<Input>(!options.headless));
     runtime.addService(std::make_unique<PhysicsWorld>());
