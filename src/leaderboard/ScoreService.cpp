@@ -1,0 +1,104 @@
+#include "leaderboard/ScoreService.h"
+
+#include "platform/core/LaunchOptions.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/web/WebService.h"
+
+namespace taxi {
+
+namespace {
+
+// One log line of at most 200 printable characters, whatever the service sent.
+std::string logSafe(std::string_view text) {
+    std::string out;
+    for (char c : text.substr(0, 200)) out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    return out;
+}
+
+bool noList(std::string_view body) {
+    const auto first = body.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return true;
+    body = body.substr(first, body.find_last_not_of(" \t\r\n") - first + 1);
+    return body == "NA";
+}
+
+// The routines copy what they use from the client, so a client may go
+// before the routines it started; the web service and log may not.
+Routine listRoutine(WebService* web, Log* log, std::string url, WebForm form, ScoreListOutcome& out) {
+    out = {};
+    if (!web) {
+        out.failed = out.done = true;
+        co_return;
+    }
+    auto W_get_score = web->post(std::move(url), form);
+    const WebRequest& answer = co_await W_get_score;
+    if (answer.failed()) {
+        log->print("score list: ", answer.error());
+        out.failed = true;
+    } else if (noList(answer.text())) {
+        out.failed = true;
+    } else {
+        out.DataLine = ScoreList::splitRows(answer.text());
+        out.list = ScoreList::read(out.DataLine);
+        if (!out.list.complete) log->line("score list: a row could not be read");
+    }
+    out.done = true;
+}
+
+Routine submissionRoutine(WebService* web, Log* log, std::string url, WebForm form, SubmissionOutcome& out) {
+    out = {};
+    if (!web) {
+        out.failed = out.done = true;
+        co_return;
+    }
+    auto W_submit_score = web->post(std::move(url), form);
+    const WebRequest& answer = co_await W_submit_score;
+    out.failed = answer.failed();
+    out.text = answer.text();
+    log->print("text ", logSafe(answer.text()));
+    if (out.failed) log->print("score submission: ", answer.error());
+    out.done = true;
+}
+
+}  // namespace
+
+ScoreService::ScoreService(WebService* web, Log& log, std::string baseUrl)
+    : web_(web), log_(&log), baseUrl_(std::move(baseUrl)) {
+    while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
+}
+
+ScoreService ScoreService::from(Runtime& runtime) {
+    const auto* launch = runtime.service<LaunchOptions>();
+    return ScoreService(runtime.service<WebService>(), runtime.log(),
+                        launch ? launch->servicesUrl : LaunchOptions{}.servicesUrl);
+}
+
+WebForm ScoreService::scoreListForm(const std::string& gameid, const std::string& uid) {
+    WebForm form;
+    form.addField("gameid", gameid);
+    form.addField("uid", uid);
+    return form;
+}
+
+WebForm ScoreService::score(const ScoreSubmission& s) {
+    WebForm form;
+    form.addField("gameid", s.gameid);
+    form.addField("name", s.name);
+    form.addField("score", s.score);
+    form.addField("iconid", s.iconid);
+    form.addField("star", s.star);
+    form.addField("uid", s.uid);
+    form.addField("date", s.date);
+    return form;
+}
+
+Routine ScoreService::getscore(WebForm score_Getdata, ScoreListOutcome& out) {
+    return listRoutine(web_, log_, baseUrl_ + kGetScorePath, std::move(score_Getdata), out);
+}
+
+Routine ScoreService::submitscore(WebForm score_Postdata, SubmissionOutcome& out) {
+    return submissionRoutine(web_, log_, baseUrl_ + kSaveScorePath, std::move(score_Postdata), out);
+}
+
+}  // namespace taxi

@@ -1,0 +1,84 @@
+// ScoreService: the game's client of the maker's score service: two form
+// posts, the score list request and the score submission, awaited by
+// routines that the leaderboard and submission screens run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "leaderboard/ScoreList.h"
+#include "platform/core/Routine.h"
+#include "platform/web/WebForm.h"
+
+namespace taxi {
+
+class Log;
+class Runtime;
+class WebService;
+
+/// What a score list request ended with.
+struct ScoreListOutcome {
+    bool done = false;
+    /// A network failure or error status, or an empty or "NA" body.
+    bool failed = false;
+    /// The rows as texts; their number decides how many strips a screen makes.
+    std::vector<std::string> DataLine;
+    /// The rows read up to the first unreadable one; `list.complete` is false
+    /// when one was, which the screens report as a failure.
+    ScoreList list;
+};
+
+/// What a score submission ended with.
+struct SubmissionOutcome {
+    bool done = false;
+    /// The request ended with an error; any completed answer is a success.
+    bool failed = false;
+    /// The answer's body, not interpreted.
+    std::string text;
+};
+
+/// The fields of one submission, in the order they are sent.
+struct ScoreSubmission {
+    std::string gameid = "1093";
+    std::string name;
+    std::string score;
+    std::string iconid;
+    std::string star;
+    std::string uid;
+    std::string date;
+};
+
+class ScoreService {
+public:
+    static constexpr const char* kGameId = "1093";
+    static constexpr const char* kGetScorePath = "/vantic/games/getscore.aspx";
+    static constexpr const char* kSaveScorePath = "/vantic/games/savescore.aspx";
+
+    /// `web` may be null (every request then fails); it and the log must
+    /// outlive the routines started from this client. A trailing "/" of the
+    /// base URL is dropped.
+    ScoreService(WebService* web, Log& log, std::string baseUrl);
+    /// The runtime's web service and the services' address of its launch options.
+    [[nodiscard]] static ScoreService from(Runtime& runtime);
+
+    /// The score list form: "gameid", "uid".
+    [[nodiscard]] static WebForm scoreListForm(const std::string& gameid, const std::string& uid);
+    /// The submission form: "gameid", "name", "score", "iconid", "star", "uid", "date".
+    [[nodiscard]] static WebForm score(const ScoreSubmission& submission);
+
+    /// Posts the score list request, waits for it and fills `out` (which must
+    /// outlive the routine; a screen keeps it in a field). The routine keeps
+    /// its own copy of the address: the client itself may go.
+    Routine getscore(WebForm score_Getdata, ScoreListOutcome& out);
+    /// Posts a submission, waits and fills `out`; the answer goes to the log after "text".
+    Routine submitscore(WebForm score_Postdata, SubmissionOutcome& out);
+
+    [[nodiscard]] const std::string& baseUrl() const { return baseUrl_; }
+
+private:
+    WebService* web_;
+    Log* log_;
+    std::string baseUrl_;
+};
+
+}  // namespace taxi

@@ -1,0 +1,181 @@
+// The score service client against the real taxi-services and against a
+// loopback server that answers what the real one never does.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "../web/FrameDriver.h"
+#include "../web/LoopbackServer.h"
+#include "../web/ServicesProcess.h"
+#include "leaderboard/EntryDate.h"
+#include "leaderboard/ScoreService.h"
+
+namespace taxi::test {
+namespace {
+
+ScoreSubmission submission(std::string uid, std::string name = "Ann") {
+    ScoreSubmission s;
+    s.name = std::move(name);
+    s.score = "1500";
+    s.iconid = "7";
+    s.star = "5";
+    s.uid = std::move(uid);
+    s.date = localDateTimeText(entryNow());
+    return s;
+}
+
+class ScoreServiceLive : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (*TAXI_SERVICES_EXE) services = new ServicesProcess(TAXI_SERVICES_EXE);
+    }
+    static void TearDownTestSuite() { delete services; }
+    void SetUp() override {
+        if (!services) GTEST_SKIP() << "built without taxi-services";
+        ASSERT_TRUE(services->running()) << services->output();
+    }
+
+    static inline ServicesProcess* services = nullptr;
+    FrameDriver driver;
+    ScoreService client{&driver.web, driver.runtime.log(), services ? services->url() + "/" : ""};
+};
+
+TEST_F(ScoreServiceLive, ASubmittedScoreComesBackAsTheDevicesOwnRow) {
+    const std::string uid = "0123456789abcdef0123456789abcdef";
+    SubmissionOutcome sent;
+    LogCapture capture(driver.runtime.log());
+    driver.host.startRoutine(client.submitscore(ScoreService::score(submission(uid)), sent));
+    ASSERT_TRUE(driver.stepUntil([&] { return sent.done; }));
+    EXPECT_FALSE(sent.failed) << sent.text;
+    EXPECT_TRUE(capture.contains("text Score saved"));
+
+    ScoreListOutcome list;
+    driver.host.startRoutine(client.getscore(ScoreService::scoreListForm(ScoreService::kGameId, uid), list));
+    ASSERT_TRUE(driver.stepUntil([&] { return list.done; }));
+    ASSERT_FALSE(list.failed);
+    ASSERT_TRUE(list.list.complete);
+    ASSERT_FALSE(list.list.rows.empty());
+    ASSERT_EQ(list.DataLine.size(), list.list.rows.size());
+    const auto own = std::find_if(list.DataLine.begin(), list.DataLine.end(),
+                                  [&](const std::string& line) { return isOwnRow(line, uid); });
+    ASSERT_NE(own, list.DataLine.end());
+    const ScoreRow row = list.list.rows[static_cast<std::size_t>(own - list.DataLine.begin())];
+    EXPECT_EQ(row.score(), "1500");
+    EXPECT_EQ(row.name(), "Ann");
+    EXPECT_EQ(row.starsShown(), 5);
+    EXPECT_EQ(row.iconid, 7);
+    const EntryTime date = parseEntryDate(row.date(), kEarliestEntryTime);
+    EXPECT_NE(date, kEarliestEntryTime) << row.date();
+    EXPECT_EQ(ageInDays(entryNow(), date), 0);
+    for (const auto& line : capture.lines()) EXPECT_EQ(line.find(uid), std::string::npos) << line;
+}
+
+TEST_F(ScoreServiceLive, RefusalsAndEmptyListsAreFailures) {
+    // The service refuses a star rating of 9 with a 4xx.
+    ScoreSubmission bad = submission("fedcba9876543210fedcba9876543210");
+    bad.star = "9";
+    SubmissionOutcome sent;
+    driver.host.startRoutine(client.submitscore(ScoreService::score(bad), sent));
+    ASSERT_TRUE(driver.stepUntil([&] { return sent.done; }));
+    EXPECT_TRUE(sent.failed);
+
+    // No scores for another game: "NA".
+    ScoreListOutcome list;
+    driver.host.startRoutine(client.getscore(ScoreService::scoreListForm("4242", "x"), list));
+    ASSERT_TRUE(driver.stepUntil([&] { return list.done; }));
+    EXPECT_TRUE(list.failed);
+    EXPECT_TRUE(list.DataLine.empty());
+}
+
+class ScoreServiceOdd : public ::testing::Test {
+protected:
+    ScoreServiceOdd() {
+        server.routes().Post(R"(/vantic/games/(\w+)\.aspx)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            bodies.push_back(req.body);
+            res.status = status;
+            res.set_content(answer, "text/plain");
+        });
+        server.start();
+    }
+    void answerWith(int s, std::string text) {
+        std::lock_guard lock(mutex);
+        status = s;
+        answer = std::move(text);
+    }
+    ScoreListOutcome fetchList() {
+        ScoreListOutcome out;
+        driver.host.startRoutine(client().getscore(ScoreService::scoreListForm("1093", "u-1"), out));
+        EXPECT_TRUE(driver.stepUntil([&] { return out.done; }));
+        return out;
+    }
+    SubmissionOutcome submit() {
+        SubmissionOutcome out;
+        driver.host.startRoutine(client().submitscore(ScoreService::score(submission("u-1", "Jo Jo")), out));
+        EXPECT_TRUE(driver.stepUntil([&] { return out.done; }));
+        return out;
+    }
+
+    LoopbackServer server;
+    std::mutex mutex;
+    std::vector<std::string> bodies;
+    int status = 200;
+    std::string answer;
+    FrameDriver driver;
+    // A temporary client: the routines it starts must not need it afterwards.
+    ScoreService client() { return {&driver.web, driver.runtime.log(), server.url()}; }
+};
+
+TEST_F(ScoreServiceOdd, ListOutcomes) {
+    struct Case { int status; std::string body; bool failed; std::size_t lines, readable; bool complete; };
+    const std::string good = "9##A##1##2##u##IN##India##2026-05-01T00:00:00Z";
+    const Case cases[] = {
+        {500, good, true, 0, 0, true},
+        {404, "NA", true, 0, 0, true},
+        {200, "NA", true, 0, 0, true},
+        {200, "", true, 0, 0, true},
+        {200, "NA\r\n", true, 0, 0, true},
+        {200, good + "######" + good + "###", false, 2, 2, true},
+        {200, good + "######<html>", false, 2, 1, false},
+        {200, "<html>oops</html>", false, 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        answerWith(c.status, c.body);
+        const ScoreListOutcome out = fetchList();
+        EXPECT_EQ(out.failed, c.failed) << c.body;
+        EXPECT_EQ(out.DataLine.size(), c.lines) << c.body;
+        EXPECT_EQ(out.list.rows.size(), c.readable) << c.body;
+        EXPECT_EQ(out.list.complete, c.complete) << c.body;
+    }
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(bodies.front(), "gameid=1093&uid=u-1");
+}
+
+TEST_F(ScoreServiceOdd, AnyCompletedSubmissionIsASuccess) {
+    LogCapture capture(driver.runtime.log());
+    answerWith(200, "<html>\n<body>whatever</body></html>");
+    EXPECT_FALSE(submit().failed);
+    EXPECT_TRUE(capture.contains("text <html> <body>whatever"));
+    answerWith(500, "down");
+    EXPECT_TRUE(submit().failed);
+
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(bodies.empty());
+    const std::string& body = bodies.front();
+    EXPECT_TRUE(body.starts_with("gameid=1093&name=Jo+Jo&score=1500&iconid=7&star=5&uid=u-1&date=")) << body;
+}
+
+TEST(ScoreServiceOffline, WithoutAWebServiceEveryRequestFails) {
+    FrameDriver driver;
+    Log log;
+    ScoreService client(nullptr, log, "http://127.0.0.1:1");
+    ScoreListOutcome list;
+    SubmissionOutcome sent;
+    driver.host.startRoutine(client.getscore(ScoreService::scoreListForm("1093", "u"), list));
+    driver.host.startRoutine(client.submitscore(ScoreService::score(submission("u")), sent));
+    EXPECT_TRUE(list.done && list.failed);
+    EXPECT_TRUE(sent.done && sent.failed);
+}
+
+}  // namespace
+}  // namespace taxi::test
