@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/core/Random.h"
+#include "platform/web/AnswerText.h"
 
 namespace taxi {
 
@@ -26,30 +27,6 @@ std::size_t characterCount(std::string_view utf8) {
 }
 
 }  // namespace
-
-std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t at = 0;;) {
-        const std::size_t hit = text.find(from, at);
-        if (hit == std::string_view::npos) {
-            out.append(text.substr(at));
-            return out;
-        }
-        out.append(text.substr(at, hit - at)).append(to);
-        at = hit + from.size();
-    }
-}
-
-std::vector<std::string> splitAll(std::string_view text, std::string_view separator) {
-    std::vector<std::string> pieces;
-    for (std::size_t at = 0;;) {
-        const std::size_t hit = text.find(separator, at);
-        pieces.emplace_back(text.substr(at, hit == std::string_view::npos ? std::string_view::npos : hit - at));
-        if (hit == std::string_view::npos) return pieces;
-        at = hit + separator.size();
-    }
-}
 
 std::optional<ScoreRow> ScoreRow::read(std::string_view line) {
     ScoreRow row;

@@ -62,9 +62,4 @@ struct ScoreList {
 /// stands as a whole inner field, as the device's own rows carry it.
 [[nodiscard]] bool isOwnRow(std::string_view line, std::string_view deviceUniqueID);
 
-/// Every occurrence of `from` replaced by `to`, left to right, not overlapping.
-[[nodiscard]] std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
-/// The pieces between the separators (an empty text gives one empty piece).
-[[nodiscard]] std::vector<std::string> splitAll(std::string_view text, std::string_view separator);
-
 }  // namespace taxi

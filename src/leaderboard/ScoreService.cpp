@@ -3,6 +3,7 @@
 #include "platform/core/LaunchOptions.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/web/AnswerText.h"
 #include "platform/web/WebService.h"
 
 namespace taxi {
@@ -17,10 +18,8 @@ std::string logSafe(std::string_view text) {
 }
 
 bool noList(std::string_view body) {
-    const auto first = body.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return true;
-    body = body.substr(first, body.find_last_not_of(" \t\r\n") - first + 1);
-    return body == "NA";
+    body = trimBlanks(body);
+    return body.empty() || body == "NA";
 }
 
 // The routines copy what they use from the client, so a client may go
