@@ -1,9 +1,9 @@
 #include "leaderboard/ScoreService.h"
 
-#include "platform/core/LaunchOptions.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/web/AnswerText.h"
+#include "platform/web/ServicesUrl.h"
 #include "platform/web/WebService.h"
 
 namespace taxi {
@@ -22,15 +22,19 @@ bool noList(std::string_view body) {
     return body.empty() || body == "NA";
 }
 
+// Without a web service the request has failed before it started.
+std::shared_ptr<WebRequest> postTo(WebService* web, std::string url, const WebForm& form) {
+    if (web) return web->post(std::move(url), form);
+    auto failed = std::make_shared<WebRequest>(std::move(url), WebRequest::Kind::Text);
+    failed->finish(0, "no web service");
+    return failed;
+}
+
 // The routines copy what they use from the client, so a client may go
 // before the routines it started; the web service and log may not.
 Routine listRoutine(WebService* web, Log* log, std::string url, WebForm form, ScoreListOutcome& out) {
     out = {};
-    if (!web) {
-        out.failed = out.done = true;
-        co_return;
-    }
-    auto W_get_score = web->post(std::move(url), form);
+    auto W_get_score = postTo(web, std::move(url), form);
     const WebRequest& answer = co_await W_get_score;
     if (answer.failed()) {
         log->print("score list: ", answer.error());
@@ -47,11 +51,7 @@ Routine listRoutine(WebService* web, Log* log, std::string url, WebForm form, Sc
 
 Routine submissionRoutine(WebService* web, Log* log, std::string url, WebForm form, SubmissionOutcome& out) {
     out = {};
-    if (!web) {
-        out.failed = out.done = true;
-        co_return;
-    }
-    auto W_submit_score = web->post(std::move(url), form);
+    auto W_submit_score = postTo(web, std::move(url), form);
     const WebRequest& answer = co_await W_submit_score;
     out.failed = answer.failed();
     out.text = answer.text();
@@ -63,14 +63,10 @@ Routine submissionRoutine(WebService* web, Log* log, std::string url, WebForm fo
 }  // namespace
 
 ScoreService::ScoreService(WebService* web, Log& log, std::string baseUrl)
-    : web_(web), log_(&log), baseUrl_(std::move(baseUrl)) {
-    while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
-}
+    : web_(web), log_(&log), baseUrl_(joinUrl(baseUrl, "")) {}
 
 ScoreService ScoreService::from(Runtime& runtime) {
-    const auto* launch = runtime.service<LaunchOptions>();
-    return ScoreService(runtime.service<WebService>(), runtime.log(),
-                        launch ? launch->servicesUrl : LaunchOptions{}.servicesUrl);
+    return ScoreService(runtime.service<WebService>(), runtime.log(), servicesUrl(runtime, ""));
 }
 
 WebForm ScoreService::scoreListForm(const std::string& gameid, const std::string& uid) {

@@ -1,10 +1,10 @@
 #include "promo/CrossPromotion.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/LaunchOptions.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Texture.h"
+#include "platform/web/ServicesUrl.h"
 #include "platform/web/WebService.h"
 #include "promo/FeedAnswer.h"
 
@@ -38,10 +38,7 @@ Routine CrossPromotion::getCrossPromo() {
         ResponseFail = true;
         co_return;
     }
-    const auto* launch = runtime().service<LaunchOptions>();
-    std::string base = launch ? launch->servicesUrl : LaunchOptions{}.servicesUrl;
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    auto request = service->post(base + kFeedPath, crossPromo_Getdata);
+    auto request = service->post(servicesUrl(runtime(), kFeedPath), crossPromo_Getdata);
     const WebRequest& answer = co_await request;
     if (answer.failed() || ResponseFail) {
         ResponseFail = true;
