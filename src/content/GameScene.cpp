@@ -11,6 +11,8 @@
 #include "content/CityTextures.h"
 #include "content/GameScreenArt.h"
 #include "content/GameScreenUi.h"
+#include "content/RoadsideContent.h"
+#include "content/TrafficContent.h"
 #include "content/Taxi.h"
 #include "hud/MiniMapScript.h"
 #include "platform/core/LaunchOptions.h"
@@ -232,6 +234,9 @@ void buildGameScene(Runtime& rt) {
     main.scorePrompt = rt.findIncludingInactive("UI Root/Prompts/ScorePrompt");
     main.timerPrompt = rt.findIncludingInactive("UI Root/Prompts/TimerPrompt");
     main.moneyPrompt = rt.findIncludingInactive("UI Root/Prompts/MoneyPrompt");
+
+    buildTraffic(rt);
+    buildRoadside(rt, car);
 
     GameObject& driver = rt.createObject("Driver");
     driver.addComponent<KeyboardDriving>();

@@ -1,0 +1,45 @@
+// CarControleScript: the taxi's companion on "Car". It dresses the taxi in
+// the paint and tyre textures chosen in the garage, counts the lifetime
+// distance and crash totals, throws sparks where the taxi hits something,
+// and pays the jump bonus by airtime.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/physics/RaycastHit.h"
+
+namespace taxi {
+
+class PhysicsWorld;
+class Rigidbody;
+
+class CarControleScript : public Component {
+public:
+    std::string spark;        ///< template path of the spark spawned at each contact point
+    float distToGround = 0;   ///< ground clearance the jump probe reaches below the car, metres
+    bool isJump = false;      ///< the taxi is in the air
+    float jumpStartTime = 0;  ///< play clock at take-off
+    float jumpEndTime = 0;    ///< play clock at landing
+    Ref<Rigidbody> rigidbody; ///< the taxi's body, kept before the first frame
+
+    /// The jump bonus for an airtime: nothing up to half a second, then 20 a second, truncated.
+    [[nodiscard]] static int jumpBonus(float airtime);
+
+    void start() override;
+    void update() override;
+    void fixedUpdate() override;
+    void onCollisionEnter(const Collision& collision) override;
+
+private:
+    void applyGarageTextures();
+    bool groundBelow();
+
+    PhysicsWorld* world_ = nullptr;
+    std::array<RaycastHit, 8> hits_{};
+    RaycastHit hit_{};
+};
+
+}  // namespace taxi
