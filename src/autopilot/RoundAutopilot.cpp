@@ -32,7 +32,11 @@ void RoundAutopilot::start() {
     if (GameObject* root = runtime().findIncludingInactive("UI Root")) gui_ = root->getComponent<Controller_GUIController>();
     if (GameObject* pd = runtime().find("Controller_PickDrop")) pickDrop_ = pd->getComponent<Controller_PickDrop>();
     if (!follower_) follower_ = gameObject().getComponent<PathFollower>();
-    if (PathFollower* f = follower_.get()) f->setVehicle(car_.get());
+    if (PathFollower* f = follower_.get()) {
+        f->setVehicle(car_.get());
+        f->setCruiseSpeed(cruiseMph);
+        f->setCornerAcceleration(cornerAcceleration);
+    }
 }
 
 void RoundAutopilot::tapThroughScreens(Controller_GUIController& gui) {
@@ -67,10 +71,10 @@ GameObject* RoundAutopilot::chooseTarget(const Vec3& position, const Vec3& headi
             }
         }
     };
-    // A customer on board is taken home before the next one is fetched.
+    // Whichever is nearest: a customer on board is taken home, or one waiting
+    // on the way is picked up first (the taxi holds eleven).
     for (const auto* drops : {&pd->shortRangeDropPoints, &pd->midRangeDropPoints, &pd->longRangeDropPoints})
         consider(*drops);
-    if (best) return best;
     for (const auto* picks : {&pd->shortRangePickPoints, &pd->midRangePickPoints, &pd->longRangePickPoints})
         consider(*picks);
     return best;

@@ -1,8 +1,9 @@
 // RoundAutopilot: plays a round through the same buttons and press flags a
 // player uses. It taps through the tutorial and the control options (steer
-// buttons), then drives: to the nearest waiting customer by road, a stop
-// inside the pick-up point, then to that customer's drop point, and so on;
-// after a game over it restarts. Attract mode and the end-to-end driver.
+// buttons), then drives by road to the nearest open point, a waiting
+// customer's pick-up point or a boarded customer's drop point, stops inside
+// it, and so on; after a game over it restarts. Attract mode and the
+// end-to-end driver.
 #pragma once
 
 #include "autopilot/RoadGraph.h"
@@ -24,6 +25,10 @@ public:
 
     /// Seconds between taps on the screen's buttons, like a quick player.
     float tapDelay = 0.6f;
+    /// Driving style handed to the follower: top speed on straights, mph, and
+    /// the sideways acceleration corners are taken with, m/s².
+    float cruiseMph = 60;
+    float cornerAcceleration = 7;
     /// Seconds the car may stand still off target before the route is planned again.
     float stuckReplan = 8;
 
@@ -35,7 +40,7 @@ public:
 
 private:
     void tapThroughScreens(Controller_GUIController& gui);
-    /// The open drop point nearest by road, else the nearest waiting pick-up point.
+    /// The open point nearest by road: a drop point or a waiting pick-up point.
     GameObject* chooseTarget(const Vec3& position, const Vec3& heading) const;
     void drive(VehicleController& car);
 

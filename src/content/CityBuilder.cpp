@@ -232,10 +232,12 @@ void buildBlocks(Runtime& rt) {
         } else {
             ground.box(lo, hi, rgb(0xd9d6cf), 0, 0, {3, 3});
             solid(rt, block, "Sidewalk", lo, hi, true);
+            // Lamps in the middle of each side, clear of the corners that turning cars cut.
             const float in = 1.2f;
-            for (const Vec2& corner : {Vec2(lo.x + in, lo.z + in), Vec2(hi.x - in, lo.z + in),
-                                       Vec2(lo.x + in, hi.z - in), Vec2(hi.x - in, hi.z - in)})
-                addLamp(rt, lamps, props, corner);
+            const Vec2 mid((lo.x + hi.x) * 0.5f, (lo.z + hi.z) * 0.5f);
+            for (const Vec2& at : {Vec2(mid.x, lo.z + in), Vec2(mid.x, hi.z - in), Vec2(lo.x + in, mid.y),
+                                   Vec2(hi.x - in, mid.y)})
+                addLamp(rt, lamps, props, at);
             if (b.use == BlockUse::Park) buildPark(rt, b, r, block, ground, trees);
             else buildBlockBuildings(rt, b, r, block, walls);
         }

@@ -19,12 +19,13 @@ inline constexpr float kSize = 500;
 /// Centre lines of the roads, the same along x and z.
 inline constexpr std::array<float, 7> kRoadLines{10, 90, 170, 250, 330, 410, 490};
 inline constexpr float kRoadHalfWidth = 6;
-/// Distance of a lane's centre from the road's centre line.
-inline constexpr float kLaneOffset = 3;
+/// Where the route planner keeps a car: right of the road's centre line, a
+/// little inside the lane's middle so right turns clear the kerb corner.
+inline constexpr float kLaneOffset = 2.5f;
 inline constexpr float kSidewalkWidth = 3;
 inline constexpr float kCurbHeight = 0.12f;
 /// Where the route planner's lanes leave and join a junction, from its centre.
-inline constexpr float kJunctionHalfWidth = 8;
+inline constexpr float kJunctionHalfWidth = 9.5f;
 /// Radius of a point's trigger.
 inline constexpr float kPointRadius = 6;
 /// Blocks per side (between neighbouring road lines).
@@ -66,7 +67,7 @@ struct Plan {
 [[nodiscard]] const Plan& plan();
 
 /// Straight-line distance bands of the drops, metres from their pick-up.
-inline constexpr float kShortDropMin = 90, kShortDropMax = 180;
+inline constexpr float kShortDropMin = 60, kShortDropMax = 150;
 inline constexpr float kMidDropMin = 200, kMidDropMax = 320;
 inline constexpr float kLongDropMin = 360;
 /// The closest two points' centres come to each other.

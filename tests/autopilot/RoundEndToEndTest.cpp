@@ -1,0 +1,69 @@
+// End to end: the game as `taxi --headless --scene Scene_Game --autopilot
+// --seed 1` runs it, without a renderer, at fixed 60 Hz frames. The
+// built-in driver delivers every customer of wave 1 and wave 2 starts.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/Options.h"
+#include "app/RunReport.h"
+#include "app/Services.h"
+#include "content/Scenes.h"
+#include "platform/core/Runtime.h"
+#include "state/Controller_StaticValues.h"
+
+namespace taxi {
+namespace {
+
+using S = Controller_StaticValues;
+
+TEST(RoundEndToEnd, AutopilotDeliversWaveOneAndWaveTwoStarts) {
+    namespace fs = std::filesystem;
+    const fs::path prefs = fs::temp_directory_path() / ("taxi-e2e-" + std::to_string(::getpid()) + ".db");
+    fs::remove(prefs);
+    S::ResetStatics();
+    {
+        AppOptions options;
+        options.headless = true;
+        options.autopilot = true;
+        options.prefs = prefs.string();
+        Runtime rt;
+        rt.random().setSeed(1);
+        addPlatformServices(rt, options);
+        registerScenes(rt);
+        rt.loadSceneImmediately(kStartupScene);
+        rt.loadSceneImmediately("Scene_Game");
+        const int money = S::currentMoney;
+        const int score = S::currentScore;
+
+        RunFigures figures;
+        constexpr float kFrame = 1.0f / 60.0f;
+        // Wave 1 is nine short trips; ten minutes of play is far more than it needs.
+        while (S::currentWave < 2 && figures.frames < 600 * 60) {
+            rt.frame(kFrame);
+            ++figures.frames;
+        }
+        figures.simulatedSeconds = rt.time().timeAsDouble();
+        std::printf("%s\n", buildRunReport(rt, figures).c_str());
+
+        EXPECT_EQ(S::currentWave, 2);
+        EXPECT_GE(S::totalDelivery, 9);
+        EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
+        // Wave 1 is all short trips: 20 money and 50 score each.
+        EXPECT_EQ(S::currentMoney - money, 20 * S::totalDelivery);
+        EXPECT_EQ(S::currentScore - score, 50 * S::totalDelivery);
+        EXPECT_GT(S::currentRound_TimeLimit, 0);
+        RecordProperty("deliveries", S::totalDelivery);
+        RecordProperty("simulatedSeconds", static_cast<int>(figures.simulatedSeconds));
+        rt.clear();
+    }
+    S::ResetStatics();
+    fs::remove(prefs);
+}
+
+}  // namespace
+}  // namespace taxi
