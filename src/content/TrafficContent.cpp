@@ -29,7 +29,8 @@ struct Loop {
 constexpr Loop kGlideLoops[] = {{"TrafficLoop_1", 1, 3, 3, 5}, {"TrafficLoop_2", 1, 1, 3, 3},
                                 {"TrafficLoop_3", 3, 4, 5, 6}, {"TrafficLoop_4", 4, 1, 6, 3}};
 // Few physics cars: each casts up to eight rays a frame.
-constexpr Loop kPhysicsLoops[] = {{"TrafficLoop_P1", 3, 2, 5, 4}, {"TrafficLoop_P2", 0, 4, 2, 6}};
+// The central loop would cross the taxi's start and its busiest routes.
+constexpr Loop kPhysicsLoops[] = {{"TrafficLoop_P2", 0, 4, 2, 6}};
 constexpr int kCarsPerPhysicsLoop = 2;
 constexpr float kGlideSpeed = 7, kVanSpeed = 6;  // m/s
 
@@ -70,11 +71,11 @@ std::vector<Vec3> trafficLoop(int ix0, int iz0, int ix1, int iz1, float spacing)
 void buildTraffic(Runtime& rt) {
     const TrafficArt art = makeTrafficArt();
     int paint = 0;
-    // Three cars per gliding loop; the vans join loops 1 and 3. The names
+    // Two cars per gliding loop; the vans join loops 1 and 3. The names
     // give each vehicle its starting waypoint.
     for (int l = 0; l < 4; ++l) {
         const std::vector<ObjectRef> path = waypointObjects(rt, kGlideLoops[l]);
-        for (const char suffix : {'A', 'B', 'C'})
+        for (const char suffix : {'A', 'B'})
             buildGlidingVehicle(rt, art, "TrafficCar_" + std::to_string(l + 1) + "_" + suffix, false, paint++, path,
                                 kGlideSpeed);
         if (l == 0) buildGlidingVehicle(rt, art, "van_A", true, paint++, path, kVanSpeed);
