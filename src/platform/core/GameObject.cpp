@@ -15,6 +15,7 @@ GameObject::~GameObject() = default;
 void GameObject::setLayer(int layer) {
     assert(layer >= 0 && layer < 32);
     layer_ = std::clamp(layer, 0, 31);
+    runtime_.noteSceneChange();
 }
 
 void GameObject::attach(std::unique_ptr<Component> component) {
@@ -27,6 +28,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    runtime_.noteSceneChange();
     updateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 

@@ -100,6 +100,10 @@ public:
     void runGuiPass();
     /// Destroys every object and stops every routine (shutdown).
     void clear();
+    /// Grows whenever a transform, a layer or an active flag changes anywhere:
+    /// lets modules that mirror the scene (physics) skip a walk when nothing moved.
+    [[nodiscard]] std::uint64_t sceneEpoch() const { return sceneEpoch_; }
+    void noteSceneChange() { ++sceneEpoch_; }
     /// Asks the application to end after this frame.
     void quit() { quitRequested_ = true; }
     [[nodiscard]] bool quitRequested() const { return quitRequested_; }
@@ -162,6 +166,7 @@ private:
     std::string activeScene_;
     std::string requestedScene_;
     bool quitRequested_ = false;
+    std::uint64_t sceneEpoch_ = 0;
 };
 
 }  // namespace taxi

@@ -3,11 +3,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
 
 namespace taxi {
 
 void Transform::markDirty() {
     ++changeCount_;
+    owner_.runtime().noteSceneChange();
     if (dirty_) return;  // descendants are already dirty
     dirty_ = true;
     for (GameObject* c : owner_.children_) c->transform_.markDirty();

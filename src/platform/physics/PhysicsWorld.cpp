@@ -476,6 +476,11 @@ void PhysicsWorld::teleport(Rigidbody& b) {
 }
 
 void PhysicsWorld::syncFromScene() {
+    // Nothing moved, changed layer or switched since the last walk: skip it
+    // (casts call this, and a city has thousands of colliders).
+    const std::uint64_t epoch = runtime_ ? runtime_->sceneEpoch() : ~0ull;
+    if (runtime_ && !structureDirty_ && !pendingMoves_ && epoch == syncedEpoch_) return;
+    pendingMoves_ = false;
     if (structureDirty_) {
         structureDirty_ = false;
         for (std::size_t i = 0; i < colliders_.size(); ++i)
@@ -520,11 +525,17 @@ void PhysicsWorld::syncFromScene() {
         c->standalone_->setWorldTransform(toBt(t.position() + t.rotation() * (c->center_ * scale), t.rotation()));
         world_->updateSingleAabb(c->standalone_.get());
     }
+    // Taken after the walk: the teleports above write transforms themselves.
+    if (runtime_) syncedEpoch_ = runtime_->sceneEpoch();
 }
 
-void PhysicsWorld::beginFrame(Runtime&) { restorePhysicsPoses(); }
+void PhysicsWorld::beginFrame(Runtime& runtime) {
+    runtime_ = &runtime;
+    restorePhysicsPoses();
+}
 
-void PhysicsWorld::physicsStep(Runtime&, float dt) {
+void PhysicsWorld::physicsStep(Runtime& runtime, float dt) {
+    runtime_ = &runtime;
     if (!(dt > 0)) return;
     syncFromScene();
     for (Rigidbody* b : bodies_) {

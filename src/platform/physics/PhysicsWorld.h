@@ -154,6 +154,9 @@ private:
     std::vector<WheelCollider*> wheels_;
     ContactDispatch contacts_;
     bool structureDirty_ = false;
+    bool pendingMoves_ = false;            // a body has a movePosition/moveRotation to apply
+    std::uint64_t syncedEpoch_ = ~0ull;    // the runtime's scene epoch at the last sync
+    Runtime* runtime_ = nullptr;
 };
 
 }  // namespace taxi

@@ -144,6 +144,7 @@ void Rigidbody::movePosition(const Vec3& p) {
     if (!hasPendingMove_) pendingRotation_ = rotation();
     pendingPosition_ = p;
     hasPendingMove_ = true;
+    if (world_) world_->pendingMoves_ = true;
 }
 
 void Rigidbody::moveRotation(const Quat& q) {
@@ -152,6 +153,7 @@ void Rigidbody::moveRotation(const Quat& q) {
     if (!hasPendingMove_) pendingPosition_ = position();
     pendingRotation_ = glm::normalize(q);
     hasPendingMove_ = true;
+    if (world_) world_->pendingMoves_ = true;
 }
 
 bool Rigidbody::isSleeping() const {
