@@ -114,7 +114,7 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
     // Looks: painted body, cabin with glass, roof sign, bumpers and lights.
     auto paint = std::make_shared<Material>();
     paint->setName("TaxiPaint");
-    paint->setMainTexture(rt.resources().load<Texture>("Texture/car_1"));
+    paint->setMainTexture(rt.resources().load<Texture>("Texture/car_2"));
     part(rt, car, "Body", primitives::box({1.72f, 0.60f, 4.5f}), paint, {0, 0.70f, 0});
     auto glass = colourMaterial(rgb(0x23303d));
     auto trim = colourMaterial(rgb(0x2b2b2b));
