@@ -2,6 +2,7 @@
 
 #include "content/GameSounds.h"
 
+#include "menus/Controller_AchieManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Runtime.h"
 #include "state/Controller_StaticValues.h"
@@ -18,6 +19,8 @@ void buildEngineScene(Runtime& runtime) {
     music.setVolume(0.4f);
     state.addComponent<Controller_StaticValues>();
     state.addComponent<Controller_Engine>();
+    // The achievement manager keeps itself alive across scene loads, as the global state does.
+    runtime.createObject("Controller_AchieManager").addComponent<Controller_AchieManager>();
 }
 
 }  // namespace taxi

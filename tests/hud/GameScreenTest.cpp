@@ -213,14 +213,15 @@ TEST_F(GameScreen, FareChoiceSetsClassAndMessage) {
 TEST_F(GameScreen, BonusEveryThreeMinutesOfPlayAndStatisticsEveryTen) {
     build(false, false, false);
     frames(1);
-    S::totalDistance = 1234;
+    // Below the first distance achievement: the achievement manager of the start-up scene would reset it.
+    S::totalDistance = 987;
     S::totalCrash = 5;
     S::totalDelivery = 6;
     Label& header = *object("UI Root/GamePlay/Stat/header").getComponent<Label>();
     Label& data = *object("UI Root/GamePlay/Stat/data").getComponent<Label>();
     const std::pair<float, std::pair<const char*, const char*>> lines[] = {
-        {10, {"Total Distance", "1234"}}, {20, {"Total Crash", "5"}}, {30, {"Total Delivery", "6"}},
-        {40, {"Total Distance", "1234"}}};
+        {10, {"Total Distance", "987"}}, {20, {"Total Crash", "5"}}, {30, {"Total Delivery", "6"}},
+        {40, {"Total Distance", "987"}}};
     for (const auto& [at, line] : lines) {
         S::currentTime = at;
         frames(1);

@@ -1,0 +1,75 @@
+// The rules of the achievement and licence ladders, case by case.
+#include <gtest/gtest.h>
+
+#include "menus/AchieLadders.h"
+#include "menus/LicenceLadder.h"
+
+namespace taxi {
+namespace {
+
+struct StepCase {
+    AchieLadder ladder;
+    int level;
+    int counter;
+    bool due;
+};
+
+TEST(AchieLadders, EachStepNeedsItsThreshold) {
+    using L = AchieLadder;
+    const StepCase cases[] = {
+        {L::Distance, 0, 999, false},   {L::Distance, 0, 1000, true},   {L::Distance, 0, 25000, true},
+        {L::Distance, 1, 9999, false},  {L::Distance, 1, 10000, true},  {L::Distance, 2, 49999, false},
+        {L::Distance, 2, 50000, true},  {L::Distance, 3, 99999, false}, {L::Distance, 3, 100000, true},
+        {L::Crash, 0, 49, false},       {L::Crash, 0, 50, true},        {L::Crash, 1, 99, false},
+        {L::Crash, 1, 100, true},       {L::Crash, 2, 499, false},      {L::Crash, 2, 500, true},
+        {L::Crash, 3, 999, false},      {L::Crash, 3, 1000, true},      {L::Delivery, 0, 9, false},
+        {L::Delivery, 0, 10, true},     {L::Delivery, 1, 49, false},    {L::Delivery, 1, 50, true},
+        {L::Delivery, 2, 499, false},   {L::Delivery, 2, 500, true},    {L::Delivery, 3, 999, false},
+        {L::Delivery, 3, 1000, true},
+        // Engine steps test equality: an overshoot never steps.
+        {L::Engine, 0, 0, false},       {L::Engine, 0, 1, true},        {L::Engine, 0, 2, false},
+        {L::Engine, 1, 2, true},        {L::Engine, 1, 3, false},       {L::Engine, 2, 3, true},
+        {L::Engine, 3, 4, true},        {L::Engine, 3, 5, false},
+        // A level of 4 or more is final; a broken stored level never steps.
+        {L::Distance, 4, 1000000, false}, {L::Crash, 7, 1000000, false}, {L::Engine, 4, 4, false},
+        {L::Delivery, -1, 1000000, false},
+    };
+    for (const StepCase& c : cases)
+        EXPECT_EQ(achieStepDue(achieRule(c.ladder), c.level, c.counter), c.due)
+            << "ladder " << static_cast<int>(c.ladder) << " level " << c.level << " counter " << c.counter;
+}
+
+TEST(AchieLadders, BadgesRunDistanceCrashDeliveryEngine) {
+    EXPECT_EQ(achieBadgeNumber(AchieLadder::Distance, 1), 1);
+    EXPECT_EQ(achieBadgeNumber(AchieLadder::Distance, 4), 4);
+    EXPECT_EQ(achieBadgeNumber(AchieLadder::Crash, 1), 5);
+    EXPECT_EQ(achieBadgeNumber(AchieLadder::Delivery, 3), 11);
+    EXPECT_EQ(achieBadgeNumber(AchieLadder::Engine, 1), 13);
+    EXPECT_EQ(achieBadgeNumber(AchieLadder::Engine, 4), 16);
+}
+
+struct LicenceCase {
+    int licence;
+    AchieLevels levels;  // distance, crash, delivery, engine
+    int next;
+};
+
+TEST(LicenceLadder, EachLicenceAsksForOneLevel) {
+    const LicenceCase cases[] = {
+        {1, {0, 0, 0, 0}, 1}, {1, {0, 1, 0, 0}, 2}, {1, {4, 0, 4, 4}, 1},
+        {2, {0, 4, 4, 4}, 2}, {2, {1, 0, 0, 0}, 3},
+        {3, {4, 1, 4, 4}, 3}, {3, {0, 2, 0, 0}, 4},
+        {4, {1, 4, 4, 4}, 4}, {4, {2, 0, 0, 0}, 5},
+        {5, {4, 4, 0, 4}, 5}, {5, {0, 0, 1, 0}, 6},
+        {6, {2, 4, 4, 4}, 6}, {6, {3, 0, 0, 0}, 7},
+        {7, {4, 4, 2, 4}, 7}, {7, {0, 0, 3, 0}, 8},
+        {8, {4, 4, 4, 3}, 8}, {8, {0, 0, 0, 4}, 9},
+        // Licence 9 is the last; unknown numbers stay as they are.
+        {9, {4, 4, 4, 4}, 9}, {0, {4, 4, 4, 4}, 0}, {10, {4, 4, 4, 4}, 10},
+    };
+    for (const LicenceCase& c : cases)
+        EXPECT_EQ(nextLicence(c.licence, c.levels), c.next) << "licence " << c.licence;
+}
+
+}  // namespace
+}  // namespace taxi
