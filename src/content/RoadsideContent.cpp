@@ -6,6 +6,7 @@
 
 #include "content/CityMesh.h"
 #include "content/CityPlan.h"
+#include "content/SceneParts.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -33,19 +34,6 @@ constexpr float kPickupRadius = 3.2f;       // reaches the middle of both lanes
 constexpr float kPickupClearance = 14;      // metres from any pick-up or drop point
 constexpr float kTaxiGroundClearance = 0.3f;
 
-std::shared_ptr<Material> coloured(const char* shader, const Color& c) {
-    auto m = shader ? std::make_shared<Material>(Shader::find(shader)) : std::make_shared<Material>();
-    m->setColor(c);
-    return m;
-}
-
-GameObject& meshObject(Runtime& rt, std::string name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> m,
-                       GameObject* parent = nullptr) {
-    GameObject& o = rt.createObject(std::move(name), parent);
-    o.addComponent<MeshFilter>(std::move(mesh));
-    o.addComponent<MeshRenderer>(std::move(m));
-    return o;
-}
 
 // A burst that turns and fades out by itself.
 GameObject& burst(Runtime& rt, const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> m,
@@ -101,7 +89,7 @@ bool clearOfPoints(const Vec3& at) {
 void buildPickups(Runtime& rt) {
     GameObject& parent = rt.createObject("TimePickups");
     auto mesh = stopwatchMesh();
-    auto paint = coloured(nullptr, colors::kWhite);
+    auto paint = colourMaterial(colors::kWhite);
     const int lines = static_cast<int>(kRoadLines.size());
     int n = 0;
     for (int line = 1; line + 1 < lines; ++line)
@@ -137,7 +125,7 @@ void buildHydrantsAndPosts(Runtime& rt) {
     GameObject& parent = rt.createObject("StreetFurniture");
     auto hydrant = hydrantMesh();
     auto post = postMesh();
-    auto plain = coloured(nullptr, colors::kWhite);
+    auto plain = colourMaterial(colors::kWhite);
     for (const Block& b : plan().blocks) {
         if (b.use == BlockUse::Plaza || (b.ix + b.iz) % 2 != 0) continue;
         const Vec2 size = b.max - b.min;
@@ -155,7 +143,7 @@ void registerRoadsideEffects(Runtime& rt) {
     Resources& res = rt.resources();
     if (!res.hasTemplate("Prefabs/CFX_Hit_B Blue")) {
         auto mesh = primitives::sphere(1.4f, 12, 8);
-        auto glow = coloured("Additive", rgb(0x3aa0ff, 0.7f));
+        auto glow = colourMaterial(rgb(0x3aa0ff, 0.7f), "Additive");
         res.addTemplate("Prefabs/CFX_Hit_B Blue", [mesh, glow](Runtime& r) -> GameObject& {
             return burst(r, "CFX_Hit_B Blue", mesh, glow, 0.6f);
         });
@@ -164,7 +152,7 @@ void registerRoadsideEffects(Runtime& rt) {
         CityMesh m;
         for (int k = 0; k < 3; ++k) m.turnedBox({0, 0, 0}, {0.5f, 0.06f, 0.06f}, 60.0f * static_cast<float>(k), colors::kWhite);
         auto mesh = m.build();
-        auto hot = coloured("Additive", rgb(0xffc24a, 0.9f));
+        auto hot = colourMaterial(rgb(0xffc24a, 0.9f), "Additive");
         res.addTemplate(kSparkTemplate, [mesh, hot](Runtime& r) -> GameObject& {
             return burst(r, "Spark", mesh, hot, 0.25f);
         });

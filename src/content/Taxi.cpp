@@ -2,6 +2,7 @@
 #include "content/Taxi.h"
 
 #include "content/GameSounds.h"
+#include "content/SceneParts.h"
 
 #include <string>
 
@@ -31,18 +32,10 @@ constexpr float kSpringTarget = 0.5f;
 // The suspension top sits the rest length above the wheel centre.
 constexpr float kSuspensionTop = kWheelRadius + (1 - kSpringTarget) * kSuspensionDistance;
 
-std::shared_ptr<Material> colourMaterial(const Color& c) {
-    auto m = std::make_shared<Material>();
-    m->setColor(c);
-    return m;
-}
-
 GameObject& part(Runtime& rt, GameObject& parent, const char* name, std::shared_ptr<Mesh> mesh,
                  std::shared_ptr<Material> material, const Vec3& position) {
-    GameObject& o = rt.createObject(name, &parent);
+    GameObject& o = meshObject(rt, name, std::move(mesh), std::move(material), &parent);
     o.transform().setLocalPosition(position);
-    o.addComponent<MeshFilter>(std::move(mesh));
-    o.addComponent<MeshRenderer>(std::move(material));
     return o;
 }
 

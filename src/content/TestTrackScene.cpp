@@ -4,6 +4,7 @@
 
 #include "autopilot/PathFollower.h"
 #include "content/MeshShapes.h"
+#include "content/SceneParts.h"
 #include "content/Taxi.h"
 #include "platform/core/LaunchOptions.h"
 #include "platform/core/Runtime.h"
@@ -11,8 +12,6 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
-#include "platform/render/MeshFilter.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSettings.h"
 #include "state/Controller_StaticValues.h"
@@ -58,13 +57,6 @@ std::shared_ptr<Texture> grassTexture() {
         }
     t->apply();
     return t;
-}
-
-GameObject& meshObject(Runtime& rt, const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat) {
-    GameObject& o = rt.createObject(name);
-    o.addComponent<MeshFilter>(std::move(mesh));
-    o.addComponent<MeshRenderer>(std::move(mat));
-    return o;
 }
 
 // A wedge that is both seen and driven on.
@@ -124,8 +116,7 @@ void buildTestTrackScene(Runtime& rt) {
     meshObject(rt, "Track", roadStrip(raised, kRoadWidth, true, 12), asphalt);
 
     // A ramp to jump from, a hill to climb and roll down.
-    auto concrete = std::make_shared<Material>();
-    concrete->setColor(rgb(0xb9b4a8));
+    auto concrete = colourMaterial(rgb(0xb9b4a8));
     solidWedge(rt, "Ramp", {kRadius, 0, kRampZ}, 0, 8, 9, 1.1f, concrete);
     const float rise = 2.0f, slopeLength = 28, plateau = 24;
     solidWedge(rt, "HillUp", {-kRadius, 0, kHillZ + plateau * 0.5f + slopeLength}, 180, kRoadWidth, slopeLength, rise,
