@@ -53,9 +53,10 @@ TEST(RoundEndToEnd, AutopilotDeliversWaveOneAndWaveTwoStarts) {
         EXPECT_EQ(S::currentWave, 2);
         EXPECT_GE(S::totalDelivery, 9);
         EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
-        // Wave 1 is all short trips: 20 money and 50 score each.
+        // Wave 1 is all short trips: 20 money and 50 score each; knocks on
+        // traffic, hydrants, posts and jumps can only add score.
         EXPECT_EQ(S::currentMoney - money, 20 * S::totalDelivery);
-        EXPECT_EQ(S::currentScore - score, 50 * S::totalDelivery);
+        EXPECT_GE(S::currentScore - score, 50 * S::totalDelivery);
         EXPECT_GT(S::currentRound_TimeLimit, 0);
         RecordProperty("deliveries", S::totalDelivery);
         RecordProperty("simulatedSeconds", static_cast<int>(figures.simulatedSeconds));
@@ -63,6 +64,40 @@ TEST(RoundEndToEnd, AutopilotDeliversWaveOneAndWaveTwoStarts) {
     }
     S::ResetStatics();
     fs::remove(prefs);
+}
+
+// One headless run of the game scene for a while; the report without wall time.
+std::string runFor(std::uint64_t seed, int frames, const std::filesystem::path& prefs) {
+    std::filesystem::remove(prefs);
+    S::ResetStatics();
+    AppOptions options;
+    options.headless = true;
+    options.autopilot = true;
+    options.prefs = prefs.string();
+    Runtime rt;
+    rt.random().setSeed(seed);
+    addPlatformServices(rt, options);
+    registerScenes(rt);
+    rt.loadSceneImmediately(kStartupScene);
+    rt.loadSceneImmediately("Scene_Game");
+    RunFigures figures;
+    for (; figures.frames < static_cast<std::uint64_t>(frames); ++figures.frames) rt.frame(1.0f / 60.0f);
+    figures.simulatedSeconds = rt.time().timeAsDouble();
+    const Vec3 car = rt.find("Car")->transform().position();
+    std::string report = buildRunReport(rt, figures);
+    report += " car " + std::to_string(car.x) + " " + std::to_string(car.y) + " " + std::to_string(car.z);
+    rt.clear();
+    S::ResetStatics();
+    std::filesystem::remove(prefs);
+    return report;
+}
+
+TEST(RoundEndToEnd, TheSameSeedPlaysTheSameRound) {
+    const auto prefs = std::filesystem::temp_directory_path() / ("taxi-repeat-" + std::to_string(::getpid()) + ".db");
+    const std::string a = runFor(7, 60 * 15, prefs);
+    const std::string b = runFor(7, 60 * 15, prefs);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a.find("\"frames\":900"), std::string::npos);
 }
 
 }  // namespace
