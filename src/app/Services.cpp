@@ -4,6 +4,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/LaunchOptions.h"
 #include "platform/core/Runtime.h"
+#include "platform/host/DesktopHost.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
@@ -55,6 +56,7 @@ void addPlatformServices(Runtime& runtime, const AppOptions& options) {
     runtime.addService(std::make_unique<WebService>(runtime.log()));
     runtime.addService(std::make_unique<Browser>(runtime.log()));
     runtime.addService(std::make_unique<DeviceInfo>(settings, runtime.log(), "Taxi"));
+    runtime.addService(std::make_unique<DesktopHost>(TAXI_PACKAGE_NAME, TAXI_VERSION_NAME, runtime.log()));
     // Headless runs read no devices: only injected input counts.
     auto& input = runtime.addService(std::make_unique<Input>(!options.headless));
     runtime.addService(std::make_unique<PhysicsWorld>());
