@@ -6,9 +6,9 @@ RenderFeatures renderFeaturesFor(GraphicsQuality quality) {
     switch (quality) {
     // Software GL shades every sample, so medium smooths edges in one
     // post pass and leaves multisampling to high.
-    case GraphicsQuality::Low: return {0, false, 0, 0};
-    case GraphicsQuality::Medium: return {0, true, 1024, 45};
-    case GraphicsQuality::High: return {4, false, 2048, 70};
+    case GraphicsQuality::Low: return {0, false, 0, 0, false};
+    case GraphicsQuality::Medium: return {0, true, 2048, 45, false};
+    case GraphicsQuality::High: return {4, false, 2048, 70, true};
     }
     return {};
 }

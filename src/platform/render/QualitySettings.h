@@ -20,6 +20,7 @@ struct RenderFeatures {
     bool edgeSmoothing = false;  ///< a post pass that softens edges, when not multisampled
     int shadowMapSize = 0;   ///< texels a side of the sun's shadow map; 0: no shadows
     float shadowRange = 0;   ///< metres around the view the shadow map covers (half a side)
+    bool softShadows = false;  ///< four filtered taps per pixel instead of one
 };
 
 /// The features of each quality.

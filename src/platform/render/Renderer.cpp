@@ -64,6 +64,7 @@ in vec3 vShadow;
 uniform sampler2D uMainTex;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowOn;
+uniform int uShadowSoft;
 uniform float uShadowTexel;
 uniform vec4 uColor;
 uniform int uLit;
@@ -83,8 +84,10 @@ float sunLight() {
     if (fade >= 1.0 || abs(vShadow.z) >= 1.0) return 1.0;
     vec3 p = vShadow * 0.5 + 0.5;
     float z = p.z - 0.0004;
+    float lit;
     float t = uShadowTexel;
-    float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, z)) +
+    if (uShadowSoft == 0) lit = texture(uShadowMap, vec3(p.xy, z));
+    else lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, z)) +
                         texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, z)) +
                         texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, z)) +
                         texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, z)));
@@ -278,7 +281,7 @@ struct Renderer::Gpu {
     // Uniform locations.
     GLint mModel = -1, mViewProj = -1, mNormalMat = -1, mTexST = -1, mMainTex = -1, mColor = -1, mLit = -1,
           mSunDir = -1, mSunColor = -1, mAmbient = -1, mFogMode = -1, mFogColor = -1, mFogParams = -1,
-          mCameraPos = -1, mLightViewProj = -1, mShadowMap = -1, mShadowOn = -1, mShadowTexel = -1;
+          mCameraPos = -1, mLightViewProj = -1, mShadowMap = -1, mShadowOn = -1, mShadowSoft = -1, mShadowTexel = -1;
     GLint dModel = -1, dLightViewProj = -1;
     GLint pScene = -1, pTexel = -1;
     GLint sInvViewProj = -1, sTop = -1, sHorizon = -1, sSunDir = -1;
@@ -348,6 +351,7 @@ Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
     g.mLightViewProj = m.location("uLightViewProj");
     g.mShadowMap = m.location("uShadowMap");
     g.mShadowOn = m.location("uShadowOn");
+    g.mShadowSoft = m.location("uShadowSoft");
     g.mShadowTexel = m.location("uShadowTexel");
     g.dModel = g.depth->location("uModel");
     g.dLightViewProj = g.depth->location("uLightViewProj");
@@ -548,6 +552,7 @@ void Renderer::drawShadowMap(const RenderFeatures& features) {
     gl.Disable(GL_POLYGON_OFFSET_FILL);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     shadowOn_ = true;
+    softShadows_ = features.softShadows;
     shadowTexel_ = 1.0f / static_cast<float>(features.shadowMapSize);
 }
 
@@ -633,6 +638,7 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
     gl.Uniform1i(g.mMainTex, 0);
     gl.Uniform1i(g.mShadowMap, 1);
     gl.Uniform1i(g.mShadowOn, shadowOn_ ? 1 : 0);
+    gl.Uniform1i(g.mShadowSoft, softShadows_ ? 1 : 0);
     gl.Uniform1f(g.mShadowTexel, shadowTexel_);
     gl.UniformMatrix4fv(g.mLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
     if (shadowOn_) g.shadows->bindTexture(1);

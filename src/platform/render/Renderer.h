@@ -125,6 +125,7 @@ private:
     const QualitySettings* quality_ = nullptr;
     bool qualityLooked_ = false;
     bool shadowOn_ = false;
+    bool softShadows_ = false;
     float shadowTexel_ = 0;
     Mat4 lightViewProj_{1};
 };
