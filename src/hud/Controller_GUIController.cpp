@@ -323,6 +323,7 @@ void Controller_GUIController::pause() {
         body->setVelocity(Vec3(0));
         body->setAngularVelocity(Vec3(0));
     }
+    holdCar(true);
     // 3.
     S::isAccPressed = S::isBrakePressed = S::isHBPressed = false;
     // 4.
@@ -333,6 +334,7 @@ void Controller_GUIController::Clicked_Resume() {
     if (S::currentGameState != S::GAME_PAUSE) return;
     show(menu_GamePause, false);
     show(menu_GamePlay, true);
+    holdCar(false);
     if (Rigidbody* body = carBody()) {
         body->setVelocity(storedVelocity);
         body->setAngularVelocity(storedAngVelocity);
@@ -407,6 +409,19 @@ void Controller_GUIController::SetGameOver() {
         body->setVelocity(Vec3(0));
         body->setAngularVelocity(Vec3(0));
     }
+    holdCar(true);
+}
+
+// The car's throttle keeps its last value outside play, so a held pedal would
+// drive it on behind the pause and game-over panels: the body is held still
+// (kinematic) until play resumes.
+void Controller_GUIController::holdCar(bool hold) {
+    Rigidbody* body = carBody();
+    if (!body) return;
+    // Held where the player sees it (the shown pose may lie between two steps).
+    Transform& t = body->transform();
+    if (hold) t.setPositionAndRotation(t.position(), t.rotation());
+    body->setKinematic(hold);
 }
 
 }  // namespace taxi

@@ -91,6 +91,7 @@ public:
 private:
     void placeHandBrake();
     void pause();
+    void holdCar(bool hold);
     void openControlsOrPlay();
     void savePrefs();
     [[nodiscard]] Rigidbody* carBody() const;

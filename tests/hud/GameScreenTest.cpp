@@ -5,6 +5,7 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
+#include "round/CarControleScript.h"
 #include "round/Controller_Main.h"
 #include "support/GameScreenFixture.h"
 
@@ -109,6 +110,52 @@ TEST_F(GameScreen, PauseAndResumeKeepTheTaxisMotion) {
     EXPECT_NEAR(glm::distance(body().angularVelocity(), w), 0, 1e-4f);
     EXPECT_EQ(screen->storedVelocity, Vec3(0));
     EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
+}
+
+// A held pedal drives the taxi on outside play unless the screen holds it:
+// paused or over, it stands still for 5 s, and resume gives its motion back.
+TEST_F(GameScreen, PausedOrOverTheTaxiStandsStillWithThePedalHeld) {
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over ? "game over" : "paused");
+        build();
+        frames(30);
+        S::isAccPressed = true;
+        frames(180);
+        ASSERT_GT(glm::length(body().velocity()), 5.0f);
+        const Vec3 v = body().velocity();
+        if (over) {
+            S::currentGameState = S::GAME_OVER;
+            screen->SetGameOver();
+        } else {
+            screen->Clicked_Pause();
+        }
+        S::isAccPressed = true;  // a finger still on the pedal
+        const Vec3 at = car->transform().position();
+        frames(300);
+        EXPECT_LT(glm::distance(car->transform().position(), at), 0.1f);
+        if (!over) {
+            screen->Clicked_Resume();
+            EXPECT_NEAR(glm::distance(body().velocity(), v), 0, 1e-3f);
+            frames(2);
+            EXPECT_GT(glm::distance(car->transform().position(), at), 0.1f);
+        }
+        rt.loadSceneImmediately("Scene_Engine");
+    }
+}
+
+TEST_F(GameScreen, ContactsWhilePausedCountNoCrash) {
+    build();
+    car->addComponent<CarControleScript>();
+    frames(30);
+    screen->Clicked_Pause();
+    GameObject& crate = rt.createObject("Crate");
+    crate.transform().setPosition(car->transform().position() + Vec3(0, 4, 0));
+    crate.addComponent<BoxCollider>().setSize(Vec3(1));
+    crate.addComponent<Rigidbody>().setMass(50);
+    frames(120);
+    EXPECT_LT(crate.transform().position().y, car->transform().position().y + 3.0f);  // it came down on the roof
+    EXPECT_EQ(S::totalCrash, 0);
+    EXPECT_EQ(S::currentScore, 0);
 }
 
 TEST_F(GameScreen, RestartResetsWhatItNamesAndReloadsAfterASecond) {
