@@ -110,6 +110,12 @@ void Input::pumpSdl(Runtime& runtime) {
 void Input::handleSdl(const SDL_Event& e, Runtime& runtime) {
     switch (e.type) {
     case SDL_QUIT: runtime.quit(); break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) runtime.applicationFocus(false);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) runtime.applicationFocus(true);
+        break;
+    case SDL_APP_WILLENTERBACKGROUND: runtime.applicationFocus(false); break;
+    case SDL_APP_DIDENTERFOREGROUND: runtime.applicationFocus(true); break;
     case SDL_KEYDOWN:
         if (!e.key.repeat) setKey(fromScancode(e.key.keysym.scancode), true);
         break;
