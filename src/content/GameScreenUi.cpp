@@ -312,15 +312,15 @@ void buildControlOptions(UiBuilder& ui, GameObject& root, Gui& gui) {
     ui.label("Title", options, "CHOOSE YOUR CONTROLS", {0, 200}, {680, 56}, 40, rgb(0xffe14d), true);
     controlChoice(ui, options, "control_1", "tilt", "TILT", {-135, 60}, {230, 170}, &Gui::Clicked_Tilt);
     controlChoice(ui, options, "control_2", "buttons", "BUTTONS", {135, 60}, {230, 170}, &Gui::Clicked_JoyStick);
-    GameObject& dontShow = ui.node("Button_DontShowAgain", options, {-150, -92}, {300, 56});
+    GameObject& dontShow = ui.node("Button_DontShowAgain", options, {0, -92}, {300, 56});
     ui.makeButton(dontShow);
     ui.bind(dontShow.getComponent<Button>()->onClick, &Gui::Clicked_DontShow);
     Sprite& box = ui.sprite("TickBox", dontShow, "tickbox", {-120, 0}, {44, 44});
     (void)box;
     ui.sprite("tickMark", dontShow, "tick", {-118, 4}, {44, 44});
     ui.label("Caption", dontShow, "Don't show again", {30, 0}, {240, 40}, 24, kPanelText, false, TextAlign::Left);
-    ui.textButton("FareButton", options, "CHOOSE FARE", {160, -92}, {250, 60}, kButtonBlue,
-                  &Gui::Clicked_FareOption);
+    // The fare panel below is built for the scene's paths but not offered: a
+    // delivery pays by its drop point's class, not by the fare chosen there.
     ui.textButton("Ok", options, "OK", {0, -185}, {260, 70}, kButtonGreen, &Gui::Clicked_OkControl);
 
     GameObject& fares = ui.node("FareOption", menu);

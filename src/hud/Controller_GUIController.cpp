@@ -228,13 +228,6 @@ void Controller_GUIController::Clicked_OkFare() {
     placeHandBrake();
 }
 
-void Controller_GUIController::Clicked_FareOption() {
-    if (S::currentGameState != S::GAME_IDLE) return;
-    show(menu_ControlOption, false);
-    show(menu_FareOption, true);
-    ChangeFareSelection();
-}
-
 void Controller_GUIController::ChangeControls() {
     for (int j = 1; j <= 2; ++j) {
         GameObject* control = nullptr;

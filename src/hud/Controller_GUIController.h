@@ -68,8 +68,6 @@ public:
     void Clicked_Fare_8() { Clicked_Fare(8); }
     void Clicked_Fare_9() { Clicked_Fare(9); }
     void Clicked_OkFare();
-    /// Opens the fare choice from the control options (GAME_IDLE only).
-    void Clicked_FareOption();
     void Clicked_Tutorial_Next();
     void Clicked_Tutorial_Back();
     void Clicked_Tutorial_Done();

@@ -3,6 +3,7 @@
 // line, and the pedal and steer buttons under a pointer.
 #include <string>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "round/CarControleScript.h"
@@ -241,8 +242,6 @@ TEST_F(GameScreen, DontShowAgainIsStoredAtOnce) {
 TEST_F(GameScreen, FareChoiceSetsClassAndMessage) {
     build(false, true);
     frames(1);
-    screen->Clicked_FareOption();
-    EXPECT_TRUE(active("UI Root/menu_ControlOption/FareOption"));
     screen->Clicked_Fare_3();
     frames(1);
     EXPECT_EQ(S::currentCat, 3);
@@ -255,6 +254,22 @@ TEST_F(GameScreen, FareChoiceSetsClassAndMessage) {
     screen->Clicked_OkFare();
     EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
     EXPECT_FALSE(active("UI Root/menu_ControlOption/FareOption"));
+}
+
+// The fare panel promises dollars per delivery that the round does not pay:
+// nothing on the control options opens it.
+TEST_F(GameScreen, NoButtonOpensTheFarePanel) {
+    build(false, true);
+    frames(1);
+    std::vector<Button*> buttons;
+    object("UI Root/menu_ControlOption/Control_Option").getComponentsInChildren(buttons);
+    ASSERT_FALSE(buttons.empty());
+    for (Button* b : buttons) {
+        if (b->gameObject().name() == "Ok") continue;
+        b->onClick.invoke(b->gameObject());
+        frames(1);
+        EXPECT_FALSE(active("UI Root/menu_ControlOption/FareOption")) << b->gameObject().name();
+    }
 }
 
 TEST_F(GameScreen, BonusEveryThreeMinutesOfPlayAndStatisticsEveryTen) {
