@@ -74,6 +74,8 @@ void Controller_GUIController::start() {
     for (const ObjectRef* panel : {&menu_GamePlay, &menu_GamePause, &menu_GameOver, &menu_ControlOption,
                                    &menu_FareOption, &bonusButton})
         show(*panel, false);
+    // Tilt steers only where a motion sensor exists; elsewhere the buttons do.
+    if (S::currentControl == 1 && !tiltWorks()) S::currentControl = 2;
     // 3.
     S::currentGameState = S::GAME_IDLE;
     currentTutorialScreen = tutorialScreen_1;
@@ -181,8 +183,14 @@ void Controller_GUIController::onRelease_Left() {
 
 // ---- control options and fares ---------------------------------------------
 
+bool Controller_GUIController::tiltWorks() const {
+    const Input* input = runtime().service<Input>();
+    return input && input->hasSensor();
+}
+
 void Controller_GUIController::Clicked_Tilt() {
     if (S::currentGameState != S::GAME_PAUSE && S::currentGameState != S::GAME_IDLE) return;
+    if (!tiltWorks()) return;
     S::currentControl = 1;
     ChangeControls();
 }
@@ -237,7 +245,9 @@ void Controller_GUIController::ChangeControls() {
         } else if (S::currentGameState == S::GAME_IDLE) {
             if (GameObject* options = menu_ControlOption.get()) control = options->findChild(name);
         }
-        if (control) setScale(control->findChild("isSelected"), j == S::currentControl ? 0.0f : 1.0f);
+        if (!control) continue;
+        setScale(control->findChild("isSelected"), j == S::currentControl ? 0.0f : 1.0f);
+        if (j == 1) control->setActive(tiltWorks());  // tilt is offered only where it works
     }
     show(touchControl, S::currentControl == 2);
 }

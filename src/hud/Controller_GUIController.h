@@ -90,6 +90,7 @@ private:
     void placeHandBrake();
     void pause();
     void holdCar(bool hold);
+    [[nodiscard]] bool tiltWorks() const;
     void openControlsOrPlay();
     void savePrefs();
     [[nodiscard]] Rigidbody* carBody() const;

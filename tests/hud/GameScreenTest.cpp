@@ -56,6 +56,29 @@ TEST_F(GameScreen, StartsWithTutorialThenControlOptionsThenPlay) {
     EXPECT_FALSE(active("UI Root/GamePlay/LeftControls/HandBrake"));
 }
 
+// Without a motion sensor tilt cannot steer: the buttons are the default and
+// tilt is not offered, on the control options nor in the pause menu.
+struct Steering : GameScreenFixture {
+    void startWith(bool sensor) {
+        build(false, true);
+        if (sensor) input->injectSensor(Vec3(0, 0, -1));
+        frames(1);
+        EXPECT_EQ(S::currentControl, sensor ? 1 : 2);
+        EXPECT_EQ(object("UI Root/GamePlay/LeftControls/TouchControl").activeSelf(), !sensor);
+        EXPECT_EQ(active("UI Root/menu_ControlOption/Control_Option/control_1"), sensor);
+        screen->Clicked_JoyStick();
+        screen->Clicked_Tilt();
+        EXPECT_EQ(S::currentControl, sensor ? 1 : 2);
+        screen->Clicked_OkControl();
+        screen->Clicked_Pause();
+        EXPECT_EQ(active("UI Root/GamePause/Background_Pause/control_1"), sensor);
+        EXPECT_TRUE(active("UI Root/GamePause/Background_Pause/control_2"));
+    }
+};
+
+TEST_F(Steering, ButtonsWithoutATiltSensor) { startWith(false); }
+TEST_F(Steering, TiltWithASensor) { startWith(true); }
+
 TEST_F(GameScreen, HandlersOutsideTheirStatesDoNothing) {
     build();
     frames(1);
@@ -115,9 +138,8 @@ TEST_F(GameScreen, PauseAndResumeKeepTheTaxisMotion) {
 
 // A held pedal drives the taxi on outside play unless the screen holds it:
 // paused or over, it stands still for 5 s, and resume gives its motion back.
-TEST_F(GameScreen, PausedOrOverTheTaxiStandsStillWithThePedalHeld) {
-    for (const bool over : {false, true}) {
-        SCOPED_TRACE(over ? "game over" : "paused");
+struct HeldPedal : GameScreenFixture {
+    void holdThePedalThen(bool over) {
         build();
         frames(30);
         S::isAccPressed = true;
@@ -134,15 +156,16 @@ TEST_F(GameScreen, PausedOrOverTheTaxiStandsStillWithThePedalHeld) {
         const Vec3 at = car->transform().position();
         frames(300);
         EXPECT_LT(glm::distance(car->transform().position(), at), 0.1f);
-        if (!over) {
-            screen->Clicked_Resume();
-            EXPECT_NEAR(glm::distance(body().velocity(), v), 0, 1e-3f);
-            frames(2);
-            EXPECT_GT(glm::distance(car->transform().position(), at), 0.1f);
-        }
-        rt.loadSceneImmediately("Scene_Engine");
+        if (over) return;
+        screen->Clicked_Resume();
+        EXPECT_NEAR(glm::distance(body().velocity(), v), 0, 1e-3f);
+        frames(2);
+        EXPECT_GT(glm::distance(car->transform().position(), at), 0.1f);
     }
-}
+};
+
+TEST_F(HeldPedal, PausedTheTaxiStandsStillAndResumesItsMotion) { holdThePedalThen(false); }
+TEST_F(HeldPedal, AfterGameOverTheTaxiStandsStill) { holdThePedalThen(true); }
 
 TEST_F(GameScreen, ContactsWhilePausedCountNoCrash) {
     build();
