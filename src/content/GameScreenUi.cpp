@@ -292,12 +292,27 @@ void buildGameOver(UiBuilder& ui, GameObject& root, Gui& gui) {
     GameObject& over = ui.node("GameOver", root);
     gui.menu_GameOver = &over;
     ui.dim(over);
-    Sprite& box = ui.sprite("Background_GameOver", over, "panel", Vec2(0), {620, 360}, colors::kWhite, true);
+    Sprite& box = ui.sprite("Background_GameOver", over, "panel", Vec2(0), {620, 480}, colors::kWhite, true);
     GameObject& b = box.gameObject();
-    ui.label("Title", b, "TIME IS UP!", {0, 120}, {580, 64}, 50, rgb(0xff6a4d), true);
-    ui.label("Text", b, "Your shift is over. Drive another round?", {0, 48}, {560, 40}, 24);
-    ui.textButton("Restart", b, "RESTART", {-140, -90}, {250, 70}, kButtonGreen, &Gui::Clicked_Restart);
-    ui.textButton("MainMenu", b, "MAIN MENU", {140, -90}, {250, 70}, kButtonGrey, &Gui::Clicked_MainMenu);
+    ui.label("Title", b, "TIME IS UP!", {0, 186}, {580, 64}, 50, rgb(0xff6a4d), true);
+    ui.label("Text", b, "Your shift is over. Drive another round?", {0, 128}, {560, 40}, 24);
+    // The round's result, one row each.
+    GameObject& result = ui.node("Result", b, {0, 20}, {520, 180});
+    const struct { const char* name; const char* caption; Ref<Label> Gui::*field; Color color; } kRows[] = {
+        {"Score", "Score", &Gui::result_Score, kPanelText},
+        {"Deliveries", "Deliveries", &Gui::result_Deliveries, kPanelText},
+        {"Money", "Money earned", &Gui::result_Money, rgb(0xfff3b0)},
+        {"Best", "Best score", &Gui::result_Best, rgb(0xffe14d)},
+    };
+    float y = 66;
+    for (const auto& row : kRows) {
+        GameObject& line = ui.node(row.name, result, {0, y}, {520, 40});
+        ui.label("Caption", line, row.caption, {-110, 0}, {300, 40}, 26, rgb(0xb8c4d6), false, TextAlign::Left);
+        gui.*row.field = &ui.label("Value", line, "0", {150, 0}, {220, 40}, 30, row.color, true, TextAlign::Right);
+        y -= 44;
+    }
+    ui.textButton("Restart", b, "RESTART", {-140, -170}, {250, 70}, kButtonGreen, &Gui::Clicked_Restart);
+    ui.textButton("MainMenu", b, "MAIN MENU", {140, -170}, {250, 70}, kButtonGrey, &Gui::Clicked_MainMenu);
 }
 
 // ---- control options and fares ---------------------------------------------

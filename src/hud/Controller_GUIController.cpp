@@ -74,6 +74,7 @@ void Controller_GUIController::start() {
     for (const ObjectRef* panel : {&menu_GamePlay, &menu_GamePause, &menu_GameOver, &menu_ControlOption,
                                    &menu_FareOption, &bonusButton})
         show(*panel, false);
+    result_.begin(S::currentScore, S::currentMoney, S::totalDelivery);
     // Tilt steers only where a motion sensor exists; elsewhere the buttons do.
     if (S::currentControl == 1 && !tiltWorks()) S::currentControl = 2;
     // 3.
@@ -108,6 +109,7 @@ void Controller_GUIController::openControlsOrPlay() {
 }
 
 void Controller_GUIController::update() {
+    trackResult();
     // 1. Speed bars.
     const float fill = S::carSpeed / S::carSpeed_TopTemp;
     if (fill != shownFill_) {
@@ -141,6 +143,21 @@ void Controller_GUIController::update() {
     setScale(brake, S::isBrakePressed ? 1.1f : 1.0f);
     setScale(handBrake, S::isHBPressed ? 1.1f : 1.0f);
     setScale(handBrake_Mid, S::isHBPressed ? 1.1f : 1.0f);
+}
+
+void Controller_GUIController::trackResult() {
+    result_.track(S::currentScore, S::currentMoney, S::totalDelivery);
+}
+
+void Controller_GUIController::showResult() {
+    trackResult();
+    const auto set = [](const Ref<Label>& label, int value) {
+        if (Label* l = label.get()) l->setText(std::to_string(value));
+    };
+    set(result_Score, result_.score());
+    set(result_Deliveries, result_.deliveries());
+    set(result_Money, result_.moneyEarned());
+    set(result_Best, S::highScore);
 }
 
 void Controller_GUIController::showStatLine(const char* header, int value) {
@@ -406,6 +423,7 @@ void Controller_GUIController::Clicked_BonusButton() {
 }
 
 void Controller_GUIController::SetGameOver() {
+    showResult();
     show(menu_GamePlay, false);
     show(menu_GameOver, true);
     if (Rigidbody* body = carBody()) {

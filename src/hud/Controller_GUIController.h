@@ -9,10 +9,12 @@
 
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
+#include "hud/RoundResult.h"
 #include "round/GameScreen.h"
 
 namespace taxi {
 
+class Label;
 class Sprite;
 class Rigidbody;
 
@@ -30,6 +32,8 @@ public:
     ObjectRef tutorialParent;
     std::array<ObjectRef, 8> tutorial{};  ///< tutorial_1 .. tutorial_8
     ObjectRef tutorial_Back, tutorial_Next;
+    /// The game-over panel's result: the round's score, deliveries, money earned and the best score.
+    Ref<Label> result_Score, result_Deliveries, result_Money, result_Best;
 
     Vec3 storedVelocity{0}, storedAngVelocity{0};
     int currentSelectedFare = 1;
@@ -86,6 +90,9 @@ public:
     void start() override;
     void update() override;
 
+    /// What the round has earned so far.
+    [[nodiscard]] const RoundResult& result() const { return result_; }
+
 private:
     void placeHandBrake();
     void pause();
@@ -95,8 +102,11 @@ private:
     void savePrefs();
     [[nodiscard]] Rigidbody* carBody() const;
     void showStatLine(const char* header, int value);
+    void trackResult();
+    void showResult();
 
     float shownFill_ = -1;
+    RoundResult result_;
 };
 
 }  // namespace taxi

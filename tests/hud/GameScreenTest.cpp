@@ -182,6 +182,36 @@ TEST_F(GameScreen, ContactsWhilePausedCountNoCrash) {
     EXPECT_EQ(S::currentScore, 0);
 }
 
+// The score runs across rounds and the delivery count is set back by the
+// achievements: the panel shows what this round earned.
+TEST_F(GameScreen, GameOverShowsTheRoundsResult) {
+    build();
+    S::currentScore = 700;  // from earlier rounds
+    S::currentMoney = 1000;
+    S::totalDelivery = 5;
+    frames(1);
+    S::currentScore += 140;
+    S::currentMoney += 60;
+    S::totalDelivery += 2;
+    frames(1);
+    S::totalDelivery = 0;  // an achievement step
+    frames(1);
+    S::totalDelivery = 1;
+    S::currentScore += 50;
+    S::highScore = 1200;
+    S::currentGameState = S::GAME_OVER;
+    screen->SetGameOver();
+    const auto value = [&](const char* row) {
+        return object((std::string("UI Root/GameOver/Background_GameOver/Result/") + row + "/Value").c_str())
+            .getComponent<Label>()->text();
+    };
+    EXPECT_TRUE(active("UI Root/GameOver/Background_GameOver/Result"));
+    EXPECT_EQ(value("Score"), "190");
+    EXPECT_EQ(value("Deliveries"), "3");
+    EXPECT_EQ(value("Money"), "60");
+    EXPECT_EQ(value("Best"), "1200");
+}
+
 TEST_F(GameScreen, RestartResetsWhatItNamesAndReloadsAfterASecond) {
     build();
     rt.registerScene("Scene_Game", [](Runtime& r) { r.createObject("Reloaded"); });
