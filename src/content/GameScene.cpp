@@ -31,6 +31,7 @@
 #include "round/Controller_PickDrop.h"
 #include "round/Controller_PositionFinder.h"
 #include "round/TargetBeacons.h"
+#include "vehicle/GamepadDriving.h"
 #include "vehicle/KeyboardDriving.h"
 #include "vehicle/VehicleController.h"
 
@@ -242,6 +243,7 @@ void buildGameScene(Runtime& rt) {
 
     GameObject& driver = rt.createObject("Driver");
     driver.addComponent<KeyboardDriving>();
+    driver.addComponent<GamepadDriving>();
     const LaunchOptions* launch = rt.service<LaunchOptions>();
     if (launch && launch->autopilot) {
         auto& follower = driver.addComponent<PathFollower>();
