@@ -135,8 +135,9 @@ void Controller_GUIController::update() {
         savePrefs();
     }
     // 4. Back key.
-    if (const Input* input = runtime().service<Input>();
-        input && input->backKeyDown() && S::currentGameState == S::GAME_PLAY)
+    // (Not in the frame the pause menu's back key resumed play.)
+    if (const Input* input = runtime().service<Input>(); input && input->backKeyDown() &&
+        S::currentGameState == S::GAME_PLAY && time().frameCount() != resumedFrame_)
         pause();
     // 5. Button feedback.
     setScale(accelerator, S::isAccPressed ? 1.1f : 1.0f);
@@ -361,6 +362,7 @@ void Controller_GUIController::Clicked_Resume() {
     }
     storedVelocity = storedAngVelocity = Vec3(0);
     S::currentGameState = S::GAME_PLAY;
+    resumedFrame_ = time().frameCount();
     placeHandBrake();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -107,6 +108,7 @@ private:
 
     float shownFill_ = -1;
     RoundResult result_;
+    std::uint64_t resumedFrame_ = ~0ull;
 };
 
 }  // namespace taxi

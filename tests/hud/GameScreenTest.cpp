@@ -5,6 +5,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Sprite.h"
 #include "round/CarControleScript.h"
 #include "round/Controller_Main.h"
@@ -210,6 +211,72 @@ TEST_F(GameScreen, GameOverShowsTheRoundsResult) {
     EXPECT_EQ(value("Deliveries"), "3");
     EXPECT_EQ(value("Money"), "60");
     EXPECT_EQ(value("Best"), "1200");
+}
+
+// Every dialog of the screen answered without a pointer: Enter for the main
+// button, Escape for back or resume, and the same with a gamepad.
+TEST_F(GameScreen, DialogsAnswerTheKeyboardAndTheGamepad) {
+    build(true, true);
+    rt.registerScene("Scene_MainMenu", [](Runtime& r) { r.createObject("Menu"); });
+    frames(1);
+    const auto key = [&](Key k) {
+        input->injectKey(k, true);
+        frames(1);
+        input->injectKey(k, false);
+        frames(1);
+    };
+    const auto pad = [&](PadButton b) {
+        input->injectPadButton(b, true);
+        frames(1);
+        input->injectPadButton(b, false);
+        frames(1);
+    };
+    key(Key::Enter);
+    key(Key::Enter);
+    EXPECT_EQ(screen->currentTutorialScreen, 3);
+    key(Key::Escape);
+    EXPECT_EQ(screen->currentTutorialScreen, 2);
+    for (int i = 0; i < 6; ++i) pad(PadButton::A);
+    EXPECT_EQ(screen->currentTutorialScreen, 8);
+    key(Key::Enter);  // no next page: play
+    EXPECT_TRUE(active("UI Root/menu_ControlOption/Control_Option"));
+    key(Key::Escape);  // the control options have no back
+    EXPECT_TRUE(active("UI Root/menu_ControlOption/Control_Option"));
+    // Down moves the focus from OK round to the steering choice (tilt is hidden).
+    key(Key::Down);
+    auto* nav = object("UI Root/menu_ControlOption/Control_Option").getComponent<MenuNavigator>();
+    ASSERT_NE(nav->focused(), nullptr);
+    EXPECT_EQ(nav->focused()->gameObject().name(), "control_2");
+    EXPECT_EQ(nav->focused()->transform().localScale(), Vec3(MenuNavigator::kFocusScale));
+    key(Key::Up);
+    EXPECT_EQ(nav->focused()->gameObject().name(), "Ok");
+    key(Key::Enter);
+    EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
+
+    key(Key::Escape);
+    EXPECT_EQ(S::currentGameState, S::GAME_PAUSE);
+    key(Key::Escape);  // resumes, and the same key does not pause again
+    EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
+    pad(PadButton::Start);
+    EXPECT_EQ(S::currentGameState, S::GAME_PAUSE);
+    pad(PadButton::Start);
+    EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
+    pad(PadButton::Start);
+    // From RESUME: stick down to RESTART, d-pad down to MAIN MENU and up again.
+    input->injectPadAxis(PadAxis::LeftY, 0.9f);
+    frames(2);  // held: one step
+    input->injectPadAxis(PadAxis::LeftY, 0);
+    frames(1);
+    pad(PadButton::DpadDown);
+    pad(PadButton::DpadUp);
+    pad(PadButton::A);
+    EXPECT_TRUE(screen->isInvoking("LoadGame"));
+
+    S::currentGameState = S::GAME_OVER;
+    screen->SetGameOver();
+    frames(1);
+    key(Key::Escape);  // back: the main menu
+    EXPECT_NE(rt.find("Menu"), nullptr);
 }
 
 TEST_F(GameScreen, RestartResetsWhatItNamesAndReloadsAfterASecond) {
