@@ -6,6 +6,7 @@
 #include "platform/physics/WheelHit.h"
 #include "platform/render/Mesh.h"
 #include "VehicleFixture.h"
+#include "support/AllocationCounter.h"
 #include "vehicle/SkiddingScript.h"
 #include "vehicle/TyreSmoke.h"
 
@@ -132,10 +133,12 @@ TEST_F(VehicleFixture, HardTurnAtSpeedMarksAndSmokesStraightDrivingDoesNot) {
     S::isAccPressed = false;
     S::isRightPressed = S::isPressed = true;
     float slip = 0;
+    AllocationScope scope;
     for (int i = 0; i < 90; ++i) {
         frames(1);
         for (const SkiddingScript* s : skids) slip = std::max(slip, s->currentFrictionValue);
     }
+    EXPECT_EQ(scope.count(), 0u) << "marks and smoke reuse their rings";
     for (const SkiddingScript* s : skids) EXPECT_GT(s->liveQuads(), 5) << slip;
     for (const TyreSmoke* s : smokes) EXPECT_GT(s->livePuffs(), 5);
 }
