@@ -1,6 +1,10 @@
 #include "content/MenuPlaceholderScene.h"
 
+#include "content/CrossPromotionCorner.h"
 #include "content/GameScene.h"
+#include "content/LeaderboardScene.h"
+#include "content/SubmitScoreScene.h"
+#include "content/WidgetBuilder.h"
 #include "content/GameScreenArt.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
@@ -54,6 +58,13 @@ void buildMenuPlaceholderScene(Runtime& rt) {
         S::showTut = true;
         runtime->loadScene(kGameScene);
     });
+
+    WidgetBuilder widgets(rt, atlas);
+    widgets.textButton("Leaderboard", root, "LEADERBOARD", {-180, -180}, {320, 80}, kButtonBlue)
+        .onClick.add([runtime] { runtime->loadScene(kLeaderboardScene); });
+    widgets.textButton("SubmitScore", root, "SUBMIT SCORE", {180, -180}, {320, 80}, kButtonBlue)
+        .onClick.add([runtime] { runtime->loadScene(kSubmitScoreScene); });
+    buildCrossPromotionCorner(rt, root);
 }
 
 }  // namespace taxi

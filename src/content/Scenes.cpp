@@ -2,9 +2,11 @@
 
 #include "content/EngineScene.h"
 #include "content/GameScene.h"
+#include "content/LeaderboardScene.h"
 #include "content/MenuPlaceholderScene.h"
 #include "content/PhysicsLabScene.h"
 #include "content/ShowcaseScene.h"
+#include "content/SubmitScoreScene.h"
 #include "content/TestTrackScene.h"
 #include "platform/core/Runtime.h"
 
@@ -17,6 +19,8 @@ void registerScenes(Runtime& runtime) {
     runtime.registerScene(kGameScene, buildGameScene);
     if (!runtime.hasScene("Scene_MainMenu")) runtime.registerScene("Scene_MainMenu", buildMenuPlaceholderScene);
     runtime.registerScene("Scene_PhysicsLab", buildPhysicsLabScene);
+    runtime.registerScene(kLeaderboardScene, buildLeaderboardScene);
+    runtime.registerScene(kSubmitScoreScene, buildSubmitScoreScene);
 }
 
 std::string firstScene(const Runtime& runtime) {

@@ -281,6 +281,15 @@ std::shared_ptr<SpriteAtlas> buildSpriteArt(const Font& regular, const Font& bol
     // Cross-promotion corner button.
     atlas->add("_IN", cornerButton(true));
     atlas->add("_Out", cornerButton(false));
+    {
+        // The ring behind the fanned-out pictures; the main button shows through its hole.
+        Image ring(256, 256);
+        Painter p(ring);
+        p.fillArc({128, 128}, 38, 126, 0, 360, {0.07f, 0.09f, 0.16f, 0.78f});
+        p.strokeCircle({128, 128}, 125, 3, {1, 1, 1, 0.5f});
+        p.strokeCircle({128, 128}, 39, 2, {1, 1, 1, 0.35f});
+        atlas->add("round_strip", std::move(ring));
+    }
 
     // Small icons.
     {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -44,6 +46,13 @@ public:
     /// The back key went down this frame (Escape, Android back, a gamepad's back button).
     [[nodiscard]] bool backKeyDown() const { return keyDown(Key::Back) || keyDown(Key::Escape); }
 
+    // Text.
+    /// Text typed this frame (UTF-8), from the keyboard or an on-screen one.
+    [[nodiscard]] const std::string& typedText() const { return typed_; }
+    /// Asks for typed text (on phones this shows the on-screen keyboard) or stops it.
+    void setTextInput(bool on);
+    [[nodiscard]] bool textInput() const { return textInput_; }
+
     // Pointers.
     /// Every pointer that is down, or went up this frame.
     [[nodiscard]] std::span<const Pointer> pointers() const { return pointers_; }
@@ -68,6 +77,8 @@ public:
     /// Press and release on the next two frames.
     void injectTap(const Vec2& position, int id = 0);
     void injectKey(Key k, bool down);
+    /// Text typed on the next frame.
+    void injectText(std::string_view text) { pendingText_.append(text); }
     /// Fixes the acceleration (the autopilot's tilt); nullopt gives it back to the devices.
     void setAccelerationOverride(std::optional<Vec3> g) { accelOverride_ = g; }
 
@@ -105,6 +116,8 @@ private:
     Pointer primary_;
     int primaryId_ = -1;
     std::vector<Event> queue_, later_;
+    std::string typed_, pendingText_;
+    bool textInput_ = false;
     std::vector<std::pair<long long, int>> fingers_;  // SDL finger id -> pointer id
     Vec3 acceleration_{0, 0, -1};
     float keyTilt_ = 0;
