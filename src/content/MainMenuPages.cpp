@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/TouchCollider.h"
 
 namespace taxi {
 
@@ -20,14 +21,16 @@ namespace {
 
 using Menu = Controller_MainMenu;
 
-// A page: veil, card, title and a back button under the card.
+// A page: veil, card, title and a back button under the card. Its content
+// goes right under the page object, where the menu looks it up.
 GameObject& page(MainMenuUi& m, const char* name, const char* title, const Vec2& size, void (Menu::*back)()) {
     WidgetBuilder& ui = m.screen.ui;
     GameObject& p = ui.node(name, m.screen.root);
     ui.dim(p);
-    GameObject& card = ui.sprite("Card", p, "panel", {0, 20}, size, colors::kWhite, true).gameObject();
-    ui.label("Title", card, title, {0, size.y * 0.5f - 42}, {size.x - 40, 56}, 40, uiColors::kTitle, true);
-    ui.textButton("Button_Back", p, "BACK", {0, 20 - size.y * 0.5f - 46}, {240, 64}, uiColors::kButtonGrey,
+    GameObject& card = ui.sprite("Card", p, "panel", Vec2(0), size, colors::kWhite, true).gameObject();
+    card.addComponent<TouchCollider>();
+    ui.label("Title", p, title, {0, size.y * 0.5f - 42}, {size.x - 40, 56}, 40, uiColors::kTitle, true);
+    ui.textButton("Button_Back", p, "BACK", {0, 48 - size.y * 0.5f}, {240, 64}, uiColors::kButtonGrey,
                   callOn(m.menu, back));
     return p;
 }
@@ -63,27 +66,27 @@ constexpr const char* kHelp =
 }  // namespace
 
 void buildAboutMenu(MainMenuUi& m) {
-    GameObject& p = page(m, "AboutMenu", "ABOUT CITY TAXI", {760, 440}, &Menu::Clicked_Back_AboutMenu);
-    GameObject& card = *p.findChild("Card");
+    GameObject& p = page(m, "AboutMenu", "ABOUT CITY TAXI", {760, 500}, &Menu::Clicked_Back_AboutMenu);
+    GameObject& card = p;
     const Host* host = m.screen.rt.service<Host>();
     std::string version = "City Taxi";
     if (host && host->versionName().ok()) version += " " + host->versionName().value();
     if (host && host->packageName().ok()) version += "  (" + host->packageName().value() + ")";
-    m.screen.ui.label("Version", card, version.c_str(), {0, 120}, {700, 34}, 24, uiColors::kHint);
+    m.screen.ui.label("Version", card, version.c_str(), {0, 150}, {700, 34}, 24, uiColors::kHint);
     text(m, card,
          "A city full of people in a hurry, and you are their taxi. Made with care by a small team: "
          "game code, physics, art and sound are all built into the game itself.\n\n"
          "Thank you for playing. If you enjoy the ride, rate the game and tell a friend.",
-         {0, -10}, {680, 200}, 24);
+         {0, 30}, {680, 200}, 24);
     p.setActive(false);
 }
 
 void buildAchievementMenu(MainMenuUi& m) {
     WidgetBuilder& ui = m.screen.ui;
-    GameObject& p = page(m, "Achievment", "ACHIEVEMENTS", {1000, 560}, &Menu::Clicked_Back_AchieMenu);
-    GameObject& card = *p.findChild("Card");
+    GameObject& p = page(m, "Achievment", "ACHIEVEMENTS", {1000, 660}, &Menu::Clicked_Back_AchieMenu);
+    GameObject& card = p;
     for (int ladder = 0; ladder < 4; ++ladder) {
-        const float y = 150 - 92.0f * static_cast<float>(ladder);
+        const float y = 190 - 90.0f * static_cast<float>(ladder);
         ui.label("Ladder", card, kLadderNames[static_cast<std::size_t>(ladder)], {-350, y}, {220, 40}, 24,
                  uiColors::kHint, true, TextAlign::Left);
         for (int step = 1; step <= kAchieSteps; ++step) {
@@ -103,18 +106,18 @@ void buildAchievementMenu(MainMenuUi& m) {
             });
         }
     }
-    Sprite& strip = ui.sprite("DetailStrip", card, "panel", {0, -212}, {900, 62}, rgb(0x9fb4ff), true);
+    Sprite& strip = ui.sprite("DetailStrip", card, "panel", {0, -165}, {900, 62}, rgb(0x9fb4ff), true);
     (void)strip;
-    ui.label("Detail", card, "", {0, -212}, {880, 50}, 25, rgb(0xfff3b0), true);
+    ui.label("Detail", card, "", {0, -165}, {880, 50}, 25, rgb(0xfff3b0), true);
     p.setActive(false);
 }
 
 void buildLicenceMenu(MainMenuUi& m) {
     WidgetBuilder& ui = m.screen.ui;
-    GameObject& p = page(m, "LicenseMenu", "DRIVING LICENCES", {900, 540}, &Menu::Clicked_Back_LiceMenu);
-    GameObject& card = *p.findChild("Card");
+    GameObject& p = page(m, "LicenseMenu", "DRIVING LICENCES", {900, 620}, &Menu::Clicked_Back_LiceMenu);
+    GameObject& card = p;
     for (int n = 1; n <= 9; ++n) {
-        GameObject& lic = ui.node("Lic_" + std::to_string(n), card, {0, -20}, {620, 360});
+        GameObject& lic = ui.node("Lic_" + std::to_string(n), card, {0, 14}, {620, 360});
         ui.sprite("Paper", lic, "button", Vec2(0), {620, 360}, rgb(0xf3ead2), true);
         ui.sprite("Band", lic, "button", {0, 140}, {620, 70}, rgb(0x2f7de1), true);
         ui.label("Header", lic, "CITY TAXI DRIVING LICENCE", {0, 140}, {600, 50}, 28, colors::kWhite, true);
@@ -133,16 +136,16 @@ void buildLicenceMenu(MainMenuUi& m) {
         ui.label("Locked", cover, "NOT YET EARNED", {0, -6}, {560, 50}, 36, uiColors::kTitle, true);
         ui.label("Needs", cover, kLicenceNeeds[static_cast<std::size_t>(n)], {0, -60}, {560, 40}, 24);
     }
-    ui.iconButton("Button_PrevLicence", card, "arrow_left", {-390, -20}, {84, 84})
+    ui.iconButton("Button_PrevLicence", card, "arrow_left", {-390, 14}, {84, 84})
         .onClick.add(callOn(m.menu, &Menu::Clicked_PrevLicence));
-    ui.iconButton("Button_NextLicence", card, "arrow_right", {390, -20}, {84, 84})
+    ui.iconButton("Button_NextLicence", card, "arrow_right", {390, 14}, {84, 84})
         .onClick.add(callOn(m.menu, &Menu::Clicked_NextLicence));
     p.setActive(false);
 }
 
 void buildHelpMenu(MainMenuUi& m) {
-    GameObject& p = page(m, "HelpMenu", "HOW TO PLAY", {960, 560}, &Menu::Clicked_Back_HelpMenu);
-    text(m, *p.findChild("Card"), kHelp, {0, -30}, {880, 440}, 24);
+    GameObject& p = page(m, "HelpMenu", "HOW TO PLAY", {960, 620}, &Menu::Clicked_Back_HelpMenu);
+    text(m, p, kHelp, {0, -20}, {880, 420}, 24);
     p.setActive(false);
 }
 
