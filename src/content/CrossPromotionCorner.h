@@ -8,7 +8,7 @@ namespace taxi {
 class GameObject;
 class Runtime;
 
-/// Builds the corner in the bottom-right of the screen under `uiRoot`; returns the main button.
+/// Builds the corner in the top-right of the screen under `uiRoot`; returns the main button.
 GameObject& buildCrossPromotionCorner(Runtime& rt, GameObject& uiRoot);
 
 }  // namespace taxi

@@ -1,5 +1,6 @@
 #include "content/EngineScene.h"
 
+#include "content/AdObjects.h"
 #include "content/GameSounds.h"
 
 #include "menus/Controller_AchieManager.h"
@@ -22,6 +23,7 @@ void buildEngineScene(Runtime& runtime) {
     state.addComponent<Controller_Engine>();
     // The achievement manager keeps itself alive across scene loads, as the global state does.
     runtime.createObject("Controller_AchieManager").addComponent<Controller_AchieManager>();
+    buildAdObjects(runtime);
     // The feed of the main menu's promotion corner, fetched once per run.
     runtime.createObject("CrossProm_Object_InEngine").addComponent<CrossPromotion>();
 }

@@ -26,6 +26,8 @@ namespace {
 using Gui = Controller_GUIController;
 using Handler = void (Gui::*)();
 
+using namespace uiColors;
+
 // The pages of the tutorial: a title and what the page teaches.
 constexpr std::array<std::array<const char*, 2>, 8> kTutorial{{
     {"WELCOME, DRIVER",
@@ -67,17 +69,16 @@ constexpr FareText kFareTexts[9] = {{"$5", "60 s"},   {"$10", "90 s"},  {"$14", 
                                     {"$22", "150 s"}, {"$29", "160 s"}, {"$34", "170 s"},
                                     {"$39", "180 s"}, {"$44", "190 s"}, {"$50", "200 s"}};
 
-// The game screen's builder: the shared widgets, with clicks bound to the screen's handlers.
 class UiBuilder : public WidgetBuilder {
 public:
     UiBuilder(Runtime& rt, std::shared_ptr<const SpriteAtlas> atlas, Ref<Gui> gui)
         : WidgetBuilder(rt, std::move(atlas)), gui_(gui) {}
 
     using WidgetBuilder::textButton;
-    /// A panel-backed button with a caption; clicks go to the handler.
+    /// A slab button with a caption; clicks go to the screen's handler.
     Button& textButton(const std::string& name, GameObject& parent, const char* caption, const Vec2& at,
                        const Vec2& size, const Color& color, Handler onClick) {
-        Button& b = textButton(name, parent, caption, at, size, color);
+        Button& b = WidgetBuilder::textButton(name, parent, caption, at, size, color);
         if (onClick) bind(b.onClick, onClick);
         return b;
     }

@@ -7,7 +7,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Sprite.h"
-#include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/TouchCollider.h"
 
 namespace taxi {
@@ -53,16 +52,18 @@ Label& WidgetBuilder::label(const std::string& name, GameObject& parent, const c
 }
 
 Button& WidgetBuilder::textButton(const std::string& name, GameObject& parent, const char* caption, const Vec2& at,
-                                  const Vec2& size, const Color& color) {
+                                  const Vec2& size, const Color& color, std::function<void()> onClick) {
     Sprite& s = sprite(name, parent, "button", at, size, color, true);
-    label("Caption", s.gameObject(), caption, Vec2(0), size, std::min(30.0f, size.y * 0.45f), kPanelText, true);
-    return makeButton(s.gameObject());
+    label("Caption", s.gameObject(), caption, Vec2(0), size, std::min(30.0f, size.y * 0.45f), uiColors::kPanelText,
+          true);
+    Button& b = makeButton(s.gameObject());
+    if (onClick) b.onClick.add(std::move(onClick));
+    return b;
 }
 
 Button& WidgetBuilder::iconButton(const std::string& name, GameObject& parent, const char* spriteName, const Vec2& at,
                                   const Vec2& size) {
-    Sprite& s = sprite(name, parent, spriteName, at, size);
-    return makeButton(s.gameObject());
+    return makeButton(sprite(name, parent, spriteName, at, size).gameObject());
 }
 
 Button& WidgetBuilder::makeButton(GameObject& o) {
