@@ -75,7 +75,8 @@ Image tab(const Font& bold, std::string_view caption, bool on) {
     return img;
 }
 
-Image strip(bool selected) { return card(96, 64, 14, selected ? rgb(0xffd54a) : rgb(0x2d3a55), 0.15f, selected ? 0.8f : 0.3f); }
+// The own row is amber, deep enough for white text and yellow stars on it.
+Image strip(bool selected) { return card(96, 64, 14, selected ? rgb(0xa8650a) : rgb(0x2d3a55), 0.15f, selected ? 0.9f : 0.3f); }
 
 Image character(int n) {
     // Ten faces: skin, hair and shirt colours vary with the number.
