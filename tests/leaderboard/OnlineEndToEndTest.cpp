@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "../web/FrameDriver.h"
-#include "../web/ServicesProcess.h"
+#include "../web/LiveServicesTest.h"
 #include "content/CrossPromotionCorner.h"
 #include "content/LeaderboardScene.h"
 #include "content/SpriteArt.h"
@@ -40,16 +40,11 @@ namespace {
 
 constexpr int kWidth = 960, kHeight = 540;
 
-class OnlineEndToEnd : public ::testing::Test {
+class OnlineEndToEnd : public LiveServicesTest {
 protected:
-    static void SetUpTestSuite() {
-        if (*TAXI_SERVICES_EXE) services = new ServicesProcess(TAXI_SERVICES_EXE);
-    }
-    static void TearDownTestSuite() { delete services; }
-
     void SetUp() override {
-        if (!services) GTEST_SKIP() << "built without taxi-services";
-        ASSERT_TRUE(services->running()) << services->output();
+        LiveServicesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         Controller_StaticValues::ResetStatics();
         CrossPromotion::ResetStatics();
         Runtime& rt = driver.runtime;
@@ -109,7 +104,6 @@ protected:
         EXPECT_TRUE(renderer->lastFrame().writePng(std::filesystem::path(folder) / file));
     }
 
-    static inline ServicesProcess* services = nullptr;
     FrameDriver driver;
     SettingsStore* prefs = nullptr;
     DeviceInfo* device = nullptr;
