@@ -12,9 +12,10 @@ namespace taxi {
 
 namespace {
 
-// The list's own units are twice the root's: strip k sits at 8 - 36 k.
-constexpr float kListScale = 2;
-constexpr float kStripWidth = 420, kStripHeight = 32;
+// The list's own units are 1.7 of the root's: strip k sits at 8 - 36 k, and
+// six strips show at once (the own row is the sixth when far down the list).
+constexpr float kListScale = 1.7f;
+constexpr float kStripWidth = 480, kStripHeight = 32;
 
 // One list row in the list's units: rank, character, name over its stars, score, country.
 GameObject& buildStrip(Runtime& rt) {
@@ -23,14 +24,14 @@ GameObject& buildStrip(Runtime& rt) {
     Sprite& back = strip.addComponent<Sprite>("strip_unselected");
     back.setType(SpriteType::Sliced);
     back.setSize({kStripWidth, kStripHeight});
-    art.label("Number", strip, "", {-186, 0}, {36, 28}, 15, uiColors::kPanelText, true);
-    art.sprite("Icon", strip, "character_1", {-150, 0}, {28, 28});
-    art.label("Name", strip, "", {-35, 7}, {190, 18}, 12, uiColors::kPanelText, true, TextAlign::Left);
+    art.label("Number", strip, "", {-215, 0}, {40, 28}, 16, uiColors::kPanelText, true);
+    art.sprite("Icon", strip, "character_1", {-180, 0}, {28, 28});
+    art.label("Name", strip, "", {-60, 7}, {200, 18}, 13, uiColors::kPanelText, true, TextAlign::Left);
     for (int k = 1; k <= 5; ++k)
-        art.sprite("Star_" + std::to_string(k), strip, "star", {-124.0f + 11.0f * static_cast<float>(k - 1), -7},
+        art.sprite("Star_" + std::to_string(k), strip, "star", {-154.0f + 11.0f * static_cast<float>(k - 1), -7},
                    {10, 10});
-    art.label("Score", strip, "", {110, 0}, {110, 28}, 15, rgb(0xffe082), true);
-    art.label("Country", strip, "", {178, 0}, {56, 28}, 11, uiColors::kHint);
+    art.label("Score", strip, "", {130, 0}, {120, 28}, 16, rgb(0xffe082), true);
+    art.label("Country", strip, "", {205, 0}, {60, 28}, 12, uiColors::kHint);
     return strip;
 }
 
@@ -54,10 +55,10 @@ void buildLeaderboardScene(Runtime& rt) {
 
     GameObject& frame = screen.ui.sprite("Board", page, "panel", {0, -98}, {900, 440}, colors::kWhite, true).gameObject();
     struct Column { const char* name; const char* text; float x; float width; TextAlign align; };
-    for (const Column& c : {Column{"RankHeader", "RANK", -372, 80, TextAlign::Center},
-                            Column{"PlayerHeader", "PLAYER", -110, 300, TextAlign::Left},
-                            Column{"ScoreHeader", "SCORE", 220, 220, TextAlign::Center},
-                            Column{"CountryHeader", "COUNTRY", 356, 112, TextAlign::Center}})
+    for (const Column& c : {Column{"RankHeader", "RANK", -365, 80, TextAlign::Center},
+                            Column{"PlayerHeader", "PLAYER", -122, 300, TextAlign::Left},
+                            Column{"ScoreHeader", "SCORE", 221, 220, TextAlign::Center},
+                            Column{"CountryHeader", "COUNTRY", 348, 112, TextAlign::Center}})
         screen.ui.label(c.name, frame, c.text, {c.x, 196}, {c.width, 30}, 20, uiColors::kHint, true, c.align);
 
     // The view's top edge sits just above the first strip, its bottom near the board's.
@@ -65,7 +66,7 @@ void buildLeaderboardScene(Runtime& rt) {
     list.transform().setLocalPosition({0, 128, 0});
     list.transform().setLocalScale(Vec3(kListScale));
     auto& view = list.addComponent<ScrollView>();
-    const float top = 8 + kStripHeight / 2 + 4, bottom = 168;
+    const float top = 8 + kStripHeight / 2 + 4, bottom = 200;
     view.setSize({kStripWidth + 8, top + bottom});
     view.setPivot({0.5f, bottom / (top + bottom)});
     board->ScrollView = &list;
