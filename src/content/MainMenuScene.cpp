@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/AdObjects.h"
+#include "ads/AdCoVideoAdCalling.h"
 #include "menus/Controller_MainMenu.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Animation.h"
@@ -50,11 +52,11 @@ void buildMainMenu(MainMenuUi& m) {
 
     GameObject& buttons = ui.node("Butons_MainMenu", main, {0, -20});
     ui.sprite("Glow", buttons, "circle", {0, 20}, {330, 330}, rgb(0xffd54a, 0.16f));
-    GameObject& prev = carouselButton(m, buttons, "Button_Prev", {-310, 0}, 170, &Menu::Clicked_Prev);
-    GameObject& next = carouselButton(m, buttons, "Button_Next", {310, 0}, 170, &Menu::Clicked_Next);
+    GameObject& prev = carouselButton(m, buttons, "Button_Prev", {-280, 0}, 170, &Menu::Clicked_Prev);
+    GameObject& next = carouselButton(m, buttons, "Button_Next", {280, 0}, 170, &Menu::Clicked_Next);
     for (GameObject* side : {&prev, &next}) side->getComponent<Sprite>()->setAlpha(0.8f);
-    m.screen.art.sprite("Arrow", prev, "arrow_left", {-110, 0}, {56, 56});
-    m.screen.art.sprite("Arrow", next, "arrow_right", {110, 0}, {56, 56});
+    m.screen.art.sprite("Arrow", prev, "arrow_left", {-100, 0}, {56, 56});
+    m.screen.art.sprite("Arrow", next, "arrow_right", {100, 0}, {56, 56});
     GameObject& current = carouselButton(m, buttons, "Button_Current", Vec2(0), 280, &Menu::Clicked_CurrentButton);
     current.addComponent<Animation>().addClip(popClip());
     for (int i = 1; i <= 6; ++i) {
@@ -93,6 +95,9 @@ void addMainMenuChildren(MainMenuUi& m) {
     buildHelpMenu(m);
     buildLoadingMenu(m);
     buildMenuPrivacyPrompt(m);
+    // The video offer belongs to the menu page: it goes when a page or the exit prompt covers the menu.
+    AdCoVideoAdCalling& offer = addRewardedVideoOffer(m.screen.rt, m.screen.root);
+    if (GameObject* button = offer.AdCoButton.get()) button->setParent(m.screen.root.findChild("MainMenu"), false);
 }
 
 void buildMainMenuScene(Runtime& rt) {
