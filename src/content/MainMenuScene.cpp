@@ -39,14 +39,14 @@ void cornerButton(MainMenuUi& m, GameObject& parent, const char* name, const cha
                   const Vec2& at, std::function<void()> onClick) {
     Sprite& s = m.screen.ui.sprite(name, parent, "panel", at, {132, 112}, colors::kWhite, true);
     m.screen.art.sprite("Icon", s.gameObject(), icon, {0, 14}, {68, 68});
-    m.screen.ui.label("Caption", s.gameObject(), caption, {0, -38}, {130, 28}, 19, uiColors::kPanelText, true);
+    m.screen.ui.label("Caption", s.gameObject(), caption, {0, -38}, {130, 28}, 19, screenColors::kPanelText, true);
     m.screen.ui.makeButton(s.gameObject()).onClick.add(std::move(onClick));
 }
 
 }  // namespace
 
 void buildMainMenu(MainMenuUi& m) {
-    WidgetBuilder& ui = m.screen.ui;
+    ScreenParts& ui = m.screen.ui;
     GameObject& main = ui.node("MainMenu", m.screen.root);
     buildTitle(m.screen, main, {0, 245}, 0.8f);
 

@@ -1,6 +1,6 @@
 #include "content/PrivacyPrompt.h"
 
-#include "content/WidgetBuilder.h"
+#include "content/ScreenBuilder.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollBar.h"
@@ -28,7 +28,7 @@ const char* const kPrivacyPolicyText =
     "Questions or a request to delete a submitted score: write to us through the store page "
     "of the game. The full policy is on our web site.";
 
-PrivacyPromptParts buildPrivacyPrompt(WidgetBuilder& ui, GameObject& parent, const std::string& name, float cardHeight) {
+PrivacyPromptParts buildPrivacyPrompt(ScreenParts& ui, GameObject& parent, const std::string& name, float cardHeight) {
     Runtime& rt = ui.rt();
     GameObject& prompt = ui.node(name, parent);
     ui.dim(prompt);
@@ -39,7 +39,7 @@ PrivacyPromptParts buildPrivacyPrompt(WidgetBuilder& ui, GameObject& parent, con
     Sprite& card = ui.sprite("Panel", tilt, "panel", Vec2(0), {900, cardHeight}, colors::kWhite, true);
     card.gameObject().addComponent<TouchCollider>();
     const float top = cardHeight * 0.5f;
-    ui.label("Title", card.gameObject(), "PRIVACY POLICY", {0, top - 44}, {860, 56}, 40, uiColors::kTitle, true);
+    ui.label("Title", card.gameObject(), "PRIVACY POLICY", {0, top - 44}, {860, 56}, 40, screenColors::kTitle, true);
 
     GameObject& log = rt.createObject("Quest Log", &card.gameObject());
     const float viewHeight = cardHeight - 210;
