@@ -1,7 +1,7 @@
 #include "content/CrossPromotionCorner.h"
 
+#include "content/MenuScreen.h"
 #include "content/PromoArt.h"
-#include "content/WidgetBuilder.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
@@ -20,7 +20,7 @@ const Vec2 kStripAt(0);
 const Vec2 kCurrentAt(-118, -118), kNextAt(-20, -176), kPrevAt(-176, -20);
 constexpr float kCurrentSide = 104, kSideSide = 78;
 
-void pictureButton(WidgetBuilder& ui, GameObject& main, Promo& promo, const char* button, const char* picture,
+void pictureButton(ScreenParts& ui, GameObject& main, Promo& promo, const char* button, const char* picture,
                    const Vec2& at, float side, void (Promo::*handler)()) {
     Button& b = ui.iconButton(button, main, "panel_light", at, Vec2(side + 10));
     b.gameObject().getComponent<Sprite>()->setType(SpriteType::Sliced);
@@ -36,7 +36,7 @@ void pictureButton(WidgetBuilder& ui, GameObject& main, Promo& promo, const char
 }  // namespace
 
 GameObject& buildCrossPromotionCorner(Runtime& rt, GameObject& uiRoot) {
-    WidgetBuilder ui(rt, nullptr);
+    ScreenParts ui(rt, nullptr);
     GameObject& corner = ui.anchored("CrossPromotionCorner", uiRoot, AnchorSide::TopRight, {-70, -70});
     Sprite& face = ui.sprite("Button_Corner_Main", corner, "_Out", Vec2(0), {96, 96});
     GameObject& main = face.gameObject();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "content/GameScreenArt.h"
-#include "content/WidgetBuilder.h"
+#include "content/ScreenBuilder.h"
 #include "hud/Controller_GUIController.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Animation.h"
@@ -24,9 +24,10 @@ namespace taxi {
 namespace {
 
 using Gui = Controller_GUIController;
-using Handler = void (Gui::*)();
 
-using namespace uiColors;
+using UiBuilder = ScreenBuilder<Gui>;
+using Handler = UiBuilder::Handler;
+using namespace screenColors;
 
 // The pages of the tutorial: a title and what the page teaches.
 constexpr std::array<std::array<const char*, 2>, 8> kTutorial{{
@@ -68,31 +69,6 @@ struct FareText { const char* price; const char* seconds; };
 constexpr FareText kFareTexts[9] = {{"$5", "60 s"},   {"$10", "90 s"},  {"$14", "120 s"},
                                     {"$22", "150 s"}, {"$29", "160 s"}, {"$34", "170 s"},
                                     {"$39", "180 s"}, {"$44", "190 s"}, {"$50", "200 s"}};
-
-class UiBuilder : public WidgetBuilder {
-public:
-    UiBuilder(Runtime& rt, std::shared_ptr<const SpriteAtlas> atlas, Ref<Gui> gui)
-        : WidgetBuilder(rt, std::move(atlas)), gui_(gui) {}
-
-    using WidgetBuilder::textButton;
-    /// A slab button with a caption; clicks go to the screen's handler.
-    Button& textButton(const std::string& name, GameObject& parent, const char* caption, const Vec2& at,
-                       const Vec2& size, const Color& color, Handler onClick) {
-        Button& b = WidgetBuilder::textButton(name, parent, caption, at, size, color);
-        if (onClick) bind(b.onClick, onClick);
-        return b;
-    }
-
-    void bind(UiEvent& event, Handler h) {
-        Ref<Gui> gui = gui_;
-        event.add([gui, h] {
-            if (Gui* g = gui.get()) (g->*h)();
-        });
-    }
-
-private:
-    Ref<Gui> gui_;
-};
 
 AnimationClip fadeClip(const char* name, float hold, float rise) {
     AnimationClip c;

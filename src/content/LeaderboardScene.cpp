@@ -19,19 +19,19 @@ constexpr float kStripWidth = 480, kStripHeight = 32;
 
 // One list row in the list's units: rank, character, name over its stars, score, country.
 GameObject& buildStrip(Runtime& rt) {
-    WidgetBuilder art(rt, nullptr);
+    ScreenParts art(rt, nullptr);
     GameObject& strip = rt.createObject("SetOfOne");
     Sprite& back = strip.addComponent<Sprite>("strip_unselected");
     back.setType(SpriteType::Sliced);
     back.setSize({kStripWidth, kStripHeight});
-    art.label("Number", strip, "", {-215, 0}, {40, 28}, 16, uiColors::kPanelText, true);
+    art.label("Number", strip, "", {-215, 0}, {40, 28}, 16, screenColors::kPanelText, true);
     art.sprite("Icon", strip, "character_1", {-180, 0}, {28, 28});
-    art.label("Name", strip, "", {-60, 7}, {200, 18}, 13, uiColors::kPanelText, true, TextAlign::Left);
+    art.label("Name", strip, "", {-60, 7}, {200, 18}, 13, screenColors::kPanelText, true, TextAlign::Left);
     for (int k = 1; k <= 5; ++k)
         art.sprite("Star_" + std::to_string(k), strip, "star", {-154.0f + 11.0f * static_cast<float>(k - 1), -7},
                    {10, 10});
     art.label("Score", strip, "", {130, 0}, {120, 28}, 16, rgb(0xffe082), true);
-    art.label("Country", strip, "", {205, 0}, {60, 28}, 12, uiColors::kHint);
+    art.label("Country", strip, "", {205, 0}, {60, 28}, 12, screenColors::kHint);
     return strip;
 }
 
@@ -59,7 +59,7 @@ void buildLeaderboardScene(Runtime& rt) {
                             Column{"PlayerHeader", "PLAYER", -122, 300, TextAlign::Left},
                             Column{"ScoreHeader", "SCORE", 221, 220, TextAlign::Center},
                             Column{"CountryHeader", "COUNTRY", 348, 112, TextAlign::Center}})
-        screen.ui.label(c.name, frame, c.text, {c.x, 196}, {c.width, 30}, 20, uiColors::kHint, true, c.align);
+        screen.ui.label(c.name, frame, c.text, {c.x, 196}, {c.width, 30}, 20, screenColors::kHint, true, c.align);
 
     // The view's top edge sits just above the first strip, its bottom near the board's.
     GameObject& list = rt.createObject("ScrollView", &frame);
@@ -80,11 +80,11 @@ void buildLeaderboardScene(Runtime& rt) {
     text.setSize({580, 90});
     text.setFontSize(34);
     text.setBold(true);
-    text.setColor(uiColors::kPanelText);
+    text.setColor(screenColors::kPanelText);
     text.setEffect(TextEffect::Shadow);
 
     GameObject& corner = screen.ui.anchored("BackAnchor", screen.root, AnchorSide::TopLeft, {110, -52});
-    screen.ui.textButton("Back", corner, "BACK", Vec2(0), {180, 64}, uiColors::kButtonGrey,
+    menuButton(screen.ui, "Back", corner, "BACK", Vec2(0), {180, 64}, screenColors::kButtonGrey,
                          callOn(board, &ScoreUI::okButtonClick));
 }
 

@@ -24,19 +24,19 @@ using Menu = Controller_MainMenu;
 // A page: veil, card, title and a back button under the card. Its content
 // goes right under the page object, where the menu looks it up.
 GameObject& page(MainMenuUi& m, const char* name, const char* title, const Vec2& size, void (Menu::*back)()) {
-    WidgetBuilder& ui = m.screen.ui;
+    ScreenParts& ui = m.screen.ui;
     GameObject& p = ui.node(name, m.screen.root);
     ui.dim(p);
     GameObject& card = ui.sprite("Card", p, "panel", Vec2(0), size, colors::kWhite, true).gameObject();
     card.addComponent<TouchCollider>();
-    ui.label("Title", p, title, {0, size.y * 0.5f - 42}, {size.x - 40, 56}, 40, uiColors::kTitle, true);
-    ui.textButton("Button_Back", p, "BACK", {0, 48 - size.y * 0.5f}, {240, 64}, uiColors::kButtonGrey,
+    ui.label("Title", p, title, {0, size.y * 0.5f - 42}, {size.x - 40, 56}, 40, screenColors::kTitle, true);
+    menuButton(ui, "Button_Back", p, "BACK", {0, 48 - size.y * 0.5f}, {240, 64}, screenColors::kButtonGrey,
                   callOn(m.menu, back));
     return p;
 }
 
 Label& text(MainMenuUi& m, GameObject& parent, const char* body, const Vec2& at, const Vec2& size, float fontSize) {
-    Label& l = m.screen.ui.label("Text", parent, body, at, size, fontSize, uiColors::kPanelText, false, TextAlign::Left);
+    Label& l = m.screen.ui.label("Text", parent, body, at, size, fontSize, screenColors::kPanelText, false, TextAlign::Left);
     l.setWrap(true);
     l.setVerticalAlignment(TextVAlign::Top);
     return l;
@@ -72,26 +72,26 @@ void buildAboutMenu(MainMenuUi& m) {
     std::string version = "City Taxi";
     if (host && host->versionName().ok()) version += " " + host->versionName().value();
     if (host && host->packageName().ok()) version += "  (" + host->packageName().value() + ")";
-    m.screen.ui.label("Version", card, version.c_str(), {0, 150}, {700, 34}, 24, uiColors::kHint);
+    m.screen.ui.label("Version", card, version.c_str(), {0, 150}, {700, 34}, 24, screenColors::kHint);
     text(m, card,
          "A city full of people in a hurry, and you are their taxi. Made with care by a small team: "
          "game code, physics, art and sound are all built into the game itself.\n\n"
          "Thank you for playing. If you enjoy the ride, rate the game and tell a friend.",
-         {0, 30}, {680, 200}, 24);
+         {0, -20}, {680, 220}, 24);
     p.setActive(false);
 }
 
 void buildAchievementMenu(MainMenuUi& m) {
-    WidgetBuilder& ui = m.screen.ui;
+    ScreenParts& ui = m.screen.ui;
     GameObject& p = page(m, "Achievment", "ACHIEVEMENTS", {1000, 660}, &Menu::Clicked_Back_AchieMenu);
     GameObject& card = p;
     for (int ladder = 0; ladder < 4; ++ladder) {
         const float y = 190 - 90.0f * static_cast<float>(ladder);
-        ui.label("Ladder", card, kLadderNames[static_cast<std::size_t>(ladder)], {-350, y}, {220, 40}, 24,
-                 uiColors::kHint, true, TextAlign::Left);
+        ui.label("Ladder", card, kLadderNames[static_cast<std::size_t>(ladder)], {-280, y}, {220, 40}, 24,
+                 screenColors::kHint, true, TextAlign::Left);
         for (int step = 1; step <= kAchieSteps; ++step) {
             const int n = achieBadgeNumber(static_cast<AchieLadder>(ladder), step);
-            const Vec2 at(-110.0f + 130.0f * static_cast<float>(step - 1), y);
+            const Vec2 at(-40.0f + 130.0f * static_cast<float>(step - 1), y);
             GameObject& badge = ui.sprite(kAchieBadgePrefix + std::to_string(n), card, "circle", at, {82, 82},
                                           kLadderColours[static_cast<std::size_t>(ladder)]).gameObject();
             ui.sprite("Rim", badge, "ring", Vec2(0), {82, 82});
@@ -113,7 +113,7 @@ void buildAchievementMenu(MainMenuUi& m) {
 }
 
 void buildLicenceMenu(MainMenuUi& m) {
-    WidgetBuilder& ui = m.screen.ui;
+    ScreenParts& ui = m.screen.ui;
     GameObject& p = page(m, "LicenseMenu", "DRIVING LICENCES", {900, 620}, &Menu::Clicked_Back_LiceMenu);
     GameObject& card = p;
     for (int n = 1; n <= 9; ++n) {
@@ -132,8 +132,9 @@ void buildLicenceMenu(MainMenuUi& m) {
                  TextAlign::Left)
             .setEffect(TextEffect::None);
         GameObject& cover = ui.sprite("Background", lic, "veil", Vec2(0), {624, 364}, colors::kWhite, true).gameObject();
+        ui.sprite("Panel", cover, "panel", Vec2(0), {624, 364}, colors::kWhite, true);
         m.screen.art.sprite("Lock", cover, "lock", {0, 60}, {80, 80});
-        ui.label("Locked", cover, "NOT YET EARNED", {0, -6}, {560, 50}, 36, uiColors::kTitle, true);
+        ui.label("Locked", cover, "NOT YET EARNED", {0, -6}, {560, 50}, 36, screenColors::kTitle, true);
         ui.label("Needs", cover, kLicenceNeeds[static_cast<std::size_t>(n)], {0, -60}, {560, 40}, 24);
     }
     ui.iconButton("Button_PrevLicence", card, "arrow_left", {-390, 14}, {84, 84})
@@ -150,7 +151,7 @@ void buildHelpMenu(MainMenuUi& m) {
 }
 
 void buildLoadingMenu(MainMenuUi& m) {
-    WidgetBuilder& ui = m.screen.ui;
+    ScreenParts& ui = m.screen.ui;
     GameObject& p = ui.node("LoadingMenu", m.screen.root);
     ui.dim(p);
     GameObject& tyre = ui.node("Tyre", p, {0, 40});
@@ -158,13 +159,13 @@ void buildLoadingMenu(MainMenuUi& m) {
     ui.sprite("Hub", tyre, "circle", Vec2(0), {60, 60}, rgb(0xc9ced6));
     ui.sprite("Spoke", tyre, "bar", Vec2(0), {14, 88}, rgb(0x5d6b7e));
     tyre.addComponent<Controller_RotateTyre>();
-    ui.label("Label", p, "LOADING THE GARAGE...", {0, -70}, {700, 60}, 40, uiColors::kTitle, true);
+    ui.label("Label", p, "LOADING THE GARAGE...", {0, -70}, {700, 60}, 40, screenColors::kTitle, true);
     p.setActive(false);
 }
 
 void buildMenuPrivacyPrompt(MainMenuUi& m) {
     const PrivacyPromptParts parts = buildPrivacyPrompt(m.screen.ui, m.screen.root, "privacy_policy_prompt", 600);
-    m.screen.ui.textButton("Button_Back", parts.card, "BACK", {0, -252}, {240, 66}, uiColors::kButtonGrey,
+    menuButton(m.screen.ui, "Button_Back", parts.card, "BACK", {0, -252}, {240, 66}, screenColors::kButtonGrey,
                            callOn(m.menu, &Menu::OnprivacyBackClick));
     parts.prompt.setActive(false);
 }

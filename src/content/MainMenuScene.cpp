@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "content/AdObjects.h"
 #include "content/CrossPromotionCorner.h"
+#include "ads/AdCoVideoAdCalling.h"
 #include "menus/Controller_MainMenu.h"
+#include "menus/Controller_RotateButton.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -38,24 +41,30 @@ void cornerButton(MainMenuUi& m, GameObject& parent, const char* name, const cha
                   const Vec2& at, std::function<void()> onClick) {
     Sprite& s = m.screen.ui.sprite(name, parent, "panel", at, {132, 112}, colors::kWhite, true);
     m.screen.art.sprite("Icon", s.gameObject(), icon, {0, 14}, {68, 68});
-    m.screen.ui.label("Caption", s.gameObject(), caption, {0, -38}, {130, 28}, 19, uiColors::kPanelText, true);
+    m.screen.ui.label("Caption", s.gameObject(), caption, {0, -38}, {130, 28}, 19, screenColors::kPanelText, true);
     m.screen.ui.makeButton(s.gameObject()).onClick.add(std::move(onClick));
 }
 
 }  // namespace
 
 void buildMainMenu(MainMenuUi& m) {
-    WidgetBuilder& ui = m.screen.ui;
+    ScreenParts& ui = m.screen.ui;
     GameObject& main = ui.node("MainMenu", m.screen.root);
     buildTitle(m.screen, main, {0, 245}, 0.8f);
 
     GameObject& buttons = ui.node("Butons_MainMenu", main, {0, -20});
     ui.sprite("Glow", buttons, "circle", {0, 20}, {330, 330}, rgb(0xffd54a, 0.16f));
-    GameObject& prev = carouselButton(m, buttons, "Button_Prev", {-310, 0}, 170, &Menu::Clicked_Prev);
-    GameObject& next = carouselButton(m, buttons, "Button_Next", {310, 0}, 170, &Menu::Clicked_Next);
+    // Slow sun rays behind the current option.
+    GameObject& rays = ui.node("Rays", buttons, {0, 20});
+    for (int i = 0; i < 6; ++i)
+        ui.sprite("Ray", rays, "bar", Vec2(0), {26, 380}, rgb(0xffe7a0, 0.12f))
+            .gameObject().transform().setLocalEulerAngles({0, 0, 30.0f * static_cast<float>(i)});
+    rays.addComponent<Controller_RotateButton>();
+    GameObject& prev = carouselButton(m, buttons, "Button_Prev", {-280, 0}, 170, &Menu::Clicked_Prev);
+    GameObject& next = carouselButton(m, buttons, "Button_Next", {280, 0}, 170, &Menu::Clicked_Next);
     for (GameObject* side : {&prev, &next}) side->getComponent<Sprite>()->setAlpha(0.8f);
-    m.screen.art.sprite("Arrow", prev, "arrow_left", {-110, 0}, {56, 56});
-    m.screen.art.sprite("Arrow", next, "arrow_right", {110, 0}, {56, 56});
+    m.screen.art.sprite("Arrow", prev, "arrow_left", {-100, 0}, {56, 56});
+    m.screen.art.sprite("Arrow", next, "arrow_right", {100, 0}, {56, 56});
     GameObject& current = carouselButton(m, buttons, "Button_Current", Vec2(0), 280, &Menu::Clicked_CurrentButton);
     current.addComponent<Animation>().addClip(popClip());
     for (int i = 1; i <= 6; ++i) {
@@ -95,6 +104,9 @@ void addMainMenuChildren(MainMenuUi& m) {
     buildHelpMenu(m);
     buildLoadingMenu(m);
     buildMenuPrivacyPrompt(m);
+    // The video offer belongs to the menu page: it goes when a page or the exit prompt covers the menu.
+    AdCoVideoAdCalling& offer = addRewardedVideoOffer(m.screen.rt, m.screen.root);
+    if (GameObject* button = offer.AdCoButton.get()) button->setParent(m.screen.root.findChild("MainMenu"), false);
 }
 
 void buildMainMenuScene(Runtime& rt) {

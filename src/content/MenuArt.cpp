@@ -87,19 +87,21 @@ ExitPromptArt exitPromptArt(const Font* bold) {
     ExitPromptArt art;
     art.background = std::make_shared<Texture>(backdropImage());
     {
-        Image veil(200, 120);
+        // The GUI multiplies the overlay by a tint alpha far above 1, which makes
+        // any pixel that is not fully clear opaque: the overlay is a whole picture.
+        Image veil = backdropImage();
         Painter p(veil);
-        p.fillRoundedRect({0, 0, 200, 120}, 0, {0.03f, 0.04f, 0.08f, 0.55f});
-        p.fillRoundedRect({14, 8, 172, 100}, 10, {0.1f, 0.13f, 0.22f, 0.7f}, {0.05f, 0.07f, 0.12f, 0.8f});
-        p.strokeRoundedRect({14, 8, 172, 100}, 10, 1.5f, {1, 1, 1, 0.3f});
+        p.fillRoundedRect({0, 0, 1024, 512}, 0, {0.03f, 0.04f, 0.08f, 0.45f});
+        p.fillRoundedRect({60, 40, 904, 440}, 28, {0.1f, 0.13f, 0.22f, 0.8f}, {0.05f, 0.07f, 0.12f, 0.88f});
+        p.strokeRoundedRect({60, 40, 904, 440}, 28, 3, {1, 1, 1, 0.3f});
         art.overlay = std::make_shared<Texture>(std::move(veil));
     }
     {
         Image q(340, 110);
         Painter p(q);
         if (bold) {
-            p.textCentered(*bold, "LEAVING ALREADY?", {170, 38}, 38, rgb(0xffe14d), {0, 0, 0, 0.5f}, 2);
-            p.textCentered(*bold, "Do you want to quit the game?", {170, 84}, 22, colors::kWhite, {0, 0, 0, 0.5f}, 2);
+            p.textCentered(*bold, "LEAVING ALREADY?", {170, 38}, 32, rgb(0xffe14d), {0, 0, 0, 0.5f}, 2);
+            p.textCentered(*bold, "Do you want to quit the game?", {170, 84}, 20, colors::kWhite, {0, 0, 0, 0.5f}, 2);
         }
         art.question = std::make_shared<Texture>(std::move(q));
     }

@@ -21,8 +21,8 @@ MenuScreen buildMenuScreen(Runtime& rt) {
     GameObject& root = rt.createObject("UI Root");
     root.addComponent<UiRoot>(720.0f);
     const UiSystem* system = rt.service<UiSystem>();
-    MenuScreen screen{rt, root, WidgetBuilder(rt, gameScreenAtlas(system && system->font() ? system->font().get() : nullptr)),
-                      WidgetBuilder(rt, nullptr)};
+    MenuScreen screen{rt, root, ScreenParts(rt, gameScreenAtlas(system && system->font() ? system->font().get() : nullptr)),
+                      ScreenParts(rt, nullptr)};
     // The backdrop keeps its 2:1 shape and covers the widest phone screen.
     GameObject& backdrop = rt.createObject("Backdrop", &root);
     auto& picture = backdrop.addComponent<TextureWidget>();
@@ -34,9 +34,16 @@ MenuScreen buildMenuScreen(Runtime& rt) {
 
 GameObject& buildHeading(MenuScreen& screen, const char* text) {
     GameObject& top = screen.ui.anchored("HeadingAnchor", screen.root, AnchorSide::Top, Vec2(0, -52));
-    Label& heading = screen.ui.label("Heading", top, text, Vec2(0), {900, 80}, 54, uiColors::kTitle, true);
+    Label& heading = screen.ui.label("Heading", top, text, Vec2(0), {900, 80}, 54, screenColors::kTitle, true);
     heading.setEffect(TextEffect::Outline, rgb(0x000000, 0.8f));
     return top;
+}
+
+Button& menuButton(ScreenParts& ui, const std::string& name, GameObject& parent, const char* caption, const Vec2& at,
+                   const Vec2& size, const Color& color, std::function<void()> onClick) {
+    Button& b = ui.captionButton(name, parent, caption, at, size, color);
+    b.onClick.add(std::move(onClick));
+    return b;
 }
 
 GameObject& buildTitle(MenuScreen& screen, GameObject& parent, const Vec2& at, float scale) {

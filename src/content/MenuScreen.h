@@ -4,9 +4,11 @@
 // the menu icons).
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
-#include "content/WidgetBuilder.h"
+#include "content/ScreenBuilder.h"
 
 namespace taxi {
 
@@ -14,11 +16,23 @@ class GameObject;
 class Runtime;
 class SpriteAtlas;
 
+/// A button handler that calls a component's method while the component lives.
+template <typename C>
+std::function<void()> callOn(Ref<C> target, void (C::*method)()) {
+    return [target, method] {
+        if (C* c = target.get()) (c->*method)();
+    };
+}
+
+/// A caption button whose clicks call `onClick`.
+Button& menuButton(ScreenParts& ui, const std::string& name, GameObject& parent, const char* caption, const Vec2& at,
+                   const Vec2& size, const Color& color, std::function<void()> onClick);
+
 struct MenuScreen {
     Runtime& rt;
     GameObject& root;   ///< "UI Root"
-    WidgetBuilder ui;   ///< panels, buttons, veils
-    WidgetBuilder art;  ///< the menu icons of the UI atlas
+    ScreenParts ui;   ///< panels, buttons, veils
+    ScreenParts art;  ///< the menu icons of the UI atlas
 };
 
 /// Builds the camera, "UI Root" and its backdrop.

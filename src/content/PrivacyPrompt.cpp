@@ -1,6 +1,6 @@
 #include "content/PrivacyPrompt.h"
 
-#include "content/WidgetBuilder.h"
+#include "content/ScreenBuilder.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollBar.h"
@@ -28,7 +28,7 @@ const char* const kPrivacyPolicyText =
     "Questions or a request to delete a submitted score: write to us through the store page "
     "of the game. The full policy is on our web site.";
 
-PrivacyPromptParts buildPrivacyPrompt(WidgetBuilder& ui, GameObject& parent, const std::string& name, float cardHeight) {
+PrivacyPromptParts buildPrivacyPrompt(ScreenParts& ui, GameObject& parent, const std::string& name, float cardHeight) {
     Runtime& rt = ui.rt();
     GameObject& prompt = ui.node(name, parent);
     ui.dim(prompt);
@@ -39,7 +39,7 @@ PrivacyPromptParts buildPrivacyPrompt(WidgetBuilder& ui, GameObject& parent, con
     Sprite& card = ui.sprite("Panel", tilt, "panel", Vec2(0), {900, cardHeight}, colors::kWhite, true);
     card.gameObject().addComponent<TouchCollider>();
     const float top = cardHeight * 0.5f;
-    ui.label("Title", card.gameObject(), "PRIVACY POLICY", {0, top - 44}, {860, 56}, 40, uiColors::kTitle, true);
+    ui.label("Title", card.gameObject(), "PRIVACY POLICY", {0, top - 44}, {860, 56}, 40, screenColors::kTitle, true);
 
     GameObject& log = rt.createObject("Quest Log", &card.gameObject());
     const float viewHeight = cardHeight - 210;
@@ -47,13 +47,14 @@ PrivacyPromptParts buildPrivacyPrompt(WidgetBuilder& ui, GameObject& parent, con
     ScrollView& view = log.addComponent<ScrollView>();
     view.setSize({800, viewHeight});
     log.addComponent<TouchCollider>();
-    Label& text = ui.label("Text", log, kPrivacyPolicyText, Vec2(0), {780, 1040}, 23);
+    Label& text = ui.label("Text", log, kPrivacyPolicyText, Vec2(-14, 0), {760, 1040}, 23);
     text.setWrap(true);
     text.setAlignment(TextAlign::Left);
     text.setVerticalAlignment(TextVAlign::Top);
-    text.gameObject().transform().setLocalPosition({0, viewHeight * 0.5f - 520, 0});
+    text.gameObject().transform().setLocalPosition({-14, viewHeight * 0.5f - 520, 0});
     GameObject& barObject = rt.createObject("Scroll Bar", &log);
-    barObject.transform().setLocalPosition({418, 0, 0});
+    // Inside the view, whose clipping would hide it beyond its edge.
+    barObject.transform().setLocalPosition({388, 0, 0});
     ScrollBar& bar = barObject.addComponent<ScrollBar>();
     bar.setSize({18, viewHeight});
     bar.setView(&view);

@@ -9,7 +9,7 @@
 namespace taxi {
 
 class GameObject;
-class WidgetBuilder;
+class ScreenParts;
 
 /// The policy text shown in the game.
 extern const char* const kPrivacyPolicyText;
@@ -20,6 +20,6 @@ struct PrivacyPromptParts {
 };
 
 /// Builds the prompt `name` under `parent` with a card of the given height.
-PrivacyPromptParts buildPrivacyPrompt(WidgetBuilder& ui, GameObject& parent, const std::string& name, float cardHeight);
+PrivacyPromptParts buildPrivacyPrompt(ScreenParts& ui, GameObject& parent, const std::string& name, float cardHeight);
 
 }  // namespace taxi

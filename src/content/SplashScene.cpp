@@ -28,12 +28,12 @@ void buildBonus(MenuScreen& s, Daily_Bonus_Controller& bonus) {
     GameObject& panel = s.ui.node("DailyBonus", s.root);
     s.ui.dim(panel);
     GameObject& card = s.ui.sprite("Panel", panel, "panel", Vec2(0), {620, 400}, colors::kWhite, true).gameObject();
-    s.ui.label("Title", card, "DAILY BONUS", {0, 140}, {580, 60}, 44, uiColors::kTitle, true);
+    s.ui.label("Title", card, "DAILY BONUS", {0, 140}, {580, 60}, 44, screenColors::kTitle, true);
     s.ui.label("Text", card, "Your coins for today, driver:", {0, 80}, {580, 40}, 24);
     s.art.sprite("Coin", card, "coin", {-150, 0}, {84, 84});
     Label& amount = s.ui.label("Label", card, "", {40, 0}, {300, 80}, 56, rgb(0xfff3b0), true, TextAlign::Left);
     amount.setEffect(TextEffect::Outline, rgb(0x000000, 0.7f));
-    s.ui.textButton("Button_Ok", card, "TAKE IT", {0, -130}, {280, 76}, uiColors::kButtonGreen,
+    menuButton(s.ui, "Button_Ok", card, "TAKE IT", {0, -130}, {280, 76}, screenColors::kButtonGreen,
                     callOn(Ref<Daily_Bonus_Controller>(&bonus), &Daily_Bonus_Controller::Clicked_Bonus_Button_Ok));
     bonus.dailyBonus = &panel;
     bonus.labelBonus = &amount;
@@ -51,7 +51,7 @@ void buildSplashScene(Runtime& rt) {
     buildTitle(s, s.root, {0, 150}, 1.2f);
     s.ui.label("Tagline", s.root, "Pick them up. Drop them off. Beat the clock.", {0, 50}, {900, 44}, 30,
                rgb(0xfde7c4));
-    Button& start = s.ui.textButton("Button_Start", s.root, "START", {0, -110}, {340, 100}, uiColors::kButtonGreen,
+    Button& start = menuButton(s.ui, "Button_Start", s.root, "START", {0, -110}, {340, 100}, screenColors::kButtonGreen,
                                     callOn(controller, &Controller_EngineUI::Clicked_LoadMenu));
     auto& animation = start.gameObject().addComponent<Animation>();
     animation.addClip(pulse());
@@ -60,7 +60,7 @@ void buildSplashScene(Runtime& rt) {
     buildBonus(s, s.root.addComponent<Daily_Bonus_Controller>());
 
     GameObject& card = buildPrivacyPrompt(s.ui, s.root, "privacy_policy_prompt", 600).card;
-    s.ui.textButton("Button_Accept", card, "ACCEPT", {0, -252}, {280, 66}, uiColors::kButtonGreen,
+    menuButton(s.ui, "Button_Accept", card, "ACCEPT", {0, -252}, {280, 66}, screenColors::kButtonGreen,
                     callOn(controller, &Controller_EngineUI::PrivacyPolicyAccept));
 }
 

@@ -44,25 +44,25 @@ void buildConsent(Runtime& rt) {
     screen.ui.makeButton(box).onClick.add([policy](GameObject& sender) {
         if (PrivacyPolicy* p = policy.get()) p->OnPrivacyCheckBoxButtonClick(sender);
     });
-    screen.ui.label("CheckCaption", card, "I do not accept", {-270, -262}, {200, 40}, 22, uiColors::kPanelText, false,
+    screen.ui.label("CheckCaption", card, "I do not accept", {-270, -262}, {200, 40}, 22, screenColors::kPanelText, false,
                     TextAlign::Left);
-    screen.ui.textButton("Button_Privacy", card, "READ ONLINE", {40, -262}, {220, 62}, uiColors::kButtonBlue,
+    menuButton(screen.ui, "Button_Privacy", card, "READ ONLINE", {40, -262}, {220, 62}, screenColors::kButtonBlue,
                          call(&PrivacyPolicy::OnPrivacyButtonClick));
-    screen.ui.textButton("Button_Ok", card, "ACCEPT", {310, -262}, {220, 62}, uiColors::kButtonGreen,
+    menuButton(screen.ui, "Button_Ok", card, "ACCEPT", {310, -262}, {220, 62}, screenColors::kButtonGreen,
                          call(&PrivacyPolicy::OnPrivacyOkButtonClick));
 
     GameObject& refused = screen.ui.node("Panel_PrivacyPolicyAccept", screen.root);
     screen.ui.dim(refused);
     GameObject& box2 = screen.ui.sprite("Panel", refused, "panel", Vec2(0), {720, 380}, colors::kWhite, true).gameObject();
-    screen.ui.label("Title", box2, "NO CONSENT, NO RIDE", {0, 130}, {680, 56}, 38, uiColors::kTitle, true);
+    screen.ui.label("Title", box2, "NO CONSENT, NO RIDE", {0, 130}, {680, 56}, 38, screenColors::kTitle, true);
     Label& why = screen.ui.label("Text", box2,
                                  "City Taxi needs your consent to the privacy policy to start. Go back to read it "
                                  "again and accept it, or leave the game.",
                                  {0, 30}, {620, 120}, 25);
     why.setWrap(true);
-    screen.ui.textButton("Button_Back", box2, "BACK", {-150, -120}, {240, 70}, uiColors::kButtonBlue,
+    menuButton(screen.ui, "Button_Back", box2, "BACK", {-150, -120}, {240, 70}, screenColors::kButtonBlue,
                          call(&PrivacyPolicy::OnPrivacyBackButtonClick));
-    screen.ui.textButton("Button_Exit", box2, "EXIT", {150, -120}, {240, 70}, uiColors::kButtonRed,
+    menuButton(screen.ui, "Button_Exit", box2, "EXIT", {150, -120}, {240, 70}, screenColors::kButtonRed,
                          call(&PrivacyPolicy::OnPrivacyExitButtonClick));
     refused.setActive(false);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/AdEngine.h"
 #include "menus/Controller_AchieManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -46,6 +47,14 @@ void setActive(const ObjectRef& o, bool on) {
     if (GameObject* g = o.get()) g->setActive(on);
 }
 
+// The banner requests; the ad engine may be absent (tests, a build without ads).
+void hideAds() {
+    if (AdEngine* ads = AdEngine::_instance) ads->Hide_Ads();
+}
+void showAds() {
+    if (AdEngine* ads = AdEngine::_instance) ads->UnHide_Ads();
+}
+
 AudioSource* music(const Runtime& rt) {
     GameObject* state = rt.find("Controller_StaticValues");
     return state ? state->getComponent<AudioSource>() : nullptr;
@@ -72,6 +81,7 @@ const char* Controller_MainMenu::OptionSprite(int option) {
 }
 
 void Controller_MainMenu::start() {
+    if (AdEngine* ads = AdEngine::_instance) ads->UnHide_Ads(true);
     S::currentLoadedScene = S::SCENE_ENGINE;
     S::currentGameState = S::NOT_IN_SCENE;
 
@@ -133,6 +143,7 @@ void Controller_MainMenu::BackKey() {
     const Input* input = runtime().service<Input>();
     if (!input || !input->backKeyDown()) return;
     if (PrivacyPolicyPromt && PrivacyPolicyPromt->activeSelf()) {
+        showAds();
         setActive(PrivacyPolicyPromt, false);
         return;
     }
@@ -141,15 +152,20 @@ void Controller_MainMenu::BackKey() {
             currentMenu = EXIT_MENU;
             setActive(gameObject_MainMenu, false);
             zantorix_engine::is_show_prompt = true;
+            hideAds();
             break;
         case ACHI_MENU: Clicked_Back_AchieMenu(); break;
         case ABOUT_MENU: Clicked_Back_AboutMenu(); break;
         case HELP_MENU: Clicked_Back_HelpMenu(); break;
-        case LICE_MENU: Clicked_Back_LiceMenu(); break;
+        case LICE_MENU:
+            showAds();
+            Clicked_Back_LiceMenu();
+            break;
         case EXIT_MENU:
             currentMenu = MAIN_MENU;
             zantorix_engine::is_show_prompt = false;
             zantorix_engine::is_active_menu = true;
+            showAds();
             break;
         default: break;  // LOAD_MENU: the garage is on its way
     }
@@ -200,7 +216,10 @@ void Controller_MainMenu::Clicked_CurrentButton() {
         case 2: Clicked_Play(); break;
         case 3: Clicked_Sound(); break;
         case 4: Clicked_Achievment(); break;
-        case 5: Clicked_License(); break;
+        case 5:
+            hideAds();
+            Clicked_License();
+            break;
         case 6: Clicked_Help(); break;
         default: break;
     }
@@ -335,11 +354,15 @@ void Controller_MainMenu::Clicked_Achieve(int n) {
 }
 
 void Controller_MainMenu::OnPrivacyClick() {
+    hideAds();
     setActive(PrivacyPolicyPromt, true);
     if (GameObject* bar = ResetScrollView.get())
         if (auto* scroll = bar->getComponent<ScrollBar>()) scroll->setValue(0);
 }
 
-void Controller_MainMenu::OnprivacyBackClick() { setActive(PrivacyPolicyPromt, false); }
+void Controller_MainMenu::OnprivacyBackClick() {
+    showAds();
+    setActive(PrivacyPolicyPromt, false);
+}
 
 }  // namespace taxi

@@ -1,5 +1,7 @@
 #include "promo/zantorix_engine.h"
 
+#include "ads/AdCoVideoAdCalling.h"
+#include "ads/AdEngine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/host/Host.h"
@@ -40,6 +42,8 @@ void zantorix_engine::start() {
     AppID = "5009";
     if (storeLinks.rate.empty()) storeLinks.rate = servicesUrl(runtime(), "/links/game.aspx?id=" + AppID);
     if (storeLinks.developer.empty()) storeLinks.developer = servicesUrl(runtime(), "/links/games.aspx");
+    AdEngine* ads = AdEngine::_instance;
+    if (ads) ads->Hide_Ads();
     Host* host = runtime().service<Host>();
     if (!host) {
         log().line("zantorix_engine: no host; start-up stops here");
@@ -58,6 +62,7 @@ void zantorix_engine::start() {
             return;
         }
     }
+    if (ads) ads->Hide_Ads();
 }
 
 Routine zantorix_engine::Hide() {
@@ -121,10 +126,18 @@ void zantorix_engine::prompt_cp() {
     }
     if (button(5, _txt_rateus)) openLink(storeLinks.rate);
     if (button(6, txt_back)) {
+        if (AdEngine* ads = AdEngine::_instance) ads->UnHide_Ads();
         is_show_prompt = false;
         is_active_menu = true;
     }
     if (button(7, games)) openLink(storeLinks.developer);
+    if (AdCoVideoAdCalling::is_reward_btn && button(8, freecoin)) {
+        is_show_prompt = false;
+        GameObject* root = runtime().find("UI Root");
+        auto* offer = root ? root->getComponent<AdCoVideoAdCalling>() : nullptr;
+        if (offer) offer->onVideoAddCalling();
+        else log().line("zantorix_engine: no AdCoVideoAdCalling on \"UI Root\" for the free coins");
+    }
     gui->setSkin(nullptr);
 }
 
