@@ -11,10 +11,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/ui/Label.h"
 
 namespace taxi {
-
-class Label;
 
 class TextInput : public Component {
 public:
