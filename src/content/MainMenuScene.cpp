@@ -13,7 +13,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiAnchor.h"
-#include "state/Controller_StaticValues.h"
 
 namespace taxi {
 
@@ -110,7 +109,6 @@ void addMainMenuChildren(MainMenuUi& m) {
 }
 
 void buildMainMenuScene(Runtime& rt) {
-    Controller_StaticValues::currentGameState = Controller_StaticValues::NOT_IN_SCENE;
     MenuScreen screen = buildMenuScreen(rt);
     MainMenuUi m{screen, &screen.root.addComponent<Controller_MainMenu>()};
     addMainMenuChildren(m);
