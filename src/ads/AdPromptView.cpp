@@ -25,8 +25,7 @@ void AdPromptView::onGUI() {
 }
 
 void AdPromptView::dialog(Gui& gui) {
-    const float w = static_cast<float>(gui.screenWidth()), h = static_cast<float>(gui.screenHeight());
-    const float s = std::max(0.5f, h / 720.0f);
+    const auto [w, h, s] = adFrame(gui);
     paint_.rect(gui, {0, 0, w, h}, kVeil);
     const Rect box{w / 2 - 260 * s, h / 2 - 140 * s, 520 * s, 280 * s};
     paint_.rect(gui, box, kPanel);
@@ -46,8 +45,7 @@ void AdPromptView::dialog(Gui& gui) {
 }
 
 void AdPromptView::edgeButton(Gui& gui) {
-    const float w = static_cast<float>(gui.screenWidth()), h = static_cast<float>(gui.screenHeight());
-    const float s = std::max(0.5f, h / 720.0f);
+    const auto [w, h, s] = adFrame(gui);
     const Rect b{w - 200 * s, h * 0.5f - 45 * s, 184 * s, 90 * s};
     if (paint_.button(gui, b, title, accent, 22 * s) && onButton) onButton();
 }

@@ -66,6 +66,9 @@ AdCoVideoAdCalling& addRewardedVideoOffer(Runtime& runtime, GameObject& uiRoot) 
     auto& offer = uiRoot.addComponent<AdCoVideoAdCalling>();
     offer.AdCoButton = &button.gameObject();
     offer.VideoAddCongoPrompt = &congo.gameObject();
+    // Hidden as the component hides them on creation (it was created before they were set).
+    button.gameObject().setActive(false);
+    congo.gameObject().setActive(false);
     Ref<AdCoVideoAdCalling> self(&offer);
     button.onButton = [self] {
         if (AdCoVideoAdCalling* o = self.get()) o->onVideoAddCalling();
