@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "../web/ServicesProcess.h"
+#include "AdStatics.h"
 #include "ads/AdCoVideoAdCalling.h"
 #include "ads/AdEngine.h"
 #include "ads/AdLoading.h"
@@ -30,12 +31,7 @@ struct GameRun {
     AdCoVideoAdCalling* offer = nullptr;
 
     explicit GameRun(const std::string& services) {
-        AdEngine::ResetStatics();
-        VanticAds::AdsManager::ResetStatics();
-        AdLoading::ResetStatics();
-        AdCoVideoAdCalling::ResetStatics();
-        Vantic_Analytics::ResetStatics();
-        Controller_StaticValues::ResetStatics();
+        resetAdStatics();
         prefs = std::filesystem::temp_directory_path() /
                 ("taxi-ads-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++runs) + ".db");
         AppOptions options;
