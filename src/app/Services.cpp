@@ -29,7 +29,7 @@ namespace {
 void addPresentationServices(Runtime& runtime, const AppOptions& options, Input& input) {
     runtime.addService(std::make_unique<Screen>(options.width, options.height));
     Renderer* renderer = nullptr;
-    if (!options.headless || !options.screenshot.empty()) {
+    if (!options.headless || !options.screenshot.empty() || options.renderHeadless) {
         RendererOptions ro;
         ro.window.width = options.width;
         ro.window.height = options.height;
