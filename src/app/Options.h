@@ -27,6 +27,8 @@ struct AppOptions {
     std::string script;                  ///< input script played into the run
     bool renderHeadless = false;         ///< a headless run renders offscreen (the script takes screenshots)
     bool help = false;
+    std::string quality;                 ///< "low", "medium" or "high"; empty: the stored or measured choice
+    bool gles = false;                   ///< render through OpenGL ES 3.0
 };
 
 struct ParseResult {
