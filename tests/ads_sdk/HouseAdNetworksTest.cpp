@@ -12,6 +12,7 @@
 #include "platform/ads_sdk/HouseAnalytics.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Image.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/web/WebService.h"
 
 namespace taxi::test {
@@ -77,6 +78,7 @@ protected:
             if (eventsStatus == 200) batches.push_back(req.get_param_value("events"));
         });
         server.start();
+        prefs = &rt.addService(SettingsStore::inMemory(rt.log()));
         web = &rt.addService(std::make_unique<WebService>(rt.log()));
         HouseAdSettings s;
         s.servicesUrl = server.url();
@@ -116,6 +118,7 @@ protected:
     std::vector<std::string> requests, batches;
     LoopbackServer server;
     Runtime rt;
+    SettingsStore* prefs = nullptr;
     WebService* web = nullptr;
     HouseAdNetworks* networks = nullptr;
     std::shared_ptr<Recorder> rec = std::make_shared<Recorder>();
@@ -268,12 +271,15 @@ TEST_F(HouseAdNetworksTest, AnalyticsBatchesWaitWhileOfflineInABoundedQueue) {
     step([&] { return false; }, 20);
     EXPECT_EQ(analytics.queued(), 10u);
     EXPECT_EQ(analytics.dropped(), 5u);
+    // The failed try stored the queue: a run that ended now would hand it to the next.
+    EXPECT_EQ(HouseAnalytics(networks->context(), "5022", "").queued(), 10u);
     {
         std::lock_guard lock(mutex);
         eventsStatus = 200;
     }
     // The next try waits out the retry time, then the ten newest go in one batch.
     ASSERT_TRUE(step([&] { return analytics.queued() == 0; }, 100, 0.5f));
+    EXPECT_FALSE(prefs->hasKey(HouseAnalytics::kQueueKey));
     std::lock_guard lock(mutex);
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0].find("AdUnitID_ANDROID=4\n"), std::string::npos);  // dropped
