@@ -37,8 +37,15 @@ void HouseAnalytics::storeQueue(bool onlyIfStored) {
 std::string HouseAnalytics::eventLine(const std::string& name, double seconds, const Values& values) {
     char t[32];
     std::snprintf(t, sizeof t, "t=%.2f", seconds);
-    std::string line = formEscape(name) + "\t" + t;
-    for (const auto& [key, value] : values) line += "\t" + formEscape(key) + "=" + formEscape(value);
+    std::string line = formEscape(name);
+    line += '\t';
+    line += t;
+    for (const auto& [key, value] : values) {
+        line += '\t';
+        line += formEscape(key);
+        line += '=';
+        line += formEscape(value);
+    }
     return line;
 }
 
