@@ -77,7 +77,7 @@ void buildAboutMenu(MainMenuUi& m) {
          "A city full of people in a hurry, and you are their taxi. Made with care by a small team: "
          "game code, physics, art and sound are all built into the game itself.\n\n"
          "Thank you for playing. If you enjoy the ride, rate the game and tell a friend.",
-         {0, 30}, {680, 200}, 24);
+         {0, -20}, {680, 220}, 24);
     p.setActive(false);
 }
 
@@ -87,11 +87,11 @@ void buildAchievementMenu(MainMenuUi& m) {
     GameObject& card = p;
     for (int ladder = 0; ladder < 4; ++ladder) {
         const float y = 190 - 90.0f * static_cast<float>(ladder);
-        ui.label("Ladder", card, kLadderNames[static_cast<std::size_t>(ladder)], {-350, y}, {220, 40}, 24,
+        ui.label("Ladder", card, kLadderNames[static_cast<std::size_t>(ladder)], {-280, y}, {220, 40}, 24,
                  screenColors::kHint, true, TextAlign::Left);
         for (int step = 1; step <= kAchieSteps; ++step) {
             const int n = achieBadgeNumber(static_cast<AchieLadder>(ladder), step);
-            const Vec2 at(-110.0f + 130.0f * static_cast<float>(step - 1), y);
+            const Vec2 at(-40.0f + 130.0f * static_cast<float>(step - 1), y);
             GameObject& badge = ui.sprite(kAchieBadgePrefix + std::to_string(n), card, "circle", at, {82, 82},
                                           kLadderColours[static_cast<std::size_t>(ladder)]).gameObject();
             ui.sprite("Rim", badge, "ring", Vec2(0), {82, 82});
@@ -132,6 +132,7 @@ void buildLicenceMenu(MainMenuUi& m) {
                  TextAlign::Left)
             .setEffect(TextEffect::None);
         GameObject& cover = ui.sprite("Background", lic, "veil", Vec2(0), {624, 364}, colors::kWhite, true).gameObject();
+        ui.sprite("Panel", cover, "panel", Vec2(0), {624, 364}, colors::kWhite, true);
         m.screen.art.sprite("Lock", cover, "lock", {0, 60}, {80, 80});
         ui.label("Locked", cover, "NOT YET EARNED", {0, -6}, {560, 50}, 36, screenColors::kTitle, true);
         ui.label("Needs", cover, kLicenceNeeds[static_cast<std::size_t>(n)], {0, -60}, {560, 40}, 24);

@@ -5,13 +5,13 @@
 #include "content/AdObjects.h"
 #include "ads/AdCoVideoAdCalling.h"
 #include "menus/Controller_MainMenu.h"
+#include "menus/Controller_RotateButton.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiAnchor.h"
-#include "state/Controller_StaticValues.h"
 
 namespace taxi {
 
@@ -52,6 +52,12 @@ void buildMainMenu(MainMenuUi& m) {
 
     GameObject& buttons = ui.node("Butons_MainMenu", main, {0, -20});
     ui.sprite("Glow", buttons, "circle", {0, 20}, {330, 330}, rgb(0xffd54a, 0.16f));
+    // Slow sun rays behind the current option.
+    GameObject& rays = ui.node("Rays", buttons, {0, 20});
+    for (int i = 0; i < 6; ++i)
+        ui.sprite("Ray", rays, "bar", Vec2(0), {26, 380}, rgb(0xffe7a0, 0.12f))
+            .gameObject().transform().setLocalEulerAngles({0, 0, 30.0f * static_cast<float>(i)});
+    rays.addComponent<Controller_RotateButton>();
     GameObject& prev = carouselButton(m, buttons, "Button_Prev", {-280, 0}, 170, &Menu::Clicked_Prev);
     GameObject& next = carouselButton(m, buttons, "Button_Next", {280, 0}, 170, &Menu::Clicked_Next);
     for (GameObject* side : {&prev, &next}) side->getComponent<Sprite>()->setAlpha(0.8f);
@@ -101,7 +107,6 @@ void addMainMenuChildren(MainMenuUi& m) {
 }
 
 void buildMainMenuScene(Runtime& rt) {
-    Controller_StaticValues::currentGameState = Controller_StaticValues::NOT_IN_SCENE;
     MenuScreen screen = buildMenuScreen(rt);
     MainMenuUi m{screen, &screen.root.addComponent<Controller_MainMenu>()};
     addMainMenuChildren(m);

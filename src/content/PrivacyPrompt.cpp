@@ -47,13 +47,14 @@ PrivacyPromptParts buildPrivacyPrompt(ScreenParts& ui, GameObject& parent, const
     ScrollView& view = log.addComponent<ScrollView>();
     view.setSize({800, viewHeight});
     log.addComponent<TouchCollider>();
-    Label& text = ui.label("Text", log, kPrivacyPolicyText, Vec2(0), {780, 1040}, 23);
+    Label& text = ui.label("Text", log, kPrivacyPolicyText, Vec2(-14, 0), {760, 1040}, 23);
     text.setWrap(true);
     text.setAlignment(TextAlign::Left);
     text.setVerticalAlignment(TextVAlign::Top);
-    text.gameObject().transform().setLocalPosition({0, viewHeight * 0.5f - 520, 0});
+    text.gameObject().transform().setLocalPosition({-14, viewHeight * 0.5f - 520, 0});
     GameObject& barObject = rt.createObject("Scroll Bar", &log);
-    barObject.transform().setLocalPosition({418, 0, 0});
+    // Inside the view, whose clipping would hide it beyond its edge.
+    barObject.transform().setLocalPosition({388, 0, 0});
     ScrollBar& bar = barObject.addComponent<ScrollBar>();
     bar.setSize({18, viewHeight});
     bar.setView(&view);

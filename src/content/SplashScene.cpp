@@ -10,7 +10,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiAnchor.h"
-#include "state/Controller_StaticValues.h"
 
 namespace taxi {
 
@@ -43,7 +42,6 @@ void buildBonus(MenuScreen& s, Daily_Bonus_Controller& bonus) {
 }  // namespace
 
 void buildSplashScene(Runtime& rt) {
-    Controller_StaticValues::currentGameState = Controller_StaticValues::NOT_IN_SCENE;
     MenuScreen s = buildMenuScreen(rt);
     auto& engineUi = s.root.addComponent<Controller_EngineUI>();
     Ref<Controller_EngineUI> controller = &engineUi;
@@ -53,6 +51,7 @@ void buildSplashScene(Runtime& rt) {
                rgb(0xfde7c4));
     Button& start = menuButton(s.ui, "Button_Start", s.root, "START", {0, -110}, {340, 100}, screenColors::kButtonGreen,
                                     callOn(controller, &Controller_EngineUI::Clicked_LoadMenu));
+    start.gameObject().findChild("Caption")->getComponent<Label>()->setFontSize(46);
     auto& animation = start.gameObject().addComponent<Animation>();
     animation.addClip(pulse());
     animation.setPlayAutomatically("Pulse");
