@@ -17,9 +17,7 @@ void HouseVendorAds::initialize(const std::string& gameId, bool, bool, std::weak
         return;
     }
     gameId_ = gameId;
-    initializing_ = true;
     ctx_.client.check(ctx_.web(), kInitPath, ctx_.now(), [this, listener](bool ok) {
-        initializing_ = false;
         initialized_ = ok;
         auto l = listener.lock();
         if (!l) return;
