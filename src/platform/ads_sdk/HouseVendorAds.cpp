@@ -18,7 +18,7 @@ void HouseVendorAds::initialize(const std::string& gameId, bool, bool, std::weak
     }
     gameId_ = gameId;
     ctx_.client.check(ctx_.web(), kInitPath, ctx_.now(), [this, listener](bool ok) {
-        initialized_ = ok;
+        initialized_ = initialized_ || ok;  // a later failed check undoes no success
         auto l = listener.lock();
         if (!l) return;
         if (ok) l->OnInitializationComplete();
