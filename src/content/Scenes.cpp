@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/AdShowcaseScene.h"
 #include "content/GameScene.h"
 #include "content/LeaderboardScene.h"
 #include "content/MainMenuScene.h"
@@ -23,6 +24,7 @@ void registerScenes(Runtime& runtime) {
     runtime.registerScene("Scene_PhysicsLab", buildPhysicsLabScene);
     runtime.registerScene(kLeaderboardScene, buildLeaderboardScene);
     runtime.registerScene(kSubmitScoreScene, buildSubmitScoreScene);
+    runtime.registerScene("Scene_AdShowcase", buildAdShowcaseScene);
 }
 
 std::string firstScene(const Runtime&) {
