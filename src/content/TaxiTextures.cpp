@@ -44,10 +44,10 @@ std::shared_ptr<Texture> paintTexture(const Paint& paint, const std::string& nam
 
 void registerTaxiTextures(Runtime& runtime) {
     if (runtime.resources().contains("Texture/car_1")) return;
-    // The garage's first-start choice (index 1) loads "Texture/car_2": the yellow cab.
+    // Paint level 0, owned from the start, is "Texture/car_1": the yellow cab.
     const Paint paints[] = {
-        {rgb(0xe8e8e4), rgb(0x1f4fa8)},  // white with blue checks
         {rgb(0xf6c313), rgb(0x1a1a1a)},  // classic yellow cab
+        {rgb(0xe8e8e4), rgb(0x1f4fa8)},  // white with blue checks
         {rgb(0x2f8f4e), rgb(0xf2d21b)},  // green with yellow checks
         {rgb(0xc0392b), rgb(0x111111)},  // red with black checks
     };

@@ -1,5 +1,6 @@
 #include "menus/GarageCatalog.h"
 
+#include "platform/settings/SettingsStore.h"
 #include "state/Controller_StaticValues.h"
 
 namespace taxi {
@@ -54,6 +55,10 @@ void applyGarageChoice(GarageCategory category, int level) {
         case GarageCategory::Repair: break;
         case GarageCategory::Tyre: S::tyreTexture = level; break;
     }
+}
+
+void loadGarageChoices(const SettingsStore& store) {
+    for (const GarageCategoryInfo& c : kCategories) applyGarageChoice(c.category, store.getInt(c.chosenKey));
 }
 
 }  // namespace taxi

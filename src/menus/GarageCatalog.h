@@ -9,6 +9,8 @@
 
 namespace taxi {
 
+class SettingsStore;
+
 enum class GarageCategory : std::uint8_t { Speed, Texture, Steer, Repair, Tyre };
 
 inline constexpr int kGarageLevels = 4;
@@ -41,5 +43,9 @@ struct SteerLock { float min, max; };
 /// `carTexture`, `carSTEER_Min`/`carSTEER_Max` or `tyreTexture`. A level
 /// outside 0..3 changes nothing. Repair has no effect.
 void applyGarageChoice(GarageCategory category, int level);
+
+/// Applies the chosen levels kept in the stored settings to the global state,
+/// as the garage does on entry; a missing key is level 0, the garage's first choice.
+void loadGarageChoices(const SettingsStore& store);
 
 }  // namespace taxi
