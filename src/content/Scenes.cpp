@@ -2,6 +2,7 @@
 
 #include "content/EngineScene.h"
 #include "content/GameScene.h"
+#include "content/GarageScene.h"
 #include "content/MenuPlaceholderScene.h"
 #include "content/PhysicsLabScene.h"
 #include "content/ShowcaseScene.h"
@@ -15,6 +16,7 @@ void registerScenes(Runtime& runtime) {
     runtime.registerScene(kShowcaseScene, buildShowcaseScene);
     runtime.registerScene("Scene_TestTrack", buildTestTrackScene);
     runtime.registerScene(kGameScene, buildGameScene);
+    runtime.registerScene("Scene_Garage", buildGarageScene);
     if (!runtime.hasScene("Scene_MainMenu")) runtime.registerScene("Scene_MainMenu", buildMenuPlaceholderScene);
     runtime.registerScene("Scene_PhysicsLab", buildPhysicsLabScene);
 }

@@ -4,7 +4,9 @@
 #include "content/GameSounds.h"
 #include "content/SceneParts.h"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "menus/GarageCatalog.h"
 #include "platform/core/Runtime.h"
@@ -46,33 +48,37 @@ GameObject& part(Runtime& rt, GameObject& parent, const char* name, std::shared_
     return o;
 }
 
+// The taxi's textures hold a paint in their upper half and a wheel in the
+// lower half: the caps map onto the wheel's square, the tread onto its bottom rows.
+constexpr float kTreadRows = 0.04f;
+
+// A box whose faces show the paint half of the taxi's texture.
+std::shared_ptr<Mesh> paintedBox(const Vec3& size) {
+    auto mesh = primitives::box(size);
+    std::vector<Vec2> uv(mesh->uv().begin(), mesh->uv().end());
+    for (Vec2& t : uv) t.y = 0.5f + 0.5f * t.y;
+    mesh->setUv(uv);
+    return mesh;
+}
+
 // A cylinder turned so that its axis is the car's x axis: a wheel.
 std::shared_ptr<Mesh> wheelMesh() {
     auto mesh = primitives::cylinder(kWheelRadius, kWheelWidth, 20);
     const Quat turn = math::angleAxis(90, math::kForward);
     std::vector<Vec3> v(mesh->vertices().begin(), mesh->vertices().end());
     std::vector<Vec3> n(mesh->normals().begin(), mesh->normals().end());
+    std::vector<Vec2> uv(mesh->uv().begin(), mesh->uv().end());
+    for (std::size_t i = 0; i < uv.size(); ++i) {
+        const bool cap = std::fabs(n[i].y) > 0.5f;
+        uv[i].y *= cap ? 0.5f : kTreadRows;
+    }
     for (auto& p : v) p = turn * p;
     for (auto& p : n) p = turn * p;
     mesh->setVertices(v);
     mesh->setNormals(n);
+    mesh->setUv(uv);
     mesh->recalculateBounds();
     return mesh;
-}
-
-std::shared_ptr<Texture> tyreTexture() {
-    constexpr int kSize = 32;
-    auto t = std::make_shared<Texture>(kSize, kSize, rgb(0x1b1b1b));
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            // Tread lines across the tyre, a light hub in the middle of the cap.
-            const bool tread = (y % 6) < 2;
-            const float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 15.5f;
-            const bool hub = dx * dx + dy * dy < 60;
-            t->setPixel(x, y, hub ? rgb(0xb8bcc2) : (tread ? rgb(0x2a2a2a) : rgb(0x151515)));
-        }
-    t->apply();
-    return t;
 }
 
 struct WheelPlace {
@@ -119,10 +125,10 @@ GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
     auto paint = std::make_shared<Material>();
     paint->setName("TaxiPaint");
     paint->setMainTexture(rt.resources().load<Texture>("Texture/car_1"));
-    part(rt, car, "Body", primitives::box({1.72f, 0.60f, 4.5f}), paint, {0, 0.70f, 0});
+    part(rt, car, "Body", paintedBox({1.72f, 0.60f, 4.5f}), paint, {0, 0.70f, 0});
     auto glass = colourMaterial(rgb(0x23303d));
     auto trim = colourMaterial(rgb(0x2b2b2b));
-    part(rt, car, "Cabin", primitives::box({1.62f, 0.56f, 2.35f}), paint, {0, 1.27f, -0.25f});
+    part(rt, car, "Cabin", paintedBox({1.62f, 0.56f, 2.35f}), paint, {0, 1.27f, -0.25f});
     part(rt, car, "Windows", primitives::box({1.66f, 0.38f, 2.41f}), glass, {0, 1.30f, -0.25f});
     part(rt, car, "TaxiSign", primitives::box({0.62f, 0.18f, 0.26f}), colourMaterial(rgb(0xfff4c2)),
          {0, 1.64f, -0.2f});
@@ -136,7 +142,7 @@ GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
     }
     auto tyre = std::make_shared<Material>();
     tyre->setName("Tyre");
-    tyre->setMainTexture(tyreTexture());
+    tyre->setMainTexture(rt.resources().load<Texture>("Texture/car_1"));
     auto mesh = wheelMesh();
     for (const WheelPlace& w : kWheels)
         part(rt, car, w.mesh, mesh, tyre, {w.axle.x, kWheelRadius, w.axle.z})
