@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/AdShowcaseScene.h"
 #include "content/EngineScene.h"
 #include "content/GameScene.h"
 #include "content/GarageScene.h"
@@ -19,6 +20,7 @@ void registerScenes(Runtime& runtime) {
     runtime.registerScene("Scene_Garage", buildGarageScene);
     if (!runtime.hasScene("Scene_MainMenu")) runtime.registerScene("Scene_MainMenu", buildMenuPlaceholderScene);
     runtime.registerScene("Scene_PhysicsLab", buildPhysicsLabScene);
+    runtime.registerScene("Scene_AdShowcase", buildAdShowcaseScene);
 }
 
 std::string firstScene(const Runtime& runtime) {
