@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "ads/AdEngine.h"
 #include "menus/StoredArrays.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -133,6 +134,8 @@ void Controller_Garage::start() {
     Runtime& rt = runtime();
     for (const GarageCategoryInfo& c : garageCategories()) Panel(c.category) = rt.findIncludingInactive(c.panelPath);
     Prompt_Buy = rt.findIncludingInactive("UI Root/Prompt_Buy");
+    // The engine lives from start-up on; a scene opened without it shows no ads.
+    if (AdEngine::_instance) AdEngine::_instance->UnHide_Ads(true);
     show(Prompt_Buy.get(), false);
     currentScene = MAIN_SCREEN;
     for (const GarageCategoryInfo& c : garageCategories()) SetInitial(c.category);
@@ -263,6 +266,7 @@ void Controller_Garage::Clicked_Cancel() { HideBuyPrompt(); }
 
 void Controller_Garage::Clicked_Exit() {
     MakeGo();
+    if (AdEngine::_instance) AdEngine::_instance->fullAd();
     invoke("LaunchGameScene", kSceneDelay, [this] { LaunchGameScene(); });
 }
 

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "ads/AdEngine.h"
 #include "content/EngineScene.h"
 #include "content/GarageScene.h"
 #include "menus/Controller_Garage.h"
@@ -53,8 +55,10 @@ struct GarageRun {
     G* garage = nullptr;
     std::string loaded;  ///< the last scene the garage asked for
 
-    explicit GarageRun(const fs::path& file, int money = -1) {
+    /// `beforeGarage` runs once the start-up scene stands, before the garage is built.
+    explicit GarageRun(const fs::path& file, int money = -1, const std::function<void()>& beforeGarage = {}) {
         S::ResetStatics();
+        AdEngine::ResetStatics();
         prefs = &rt.addService(file.empty() ? SettingsStore::inMemory(rt.log()) : SettingsStore::open(file, rt.log()));
         rt.addService(std::make_unique<Screen>(1280, 720));
         input = &rt.addService(std::make_unique<Input>(false));
@@ -65,11 +69,16 @@ struct GarageRun {
             rt.registerScene(name, [this, name](Runtime&) { loaded = name; });
         rt.loadSceneImmediately("Scene_Engine");
         if (money >= 0) S::currentMoney = money;
+        if (beforeGarage) beforeGarage();
         rt.loadSceneImmediately("Scene_Garage");
         garage = rt.find("UI Root")->getComponent<G>();
         frames(2);
     }
-    ~GarageRun() { S::ResetStatics(); }
+    ~GarageRun() {
+        rt.clear();
+        S::ResetStatics();
+        AdEngine::ResetStatics();
+    }
 
     void frames(int n) { for (int i = 0; i < n; ++i) rt.frame(kFrame); }
     [[nodiscard]] GameObject& object(const std::string& path) const {
@@ -289,7 +298,31 @@ TEST_F(GarageFile, ADamagedOwnedArrayKeepsTheChosenLevelAndIsNotOverwritten) {
     EXPECT_EQ(run.prefs->getString("speed_TotalUnlocked"), "not base64") << "kept until the next purchase";
 }
 
-TEST(Garage, ExitAsksForTheRoundHalfASecondLater) {
+TEST(Garage, AsksForATopBannerBeforeItsFirstFrame) {
+    bool bannerBefore = true;
+    GarageRun run({}, -1, [&] {
+        AdEngine::_instance->bannerPriority = {AdEngine::kVendorNetwork};
+        bannerBefore = AdEngine::_instance->is_banner;
+    });
+    EXPECT_FALSE(bannerBefore);
+    EXPECT_TRUE(AdEngine::_instance->is_banner);
+}
+
+TEST(Garage, ExitAsksForOneInterstitialAndTheRoundHalfASecondLater) {
+    int interstitials = 0;
+    GarageRun run({}, -1, [&] {
+        AdEngine::_instance->reachability = [] { return InternetReachability::ViaLocalAreaNetwork; };
+        AdEngine::OnInterLoadingAd.subscribe([&] { ++interstitials; });
+    });
+    EXPECT_EQ(interstitials, 0);
+    run.tap("UI Root/Background/Button_Exit");
+    EXPECT_EQ(interstitials, 1);
+    run.frames(10);
+    EXPECT_EQ(run.loaded, "Scene_Game");
+    EXPECT_EQ(interstitials, 1);
+}
+
+TEST(Garage, TheRoundLoadsHalfASecondAfterTheExit) {
     GarageRun run({});
     run.tapHandle(2);
     run.garage->Clicked_Exit();
