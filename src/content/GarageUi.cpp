@@ -128,7 +128,7 @@ void buildBackground(UiBuilder& ui, GameObject& root) {
 
 void buildOptionCard(UiBuilder& ui, GameObject& panel, const CategoryScreen& s, int level) {
     const Vec2 size{210, 158};
-    const Vec2 at{level % 2 == 0 ? -112.0f : 112.0f, level < 2 ? 62.0f : -106.0f};
+    const Vec2 at{level % 2 == 0 ? -112.0f : 112.0f, level < 2 ? 78.0f : -88.0f};
     Sprite& card = ui.sprite("Button_Option_" + std::to_string(level + 1), panel, "garage_card", at, size,
                              colors::kWhite, true);
     GameObject& c = card.gameObject();
@@ -176,7 +176,7 @@ void buildOptionPanel(UiBuilder& ui, GameObject& root, const CategoryScreen& s) 
              TextAlign::Left);
     ui.label("Hint", panel, s.hint, {30, 188}, {360, 26}, 18, kHint, false, TextAlign::Left);
     for (int level = 0; level < kGarageLevels; ++level) buildOptionCard(ui, panel, s, level);
-    ui.textButton("Button_Ok", panel, "OK", {0, -205}, {220, 64}, kButtonBlue, s.ok);
+    ui.textButton("Button_Ok", panel, "OK", {0, -210}, {220, 64}, kButtonBlue, s.ok);
     auto& animation = panel.addComponent<Animation>();
     animation.addClip(slideClip("Options_In", true));
     animation.addClip(slideClip("Options_Out", false));
