@@ -12,6 +12,7 @@
 
 #include "ads/AdEngine.h"
 #include "content/EngineScene.h"
+#include "content/GameScene.h"
 #include "content/GarageScene.h"
 #include "menus/Controller_Garage.h"
 #include "menus/StoredArrays.h"
@@ -19,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
@@ -31,6 +33,7 @@
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/UiSystem.h"
 #include "state/Controller_StaticValues.h"
+#include "vehicle/VehicleController.h"
 
 namespace taxi {
 namespace {
@@ -56,17 +59,21 @@ struct GarageRun {
     std::string loaded;  ///< the last scene the garage asked for
 
     /// `beforeGarage` runs once the start-up scene stands, before the garage is built.
-    explicit GarageRun(const fs::path& file, int money = -1, const std::function<void()>& beforeGarage = {}) {
+    /// `realRound`: "Scene_Game" is the city round, not a stand-in that records its load.
+    explicit GarageRun(const fs::path& file, int money = -1, const std::function<void()>& beforeGarage = {},
+                       bool realRound = false) {
         S::ResetStatics();
         AdEngine::ResetStatics();
         prefs = &rt.addService(file.empty() ? SettingsStore::inMemory(rt.log()) : SettingsStore::open(file, rt.log()));
         rt.addService(std::make_unique<Screen>(1280, 720));
         input = &rt.addService(std::make_unique<Input>(false));
         rt.addService(std::make_unique<UiSystem>(rt, nullptr));
+        rt.addService(std::make_unique<PhysicsWorld>());
         rt.registerScene("Scene_Engine", buildEngineScene);
         rt.registerScene("Scene_Garage", buildGarageScene);
         for (const char* name : {"Scene_Game", "Scene_MainMenu"})
             rt.registerScene(name, [this, name](Runtime&) { loaded = name; });
+        if (realRound) rt.registerScene("Scene_Game", buildGameScene);
         rt.loadSceneImmediately("Scene_Engine");
         if (money >= 0) S::currentMoney = money;
         if (beforeGarage) beforeGarage();
@@ -331,6 +338,24 @@ TEST(Garage, TheRoundLoadsHalfASecondAfterTheExit) {
     EXPECT_EQ(run.loaded, "");
     run.frames(5);
     EXPECT_EQ(run.loaded, "Scene_Game");
+}
+
+TEST(Garage, TheRoundsTaxiDrivesWithTheChosenLevels) {
+    GarageRun run({}, 40000, {}, true);
+    run.buyAndChoose(0, 3);
+    run.buyAndChoose(2, 2);
+    run.buyAndChoose(1, 1);
+    run.tap("UI Root/Background/Button_Exit");
+    run.frames(20);
+    ASSERT_EQ(run.rt.activeScene(), "Scene_Game");
+    auto* car = run.rt.find("Car")->getComponent<PlayerCarController>();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->_vehicleTorque.maxVelocityKMh, 150);
+    const AnimationCurve& lock = car->_vehicleSettings.angle_x_Velocity;
+    EXPECT_NEAR(lock.evaluate(0) * kFullLockDegrees, 22, 1e-3f);
+    EXPECT_NEAR(lock.evaluate(150) * kFullLockDegrees, 16, 1e-3f);
+    EXPECT_EQ(run.object("Car/Body").getComponent<MeshRenderer>()->sharedMaterial()->mainTexture(),
+              run.rt.resources().load<Texture>("Texture/car_2"));
 }
 
 TEST(Garage, TheBackKeyLeavesForTheMenu) {
