@@ -200,6 +200,7 @@ void buildBuyPrompt(UiBuilder& ui, GameObject& root) {
         ui.label("Label", r, "0", {170, 0}, {130, 40}, 30, rgb(0xfff3b0), true, TextAlign::Left);
     }
     ui.label("Note", b, "Bought levels are yours to choose at any time.", {0, -40}, {540, 28}, 18, kHint);
+    ui.label("Short", b, "Not enough money yet: deliver more fares.", {0, -40}, {540, 28}, 20, rgb(0xff7a6b), true);
     ui.textButton("Button_Buy", b, "BUY", {-130, -112}, {220, 70}, kButtonGreen, &Garage::Clicked_Buy);
     ui.textButton("Button_Cancel", b, "CANCEL", {130, -112}, {220, 70}, kButtonGrey, &Garage::Clicked_Cancel);
 }

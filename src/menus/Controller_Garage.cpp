@@ -230,6 +230,10 @@ void Controller_Garage::SetBuyPrompt(int cost) {
     currentCost = cost;
     setLabel(prompt, "itemCost/Label", cost);
     setLabel(prompt, "inAccount/Label", S::currentMoney);
+    // The prompt says so when the money is short; Buy then does nothing.
+    const bool affordable = S::currentMoney >= cost;
+    show(prompt ? prompt->findChild("Note") : nullptr, affordable);
+    show(prompt ? prompt->findChild("Short") : nullptr, !affordable);
     Deactivate();
 }
 

@@ -186,6 +186,9 @@ TEST(Garage, BuyingNeedsTheWholePriceAndSavesAtOnce) {
         const float topSpeed = S::carSpeed_Top;
         run.tapHandle(c.category);
         run.tapOption(c.category, c.level);
+        const bool affordable = c.money >= garagePrice(info.category, c.level);
+        EXPECT_EQ(run.active("UI Root/Prompt_Buy/Short"), !affordable);
+        EXPECT_EQ(run.active("UI Root/Prompt_Buy/Note"), affordable);
         run.tap("UI Root/Prompt_Buy/Button_Buy");
         const int spent = c.bought ? garagePrice(info.category, c.level) : 0;
         EXPECT_EQ(S::currentMoney, c.money - spent);
