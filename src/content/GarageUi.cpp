@@ -1,5 +1,6 @@
 #include "content/GarageUi.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "content/ScreenBuilder.h"
 #include "menus/Controller_Garage.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Sprite.h"
@@ -23,10 +25,19 @@ using UiBuilder = ScreenBuilder<Garage>;
 using Handler = UiBuilder::Handler;
 using namespace screenColors;
 
-// Panels sit right of the car; hidden ones wait off the right edge of any screen.
-const Vec2 kPanelAt{345, 25};
+// Panels sit right of the car, a margin from the screen's right edge (placed
+// for the screen's shape when the scene is built); hidden ones wait off the
+// right edge of any screen.
 const Vec2 kPanelSize{480, 500};
+constexpr float kPanelMargin = 35;
+constexpr float kPanelY = 25;
 constexpr float kPanelAway = 1150;
+
+Vec2 panelPosition(const Runtime& rt) {
+    const float halfWidth = 0.5f * UiRoot::kDefaultReferenceHeight * static_cast<float>(screenWidth(rt)) /
+                            static_cast<float>(std::max(screenHeight(rt), 1));
+    return {halfWidth - kPanelMargin - 0.5f * kPanelSize.x, kPanelY};
+}
 
 struct CategoryScreen {
     GarageCategory category;
@@ -169,7 +180,7 @@ void buildOptionCard(UiBuilder& ui, GameObject& panel, const CategoryScreen& s, 
 }
 
 void buildOptionPanel(UiBuilder& ui, GameObject& root, const CategoryScreen& s) {
-    Sprite& box = ui.sprite(s.panel, root, "panel", kPanelAt, kPanelSize, colors::kWhite, true);
+    Sprite& box = ui.sprite(s.panel, root, "panel", panelPosition(ui.rt()), kPanelSize, colors::kWhite, true);
     GameObject& panel = box.gameObject();
     ui.sprite("Icon", panel, s.icon, {-188, 206}, {64, 64});
     ui.label("Title", panel, garageCategory(s.category).title, {30, 218}, {360, 40}, 32, kTitle, true,
@@ -209,7 +220,7 @@ void buildBuyPrompt(UiBuilder& ui, GameObject& root) {
 
 GameObject& buildGarageUi(Runtime& rt) {
     GameObject& root = rt.createObject("UI Root");
-    root.addComponent<UiRoot>(720.0f);
+    root.addComponent<UiRoot>(UiRoot::kDefaultReferenceHeight);
     Garage& garage = root.addComponent<Garage>();
     const UiSystem* system = rt.service<UiSystem>();
     UiBuilder ui(rt, garageAtlas(system && system->font() ? system->font().get() : nullptr), &garage);
