@@ -83,7 +83,10 @@ std::array<std::string, 2> levelValue(GarageCategory category, int level) {
             return {std::to_string(static_cast<int>(lock.max)) + "\xc2\xb0 lock",
                     std::to_string(static_cast<int>(lock.min)) + "\xc2\xb0 at top speed"};
         }
-        case GarageCategory::Repair: return {std::string(level == 0 ? "Included" : "Service"), "workshop"};
+        case GarageCategory::Repair: {
+            static constexpr const char* kJobs[kGarageLevels] = {"Included", "Oil change", "Brake job", "Rebuild"};
+            return {kJobs[level], "workshop care"};
+        }
         case GarageCategory::Texture:
         case GarageCategory::Tyre: break;
     }
