@@ -63,6 +63,9 @@ AdCoVideoAdCalling& addRewardedVideoOffer(Runtime& runtime, GameObject& uiRoot) 
     AdPromptView& congo = prompt(runtime, uiRoot, "VideoAddCongoPrompt", "CONGRATULATIONS",
                                  "You watched the whole video: $350 are yours.", kGreen);
     congo.buttonCaption = "CLAIM";
+    // Hidden from the start: the offer's own awake runs before it knows them.
+    button.gameObject().setActive(false);
+    congo.gameObject().setActive(false);
     auto& offer = uiRoot.addComponent<AdCoVideoAdCalling>();
     offer.AdCoButton = &button.gameObject();
     offer.VideoAddCongoPrompt = &congo.gameObject();
