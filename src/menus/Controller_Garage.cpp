@@ -45,38 +45,35 @@ bool validLevel(int level) { return level >= 0 && level < kGarageLevels; }
 
 }  // namespace
 
+namespace {
+
+// The fields that belong to each category, in the categories' order.
+struct CategoryFields {
+    Controller_Garage::Levels Controller_Garage::*owned;
+    int Controller_Garage::*chosen;
+    ObjectRef Controller_Garage::*panel;
+};
+
+using G = Controller_Garage;
+constexpr CategoryFields kFields[kGarageCategories] = {
+    {&G::speed_TotalUnlocked, &G::speed_CurrentSelected, &G::Options_TopSpeed},
+    {&G::texture_TotalUnlocked, &G::texture_CurrentSelected, &G::Options_Textures},
+    {&G::steer_TotalUnlocked, &G::steer_CurrentSelected, &G::Options_Steer},
+    {&G::repair_TotalUnlocked, &G::repair_CurrentSelected, &G::Options_Repair},
+    {&G::tyre_TotalUnlocked, &G::tyre_CurrentSelected, &G::Options_Tyre},
+};
+
+const CategoryFields& fields(GarageCategory category) { return kFields[static_cast<std::size_t>(category)]; }
+
+}  // namespace
+
 Controller_Garage::Levels& Controller_Garage::TotalUnlocked(GarageCategory category) {
-    switch (category) {
-        case GarageCategory::Speed: return speed_TotalUnlocked;
-        case GarageCategory::Texture: return texture_TotalUnlocked;
-        case GarageCategory::Steer: return steer_TotalUnlocked;
-        case GarageCategory::Repair: return repair_TotalUnlocked;
-        case GarageCategory::Tyre: break;
-    }
-    return tyre_TotalUnlocked;
+    return this->*fields(category).owned;
 }
 
-int& Controller_Garage::CurrentSelected(GarageCategory category) {
-    switch (category) {
-        case GarageCategory::Speed: return speed_CurrentSelected;
-        case GarageCategory::Texture: return texture_CurrentSelected;
-        case GarageCategory::Steer: return steer_CurrentSelected;
-        case GarageCategory::Repair: return repair_CurrentSelected;
-        case GarageCategory::Tyre: break;
-    }
-    return tyre_CurrentSelected;
-}
+int& Controller_Garage::CurrentSelected(GarageCategory category) { return this->*fields(category).chosen; }
 
-ObjectRef& Controller_Garage::Panel(GarageCategory category) {
-    switch (category) {
-        case GarageCategory::Speed: return Options_TopSpeed;
-        case GarageCategory::Texture: return Options_Textures;
-        case GarageCategory::Steer: return Options_Steer;
-        case GarageCategory::Repair: return Options_Repair;
-        case GarageCategory::Tyre: break;
-    }
-    return Options_Tyre;
-}
+ObjectRef& Controller_Garage::Panel(GarageCategory category) { return this->*fields(category).panel; }
 
 Controller_Garage::byte Controller_Garage::PanelCode(GarageCategory category) {
     return static_cast<byte>(TOP_SPEED_OPTIONS + static_cast<int>(category));
