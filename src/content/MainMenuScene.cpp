@@ -7,6 +7,7 @@
 #include "ads/AdCoVideoAdCalling.h"
 #include "menus/Controller_MainMenu.h"
 #include "menus/Controller_RotateButton.h"
+#include "menus/HideUnderPrompt.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -103,9 +104,15 @@ void addMainMenuChildren(MainMenuUi& m) {
     buildHelpMenu(m);
     buildLoadingMenu(m);
     buildMenuPrivacyPrompt(m);
-    // The video offer belongs to the menu page: it goes when a page or the exit prompt covers the menu.
+    // The video offer belongs to the menu page: it goes when a page or the exit prompt covers the menu,
+    // and while the privacy prompt is open (it is drawn over every widget).
     AdCoVideoAdCalling& offer = addRewardedVideoOffer(m.screen.rt, m.screen.root);
-    if (GameObject* button = offer.AdCoButton.get()) button->setParent(m.screen.root.findChild("MainMenu"), false);
+    GameObject* main = m.screen.root.findChild("MainMenu");
+    GameObject& holder = m.screen.ui.node("VideoOffer", *main);
+    if (GameObject* button = offer.AdCoButton.get()) button->setParent(&holder, false);
+    auto& hide = main->addComponent<HideUnderPrompt>();
+    hide.target = &holder;
+    hide.prompt = m.screen.root.findChild("privacy_policy_prompt");
 }
 
 void buildMainMenuScene(Runtime& rt) {

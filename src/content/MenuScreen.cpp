@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextureWidget.h"
+#include "platform/ui/UiAnchor.h"
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/UiSystem.h"
 
@@ -19,16 +20,19 @@ MenuScreen buildMenuScreen(Runtime& rt) {
     camera.addComponent<Camera>().setClearFlags(ClearFlags::Sky);
 
     GameObject& root = rt.createObject("UI Root");
-    root.addComponent<UiRoot>(720.0f);
+    // The pages are laid out for a 1200-unit wide screen at least: a narrower
+    // window (4:3, portrait) shrinks them to fit and gives them more height.
+    root.addComponent<UiRoot>(720.0f, 1200.0f);
     const UiSystem* system = rt.service<UiSystem>();
     MenuScreen screen{rt, root, ScreenParts(rt, gameScreenAtlas(system && system->font() ? system->font().get() : nullptr)),
                       ScreenParts(rt, nullptr)};
-    // The backdrop keeps its 2:1 shape and covers the widest phone screen.
+    // The backdrop keeps its 2:1 shape and covers the widest phone screen;
+    // a tall window scales it up to cover its height too.
     GameObject& backdrop = rt.createObject("Backdrop", &root);
     auto& picture = backdrop.addComponent<TextureWidget>();
     picture.setTexture(menuBackdrop(rt));
     picture.setSize({1800, 900});
-    backdrop.transform().setLocalPosition({0, -40, 0});
+    backdrop.addComponent<UiAnchor>(AnchorSide::Center, Vec2(0, -40)).setCover({1800, 900});
     return screen;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "ads/AdCoVideoAdCalling.h"
 #include "menus/Controller_AchieManager.h"
 #include "menus/MenuFixture.h"
 #include "platform/audio/AudioSource.h"
@@ -205,6 +206,28 @@ TEST_F(MainMenu, PlayShowsTheLoadingPageAndAsksForTheGarageHalfASecondLater) {
     EXPECT_EQ(rt.activeScene(), "Scene_MainMenu");
     frames(6);
     EXPECT_EQ(rt.activeScene(), "Scene_Garage");
+}
+
+TEST_F(MainMenu, TheVideoOfferGoesWhileThePrivacyPromptIsOpenAndComesBackAfter) {
+    AdCoVideoAdCalling::is_reward_btn = true;
+    Menu& m = openMenu();
+    frames(1);
+    const std::string offer = "UI Root/MainMenu/VideoOffer/AdCoButton";
+    EXPECT_TRUE(active(offer));
+    tap("UI Root/MainMenu/BottomLeft/Button_Privacy");
+    EXPECT_TRUE(active("UI Root/privacy_policy_prompt"));
+    EXPECT_FALSE(active(offer));
+    tap("UI Root/privacy_policy_prompt/Draggable/LagPosition/DragTilt/Panel/Button_Back");
+    EXPECT_FALSE(active("UI Root/privacy_policy_prompt"));
+    EXPECT_TRUE(active(offer));
+    // The back key closes it the same way.
+    m.OnPrivacyClick();
+    frames(1);
+    EXPECT_FALSE(active(offer));
+    pressBack();
+    EXPECT_TRUE(active(offer));
+    EXPECT_EQ(m.currentMenu, Menu::MAIN_MENU);
+    AdCoVideoAdCalling::ResetStatics();
 }
 
 }  // namespace

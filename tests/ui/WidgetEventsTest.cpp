@@ -150,5 +150,54 @@ TEST_F(UiFixture, AnchorsFollowTheScreenShape) {
     EXPECT_NEAR(corner.transform().position().x, -480 + 60, 1e-3f);
 }
 
+TEST(UiRootScale, AMinimumWidthKeepsANarrowWindowWholeAndGivesItMoreHeight) {
+    struct Case {
+        int w, h;
+        float pixelsPerUnit, uiWidth, uiHeight;
+    };
+    const UiRoot ui(720, 1200);
+    for (const Case c : {Case{1280, 720, 1, 1280, 720}, Case{800, 480, 2.0f / 3, 1200, 720},
+                         Case{2340, 1080, 1.5f, 1560, 720}, Case{3840, 2160, 3, 1280, 720},
+                         Case{1024, 768, 1024.0f / 1200, 1200, 900}, Case{1080, 2340, 0.9f, 1200, 2600}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_NEAR(ui.pixelsPerUnit(c.w, c.h), c.pixelsPerUnit, 1e-4f);
+        const Vec2 size = ui.uiSize(c.w, c.h);
+        EXPECT_NEAR(size.x, c.uiWidth, 1e-2f);
+        EXPECT_NEAR(size.y, c.uiHeight, 1e-2f);
+        // The screen's corners are the UI's corners.
+        const Vec2 corner = ui.uiToScreen({-size.x * 0.5f, size.y * 0.5f}, c.w, c.h);
+        EXPECT_NEAR(corner.x, 0, 1e-2f);
+        EXPECT_NEAR(corner.y, 0, 1e-2f);
+    }
+    // Without a minimum the height alone decides, as before.
+    EXPECT_NEAR(UiRoot(720).pixelsPerUnit(1080, 2340), 3.25f, 1e-4f);
+}
+
+TEST_F(UiFixture, PortraitWindowAnchorsAtItsRealEdgesAndTheBackdropStillCovers) {
+    runtime.destroyImmediate(*root);
+    root = &runtime.createObject("UI Root");
+    root->addComponent<UiRoot>(720.0f, 1200.0f);
+    GameObject& corner = runtime.createObject("Corner", root);
+    corner.addComponent<UiAnchor>(AnchorSide::BottomRight, Vec2(-90, 72));
+    GameObject& backdrop = runtime.createObject("Backdrop", root);
+    backdrop.addComponent<UiAnchor>(AnchorSide::Center, Vec2(0, -40)).setCover({1800, 900});
+    step();
+    EXPECT_NEAR(backdrop.transform().localScale().x, 1, 1e-4f);  // 1280 x 720: already covered
+    screen->setSize(1080, 2340);
+    step();
+    EXPECT_NEAR(corner.transform().position().x, 600 - 90, 1e-3f);
+    EXPECT_NEAR(corner.transform().position().y, -1300 + 72, 1e-3f);
+    // 2 x (1300 + 40) units of height to cover from a point 40 below the middle.
+    EXPECT_NEAR(backdrop.transform().localScale().x, 2680.0f / 900, 1e-3f);
+    // A button at a corner is still hit where it is drawn.
+    button("Edge", nullptr, {500, 1200}, {100, 100});
+    const Vec2 at = root->getComponent<UiRoot>()->uiToScreen({500, 1200}, 1080, 2340);
+    input->injectPointerDown(at, 0);
+    step();
+    input->injectPointerUp(at, 0);
+    step();
+    EXPECT_EQ(events, (Events{"Edge:press", "Edge:release", "Edge:click"}));
+}
+
 }  // namespace
 }  // namespace taxi::test

@@ -1,6 +1,8 @@
 // UiRoot: marks the root of a widget tree ("UI Root"). Its units are
-// reference pixels: the reference height always fills the screen's height
-// and the width follows the screen's shape. It makes a child "Camera", an
+// reference pixels: the reference height fills the screen's height and the
+// width follows the screen's shape, unless that would leave less than the
+// minimum width; then the minimum width fills the screen's width and the
+// height follows (a portrait window gets more height, not a cut-off UI). It makes a child "Camera", an
 // orthographic camera matching the UI, for screen-point conversions.
 #pragma once
 
@@ -13,11 +15,14 @@ class UiRoot : public Component {
 public:
     static constexpr float kDefaultReferenceHeight = 720;
 
-    explicit UiRoot(float referenceHeight = kDefaultReferenceHeight) : referenceHeight_(referenceHeight) {}
+    /// `minimumWidth` 0: the width is whatever the screen's shape gives.
+    explicit UiRoot(float referenceHeight = kDefaultReferenceHeight, float minimumWidth = 0)
+        : referenceHeight_(referenceHeight), minimumWidth_(minimumWidth) {}
 
     [[nodiscard]] float referenceHeight() const { return referenceHeight_; }
-    /// Screen pixels per UI unit for a frame of that height.
-    [[nodiscard]] float pixelsPerUnit(int screenHeight) const;
+    [[nodiscard]] float minimumWidth() const { return minimumWidth_; }
+    /// Screen pixels per UI unit for a frame of that size.
+    [[nodiscard]] float pixelsPerUnit(int screenWidth, int screenHeight) const;
     /// The screen's size in UI units.
     [[nodiscard]] Vec2 uiSize(int screenWidth, int screenHeight) const;
     /// Screen pixels ((0,0) top-left) to root units (y up, centre origin) and back.
@@ -28,6 +33,7 @@ public:
 
 private:
     float referenceHeight_;
+    float minimumWidth_;
 };
 
 }  // namespace taxi

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
@@ -108,6 +109,10 @@ void UiSystem::layout(Runtime& runtime) {
         const UiRoot* ui = root->getComponent<UiRoot>();
         if (!ui) continue;
         const Vec2 size = ui->uiSize(w, h);
+        // The point-conversion camera sees the whole UI, however tall a narrow window makes it.
+        if (GameObject* cam = root->findChild("Camera"))
+            if (auto* c = cam->getComponent<Camera>(); c && c->orthographicSize() != size.y * 0.5f)
+                c->setOrthographicSize(size.y * 0.5f);
         auto place = [&](auto&& self, GameObject& o) -> void {
             if (!o.activeInHierarchy()) return;
             if (const auto* a = o.getComponent<UiAnchor>(); a && a->enabled()) {
@@ -116,6 +121,10 @@ void UiSystem::layout(Runtime& runtime) {
                 const Vec3 now = o.transform().position();
                 // Written only when it moved, so transforms stay clean between resizes.
                 if (glm::length(Vec2(world) - Vec2(now)) > 1e-4f) o.transform().setPosition({world.x, world.y, now.z});
+                if (a->covers()) {
+                    const float k = a->coverScale(size);
+                    if (o.transform().localScale().x != k) o.transform().setLocalScale(Vec3(k, k, 1));
+                }
             }
             for (GameObject* c : o.children()) self(self, *c);
         };
@@ -130,7 +139,7 @@ void UiSystem::walkAll(Runtime& runtime, Canvas2D* canvas) {
         const UiRoot* ui = root->getComponent<UiRoot>();
         if (!ui) continue;
         root_ = ui;
-        pixelsPerUnit_ = ui->pixelsPerUnit(h);
+        pixelsPerUnit_ = ui->pixelsPerUnit(w, h);
         rootInverse_ = glm::inverse(affine2D(root->transform().localToWorldMatrix()));
         // Root units (y up, centre origin) to screen pixels (y down, top-left origin).
         toScreen_ = glm::mat3(glm::vec3(pixelsPerUnit_, 0, 0), glm::vec3(0, -pixelsPerUnit_, 0),
