@@ -184,15 +184,6 @@ Button& controlChoice(UiBuilder& ui, GameObject& parent, const std::string& name
     return b;
 }
 
-/// Keyboard and gamepad answers for a dialog: focus order, main and back buttons.
-void navigate(GameObject& dialog, std::initializer_list<Button*> order, std::initializer_list<Button*> main,
-              std::initializer_list<Button*> back) {
-    auto& nav = dialog.addComponent<MenuNavigator>();
-    for (Button* b : order) nav.buttons.emplace_back(b);
-    for (Button* b : main) nav.mainButtons.emplace_back(b);
-    for (Button* b : back) nav.backButtons.emplace_back(b);
-}
-
 void buildPause(UiBuilder& ui, GameObject& root, Gui& gui) {
     GameObject& pause = ui.node("GamePause", root);
     gui.menu_GamePause = &pause;

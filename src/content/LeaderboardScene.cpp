@@ -1,10 +1,13 @@
 #include "content/LeaderboardScene.h"
 
+#include <vector>
+
 #include "content/MenuScreen.h"
 #include "leaderboard/ScoreUI.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Sprite.h"
 
@@ -46,12 +49,17 @@ void buildLeaderboardScene(Runtime& rt) {
 
     struct Tab { const char* name; const char* sprite; Vec2 at, size; void (ScoreUI::*handler)(); };
     const Vec2 mode(250, 64), period(210, 58);
+    std::vector<Button*> tabs;
     for (const Tab& t : {Tab{"MyWorldRanking", "My_world_ranking_on", {-130, 240}, mode, &ScoreUI::ClickOnWorldRanking},
                          Tab{"Top10Players", "top_ten_off", {130, 240}, mode, &ScoreUI::ClickOnTopTen},
                          Tab{"TodaySprite", "today_selected", {-230, 172}, period, &ScoreUI::OnTodayClick},
                          Tab{"WeekSprite", "week_unselected", {0, 172}, period, &ScoreUI::OnWeekClick},
                          Tab{"MonthSprite", "month_unselected", {230, 172}, period, &ScoreUI::OnMonthClick}})
-        screen.art.iconButton(t.name, page, t.sprite, t.at, t.size).onClick.add(callOn(board, t.handler));
+    {
+        Button& b = screen.art.iconButton(t.name, page, t.sprite, t.at, t.size);
+        b.onClick.add(callOn(board, t.handler));
+        tabs.push_back(&b);
+    }
 
     GameObject& frame = screen.ui.sprite("Board", page, "panel", {0, -98}, {900, 440}, colors::kWhite, true).gameObject();
     struct Column { const char* name; const char* text; float x; float width; TextAlign align; };
@@ -84,8 +92,12 @@ void buildLeaderboardScene(Runtime& rt) {
     text.setEffect(TextEffect::Shadow);
 
     GameObject& corner = screen.ui.anchored("BackAnchor", screen.root, AnchorSide::TopLeft, {110, -52});
-    menuButton(screen.ui, "Back", corner, "BACK", Vec2(0), {180, 64}, screenColors::kButtonGrey,
-                         callOn(board, &ScoreUI::okButtonClick));
+    Button& back = menuButton(screen.ui, "Back", corner, "BACK", Vec2(0), {180, 64}, screenColors::kButtonGrey,
+                              callOn(board, &ScoreUI::okButtonClick));
+    // The tabs, then back; Escape is the board's own back key.
+    MenuNavigator& keys = navigate(page, {}, {&back}, {});
+    for (Button* b : tabs) keys.buttons.emplace_back(b);
+    keys.buttons.emplace_back(&back);
 }
 
 }  // namespace taxi

@@ -12,6 +12,7 @@
 #include "platform/host/Host.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TouchCollider.h"
 
@@ -30,9 +31,17 @@ GameObject& page(MainMenuUi& m, const char* name, const char* title, const Vec2&
     GameObject& card = ui.sprite("Card", p, "panel", Vec2(0), size, colors::kWhite, true).gameObject();
     card.addComponent<TouchCollider>();
     ui.label("Title", p, title, {0, size.y * 0.5f - 42}, {size.x - 40, 56}, 40, screenColors::kTitle, true);
-    menuButton(ui, "Button_Back", p, "BACK", {0, 48 - size.y * 0.5f}, {240, 64}, screenColors::kButtonGrey,
-                  callOn(m.menu, back));
+    Button& b = menuButton(ui, "Button_Back", p, "BACK", {0, 48 - size.y * 0.5f}, {240, 64},
+                           screenColors::kButtonGrey, callOn(m.menu, back));
+    // Enter goes back; Escape is the menu's own back key.
+    navigate(p, {&b}, {&b}, {});
     return p;
+}
+
+// Puts a page's button in its focus order, ahead of the back button.
+void focusFirst(GameObject& page, Button& b) {
+    auto& order = page.getComponent<MenuNavigator>()->buttons;
+    order.insert(order.end() - 1, Ref<Button>(&b));
 }
 
 Label& text(MainMenuUi& m, GameObject& parent, const char* body, const Vec2& at, const Vec2& size, float fontSize) {
@@ -101,9 +110,11 @@ void buildAchievementMenu(MainMenuUi& m) {
                                    .gameObject();
             m.screen.art.sprite("Lock", lock, "lock", Vec2(0), {44, 44});
             Ref<Menu> menu = m.menu;
-            ui.makeButton(badge).onClick.add([menu, n] {
+            Button& b = ui.makeButton(badge);
+            b.onClick.add([menu, n] {
                 if (Menu* c = menu.get()) c->Clicked_Achieve(n);
             });
+            focusFirst(p, b);
         }
     }
     Sprite& strip = ui.sprite("DetailStrip", card, "panel", {0, -165}, {900, 62}, rgb(0x9fb4ff), true);
@@ -137,10 +148,12 @@ void buildLicenceMenu(MainMenuUi& m) {
         ui.label("Locked", cover, "NOT YET EARNED", {0, -6}, {560, 50}, 36, screenColors::kTitle, true);
         ui.label("Needs", cover, kLicenceNeeds[static_cast<std::size_t>(n)], {0, -60}, {560, 40}, 24);
     }
-    ui.iconButton("Button_PrevLicence", card, "arrow_left", {-390, 14}, {84, 84})
-        .onClick.add(callOn(m.menu, &Menu::Clicked_PrevLicence));
-    ui.iconButton("Button_NextLicence", card, "arrow_right", {390, 14}, {84, 84})
-        .onClick.add(callOn(m.menu, &Menu::Clicked_NextLicence));
+    Button& prev = ui.iconButton("Button_PrevLicence", card, "arrow_left", {-390, 14}, {84, 84});
+    prev.onClick.add(callOn(m.menu, &Menu::Clicked_PrevLicence));
+    Button& next = ui.iconButton("Button_NextLicence", card, "arrow_right", {390, 14}, {84, 84});
+    next.onClick.add(callOn(m.menu, &Menu::Clicked_NextLicence));
+    focusFirst(p, prev);
+    focusFirst(p, next);
     p.setActive(false);
 }
 
@@ -165,8 +178,9 @@ void buildLoadingMenu(MainMenuUi& m) {
 
 void buildMenuPrivacyPrompt(MainMenuUi& m) {
     const PrivacyPromptParts parts = buildPrivacyPrompt(m.screen.ui, m.screen.root, "privacy_policy_prompt", 600);
-    menuButton(m.screen.ui, "Button_Back", parts.card, "BACK", {0, -252}, {240, 66}, screenColors::kButtonGrey,
-                           callOn(m.menu, &Menu::OnprivacyBackClick));
+    Button& back = menuButton(m.screen.ui, "Button_Back", parts.card, "BACK", {0, -252}, {240, 66},
+                              screenColors::kButtonGrey, callOn(m.menu, &Menu::OnprivacyBackClick));
+    navigate(parts.prompt, {&back}, {&back}, {});
     parts.prompt.setActive(false);
 }
 

@@ -1,6 +1,7 @@
 #include "content/MainMenuScene.h"
 
 #include <string>
+#include <vector>
 
 #include "content/AdObjects.h"
 #include "content/CrossPromotionCorner.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiAnchor.h"
 
@@ -37,12 +39,14 @@ GameObject& carouselButton(MainMenuUi& m, GameObject& parent, const char* name, 
 }
 
 // A small corner button: an icon over a caption.
-void cornerButton(MainMenuUi& m, GameObject& parent, const char* name, const char* icon, const char* caption,
+Button& cornerButton(MainMenuUi& m, GameObject& parent, const char* name, const char* icon, const char* caption,
                   const Vec2& at, std::function<void()> onClick) {
     Sprite& s = m.screen.ui.sprite(name, parent, "panel", at, {132, 112}, colors::kWhite, true);
     m.screen.art.sprite("Icon", s.gameObject(), icon, {0, 14}, {68, 68});
     m.screen.ui.label("Caption", s.gameObject(), caption, {0, -38}, {130, 28}, 19, screenColors::kPanelText, true);
-    m.screen.ui.makeButton(s.gameObject()).onClick.add(std::move(onClick));
+    Button& b = m.screen.ui.makeButton(s.gameObject());
+    b.onClick.add(std::move(onClick));
+    return b;
 }
 
 }  // namespace
@@ -76,23 +80,30 @@ void buildMainMenu(MainMenuUi& m) {
              rgb(0xfde7c4));
 
     GameObject& left = ui.anchored("BottomLeft", main, AnchorSide::BottomLeft, {90, 72});
-    cornerButton(m, left, "Button_About", "About us", "ABOUT", Vec2(0), callOn(m.menu, &Menu::Clicked_About));
-    cornerButton(m, left, "Button_Privacy", "check_bar", "PRIVACY", {148, 0}, callOn(m.menu, &Menu::OnPrivacyClick));
+    Button& about =
+        cornerButton(m, left, "Button_About", "About us", "ABOUT", Vec2(0), callOn(m.menu, &Menu::Clicked_About));
+    Button& privacy = cornerButton(m, left, "Button_Privacy", "check_bar", "PRIVACY", {148, 0},
+                                   callOn(m.menu, &Menu::OnPrivacyClick));
 
     // The online screens, when this build has them.
     Runtime& rt = m.screen.rt;
     Runtime* runtime = &rt;
     GameObject& right = ui.anchored("BottomRight", main, AnchorSide::BottomRight, {-90, 72});
     float x = 0;
+    std::vector<Button*> online;
     for (const auto& [scene, caption, icon] : {std::tuple{"Scene_SubmitScore", "SUBMIT", "star"},
                                               std::tuple{"Scene_Leaderboard", "SCORES", "character_3"}}) {
         if (!rt.hasScene(scene)) continue;
         const std::string name = std::string("Button_") + (scene + 6);
-        cornerButton(m, right, name.c_str(), icon, caption, {x, 0}, [runtime, scene = std::string(scene)] {
-            runtime->loadScene(scene);
-        });
+        online.push_back(&cornerButton(m, right, name.c_str(), icon, caption, {x, 0},
+                                       [runtime, scene = std::string(scene)] { runtime->loadScene(scene); }));
         x -= 148;
     }
+    // Enter opens the current option; Escape stays with the menu's own back key.
+    auto button = [](GameObject& o) { return o.getComponent<Button>(); };
+    MenuNavigator& nav = navigate(main, {button(prev), button(current), button(next), &about, &privacy},
+                                  {button(current)}, {});
+    for (auto it = online.rbegin(); it != online.rend(); ++it) nav.buttons.emplace_back(*it);
 }
 
 void addMainMenuChildren(MainMenuUi& m) {
@@ -113,6 +124,10 @@ void addMainMenuChildren(MainMenuUi& m) {
     auto& hide = main->addComponent<HideUnderPrompt>();
     hide.target = &holder;
     hide.prompt = m.screen.root.findChild("privacy_policy_prompt");
+    // The privacy prompt opens over the menu or a page: it alone answers the keys then.
+    for (const char* covered : {"MainMenu", "AboutMenu", "Achievment", "LicenseMenu", "HelpMenu"})
+        if (GameObject* o = m.screen.root.findChild(covered))
+            if (auto* nav = o->getComponent<MenuNavigator>()) nav->coveredBy.emplace_back(hide.prompt.get());
 }
 
 void buildMainMenuScene(Runtime& rt) {

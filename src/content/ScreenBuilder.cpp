@@ -4,6 +4,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SpriteAtlas.h"
@@ -72,6 +73,15 @@ Button& ScreenParts::makeButton(GameObject& o) {
 void ScreenParts::dim(GameObject& parent) {
     Sprite& s = sprite("Dim", parent, "veil", Vec2(0), Vec2(6000, 3000), colors::kWhite, true);
     s.gameObject().addComponent<TouchCollider>();
+}
+
+MenuNavigator& navigate(GameObject& dialog, std::initializer_list<Button*> order, std::initializer_list<Button*> main,
+                        std::initializer_list<Button*> back) {
+    auto& nav = dialog.addComponent<MenuNavigator>();
+    for (Button* b : order) nav.buttons.emplace_back(b);
+    for (Button* b : main) nav.mainButtons.emplace_back(b);
+    for (Button* b : back) nav.backButtons.emplace_back(b);
+    return nav;
 }
 
 }  // namespace taxi

@@ -4,6 +4,7 @@
 // the screen's controller, and the dark veil behind a prompt.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@ namespace taxi {
 
 class Runtime;
 class GameObject;
+class MenuNavigator;
 class Sprite;
 class SpriteAtlas;
 
@@ -64,6 +66,11 @@ private:
     Runtime& rt_;
     std::shared_ptr<const SpriteAtlas> atlas_;
 };
+
+/// Keyboard and gamepad answers for a dialog (a MenuNavigator on it): focus
+/// order, main buttons (Enter) and back buttons (Escape, the back key).
+MenuNavigator& navigate(GameObject& dialog, std::initializer_list<Button*> order, std::initializer_list<Button*> main,
+                        std::initializer_list<Button*> back);
 
 /// The parts, with buttons bound to handlers of the controller (kept by handle).
 template <typename Controller>

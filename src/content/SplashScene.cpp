@@ -8,6 +8,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiAnchor.h"
 
@@ -32,8 +33,9 @@ void buildBonus(MenuScreen& s, Daily_Bonus_Controller& bonus) {
     s.art.sprite("Coin", card, "coin", {-150, 0}, {84, 84});
     Label& amount = s.ui.label("Label", card, "", {40, 0}, {300, 80}, 56, rgb(0xfff3b0), true, TextAlign::Left);
     amount.setEffect(TextEffect::Outline, rgb(0x000000, 0.7f));
-    menuButton(s.ui, "Button_Ok", card, "TAKE IT", {0, -130}, {280, 76}, screenColors::kButtonGreen,
-                    callOn(Ref<Daily_Bonus_Controller>(&bonus), &Daily_Bonus_Controller::Clicked_Bonus_Button_Ok));
+    Button& ok = menuButton(s.ui, "Button_Ok", card, "TAKE IT", {0, -130}, {280, 76}, screenColors::kButtonGreen,
+                            callOn(Ref<Daily_Bonus_Controller>(&bonus), &Daily_Bonus_Controller::Clicked_Bonus_Button_Ok));
+    navigate(panel, {&ok}, {&ok}, {&ok});
     bonus.dailyBonus = &panel;
     bonus.labelBonus = &amount;
     panel.setActive(false);
@@ -58,9 +60,16 @@ void buildSplashScene(Runtime& rt) {
 
     buildBonus(s, s.root.addComponent<Daily_Bonus_Controller>());
 
-    GameObject& card = buildPrivacyPrompt(s.ui, s.root, "privacy_policy_prompt", 600).card;
-    menuButton(s.ui, "Button_Accept", card, "ACCEPT", {0, -252}, {280, 66}, screenColors::kButtonGreen,
-                    callOn(controller, &Controller_EngineUI::PrivacyPolicyAccept));
+    const PrivacyPromptParts prompt = buildPrivacyPrompt(s.ui, s.root, "privacy_policy_prompt", 600);
+    Button& accept = menuButton(s.ui, "Button_Accept", prompt.card, "ACCEPT", {0, -252}, {280, 66},
+                                screenColors::kButtonGreen, callOn(controller, &Controller_EngineUI::PrivacyPolicyAccept));
+    navigate(prompt.prompt, {&accept}, {&accept}, {});
+    // The prompt answers first, then the bonus under it, then START.
+    GameObject* bonus = s.root.findChild("DailyBonus");
+    bonus->getComponent<MenuNavigator>()->coveredBy.emplace_back(&prompt.prompt);
+    MenuNavigator& startKeys = navigate(start.gameObject(), {&start}, {&start}, {});
+    startKeys.coveredBy.emplace_back(&prompt.prompt);
+    startKeys.coveredBy.emplace_back(bonus);
 }
 
 }  // namespace taxi

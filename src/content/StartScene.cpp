@@ -8,6 +8,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiSystem.h"
 #include "promo/zantorix_engine.h"
@@ -39,17 +40,20 @@ void buildConsent(Runtime& rt) {
     Ref<PrivacyPolicy> policy = &consent;
     auto call = [policy](void (PrivacyPolicy::*f)()) { return callOn(policy, f); };
 
-    GameObject& card = buildPrivacyPrompt(screen.ui, screen.root, "Panel_PrivacyPolicy", 640).card;
+    const PrivacyPromptParts policyParts = buildPrivacyPrompt(screen.ui, screen.root, "Panel_PrivacyPolicy", 640);
+    GameObject& card = policyParts.card;
     GameObject& box = screen.art.sprite("CheckBox", card, "check_sign", {-400, -262}, {52, 52}).gameObject();
-    screen.ui.makeButton(box).onClick.add([policy](GameObject& sender) {
+    Button& check = screen.ui.makeButton(box);
+    check.onClick.add([policy](GameObject& sender) {
         if (PrivacyPolicy* p = policy.get()) p->OnPrivacyCheckBoxButtonClick(sender);
     });
     screen.ui.label("CheckCaption", card, "I do not accept", {-270, -262}, {200, 40}, 22, screenColors::kPanelText, false,
                     TextAlign::Left);
-    menuButton(screen.ui, "Button_Privacy", card, "READ ONLINE", {40, -262}, {220, 62}, screenColors::kButtonBlue,
-                         call(&PrivacyPolicy::OnPrivacyButtonClick));
-    menuButton(screen.ui, "Button_Ok", card, "ACCEPT", {310, -262}, {220, 62}, screenColors::kButtonGreen,
-                         call(&PrivacyPolicy::OnPrivacyOkButtonClick));
+    Button& read = menuButton(screen.ui, "Button_Privacy", card, "READ ONLINE", {40, -262}, {220, 62},
+                              screenColors::kButtonBlue, call(&PrivacyPolicy::OnPrivacyButtonClick));
+    Button& ok = menuButton(screen.ui, "Button_Ok", card, "ACCEPT", {310, -262}, {220, 62},
+                            screenColors::kButtonGreen, call(&PrivacyPolicy::OnPrivacyOkButtonClick));
+    MenuNavigator& policyKeys = navigate(policyParts.prompt, {&check, &read, &ok}, {&ok}, {});
 
     GameObject& refused = screen.ui.node("Panel_PrivacyPolicyAccept", screen.root);
     screen.ui.dim(refused);
@@ -60,10 +64,12 @@ void buildConsent(Runtime& rt) {
                                  "again and accept it, or leave the game.",
                                  {0, 30}, {620, 120}, 25);
     why.setWrap(true);
-    menuButton(screen.ui, "Button_Back", box2, "BACK", {-150, -120}, {240, 70}, screenColors::kButtonBlue,
-                         call(&PrivacyPolicy::OnPrivacyBackButtonClick));
-    menuButton(screen.ui, "Button_Exit", box2, "EXIT", {150, -120}, {240, 70}, screenColors::kButtonRed,
-                         call(&PrivacyPolicy::OnPrivacyExitButtonClick));
+    Button& back = menuButton(screen.ui, "Button_Back", box2, "BACK", {-150, -120}, {240, 70},
+                              screenColors::kButtonBlue, call(&PrivacyPolicy::OnPrivacyBackButtonClick));
+    Button& exit = menuButton(screen.ui, "Button_Exit", box2, "EXIT", {150, -120}, {240, 70},
+                              screenColors::kButtonRed, call(&PrivacyPolicy::OnPrivacyExitButtonClick));
+    navigate(refused, {&back, &exit}, {&back}, {&back});
+    policyKeys.coveredBy.emplace_back(&refused);
     refused.setActive(false);
 }
 

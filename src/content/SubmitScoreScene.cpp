@@ -1,10 +1,14 @@
 #include "content/SubmitScoreScene.h"
 
+#include <string>
+#include <vector>
+
 #include "content/MenuScreen.h"
 #include "leaderboard/SubmitScoreUI.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextInput.h"
 
@@ -18,7 +22,7 @@ void buildSubmitScoreScene(Runtime& rt) {
     GameObject& panel = ui.node("Panel - SubmitBoard", screen.root);
     Ref<SubmitScoreUI> submit = &panel.addComponent<SubmitScoreUI>();
     GameObject& board = ui.sprite("Board", panel, "panel", {0, -40}, {900, 540}, colors::kWhite, true).gameObject();
-    menuButton(ui, "Close", board, "X", {410, 230}, {64, 64}, screenColors::kButtonRed,
+    Button& close = menuButton(ui, "Close", board, "X", {410, 230}, {64, 64}, screenColors::kButtonRed,
                   callOn(submit, &SubmitScoreUI::closeButtonClick));
 
     // The driver on the left, the best score and the name on the right.
@@ -36,25 +40,32 @@ void buildSubmitScoreScene(Runtime& rt) {
     input.setLabel(&typed);
     input.setDefaultText(SubmitScoreUI::kDefaultName);
     ui.label("DefaultNameText", board, "", {60, 26}, {320, 60}, 36, screenColors::kPanelText, true);
-    menuButton(ui, "EditName", board, "EDIT", {280, 26}, {130, 58}, screenColors::kButtonBlue,
+    Button& edit = menuButton(ui, "EditName", board, "EDIT", {280, 26}, {130, 58}, screenColors::kButtonBlue,
                   callOn(submit, &SubmitScoreUI::editButtonClick));
 
     GameObject& icons = ui.node("Icon List", board, {0, -100});
     ui.label("Caption", icons, "Tap a driver to pick your icon", {0, 50}, {700, 30}, 20, screenColors::kHint);
+    std::vector<Button*> picks;
     for (int n = 1; n <= 10; ++n) {
         const std::string sprite = "character_" + std::to_string(n);
-        art.iconButton("Icon_" + std::to_string(n), icons, sprite.c_str(),
-                       {-360.0f + 80.0f * static_cast<float>(n - 1), 0}, {70, 70})
-            .onClick.add([submit](GameObject& button) {
+        Button& pick = art.iconButton("Icon_" + std::to_string(n), icons, sprite.c_str(),
+                                      {-360.0f + 80.0f * static_cast<float>(n - 1), 0}, {70, 70});
+        picks.push_back(&pick);
+        pick.onClick.add([submit](GameObject& button) {
                 if (SubmitScoreUI* s = submit.get()) s->character_id(button);
             });
     }
 
     ui.label("NoticeBoardText", board, "", {0, -100}, {800, 50}, 34, screenColors::kPanelText, true);
-    menuButton(ui, "SubmitButton", board, "SUBMIT", {0, -212}, {280, 72}, screenColors::kButtonGreen,
+    Button& send = menuButton(ui, "SubmitButton", board, "SUBMIT", {0, -212}, {280, 72}, screenColors::kButtonGreen,
                   callOn(submit, &SubmitScoreUI::submitButtonClick));
-    menuButton(ui, "OkName", board, "OK", {0, -212}, {280, 72}, screenColors::kButtonGreen,
-                  callOn(submit, &SubmitScoreUI::okButtonClick));
+    Button& ok = menuButton(ui, "OkName", board, "OK", {0, -212}, {280, 72}, screenColors::kButtonGreen,
+                            callOn(submit, &SubmitScoreUI::okButtonClick));
+    // Enter submits (or takes the name), Escape closes.
+    MenuNavigator& keys = navigate(panel, {&close, &edit}, {&send, &ok}, {&close});
+    for (Button* b : picks) keys.buttons.emplace_back(b);
+    keys.buttons.emplace_back(&send);
+    keys.buttons.emplace_back(&ok);
 }
 
 }  // namespace taxi

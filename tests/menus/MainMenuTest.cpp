@@ -230,5 +230,42 @@ TEST_F(MainMenu, TheVideoOfferGoesWhileThePrivacyPromptIsOpenAndComesBackAfter) 
     AdCoVideoAdCalling::ResetStatics();
 }
 
+TEST_F(MainMenu, KeysMoveAlongTheButtonsEnterChoosesAndEscapeStaysWithTheMenuOnce) {
+    Menu& m = openMenu();
+    S::isSound = 1;
+    key(Key::Right);  // from the middle to the next button
+    key(Key::Enter);
+    EXPECT_EQ(m.currentOptionButton, 3);
+    key(Key::Left);
+    key(Key::Enter);  // the middle one now shows sound
+    EXPECT_EQ(S::isSound, 0);
+    // The privacy prompt over the menu takes Enter alone.
+    m.OnPrivacyClick();
+    frames(1);
+    key(Key::Enter);
+    EXPECT_FALSE(active("UI Root/privacy_policy_prompt"));
+    EXPECT_EQ(S::isSound, 0);
+    EXPECT_EQ(m.currentMenu, Menu::MAIN_MENU);
+    // A page: Enter is its back button; Escape closes it and does not go on to the exit prompt.
+    for (Key k : {Key::Enter, Key::Escape}) {
+        m.Clicked_Help();
+        frames(1);
+        key(k);
+        EXPECT_EQ(m.currentMenu, Menu::MAIN_MENU);
+        EXPECT_FALSE(zantorix_engine::is_show_prompt);
+        EXPECT_FALSE(active("UI Root/HelpMenu"));
+    }
+    key(Key::Escape);
+    EXPECT_EQ(m.currentMenu, Menu::EXIT_MENU);
+    key(Key::Escape);
+    EXPECT_EQ(m.currentMenu, Menu::MAIN_MENU);
+    // Back at the menu the focus starts again from the middle button: Enter plays it.
+    key(Key::Right);
+    key(Key::Left);
+    key(Key::Enter);
+    EXPECT_EQ(m.currentOptionButton, 3);
+    EXPECT_EQ(S::isSound, 1);
+}
+
 }  // namespace
 }  // namespace taxi::test

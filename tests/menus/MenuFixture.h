@@ -75,6 +75,13 @@ struct MenuFixture : ::testing::Test {
         input->injectTap(screenPoint(path));
         frames(3);
     }
+    /// A key pressed and released, a frame each.
+    void key(Key k) {
+        input->injectKey(k, true);
+        frames(1);
+        input->injectKey(k, false);
+        frames(1);
+    }
     void pressBack() {
         input->injectKey(Key::Back, true);
         frames(1);

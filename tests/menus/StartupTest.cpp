@@ -70,6 +70,35 @@ TEST_F(Startup, LaterStartsGoStraightToTheSplashWhichAsksUntilAcceptedOnce) {
     EXPECT_EQ(rt.activeScene(), "Scene_MainMenu");
 }
 
+TEST_F(Startup, EnterAnswersConsentThenTheSplashPromptTheBonusAndStart) {
+    boot();
+    key(Key::Tab);  // to the box: Enter ticks "I do not accept"
+    key(Key::Enter);
+    key(Key::Tab);
+    key(Key::Tab);
+    key(Key::Enter);
+    EXPECT_TRUE(active("UI Root/Panel_PrivacyPolicyAccept"));
+    key(Key::Escape);  // back to the policy
+    EXPECT_TRUE(active("UI Root/Panel_PrivacyPolicy"));
+    tap(std::string(kPolicy) + "CheckBox");  // accepting again
+    key(Key::Enter);
+    frames(2);
+    ASSERT_EQ(rt.activeScene(), "Scene_Splash");
+    frames(1);
+    ASSERT_TRUE(active("UI Root/privacy_policy_prompt"));
+    ASSERT_TRUE(active("UI Root/DailyBonus"));
+    key(Key::Enter);  // the prompt over the bonus first
+    EXPECT_FALSE(active("UI Root/privacy_policy_prompt"));
+    EXPECT_TRUE(active("UI Root/DailyBonus"));
+    EXPECT_EQ(rt.activeScene(), "Scene_Splash");
+    key(Key::Enter);
+    EXPECT_FALSE(active("UI Root/DailyBonus"));
+    EXPECT_EQ(rt.activeScene(), "Scene_Splash");
+    key(Key::Enter);
+    frames(2);
+    EXPECT_EQ(rt.activeScene(), "Scene_MainMenu");
+}
+
 TEST_F(Startup, BootComponentLivesOnAndAsksTheHostAtStartUp) {
     prefs->setInt("FirstTimeEntry", 1);
     boot();

@@ -82,7 +82,14 @@ void MenuNavigator::step(int direction) {
 
 void MenuNavigator::update() {
     const Input* in = runtime().service<Input>();
-    if (!in || time().frameCount() == openedFrame_) return;
+    if (!in) return;
+    for (const ObjectRef& cover : coveredBy)
+        if (const GameObject* o = cover.get(); o && o->activeInHierarchy()) {
+            // Counted as opening again: the key that closes the prompt stays with the prompt.
+            openedFrame_ = time().frameCount() + 1;
+            return;
+        }
+    if (time().frameCount() == openedFrame_) return;
     if (in->backKeyDown()) {
         if (Button* back = firstActive(backButtons)) click(*back);
         return;

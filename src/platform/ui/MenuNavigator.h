@@ -29,6 +29,8 @@ public:
     std::vector<Ref<Button>> mainButtons;
     /// Escape: the first active one of these (none: Escape does nothing).
     std::vector<Ref<Button>> backButtons;
+    /// Prompts that open over this dialog: while one is active, it answers and this one waits.
+    std::vector<ObjectRef> coveredBy;
 
     /// The focused button, or null.
     [[nodiscard]] Button* focused() const;
