@@ -20,9 +20,9 @@ MenuScreen buildMenuScreen(Runtime& rt) {
     camera.addComponent<Camera>().setClearFlags(ClearFlags::Sky);
 
     GameObject& root = rt.createObject("UI Root");
-    // The pages are laid out for a 1200-unit wide screen at least: a narrower
+    // The pages are laid out for a 1280-unit wide screen at least: a narrower
     // window (4:3, portrait) shrinks them to fit and gives them more height.
-    root.addComponent<UiRoot>(720.0f, 1200.0f);
+    root.addComponent<UiRoot>(720.0f, 1280.0f);
     const UiSystem* system = rt.service<UiSystem>();
     MenuScreen screen{rt, root, ScreenParts(rt, gameScreenAtlas(system && system->font() ? system->font().get() : nullptr)),
                       ScreenParts(rt, nullptr)};

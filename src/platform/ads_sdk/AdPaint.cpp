@@ -23,8 +23,8 @@ GuiStyle textStyle(float fontSize, const Color& color, bool bold) {
 
 AdFrame adFrame(const Gui& gui) {
     const float w = static_cast<float>(gui.screenWidth()), h = static_cast<float>(gui.screenHeight());
-    // Sized by the height, but never wider than a 1200-unit screen allows (a portrait phone).
-    return {w, h, std::max(0.5f, std::min(h / 720.0f, w / 1200.0f))};
+    // Sized by the height, but never wider than a 1280-unit screen allows (a portrait phone).
+    return {w, h, std::max(0.5f, std::min(h / 720.0f, w / 1280.0f))};
 }
 
 AdPainter::AdPainter() : pixel_(std::make_unique<Texture>(1, 1, colors::kWhite)) {}
