@@ -46,9 +46,12 @@ void addPresentationServices(Runtime& runtime, const AppOptions& options, Input&
 
 }  // namespace
 
+std::filesystem::path settingsPath(const AppOptions& options) {
+    return options.prefs.empty() ? defaultSettingsPath() : std::filesystem::path(options.prefs);
+}
+
 void addPlatformServices(Runtime& runtime, const AppOptions& options) {
-    const auto prefs = options.prefs.empty() ? defaultSettingsPath() : std::filesystem::path(options.prefs);
-    auto& settings = runtime.addService(SettingsStore::open(prefs, runtime.log()));
+    auto& settings = runtime.addService(SettingsStore::open(settingsPath(options), runtime.log()));
     auto launch = std::make_unique<LaunchOptions>();
     launch->autopilot = options.autopilot;
     if (!options.services.empty()) launch->servicesUrl = options.services;
