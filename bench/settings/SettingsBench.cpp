@@ -44,8 +44,16 @@ struct BenchStore {
     }
 };
 
-// One save of the lasting values, as every 10 s of play; flushed now and then
-// so the queue stays as short as it is in a game.
+// Flushes after every eighth call, outside the timing, so the queue stays as
+// short as it is in a game.
+void settleNow(benchmark::State& state, BenchStore& b, std::size_t& calls) {
+    if (++calls % 8 != 0) return;
+    state.PauseTiming();
+    b.store->flush();
+    state.ResumeTiming();
+}
+
+// One save of the lasting values, as every 10 s of play.
 void BM_SaveBatch(benchmark::State& state) {
     BenchStore b;
     int value = 0;
@@ -57,11 +65,7 @@ void BM_SaveBatch(benchmark::State& state) {
             for (const char* key : kSaveKeys) b.store->setInt(key, ++value);
         }
         allocations += scope.count();
-        if (++batches % 8 == 0) {
-            state.PauseTiming();
-            b.store->flush();
-            state.ResumeTiming();
-        }
+        settleNow(state, b, batches);
     }
     state.counters["allocs_per_write"] =
         static_cast<double>(allocations) / static_cast<double>(batches * std::size(kSaveKeys));
@@ -77,11 +81,7 @@ void BM_SingleWrite(benchmark::State& state) {
         const taxi::test::AllocationScope scope;
         b.store->setInt("totalDelivery", ++value);
         allocations += scope.count();
-        if (++writes % 8 == 0) {
-            state.PauseTiming();
-            b.store->flush();
-            state.ResumeTiming();
-        }
+        settleNow(state, b, writes);
     }
     state.counters["allocs_per_write"] = static_cast<double>(allocations) / static_cast<double>(writes);
 }
