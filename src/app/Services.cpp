@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/settings/SettingsFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Gui.h"
@@ -48,6 +49,13 @@ void addPresentationServices(Runtime& runtime, const AppOptions& options, Input&
 
 std::filesystem::path settingsPath(const AppOptions& options) {
     return options.prefs.empty() ? defaultSettingsPath() : std::filesystem::path(options.prefs);
+}
+
+std::string settingsRefusal(const AppOptions& options) {
+    const auto path = settingsPath(options);
+    const SettingsFileCheck check = checkSettingsFile(path);
+    if (check.state != SettingsFileState::Refused) return {};
+    return "\"" + path.string() + "\" cannot hold the settings: it " + check.reason + "; it was left as it is";
 }
 
 void addPlatformServices(Runtime& runtime, const AppOptions& options) {

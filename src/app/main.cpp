@@ -11,7 +11,6 @@
 #include "app/Services.h"
 #include "content/Scenes.h"
 #include "platform/core/Runtime.h"
-#include "platform/settings/SettingsFile.h"
 
 namespace {
 
@@ -21,10 +20,8 @@ using Clock = std::chrono::steady_clock;
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
 int run(const taxi::AppOptions& options) {
-    const auto prefs = taxi::settingsPath(options);
-    if (const auto check = taxi::checkSettingsFile(prefs); check.state == taxi::SettingsFileState::Refused) {
-        std::fprintf(stderr, "taxi: \"%s\" cannot hold the settings: it %s; it was left as it is\n",
-                     prefs.c_str(), check.reason.c_str());
+    if (const std::string refusal = taxi::settingsRefusal(options); !refusal.empty()) {
+        std::fprintf(stderr, "taxi: %s\n", refusal.c_str());
         return 2;
     }
     taxi::Runtime runtime;
