@@ -29,7 +29,7 @@ using SettingValue = std::variant<std::int32_t, float, std::string>;
 class SettingsWriter {
 public:
     /// Takes over a connection from openSettingsForWriting; starts the thread.
-    /// Null `error` set when the statements cannot be prepared.
+    /// Null, with `error` set, when the statements cannot be prepared.
     [[nodiscard]] static std::unique_ptr<SettingsWriter> start(SqliteDb db, std::string& error);
     /// Flushes, stops the thread and folds the journal into the file.
     ~SettingsWriter();
