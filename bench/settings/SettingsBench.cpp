@@ -44,46 +44,39 @@ struct BenchStore {
     }
 };
 
-// Flushes after every eighth call, outside the timing, so the queue stays as
-// short as it is in a game.
-void settleNow(benchmark::State& state, BenchStore& b, std::size_t& calls) {
-    if (++calls % 8 != 0) return;
-    state.PauseTiming();
-    b.store->flush();
-    state.ResumeTiming();
+// Times `write` (which makes `perCall` writes of a value) and counts its heap
+// allocations; flushes after every eighth call, outside the timing, so the
+// queue stays as short as it is in a game.
+template <typename Write>
+void measureWrites(benchmark::State& state, std::size_t perCall, Write write) {
+    BenchStore b;
+    int value = 0;
+    std::size_t calls = 0, allocations = 0;
+    for (auto _ : state) {
+        const taxi::test::AllocationScope scope;
+        write(*b.store, ++value);
+        allocations += scope.count();
+        if (++calls % 8 == 0) {
+            state.PauseTiming();
+            b.store->flush();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocs_per_write"] = static_cast<double>(allocations) / static_cast<double>(calls * perCall);
 }
 
 // One save of the lasting values, as every 10 s of play.
 void BM_SaveBatch(benchmark::State& state) {
-    BenchStore b;
-    int value = 0;
-    std::size_t batches = 0, allocations = 0;
-    for (auto _ : state) {
-        const taxi::test::AllocationScope scope;
-        {
-            taxi::SettingsStore::Batch batch(*b.store);
-            for (const char* key : kSaveKeys) b.store->setInt(key, ++value);
-        }
-        allocations += scope.count();
-        settleNow(state, b, batches);
-    }
-    state.counters["allocs_per_write"] =
-        static_cast<double>(allocations) / static_cast<double>(batches * std::size(kSaveKeys));
+    measureWrites(state, std::size(kSaveKeys), [](taxi::SettingsStore& store, int value) {
+        taxi::SettingsStore::Batch batch(store);
+        for (const char* key : kSaveKeys) store.setInt(key, value);
+    });
 }
 BENCHMARK(BM_SaveBatch);
 
 // One counter, as a delivery writes it.
 void BM_SingleWrite(benchmark::State& state) {
-    BenchStore b;
-    int value = 0;
-    std::size_t writes = 0, allocations = 0;
-    for (auto _ : state) {
-        const taxi::test::AllocationScope scope;
-        b.store->setInt("totalDelivery", ++value);
-        allocations += scope.count();
-        settleNow(state, b, writes);
-    }
-    state.counters["allocs_per_write"] = static_cast<double>(allocations) / static_cast<double>(writes);
+    measureWrites(state, 1, [](taxi::SettingsStore& store, int value) { store.setInt("totalDelivery", value); });
 }
 BENCHMARK(BM_SingleWrite);
 
