@@ -64,14 +64,14 @@ void MiniMapScript::onGUI() {
     iconHalfSize = iconSize / 2;
     // 1.
     gui->beginGroup({mapOffSetX, mapOffSetY, mapWidth, mapHeight}, &miniMap);
-    // 2.
+    // 3, 4.
+    drawIcons(pickPoints, sourceIcon, sourceIcon_2, sourceIcon_3);
+    drawIcons(dropPoints, destinIcon, destinIcon_2, destinIcon_3);
+    // 2, drawn last: the taxi's marker stays on top of the points it passes.
     if (GameObject* taxi = player.get()) {
         const Vec2 at = MapPosition(taxi->transform().position()) - Vec2(iconHalfSize / 2);
         gui->box({at.x, at.y, iconSize / 2, iconSize / 2}, {}, &playerIcon);
     }
-    // 3, 4.
-    drawIcons(pickPoints, sourceIcon, sourceIcon_2, sourceIcon_3);
-    drawIcons(dropPoints, destinIcon, destinIcon_2, destinIcon_3);
     // 5.
     gui->endGroup();
 }
