@@ -421,6 +421,8 @@ void buildPrompts(UiBuilder& ui, GameObject& root) {
     for (const auto& p : kPrompts) {
         GameObject& o = ui.node(p.name, prompts, {0, p.y}, {600, 60});
         o.getComponent<Panel>()->setAlpha(0);
+        // A dark backing keeps the text readable over sky and light walls.
+        ui.sprite("Backing", o, "panel", Vec2(0), {440, 68}, rgb(0x10161e, 0.85f), true);
         Label& l = ui.label("Label", o, "", Vec2(0), {600, 60}, 44, p.color, true);
         l.setEffect(TextEffect::Outline, rgb(0x000000, 0.8f));
         o.addComponent<Animation>().addClip(fadeClip(p.clip, 0.9f, 40));
