@@ -432,7 +432,7 @@ void buildPrompts(UiBuilder& ui, GameObject& root) {
 void buildMessageCentre(UiBuilder& ui, GameObject& root) {
     GameObject& centre = ui.node("MessageCentre", root);
     Sprite& banner = ui.sprite("Sprite_LowerMessage", centre, "panel", Vec2(0), {940, 58}, colors::kWhite, true);
-    banner.gameObject().addComponent<UiAnchor>(AnchorSide::Bottom, Vec2(0, 196));
+    banner.gameObject().addComponent<UiAnchor>(AnchorSide::Bottom, Vec2(0, 212));  // above the steer buttons
     banner.setAlpha(0);
     ui.label("message", banner.gameObject(), "", Vec2(0), {920, 50}, 24, kPanelText, true);
     banner.gameObject().addComponent<Animation>().addClip(fadeClip("showLowerMessage", 2.6f, 0));
@@ -442,7 +442,9 @@ void buildMessageCentre(UiBuilder& ui, GameObject& root) {
 
 GameObject& buildGameScreenUi(Runtime& rt) {
     GameObject& root = rt.createObject("UI Root");
-    root.addComponent<UiRoot>(720.0f);
+    // The 1280 x 720 layout fits any window: wider ones spread it, narrower
+    // and portrait ones give it more height, never less width.
+    root.addComponent<UiRoot>(720.0f).setReferenceWidth(1280);
     Gui& gui = root.addComponent<Gui>();
     const UiSystem* system = rt.service<UiSystem>();
     const Font* font = system && system->font() ? system->font().get() : nullptr;
