@@ -67,6 +67,9 @@ struct Steering : GameScreenFixture {
         EXPECT_EQ(S::currentControl, sensor ? 1 : 2);
         EXPECT_EQ(object("UI Root/GamePlay/LeftControls/TouchControl").activeSelf(), !sensor);
         EXPECT_EQ(active("UI Root/menu_ControlOption/Control_Option/control_1"), sensor);
+        // Alone, the buttons' choice sits in the middle.
+        const float x = object("UI Root/menu_ControlOption/Control_Option/control_2").transform().localPosition().x;
+        EXPECT_EQ(x == 0, !sensor);
         screen->Clicked_JoyStick();
         screen->Clicked_Tilt();
         EXPECT_EQ(S::currentControl, sensor ? 1 : 2);
