@@ -208,7 +208,9 @@ void Input::handleSdl(const SDL_Event& e, Runtime& runtime) {
         break;
     case SDL_SENSORUPDATE:
         if (deviceSensor_ && e.sensor.which == SDL_SensorGetInstanceID(deviceSensor_))
-            sensorG_ = Vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]) / kGravity;
+            // A phone held in landscape, its top edge to the left, reads its own
+            // axes (x right, y to the top edge, z out) as the pad's frame below.
+            sensorG_ = Vec3(e.sensor.data[1], e.sensor.data[2], e.sensor.data[0]) / kGravity;
         break;
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis < static_cast<int>(PadAxis::Count)) {
