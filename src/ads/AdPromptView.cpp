@@ -17,11 +17,27 @@ const Color kMuted = rgb(0xb8c4d6);
 const Color kTrack = rgb(0x3a4656);
 }  // namespace
 
-void AdPromptView::onGUI() {
+void AdPromptView::awake() {
     Gui* gui = runtime().service<Gui>();
     if (!gui) return;
-    if (layout == Layout::Dialog) dialog(*gui);
-    else edgeButton(*gui);
+    // A dialog covers the screen: it draws over it and keeps its taps from what lies below.
+    Ref<AdPromptView> self(this);
+    auto open = [self] {
+        const AdPromptView* v = self.get();
+        return v && v->layout == Layout::Dialog && v->isActiveAndEnabled();
+    };
+    layer_ = gui->addTopLayer([self, open](Gui& g) {
+        if (open()) self.get()->dialog(g);
+    }, open);
+}
+
+void AdPromptView::onDestroy() {
+    if (Gui* gui = runtime().service<Gui>(); gui && layer_) gui->removeTopLayer(layer_);
+}
+
+void AdPromptView::onGUI() {
+    if (layout != Layout::EdgeButton) return;
+    if (Gui* gui = runtime().service<Gui>()) edgeButton(*gui);
 }
 
 void AdPromptView::dialog(Gui& gui) {

@@ -2,7 +2,6 @@
 
 #include "ads/Constants.h"
 #include "app/GraphicsQualityChoice.h"
-
 #include "content/SpriteArt.h"
 #include "platform/ads_sdk/HouseAdNetworks.h"
 #include "platform/audio/AudioDevice.h"

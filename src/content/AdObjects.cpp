@@ -38,6 +38,8 @@ void buildAdObjects(Runtime& runtime) {
     engine.addComponent<AdEngine>();
 
     GameObject& loadingObject = runtime.createObject("AdLoading");
+    // Kept from the start: the first scene loads before AdLoading's first frame.
+    runtime.keepAlive(loadingObject);
     auto& loading = loadingObject.addComponent<AdLoading>();
     AdPromptView& video = prompt(runtime, loadingObject, "LoadingPrompt", "LOADING VIDEO",
                                  "Your free coins are on the way.", kGreen);
@@ -69,9 +71,6 @@ AdCoVideoAdCalling& addRewardedVideoOffer(Runtime& runtime, GameObject& uiRoot) 
     auto& offer = uiRoot.addComponent<AdCoVideoAdCalling>();
     offer.AdCoButton = &button.gameObject();
     offer.VideoAddCongoPrompt = &congo.gameObject();
-    // Hidden as the component hides them on creation (it was created before they were set).
-    button.gameObject().setActive(false);
-    congo.gameObject().setActive(false);
     Ref<AdCoVideoAdCalling> self(&offer);
     button.onButton = [self] {
         if (AdCoVideoAdCalling* o = self.get()) o->onVideoAddCalling();

@@ -24,9 +24,9 @@ void registerScenes(Runtime& runtime) {
     runtime.registerScene("Scene_Garage", buildGarageScene);
     runtime.registerScene("Scene_MainMenu", buildMainMenuScene);
     runtime.registerScene("Scene_PhysicsLab", buildPhysicsLabScene);
-    runtime.registerScene("Scene_AdShowcase", buildAdShowcaseScene);
     runtime.registerScene(kLeaderboardScene, buildLeaderboardScene);
     runtime.registerScene(kSubmitScoreScene, buildSubmitScoreScene);
+    runtime.registerScene("Scene_AdShowcase", buildAdShowcaseScene);
 }
 
 std::string firstScene(const Runtime&) {

@@ -75,16 +75,30 @@ void AdScreen::update() {
     if (full_->elapsed >= full_->ad.ad.seconds) finish(true);
 }
 
-void AdScreen::onGUI() {
+void AdScreen::awake() {
     Gui* gui = runtime().service<Gui>();
     if (!gui) return;
+    Ref<AdScreen> self(this);
+    layer_ = gui->addTopLayer([self](Gui& g) {
+        if (AdScreen* s = self.get(); s && s->isActiveAndEnabled()) s->draw(g);
+    }, [self] {
+        const AdScreen* s = self.get();
+        return s && s->isActiveAndEnabled() && s->showingFullScreen();
+    });
+}
+
+void AdScreen::onDestroy() {
+    if (Gui* gui = runtime().service<Gui>(); gui && layer_) gui->removeTopLayer(layer_);
+}
+
+void AdScreen::draw(Gui& gui) {
     if (full_) {
-        if (full_->rewarded) drawVideo(*gui);
-        else drawInterstitial(*gui);
+        if (full_->rewarded) drawVideo(gui);
+        else drawInterstitial(gui);
         return;  // a full-screen ad covers the banners
     }
     for (Banner& b : banners_)
-        if (b.visible) drawBanner(*gui, b);
+        if (b.visible) drawBanner(gui, b);
 }
 
 void AdScreen::drawBanner(Gui& gui, Banner& b) {
@@ -146,9 +160,10 @@ void AdScreen::drawVideo(Gui& gui) {
     const Rect bar{60 * s, h - 70 * s, w - 120 * s, 16 * s};
     paint_.bar(gui, bar, phase, rgb(0x3a4656), kBadge);
     const int left = static_cast<int>(std::ceil(std::max(0.0f, length - t)));
-    paint_.text(gui, {bar.x, bar.y - 44 * s, bar.width, 36 * s}, "Reward in " + std::to_string(left) + " s", 24 * s,
+    paint_.text(gui, {bar.x, bar.y - 44 * s, 320 * s, 36 * s}, "Reward in " + std::to_string(left) + " s", 24 * s,
                 kText, true);
-    const bool install = paint_.button(gui, {w / 2 - 130 * s, h * 0.84f, 260 * s, 60 * s}, "INSTALL", kAction, 26 * s);
+    const bool install =
+        paint_.button(gui, {bar.xMax() - 260 * s, bar.y - 84 * s, 260 * s, 60 * s}, "INSTALL", kAction, 26 * s);
     const bool close = paint_.button(gui, {w - 90 * s, 24 * s, 60 * s, 60 * s}, "X", kClose, 30 * s);
     // Acted on last: closing ends the ad this function draws.
     if (install) clickFullScreen();

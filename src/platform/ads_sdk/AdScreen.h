@@ -52,8 +52,9 @@ public:
     /// The ad itself was tapped: its link opens.
     void clickFullScreen();
 
+    void awake() override;
     void update() override;
-    void onGUI() override;
+    void onDestroy() override;
 
 private:
     struct Banner {
@@ -70,6 +71,8 @@ private:
         Finished finished;
         float elapsed = 0;
     };
+    /// Drawn as a top layer of the GUI pass, over every screen.
+    void draw(Gui& gui);
     void finish(bool completed);
     void drawBanner(Gui& gui, Banner& banner);
     void drawInterstitial(Gui& gui);
@@ -79,6 +82,7 @@ private:
     std::vector<Banner> banners_;
     std::optional<Full> full_;
     int lastId_ = 0;
+    int layer_ = 0;
     AdPainter paint_;
 };
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "platform/core/Runtime.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/web/AnswerText.h"
 #include "platform/web/ServicesUrl.h"
 #include "platform/web/WebService.h"
 
@@ -12,11 +14,38 @@ namespace {
 constexpr double kPerformancePeriod = 60;
 }
 
+HouseAnalytics::HouseAnalytics(HouseAdContext& context, std::string app, std::string device)
+    : ctx_(context), app_(std::move(app)), device_(std::move(device)) {
+    const SettingsStore* settings = ctx_.runtime.service<SettingsStore>();
+    if (!settings) return;
+    for (std::string& line : splitAll(settings->getString(kQueueKey), "\n"))
+        if (!line.empty() && queue_.size() < ctx_.settings.queueLimit) queue_.push_back(std::move(line));
+}
+
+void HouseAnalytics::storeQueue(bool onlyIfStored) {
+    SettingsStore* settings = ctx_.runtime.service<SettingsStore>();
+    if (!settings || (onlyIfStored && !settings->hasKey(kQueueKey))) return;
+    if (queue_.empty()) {
+        settings->deleteKey(kQueueKey);
+        return;
+    }
+    std::string text;
+    for (const std::string& line : queue_) text += line + "\n";
+    settings->setString(kQueueKey, text);
+}
+
 std::string HouseAnalytics::eventLine(const std::string& name, double seconds, const Values& values) {
     char t[32];
     std::snprintf(t, sizeof t, "t=%.2f", seconds);
-    std::string line = formEscape(name) + "\t" + t;
-    for (const auto& [key, value] : values) line += "\t" + formEscape(key) + "=" + formEscape(value);
+    std::string line = formEscape(name);
+    line += '\t';
+    line += t;
+    for (const auto& [key, value] : values) {
+        line += '\t';
+        line += formEscape(key);
+        line += '=';
+        line += formEscape(value);
+    }
     return line;
 }
 
@@ -91,7 +120,9 @@ void HouseAnalytics::send() {
 }
 
 void HouseAnalytics::abandonBatch() {
-    // No answer in time: the events stay queued for the next try.
+    // No answer in time: the events stay queued for the next try, and for
+    // the next run should this one end first.
+    storeQueue(false);
     inFlight_.reset();
     inFlightCount_ = 0;
     retryAt_ = ctx_.now() + ctx_.settings.retrySeconds;
@@ -105,6 +136,7 @@ void HouseAnalytics::finishBatch() {
         queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(inFlightCount_));
         if (refused) ctx_.runtime.log().line("analytics: the service refused a batch of events");
         if (!queue_.empty()) oldestAt_ = ctx_.now();
+        storeQueue(true);  // what a former failure stored is partly or wholly out now
         inFlight_.reset();
         inFlightCount_ = 0;
     } else {

@@ -2,7 +2,8 @@
 // wait in a bounded queue and go out in batches (by count or by age), one
 // batch at a time; a batch that fails on the way stays queued for a later
 // try, one the service refuses is dropped. While offline the queue keeps the
-// newest `queueLimit` events.
+// newest `queueLimit` events, and after each failed try it is stored in the
+// settings, so a run that ends offline hands its events to the next one.
 #pragma once
 
 #include <deque>
@@ -22,10 +23,12 @@ public:
     /// A batch stays below the service's form size limit.
     static constexpr std::size_t kMaxBatchBytes = 6000;
     static constexpr std::size_t kMaxBatchEvents = 64;
+    /// The stored setting that keeps the queue between runs.
+    static constexpr const char* kQueueKey = "ads.analyticsQueue";
 
     /// `app` and `device` go with every batch.
-    HouseAnalytics(HouseAdContext& context, std::string app, std::string device)
-        : ctx_(context), app_(std::move(app)), device_(std::move(device)) {}
+    /// Takes over the events a former run stored.
+    HouseAnalytics(HouseAdContext& context, std::string app, std::string device);
 
     void customEvent(const std::string& name, const Values& values) override;
     void gameStart() override;
@@ -49,6 +52,8 @@ private:
     void send();
     void finishBatch();
     void abandonBatch();
+    /// Writes the queue to the settings (removes it there when empty).
+    void storeQueue(bool onlyIfStored);
 
     HouseAdContext& ctx_;
     std::string app_, device_;

@@ -17,10 +17,8 @@ void HouseVendorAds::initialize(const std::string& gameId, bool, bool, std::weak
         return;
     }
     gameId_ = gameId;
-    initializing_ = true;
     ctx_.client.check(ctx_.web(), kInitPath, ctx_.now(), [this, listener](bool ok) {
-        initializing_ = false;
-        initialized_ = ok;
+        initialized_ = initialized_ || ok;  // a later failed check undoes no success
         auto l = listener.lock();
         if (!l) return;
         if (ok) l->OnInitializationComplete();

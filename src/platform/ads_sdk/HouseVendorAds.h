@@ -38,7 +38,6 @@ private:
     HouseAdContext& ctx_;
     std::string gameId_;
     bool initialized_ = false;
-    bool initializing_ = false;
     std::map<std::string, FetchedAd> loaded_;
     VendorBannerPosition position_ = VendorBannerPosition::BottomCenter;
     std::optional<FetchedAd> banner_;

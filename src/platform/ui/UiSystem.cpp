@@ -243,6 +243,12 @@ GameObject* UiSystem::hitTest(const Vec2& screen) const {
 }
 
 void UiSystem::route(Runtime& runtime) {
+    if (pointerBlocked_) {
+        for (Capture& c : captures_)
+            if (Button* b = c.button.get()) b->release(false);
+        captures_.clear();
+        return;
+    }
     const Input* input = runtime.service<Input>();
     if (!input) return;
     for (const Pointer& p : input->pointers()) {
