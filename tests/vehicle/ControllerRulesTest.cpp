@@ -227,6 +227,7 @@ TEST_F(VehicleFixture, LeavingTheVehicleCutsTorqueAndHoldsTheHandBrake) {
 // wheel is turned; straight ahead both get the same.
 TEST_F(VehicleFixture, DifferentialGivesTheOuterWheelMoreTorque) {
     spawnTaxi();
+    useDefaultSteerCurve();
     seconds(1);
     S::currentControl = 3;  // the steering axis stays where the test puts it
     // Rear wheels: 2 right, 3 left. Steering right puts the left wheels outside.
@@ -252,6 +253,7 @@ TEST_F(VehicleFixture, DifferentialGivesTheOuterWheelMoreTorque) {
 
 TEST_F(VehicleFixture, InsideWheelSteersTwentyPercentMore) {
     spawnTaxi();
+    useDefaultSteerCurve();
     frames(2);
     S::isPressed = true;
     S::isRightPressed = false;  // full left
