@@ -658,18 +658,20 @@ void Renderer::draw2D(int width, int height) {
 
 void Renderer::readBack(int width, int height) {
     const GlApi& gl = gpu_->context->gl;
-    if (lastFrame_.width() != width || lastFrame_.height() != height) lastFrame_ = Image(width, height);
-    readScratch_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    // A picture caps each side; a larger drawable (a resized window) gives its top-left part.
+    const int w = std::min(width, Image::kMaxSide), h = std::min(height, Image::kMaxSide);
+    if (lastFrame_.width() != w || lastFrame_.height() != h) lastFrame_ = Image(w, h);
+    readScratch_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readScratch_.data());
+    gl.ReadPixels(0, height - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readScratch_.data());
     // GL rows run bottom to top; pictures top to bottom, and opaque.
     auto px = lastFrame_.pixels();
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = readScratch_.data() + static_cast<std::size_t>(height - 1 - y) * row;
-        Rgba8* dst = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = readScratch_.data() + static_cast<std::size_t>(h - 1 - y) * row;
+        Rgba8* dst = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
         std::memcpy(dst, src, row);
-        for (int x = 0; x < width; ++x) dst[x].a = 255;
+        for (int x = 0; x < w; ++x) dst[x].a = 255;
     }
 }
 
