@@ -22,6 +22,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     runtime_.componentAttached(c);
 }
 

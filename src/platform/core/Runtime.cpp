@@ -330,6 +330,7 @@ void Runtime::processDestroys() {
         unregisterHooks(*c);
         components_.remove(c->id_);
         std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        ++o.componentsVersion_;
     }
     componentDestroyQueue_.clear();
 
