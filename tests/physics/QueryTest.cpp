@@ -1,6 +1,7 @@
 // Ray, line and sphere casts: hit values, layer masks, trigger handling,
 // compound bodies, meshes, sorting and bad input.
 #include <cmath>
+#include <functional>
 
 #include "PhysicsTestSupport.h"
 #include "platform/physics/MeshCollider.h"
@@ -67,6 +68,46 @@ TEST_F(QueryTest, MasksAndTriggerHandlingChooseWhatIsHit) {
         if (any) {
             EXPECT_EQ(hit.gameObject().name(), c.expected);
         }
+    }
+}
+
+TEST_F(QueryTest, CastsSeeWhatGameCodeMovedOrRelayeredSinceTheLastCast) {
+    // Casts sync only what changed: each way of changing a static collider
+    // must reach the world, also twice in a row without a read in between.
+    GameObject& holder = runtime.createObject("Holder");
+    Collider& box = target("Box", 10, 0);
+    box.gameObject().setParent(&holder);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}, hit));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float distance;  // along +z from the origin; < 0: no hit on layer 0
+    };
+    const Case cases[] = {
+        {"moved itself", [&] { box.transform().setPosition({0, 0, 20}); }, 19},
+        {"moved twice without a read", [&] {
+             box.transform().setPosition({0, 0, 30});
+             box.transform().setPosition({0, 0, 15});
+         }, 14},
+        {"its parent moved", [&] { holder.transform().setPosition({0, 0, -5}); }, 9},
+        {"parent and then itself", [&] {
+             holder.transform().setPosition({0, 0, 0});
+             box.transform().setLocalPosition({0, 0, 25});
+         }, 24},
+        {"another layer", [&] { box.gameObject().setLayer(8); }, -1},
+        {"back on layer 0", [&] { box.gameObject().setLayer(0); }, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const bool any = physics.raycast({0, 0, 0}, {0, 0, 1}, hit, 100, 1u << 0);
+        ASSERT_EQ(any, c.distance >= 0);
+        if (any) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        }
+        steps(1);  // and the same after a physics step
+        ASSERT_EQ(physics.raycast({0, 0, 0}, {0, 0, 1}, hit, 100, 1u << 0), c.distance >= 0);
     }
 }
 

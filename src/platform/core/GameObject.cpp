@@ -14,8 +14,11 @@ GameObject::~GameObject() = default;
 
 void GameObject::setLayer(int layer) {
     assert(layer >= 0 && layer < 32);
-    layer_ = std::clamp(layer, 0, 31);
+    const int clamped = std::clamp(layer, 0, 31);
+    if (clamped == layer_) return;
+    layer_ = clamped;
     runtime_.noteSceneChange();
+    transform_.tellWatchers();
 }
 
 void GameObject::attach(std::unique_ptr<Component> component) {

@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/physics/PhysicsLink.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -75,6 +76,7 @@ private:
     int syncedLayer_ = -1;
     std::uint32_t syncedChange_ = 0;
     std::int32_t worldIndex_ = -1;  // slot in the world's collider list
+    PhysicsLink link_;
 };
 
 }  // namespace taxi

@@ -33,6 +33,14 @@ struct CastFilter {
     LayerMask mask;
     bool triggers;
 
+    /// Before the narrow phase: objects with no layer in the mask, and
+    /// triggers when they are not wanted, are never tested.
+    bool reaches(const btBroadphaseProxy* proxy) const {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!triggers && !o->hasContactResponse()) return false;
+        return (VehicleSimulation::layerBitsOf(world, o) & mask) != 0;
+    }
+
     Collider* accept(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info, int& triangle) const {
         triangle = -1;
         Collider* c = VehicleSimulation::colliderOf(world, o, childIndex(info, &triangle));
@@ -45,6 +53,9 @@ struct CastFilter {
 class ClosestRay : public btCollisionWorld::RayResultCallback {
 public:
     explicit ClosestRay(const CastFilter& filter) : filter_(filter) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter_.reaches(proxy) && btCollisionWorld::RayResultCallback::needsCollision(proxy);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int triangle = -1;
         Collider* c = filter_.accept(r.m_collisionObject, r.m_localShapeInfo, triangle);
@@ -68,6 +79,9 @@ class AllRays : public btCollisionWorld::RayResultCallback {
 public:
     AllRays(const CastFilter& filter, std::span<RaycastHit> hits, const Vec3& origin, const Vec3& dir, float length)
         : filter_(filter), hits_(hits), origin_(origin), dir_(dir), length_(length) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter_.reaches(proxy) && btCollisionWorld::RayResultCallback::needsCollision(proxy);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int triangle = -1;
         Collider* c = filter_.accept(r.m_collisionObject, r.m_localShapeInfo, triangle);
@@ -102,6 +116,9 @@ private:
 class ClosestSweep : public btCollisionWorld::ConvexResultCallback {
 public:
     explicit ClosestSweep(const CastFilter& filter) : filter_(filter) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter_.reaches(proxy) && btCollisionWorld::ConvexResultCallback::needsCollision(proxy);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         int triangle = -1;
         Collider* c = filter_.accept(r.m_hitCollisionObject, r.m_localShapeInfo, triangle);
@@ -125,6 +142,9 @@ class Overlaps : public btCollisionWorld::ContactResultCallback {
 public:
     Overlaps(const CastFilter& filter, const btCollisionObject* probe, std::span<Collider*> out)
         : filter_(filter), probe_(probe), out_(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter_.reaches(proxy) && btCollisionWorld::ContactResultCallback::needsCollision(proxy);
+    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
                              const btCollisionObjectWrapper* b, int partB, int indexB) override {
         if (cp.getDistance() > 0) return 0;

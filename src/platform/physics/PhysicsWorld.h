@@ -33,6 +33,8 @@ namespace taxi {
 class Collider;
 class Rigidbody;
 class Runtime;
+class Transform;
+struct PhysicsLink;
 class WheelCollider;
 
 struct PhysicsSettings {
@@ -105,6 +107,7 @@ private:
     friend class WheelCollider;
     friend class VehicleSimulation;
     friend class FilterCallback;
+    friend struct PhysicsLink;
 
     // Registration from the components' onEnable/onDisable.
     void addCollider(Collider& c);
@@ -116,8 +119,14 @@ private:
     void colliderChanged(Collider& c);
     void bodyChanged(Rigidbody& b);
 
+    void link(PhysicsLink& link, Transform& t, Collider* c, Rigidbody* b);
+    void unlink(PhysicsLink& link);
+    void linkChanged(PhysicsLink& link);
+
     // Step parts.
     void syncFromScene();
+    void syncBody(Rigidbody& b);
+    void syncCollider(Collider& c);
     void rebuildCollider(Collider& c);
     void rebuildBody(Rigidbody& b);
     void readdBody(Rigidbody& b);
@@ -155,7 +164,7 @@ private:
     ContactDispatch contacts_;
     bool structureDirty_ = false;
     bool pendingMoves_ = false;            // a body has a movePosition/moveRotation to apply
-    std::uint64_t syncedEpoch_ = ~0ull;    // the runtime's scene epoch at the last sync
+    std::vector<PhysicsLink*> changed_;    // moved or relayered since the last sync
     Runtime* runtime_ = nullptr;
 };
 

@@ -48,6 +48,8 @@ public:
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o == self_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+        // Layers the wheel ignores never reach the narrow phase.
+        if ((VehicleSimulation::layerBitsOf(world_, o) & mask_) == 0) return false;
         return ClosestConvexResultCallback::needsCollision(proxy);
     }
 
@@ -78,6 +80,10 @@ private:
 
 Collider* VehicleSimulation::colliderOf(const PhysicsWorld& world, const btCollisionObject* object, int child) {
     return world.colliderOf(object, child);
+}
+
+std::uint32_t VehicleSimulation::layerBitsOf(const PhysicsWorld& world, const btCollisionObject* object) {
+    return world.layerBitsOf(object);
 }
 
 void VehicleSimulation::distributeSprungMass(Rigidbody& rb) {
