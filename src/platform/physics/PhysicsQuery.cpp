@@ -9,6 +9,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleSimulation.h"
 
 namespace taxi {
@@ -237,8 +238,31 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
     ClosestSweep cb(filter);
     btSphereShape ball(radius);
     const btQuaternion identity(0, 0, 0, 1);
-    world_->convexSweepTest(&ball, btTransform(identity, toBt(origin)), btTransform(identity, toBt(origin + dir * length)),
-                            cb);
+    const btTransform from(identity, toBt(origin)), to(identity, toBt(origin + dir * length));
+    if ((mask & staticLayers()) == 0) {
+        // Only bodies can be hit: test the few whose bounds meet the swept
+        // box rather than walk the city's tree of static colliders.
+        btVector3 lo = from.getOrigin(), hi = lo;
+        lo.setMin(to.getOrigin());
+        hi.setMax(to.getOrigin());
+        lo -= btVector3(radius, radius, radius);
+        hi += btVector3(radius, radius, radius);
+        const float penetration = world_->getDispatchInfo().m_allowedCcdPenetration;
+        auto sweep = [&](btCollisionObject* o) {
+            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax) || !cb.needsCollision(proxy))
+                return;
+            btCollisionWorld::objectQuerySingle(&ball, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb,
+                                                penetration);
+        };
+        for (Rigidbody* b : bodies_) {
+            if (b->body_ && b->body_->isInWorld()) sweep(b->body_.get());
+            for (Collider* c : b->colliders_)
+                if (c->standalone_) sweep(c->standalone_.get());
+        }
+    } else {
+        world_->convexSweepTest(&ball, from, to, cb);
+    }
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = toGlm(cb.point);

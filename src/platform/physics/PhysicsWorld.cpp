@@ -206,7 +206,21 @@ void PhysicsWorld::colliderChanged(Collider& c) {
     if (c.body_) c.body_->shapeDirty_ = true;
 }
 
+void PhysicsWorld::countStatic(Collider& c, int layer) {
+    if (c.staticLayer_ >= 0) --staticColliders_[static_cast<std::size_t>(c.staticLayer_)];
+    c.staticLayer_ = layer;
+    if (layer >= 0) ++staticColliders_[static_cast<std::size_t>(layer)];
+}
+
+LayerMask PhysicsWorld::staticLayers() const {
+    LayerMask mask = 0;
+    for (int i = 0; i < PhysicsLayers::kCount; ++i)
+        if (staticColliders_[static_cast<std::size_t>(i)] > 0) mask |= 1u << i;
+    return mask;
+}
+
 void PhysicsWorld::detachStandalone(Collider& c) {
+    countStatic(c, -1);
     if (!c.standalone_) return;
     world_->removeCollisionObject(c.standalone_.get());
     c.standalone_.reset();
@@ -337,6 +351,7 @@ void PhysicsWorld::attachStandalone(Collider& c) {
     world_->addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
     c.standalone_ = std::move(object);
     c.syncedChange_ = t.changeCount();
+    if (!c.body_) countStatic(c, c.syncedLayer_);
 }
 
 void PhysicsWorld::rebuildCollider(Collider& c) {
@@ -556,6 +571,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
     const int layer = c.gameObject().layer();
     if (layer != c.syncedLayer_) {
         c.syncedLayer_ = layer;
+        if (c.staticLayer_ >= 0) countStatic(c, layer);
         btCollisionObject* o = c.standalone_ ? c.standalone_.get()
                                : (c.body_ && c.body_->body_ ? c.body_->body_.get() : nullptr);
         if (c.body_ && !c.trigger_) {

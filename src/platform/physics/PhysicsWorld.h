@@ -6,6 +6,7 @@
 // with runtime.service<PhysicsWorld>().
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -147,6 +148,9 @@ private:
     [[nodiscard]] Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
     [[nodiscard]] std::uint32_t layerBitsOf(const btCollisionObject* object) const;
     [[nodiscard]] bool hitsTriggers(QueryTriggerInteraction q) const;
+    /// Layers that hold static colliders: a cast on none of them needs only the bodies.
+    [[nodiscard]] LayerMask staticLayers() const;
+    void countStatic(Collider& c, int layer);
 
     PhysicsSettings settings_;
     PhysicsLayers layers_;
@@ -165,6 +169,7 @@ private:
     bool structureDirty_ = false;
     bool pendingMoves_ = false;            // a body has a movePosition/moveRotation to apply
     std::vector<PhysicsLink*> changed_;    // moved or relayered since the last sync
+    std::array<int, PhysicsLayers::kCount> staticColliders_{};  // static colliders per layer
     Runtime* runtime_ = nullptr;
 };
 
