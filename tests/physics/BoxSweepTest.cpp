@@ -55,7 +55,7 @@ TEST(BoxSweep, AgreesWithBulletsSweepOnAFace) {
     EXPECT_NEAR(hit.point.distance(bullet.m_hitPointWorld), 0, 5e-3f);
 }
 
-TEST(BoxSweep, EdgesCornersAndStartingContactGoToTheGeneralSweep) {
+TEST(BoxSweep, EdgesCornersAndTouchesAtTheStartGoToTheGeneralSweep) {
     // Points in the slab's own frame (its top face at y = 0.5).
     const btTransform at = kSlab;
     const auto world = [&](float x, float y, float z) { return at * btVector3(x, y, z); };
@@ -63,7 +63,8 @@ TEST(BoxSweep, EdgesCornersAndStartingContactGoToTheGeneralSweep) {
     const Case cases[] = {
         {"down over the corner", world(2.2f, 1.5f, 2.2f), world(2.2f, -1, 2.2f), BoxSweepResult::Unsure},
         {"down over an edge", world(0, 1.5f, 2.2f), world(0, -1, 2.2f), BoxSweepResult::Unsure},
-        {"starting in contact", world(0, 0.7f, 0), world(0, -1, 0), BoxSweepResult::Unsure},
+        {"starting in it", world(0, 0.7f, 0), world(0, -1, 0), BoxSweepResult::Overlapping},
+        {"starting just touching", world(0, 0.5f + 0.34f - 0.0005f, 0), world(0, -1, 0), BoxSweepResult::Unsure},
         {"beside the box", world(3, 1.5f, 0), world(3, -1, 0), BoxSweepResult::Miss},
         {"moving away", world(0, 1, 0), world(0, 2, 0), BoxSweepResult::Miss},
     };

@@ -147,6 +147,42 @@ TEST_F(QueryTest, SphereCastTouchesWhatARayMisses) {
     EXPECT_FALSE(physics.sphereCast({1.4f, 0, 0}, 0.5f, {0, 0, 1}, hit, 8.5f));
 }
 
+TEST_F(QueryTest, SphereCastsOnBodyLayersMeetTheBodiesPartsButNotTheOneTheyStartIn) {
+    // Cars on layer 8 only: the cast tests the bodies themselves.
+    auto car = [&](const char* name, float z, float turn) {
+        GameObject& o = runtime.createObject(name);
+        o.transform().setPositionAndRotation({0, 0, z}, math::euler(0, turn, 0));
+        o.addComponent<Rigidbody>().setKinematic(true);
+        for (const float dz : {-1.0f, 1.0f}) {
+            GameObject& part = runtime.createObject(dz < 0 ? "Rear" : "Front", &o);
+            part.setLayer(8);
+            part.transform().setLocalPosition({0, 0, dz});
+            part.addComponent<BoxCollider>().setSize({2, 1, 2});
+        }
+    };
+    car("Own", 0, 0);
+    car("Ahead", 12, 90);  // turned: its parts lie across the way, side by side
+    steps(1);
+    struct Case { Vec3 from; float radius, reach; const char* hit; const char* part; float distance; };
+    const Case cases[] = {
+        // From inside "Own": it is not reported; "Ahead" (1 m half width once turned) is met at z = 11.
+        {{0, 0, 0}, 0.5f, 20, "Ahead", nullptr, 11 - 0.5f},
+        {{0, 0, 0}, 0.5f, 10, nullptr, nullptr, 0},
+        // From outside both: the rear face of "Own"'s rear part at z = -2.
+        {{0, 0, -6}, 1, 10, "Own", "Rear", 4 - 1},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool any = physics.sphereCast(c.from, c.radius, {0, 0, 1}, hit, c.reach, 1u << 8);
+        ASSERT_EQ(any, c.hit != nullptr) << c.from.z << " " << c.reach;
+        if (!any) continue;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_EQ(hit.gameObject().parent()->name(), c.hit);
+        if (c.part) EXPECT_EQ(hit.gameObject().name(), c.part);
+        EXPECT_NEAR(hit.normal.z, -1, 1e-4f);
+    }
+}
+
 TEST_F(QueryTest, RaycastAllListsHitsNearestFirst) {
     target("Far", 20, 0);
     target("Near", 5, 0);

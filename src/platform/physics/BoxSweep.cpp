@@ -1,8 +1,13 @@
 #include "platform/physics/BoxSweep.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace taxi {
+
+namespace {
+constexpr float kOverlapTolerance = 0.001f;  // m
+}  // namespace
 
 BoxSweepResult sweepBallAgainstBox(const btTransform& box, const btVector3& half, const btVector3& from,
                                    const btVector3& to, float r, BoxSweepHit& hit) {
@@ -27,8 +32,13 @@ BoxSweepResult sweepBallAgainstBox(const btTransform& box, const btVector3& half
         exit = std::min(exit, t1);
     }
     if (enter > exit || enter > 1 || exit < 0) return BoxSweepResult::Miss;
-    // Starting inside the grown box (touching, or near an edge): not a clean face entry.
-    if (axis < 0 || enter < 0) return BoxSweepResult::Unsure;
+    if (axis < 0 || enter < 0) {
+        // Starting inside the grown box: a clear overlap, or a touch near an edge.
+        const btVector3 nearest(std::clamp(a.x(), -half.x(), half.x()), std::clamp(a.y(), -half.y(), half.y()),
+                                std::clamp(a.z(), -half.z(), half.z()));
+        const float inside = r - kOverlapTolerance;
+        return (a - nearest).length2() < inside * inside ? BoxSweepResult::Overlapping : BoxSweepResult::Unsure;
+    }
     const btVector3 centre = a + d * enter;
     for (int i = 0; i < 3; ++i)
         if (i != axis && std::fabs(centre[i]) > half[i]) return BoxSweepResult::Unsure;  // over an edge or a corner

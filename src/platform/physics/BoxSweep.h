@@ -8,7 +8,12 @@
 
 namespace taxi {
 
-enum class BoxSweepResult { Miss, Face, Unsure };
+enum class BoxSweepResult {
+    Miss,
+    Face,         ///< the hit is filled in
+    Overlapping,  ///< the ball overlaps the box at the start (by more than a millimetre)
+    Unsure,       ///< an edge, a corner or a touch at the start: ask the general sweep
+};
 
 struct BoxSweepHit {
     float fraction = 1;  ///< along from → to, 0..1

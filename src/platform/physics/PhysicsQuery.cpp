@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/physics/BoxSweep.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -168,6 +169,46 @@ private:
     std::span<Collider*> out_;
 };
 
+/// A ball swept against an object made of boxes (one, or a compound of
+/// them), solved exactly: false when some part needs the general sweep.
+/// Boxes the ball overlaps at the start are not hit, as in the general sweep.
+bool sweepBoxes(const btCollisionObject& o, const btVector3& from, const btVector3& to, float radius,
+                btCollisionWorld::ConvexResultCallback& cb) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& pose = o.getWorldTransform();
+    constexpr int kMaxParts = 8;
+    struct Part { BoxSweepHit hit; int child; };
+    Part parts[kMaxParts];
+    int found = 0;
+    auto test = [&](const btCollisionShape* s, const btTransform& at, int child) {
+        if (s->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        BoxSweepHit hit;
+        switch (sweepBallAgainstBox(at, static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin(), from, to,
+                                    radius, hit)) {
+            case BoxSweepResult::Unsure: return false;
+            case BoxSweepResult::Face: parts[found++] = {hit, child}; return true;
+            default: return true;
+        }
+    };
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (compound->getNumChildShapes() > kMaxParts) return false;
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            if (!test(compound->getChildShape(i), pose * compound->getChildTransform(i), i)) return false;
+    } else if (!test(shape, pose, -1)) {
+        return false;
+    }
+    for (int i = 0; i < found; ++i) {
+        const Part& p = parts[i];
+        if (p.hit.fraction >= cb.m_closestHitFraction) continue;
+        btCollisionWorld::LocalShapeInfo info{-1, p.child};
+        btCollisionWorld::LocalConvexResult r(&o, p.child >= 0 ? &info : nullptr, p.hit.normal, p.hit.point,
+                                              p.hit.fraction);
+        cb.addSingleResult(r, true);
+    }
+    return true;
+}
+
 bool castInput(const Vec3& origin, const Vec3& direction, float maxDistance, Vec3& dir, float& length) {
     if (!math::isFinite(origin) || !math::isFinite(direction) || std::isnan(maxDistance)) return false;
     const float l = glm::length(direction);
@@ -252,8 +293,9 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
             btBroadphaseProxy* proxy = o->getBroadphaseHandle();
             if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax) || !cb.needsCollision(proxy))
                 return;
-            btCollisionWorld::objectQuerySingle(&ball, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb,
-                                                penetration);
+            if (!sweepBoxes(*o, from.getOrigin(), to.getOrigin(), radius, cb))
+                btCollisionWorld::objectQuerySingle(&ball, from, to, o, o->getCollisionShape(), o->getWorldTransform(),
+                                                    cb, penetration);
         };
         for (Rigidbody* b : bodies_) {
             if (b->body_ && b->body_->isInWorld()) sweep(b->body_.get());

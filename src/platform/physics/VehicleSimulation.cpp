@@ -61,6 +61,7 @@ public:
         switch (sweepBallAgainstBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), m_convexFromWorld,
                                     m_convexToWorld, radius_, hit)) {
             case BoxSweepResult::Miss: return false;
+            case BoxSweepResult::Overlapping:
             case BoxSweepResult::Unsure: return true;
             case BoxSweepResult::Face: break;
         }
