@@ -19,6 +19,7 @@
 #include "content/Scenes.h"
 #include "content/TrafficContent.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Renderer.h"
 #include "state/Controller_StaticValues.h"
 
 // Every heap allocation of the process (C++, Bullet, SQLite, curl) goes
@@ -99,11 +100,14 @@ Result run(const char* scene, bool render, double seconds) {
         const auto frames = static_cast<long>(seconds * 60);
         const long warmUp = static_cast<long>(kWarmUp * 60);
         long long allocationsAtWarm = 0;
+        taxi::Renderer* renderer = rt.service<taxi::Renderer>();
         const auto start = Clock::now();
         for (long i = 0; i < frames; ++i) {
             if (i == warmUp) allocationsAtWarm = gAllocations.load();
+            if (renderer && i + 1 == frames) renderer->captureNextFrame();
             rt.frame(1.0f / 60.0f);
         }
+        if (renderer) renderer->finishFrames();
         r.wall = std::chrono::duration<double>(Clock::now() - start).count();
         if (frames > warmUp) {
             r.steadyFrames = frames - warmUp;

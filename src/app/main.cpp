@@ -11,6 +11,7 @@
 #include "app/Services.h"
 #include "content/Scenes.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ int run(const taxi::AppOptions& options) {
     if (options.seconds) frameLimit = static_cast<std::int64_t>(std::ceil(*options.seconds / kHeadlessFrame - 1e-9));
     const bool fixedStep = options.headless || frameLimit >= 0;
 
+    taxi::Renderer* renderer = runtime.service<taxi::Renderer>();
     const auto wallStart = Clock::now();
     auto last = wallStart;
     taxi::RunFigures figures;
@@ -49,6 +51,8 @@ int run(const taxi::AppOptions& options) {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (renderer && frameLimit >= 0 && static_cast<std::int64_t>(figures.frames) + 1 == frameLimit)
+            renderer->captureNextFrame();  // the screenshot's frame
         runtime.frame(dt);
         ++figures.frames;
         if (options.headless && frameLimit < 0 && !runtime.quitRequested() && figures.frames == 1) {
@@ -57,6 +61,8 @@ int run(const taxi::AppOptions& options) {
             return 2;
         }
     }
+    // Frames still being drawn count in the wall time.
+    if (renderer) renderer->finishFrames();
     figures.simulatedSeconds = runtime.time().timeAsDouble();
     figures.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
     if (options.report) std::printf("%s\n", taxi::buildRunReport(runtime, figures).c_str());

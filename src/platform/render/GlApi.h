@@ -68,7 +68,10 @@ namespace taxi {
     X(Uniform4fv, PFNGLUNIFORM4FVPROC) \
     X(UniformMatrix3fv, PFNGLUNIFORMMATRIX3FVPROC) \
     X(UniformMatrix4fv, PFNGLUNIFORMMATRIX4FVPROC) \
-    X(Finish, PFNGLFINISHPROC)
+    X(Finish, PFNGLFINISHPROC) \
+    X(FenceSync, PFNGLFENCESYNCPROC) \
+    X(ClientWaitSync, PFNGLCLIENTWAITSYNCPROC) \
+    X(DeleteSync, PFNGLDELETESYNCPROC)
 
 /// One table of GL entry points per context.
 struct GlApi {

@@ -212,7 +212,6 @@ std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options, Log& 
     std::unique_ptr<Renderer> r(new Renderer(std::move(window), log));
     if (!r->gpu_->mesh->valid() || !r->gpu_->sky->valid() || !r->gpu_->ui->valid()) return nullptr;
     r->screenshotPath_ = options.screenshotPath;
-    r->captureFrames_ = !options.screenshotPath.empty();
     return r;
 }
 
@@ -276,6 +275,9 @@ Renderer::~Renderer() {
         else if (!lastFrame_.writePng(screenshotPath_)) log_.print("screenshot: cannot write ", screenshotPath_.string());
     }
     for (RenderOverlay* o : overlays_) o->rendererGone();
+    // The window, and with it the context, goes after us.
+    for (void* fence : inFlight_)
+        if (fence) gpu_->context->gl.DeleteSync(static_cast<GLsync>(fence));
     gpu_.reset();
 }
 
@@ -336,10 +338,31 @@ void Renderer::render(Runtime& runtime) {
     for (RenderOverlay* overlay : overlays_) overlay->drawOverlay(runtime, canvas_);
     draw2D(width, height);
 
-    if (captureFrames_) readBack(width, height);
+    // Only a frame that may be the last one written is read back: a read
+    // makes this thread wait for the rasteriser.
+    const bool last = captureNext_ || (!screenshotPath_.empty() && runtime.quitRequested());
+    if (captureFrames_ || last) readBack(width, height);
+    captureNext_ = false;
     stats_ = building_;
     window_->swap();
+    paceFrames();
 }
+
+void Renderer::paceFrames() {
+    // A fence after each frame; before sending another, the one from
+    // kFramesInFlight frames ago must be done. Software GL would otherwise
+    // queue frames (and their memory) for as long as the loop outruns it.
+    const GlApi& gl = gpu_->context->gl;
+    void*& slot = inFlight_[nextFence_];
+    if (slot) {
+        gl.ClientWaitSync(static_cast<GLsync>(slot), GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);  // 1 s at most
+        gl.DeleteSync(static_cast<GLsync>(slot));
+    }
+    slot = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    nextFence_ = (nextFence_ + 1) % kFramesInFlight;
+}
+
+void Renderer::finishFrames() { gpu_->context->gl.Finish(); }
 
 void Renderer::drawCamera(const Camera& camera, int width, int height) {
     const GlApi& gl = gpu_->context->gl;
