@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "content/ArtCache.h"
 #include "content/GameScreenArt.h"
 #include "hud/Controller_GUIController.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -406,7 +408,9 @@ GameObject& buildGameScreenUi(Runtime& rt) {
     Gui& gui = root.addComponent<Gui>();
     const UiSystem* system = rt.service<UiSystem>();
     const Font* font = system && system->font() ? system->font().get() : nullptr;
-    UiBuilder ui(rt, gameScreenAtlas(font), &gui);
+    UiBuilder ui(rt, cachedAtlas(rt.service<AssetCache>(), font ? "game-screen" : "game-screen-no-font",
+                                 [font] { return gameScreenAtlas(font); }),
+                 &gui);
     // Later siblings draw on top: the message banner over every panel.
     buildGamePlay(ui, root, gui);
     buildPause(ui, root, gui);

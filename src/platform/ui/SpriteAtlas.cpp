@@ -2,7 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/core/AssetCache.h"
+
 namespace taxi {
+
+namespace {
+void setUp(Texture& t) {
+    t.setWrap(WrapMode::Clamp);
+    t.setFilter(FilterMode::Bilinear);
+    t.setName("sprite atlas");
+}
+}  // namespace
 
 void SpriteAtlas::add(std::string name, Image picture, const Vec4& border) {
     for (Pending& p : pending_)
@@ -69,9 +79,7 @@ bool SpriteAtlas::build(int maxSide) {
         shelf = std::max(shelf, h);
     }
     texture_->setImage(std::move(atlas));
-    texture_->setWrap(WrapMode::Clamp);
-    texture_->setFilter(FilterMode::Bilinear);
-    texture_->setName("sprite atlas");
+    setUp(*texture_);
     pending_.clear();
     return all;
 }
@@ -79,6 +87,46 @@ bool SpriteAtlas::build(int maxSide) {
 const SpriteInfo* SpriteAtlas::find(std::string_view name) const {
     auto it = sprites_.find(name);
     return it == sprites_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::uint8_t> SpriteAtlas::toBytes() const {
+    ByteWriter w;
+    const Image& sheet = texture_->image();
+    w.put<std::int32_t>(sheet.width());
+    w.put<std::int32_t>(sheet.height());
+    w.putArray(sheet.pixels());
+    w.put<std::uint32_t>(static_cast<std::uint32_t>(sprites_.size()));
+    for (const auto& [name, info] : sprites_) {
+        w.putString(name);
+        w.put(info);
+    }
+    return std::move(w.bytes());
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::fromBytes(std::span<const std::uint8_t> bytes) {
+    ByteReader r(bytes);
+    std::int32_t width = 0, height = 0;
+    if (!r.get(width) || !r.get(height) || width <= 0 || height <= 0 || width > Image::kMaxSide ||
+        height > Image::kMaxSide)
+        return nullptr;
+    std::vector<Rgba8> pixels;
+    const auto count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (!r.getArray(pixels, count) || pixels.size() != count) return nullptr;
+    std::uint32_t n = 0;
+    if (!r.get(n) || n > 100000) return nullptr;
+    auto atlas = std::make_shared<SpriteAtlas>();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::string name;
+        SpriteInfo info;
+        if (!r.getString(name) || !r.get(info)) return nullptr;
+        atlas->sprites_[std::move(name)] = info;
+    }
+    if (!r.done()) return nullptr;
+    Image sheet(width, height);
+    std::copy(pixels.begin(), pixels.end(), sheet.pixels().begin());
+    atlas->texture_->setImage(std::move(sheet));
+    setUp(*atlas->texture_);
+    return atlas;
 }
 
 std::vector<std::string> SpriteAtlas::names() const {

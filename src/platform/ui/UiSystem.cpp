@@ -70,8 +70,8 @@ struct UiSystem::Frame {
 
 UiSystem::UiSystem(Runtime& runtime, Renderer* renderer, const UiOptions& options)
     : runtime_(runtime), renderer_(renderer), offline_(4096) {
-    font_ = Font::load(options.font, runtime.log());
-    boldFont_ = Font::load(options.boldFont, runtime.log());
+    font_ = Font::load(options.font, runtime.log(), options.cache);
+    boldFont_ = Font::load(options.boldFont, runtime.log(), options.cache);
     targets_.reserve(256);
     captures_.reserve(16);
     if (renderer_) renderer_->addOverlay(*this);

@@ -29,9 +29,13 @@ class UiRoot;
 class Widget;
 class Panel;
 
+class AssetCache;
+
 struct UiOptions {
     std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::filesystem::path boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    /// Where the baked fonts are kept between runs (optional; must outlive the constructor call).
+    AssetCache* cache = nullptr;
 };
 
 class UiSystem : public Service, public RenderOverlay {
