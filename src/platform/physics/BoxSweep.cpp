@@ -37,7 +37,8 @@ BoxSweepResult sweepBallAgainstBox(const btTransform& box, const btVector3& half
         const btVector3 nearest(std::clamp(a.x(), -half.x(), half.x()), std::clamp(a.y(), -half.y(), half.y()),
                                 std::clamp(a.z(), -half.z(), half.z()));
         const float inside = r - kOverlapTolerance;
-        return (a - nearest).length2() < inside * inside ? BoxSweepResult::Overlapping : BoxSweepResult::Unsure;
+        return inside > 0 && (a - nearest).length2() < inside * inside ? BoxSweepResult::Overlapping
+                                                                       : BoxSweepResult::Unsure;
     }
     const btVector3 centre = a + d * enter;
     for (int i = 0; i < 3; ++i)

@@ -21,8 +21,8 @@ struct BoxSweepHit {
     btVector3 point;     ///< world, on the face
 };
 
-/// The first touch of a ball of radius r, centre moving from → to, with a
-/// box of the given half extents at the given pose.
+/// The first touch of a ball of radius r (0: a ray), centre moving from →
+/// to, with a box of the given half extents at the given pose.
 BoxSweepResult sweepBallAgainstBox(const btTransform& box, const btVector3& half, const btVector3& from,
                                    const btVector3& to, float r, BoxSweepHit& hit);
 

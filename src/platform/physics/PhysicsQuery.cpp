@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxSweep.h"
@@ -52,11 +53,74 @@ struct CastFilter {
     }
 };
 
+struct BoxPart {
+    BoxSweepHit hit;
+    int child;  // compound child index, -1 for a plain box
+};
+constexpr int kMaxBoxParts = 8;
+
+/// The exact hits of a ball (radius 0: a ray) moving from → to on an object
+/// made of boxes (one, or a compound of a few); -1 when some part needs
+/// Bullet's general test. Boxes the ball overlaps at the start are not hit,
+/// as in Bullet's sweep.
+int boxParts(const btCollisionObject& o, const btVector3& from, const btVector3& to, float radius,
+             std::span<BoxPart, kMaxBoxParts> parts) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& pose = o.getWorldTransform();
+    int found = 0;
+    auto test = [&](const btCollisionShape* s, const btTransform& at, int child) {
+        if (s->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        BoxSweepHit hit;
+        switch (sweepBallAgainstBox(at, static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin(), from, to,
+                                    radius, hit)) {
+            case BoxSweepResult::Unsure: return false;
+            case BoxSweepResult::Face: parts[static_cast<std::size_t>(found++)] = {hit, child}; return true;
+            default: return true;
+        }
+    };
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (compound->getNumChildShapes() > kMaxBoxParts) return -1;
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            if (!test(compound->getChildShape(i), pose * compound->getChildTransform(i), i)) return -1;
+    } else if (!test(shape, pose, -1)) {
+        return -1;
+    }
+    return found;
+}
+
+/// Hands the exact hits of a ray or ball on a box object to the callback;
+/// false when Bullet must test the object.
+template <typename Callback>
+bool reportBoxes(const btCollisionObject& o, const btVector3& from, const btVector3& to, float radius, Callback& cb) {
+    BoxPart parts[kMaxBoxParts];
+    const int n = boxParts(o, from, to, radius, parts);
+    if (n < 0) return false;
+    for (int i = 0; i < n; ++i) {
+        const BoxPart& p = parts[i];
+        if (p.hit.fraction >= cb.m_closestHitFraction) continue;
+        btCollisionWorld::LocalShapeInfo info{-1, p.child};
+        btCollisionWorld::LocalShapeInfo* shapeInfo = p.child >= 0 ? &info : nullptr;
+        if constexpr (std::is_base_of_v<btCollisionWorld::RayResultCallback, Callback>) {
+            btCollisionWorld::LocalRayResult r(&o, shapeInfo, p.hit.normal, p.hit.fraction);
+            cb.addSingleResult(r, true);
+        } else {
+            btCollisionWorld::LocalConvexResult r(&o, shapeInfo, p.hit.normal, p.hit.point, p.hit.fraction);
+            cb.addSingleResult(r, true);
+        }
+    }
+    return true;
+}
+
 class ClosestRay : public btCollisionWorld::RayResultCallback {
 public:
-    explicit ClosestRay(const CastFilter& filter) : filter_(filter) {}
+    ClosestRay(const CastFilter& filter, const btVector3& from, const btVector3& to)
+        : filter_(filter), from_(from), to_(to) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter_.reaches(proxy) && btCollisionWorld::RayResultCallback::needsCollision(proxy);
+        if (!filter_.reaches(proxy) || !btCollisionWorld::RayResultCallback::needsCollision(proxy)) return false;
+        // Boxes are answered exactly here (Bullet asks through a const callback; the hits are ours).
+        return !reportBoxes(*static_cast<const btCollisionObject*>(proxy->m_clientObject), from_, to_, 0,
+                            *const_cast<ClosestRay*>(this));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int triangle = -1;
@@ -75,6 +139,7 @@ public:
 
 private:
     const CastFilter& filter_;
+    btVector3 from_, to_;
 };
 
 class AllRays : public btCollisionWorld::RayResultCallback {
@@ -82,7 +147,9 @@ public:
     AllRays(const CastFilter& filter, std::span<RaycastHit> hits, const Vec3& origin, const Vec3& dir, float length)
         : filter_(filter), hits_(hits), origin_(origin), dir_(dir), length_(length) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter_.reaches(proxy) && btCollisionWorld::RayResultCallback::needsCollision(proxy);
+        if (!filter_.reaches(proxy) || !btCollisionWorld::RayResultCallback::needsCollision(proxy)) return false;
+        return !reportBoxes(*static_cast<const btCollisionObject*>(proxy->m_clientObject), toBt(origin_),
+                            toBt(origin_ + dir_ * length_), 0, *const_cast<AllRays*>(this));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int triangle = -1;
@@ -169,46 +236,6 @@ private:
     std::span<Collider*> out_;
 };
 
-/// A ball swept against an object made of boxes (one, or a compound of
-/// them), solved exactly: false when some part needs the general sweep.
-/// Boxes the ball overlaps at the start are not hit, as in the general sweep.
-bool sweepBoxes(const btCollisionObject& o, const btVector3& from, const btVector3& to, float radius,
-                btCollisionWorld::ConvexResultCallback& cb) {
-    const btCollisionShape* shape = o.getCollisionShape();
-    const btTransform& pose = o.getWorldTransform();
-    constexpr int kMaxParts = 8;
-    struct Part { BoxSweepHit hit; int child; };
-    Part parts[kMaxParts];
-    int found = 0;
-    auto test = [&](const btCollisionShape* s, const btTransform& at, int child) {
-        if (s->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
-        BoxSweepHit hit;
-        switch (sweepBallAgainstBox(at, static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin(), from, to,
-                                    radius, hit)) {
-            case BoxSweepResult::Unsure: return false;
-            case BoxSweepResult::Face: parts[found++] = {hit, child}; return true;
-            default: return true;
-        }
-    };
-    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-        const auto* compound = static_cast<const btCompoundShape*>(shape);
-        if (compound->getNumChildShapes() > kMaxParts) return false;
-        for (int i = 0; i < compound->getNumChildShapes(); ++i)
-            if (!test(compound->getChildShape(i), pose * compound->getChildTransform(i), i)) return false;
-    } else if (!test(shape, pose, -1)) {
-        return false;
-    }
-    for (int i = 0; i < found; ++i) {
-        const Part& p = parts[i];
-        if (p.hit.fraction >= cb.m_closestHitFraction) continue;
-        btCollisionWorld::LocalShapeInfo info{-1, p.child};
-        btCollisionWorld::LocalConvexResult r(&o, p.child >= 0 ? &info : nullptr, p.hit.normal, p.hit.point,
-                                              p.hit.fraction);
-        cb.addSingleResult(r, true);
-    }
-    return true;
-}
-
 bool castInput(const Vec3& origin, const Vec3& direction, float maxDistance, Vec3& dir, float& length) {
     if (!math::isFinite(origin) || !math::isFinite(direction) || std::isnan(maxDistance)) return false;
     const float l = glm::length(direction);
@@ -227,8 +254,9 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     if (!castInput(origin, direction, maxDistance, dir, length)) return false;
     syncFromScene();
     const CastFilter filter{*this, mask, hitsTriggers(triggers)};
-    ClosestRay cb(filter);
-    world_->rayTest(toBt(origin), toBt(origin + dir * length), cb);
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * length);
+    ClosestRay cb(filter, from, to);
+    world_->rayTest(from, to, cb);
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = origin + dir * hit.distance;
@@ -293,7 +321,7 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
             btBroadphaseProxy* proxy = o->getBroadphaseHandle();
             if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax) || !cb.needsCollision(proxy))
                 return;
-            if (!sweepBoxes(*o, from.getOrigin(), to.getOrigin(), radius, cb))
+            if (!reportBoxes(*o, from.getOrigin(), to.getOrigin(), radius, cb))
                 btCollisionWorld::objectQuerySingle(&ball, from, to, o, o->getCollisionShape(), o->getWorldTransform(),
                                                     cb, penetration);
         };
