@@ -178,6 +178,7 @@ private:
     struct PendingDestroy { ObjectRef object; double at; };
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<GameObject*> destroyScratch_;  // the tree being destroyed
 
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::string activeScene_;
