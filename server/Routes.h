@@ -13,6 +13,10 @@
 #include "ScoreStore.h"
 
 namespace taxi::server {
+class EventLog;
+}
+
+namespace taxi::server {
 
 /// State the handlers reach; owned by the Service, alive while it serves.
 struct RouteContext {
@@ -24,6 +28,7 @@ struct RouteContext {
   RateLimiter& perAddress;
   std::string fallbackUrl;  ///< public URL when the settings name none
   BoardSettings board;
+  EventLog* events = nullptr;  ///< where analytics batches go; null: they are refused with 503
 
   /// Base of the links handed to clients.
   std::string publicUrl(const Settings& settings) const {
@@ -44,6 +49,8 @@ void sendText(httplib::Response& res, std::string body);
 void addScoreRoutes(httplib::Server& server, RouteContext& ctx);
 /// The ad probe and the three priority lists.
 void addAdRoutes(httplib::Server& server, RouteContext& ctx);
+/// The house-ad network: ads for the two SDKs and their analytics batches.
+void addAdNetworkRoutes(httplib::Server& server, RouteContext& ctx);
 /// The promotion feed, its pictures, friend links, pages and /healthz.
 void addLinkRoutes(httplib::Server& server, RouteContext& ctx);
 

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "EventLog.h"
 #include "RateLimiter.h"
 #include "Routes.h"
 #include "WorkerPool.h"
@@ -65,6 +66,18 @@ Service::Service(ScoreStore& store, ConfigWatcher& config, const Clock& clock, c
   addScoreRoutes(s, *ctx_);
   addAdRoutes(s, *ctx_);
   addLinkRoutes(s, *ctx_);
+  addAdNetworkRoutes(s, *ctx_);
+  if (const std::string& file = settings->config.eventsFile; !file.empty()) {
+    if (auto r = storeEventsIn(file); !r) log_.line(r.error());
+  }
+}
+
+Result<void> Service::storeEventsIn(const std::string& path) {
+  auto opened = EventLog::open(path, ctx_->config.current()->config.eventsMaxBytes);
+  if (!opened) return fail(opened.error());
+  events_ = std::move(opened).value();
+  ctx_->events = events_.get();
+  return {};
 }
 
 Service::~Service() = default;

@@ -21,6 +21,7 @@ namespace taxi::server {
 
 struct RouteContext;
 class RateLimiter;
+class EventLog;
 
 class Service {
  public:
@@ -40,10 +41,15 @@ class Service {
   /// Stops accepting; safe from any thread, also before run() started.
   void stop();
 
+  /// Opens the analytics events file (the settings' events_file is opened
+  /// at construction; this names one when they give none).
+  [[nodiscard]] Result<void> storeEventsIn(const std::string& path);
+
  private:
   std::unique_ptr<httplib::Server> http_;
   std::unique_ptr<RateLimiter> perDevice_, perAddress_;
   std::unique_ptr<RouteContext> ctx_;
+  std::unique_ptr<EventLog> events_;
   const Log& log_;
   bool bound_ = false;
   // stop() may come before run() has started listening (a signal right

@@ -9,6 +9,7 @@
 
 #include "CommandLine.h"
 #include "ConfigWatcher.h"
+#include "EventLog.h"
 #include "OpenStore.h"
 #include "Service.h"
 
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
   }
   SystemClock clock;
   Service service(*store.value(), *config.value(), clock, log);
+  if (config.value()->current()->config.eventsFile.empty()) {
+    if (auto events = service.storeEventsIn(EventLog::pathFor("", o.db)); !events) log.line(events.error());
+  }
   auto port = service.bind(o.host, o.port);
   if (!port) {
     log.line(port.error());

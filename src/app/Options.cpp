@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/render/Image.h"
+#include "platform/render/QualitySettings.h"
 
 namespace taxi {
 
@@ -73,8 +74,14 @@ const std::vector<Flag>& flags() {
          [](AppOptions& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
         {"--size", "WxH", "window or offscreen frame size, 64 to 4096 a side (default 1280x720)",
          [](AppOptions& o, const std::string& v) { return parseSize(v, o); }},
+        {"--quality", "LEVEL", "graphics quality: low, medium or high (default: stored, else measured)",
+         [](AppOptions& o, const std::string& v) { o.quality = v; return parseQuality(v).has_value(); }},
+        {"--gles", "", "render through OpenGL ES 3.0, as on phones",
+         [](AppOptions& o, const std::string&) { return o.gles = true; }},
         {"--report", "", "print a JSON report of the run on exit",
          [](AppOptions& o, const std::string&) { return o.report = true; }},
+        {"--script", "FILE", "play the timed input of a script (see README)",
+         [](AppOptions& o, const std::string& v) { o.script = v; return !v.empty(); }},
         {"--help", "", "show this text",
          [](AppOptions& o, const std::string&) { return o.help = true; }},
     };

@@ -6,12 +6,14 @@
 
 #include "content/ArtCache.h"
 #include "content/GameScreenArt.h"
+#include "content/ScreenBuilder.h"
 #include "hud/Controller_GUIController.h"
 #include "platform/core/AssetCache.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SpriteAtlas.h"
@@ -25,13 +27,10 @@ namespace taxi {
 namespace {
 
 using Gui = Controller_GUIController;
-using Handler = void (Gui::*)();
 
-const Color kPanelText = rgb(0xf4f6f8);
-const Color kButtonBlue = rgb(0x3a78d8);
-const Color kButtonGreen = rgb(0x2fae5c);
-const Color kButtonRed = rgb(0xd2463c);
-const Color kButtonGrey = rgb(0x5d6b7e);
+using UiBuilder = ScreenBuilder<Gui>;
+using Handler = UiBuilder::Handler;
+using namespace screenColors;
 
 // The pages of the tutorial: a title and what the page teaches.
 constexpr std::array<std::array<const char*, 2>, 8> kTutorial{{
@@ -73,96 +72,6 @@ struct FareText { const char* price; const char* seconds; };
 constexpr FareText kFareTexts[9] = {{"$5", "60 s"},   {"$10", "90 s"},  {"$14", "120 s"},
                                     {"$22", "150 s"}, {"$29", "160 s"}, {"$34", "170 s"},
                                     {"$39", "180 s"}, {"$44", "190 s"}, {"$50", "200 s"}};
-
-class UiBuilder {
-public:
-    UiBuilder(Runtime& rt, std::shared_ptr<const SpriteAtlas> atlas, Ref<Gui> gui)
-        : rt_(rt), atlas_(std::move(atlas)), gui_(gui) {}
-
-    GameObject& node(const std::string& name, GameObject& parent, const Vec2& at = Vec2(0),
-                     const Vec2& size = Vec2(10)) {
-        GameObject& o = rt_.createObject(name, &parent);
-        o.transform().setLocalPosition(Vec3(at, 0));
-        o.addComponent<Panel>().setSize(size);
-        return o;
-    }
-
-    GameObject& anchored(const std::string& name, GameObject& parent, AnchorSide side, const Vec2& offset) {
-        GameObject& o = rt_.createObject(name, &parent);
-        o.addComponent<UiAnchor>(side, offset);
-        o.addComponent<Panel>().setSize(Vec2(10));
-        return o;
-    }
-
-    Sprite& sprite(const std::string& name, GameObject& parent, const char* spriteName, const Vec2& at,
-                   const Vec2& size, const Color& color = colors::kWhite, bool sliced = false) {
-        GameObject& o = rt_.createObject(name, &parent);
-        o.transform().setLocalPosition(Vec3(at, 0));
-        Sprite& s = o.addComponent<Sprite>(spriteName);
-        s.setAtlas(atlas_);
-        s.setSize(size);
-        s.setColor(color);
-        if (sliced) s.setType(SpriteType::Sliced);
-        return s;
-    }
-
-    Label& label(const std::string& name, GameObject& parent, const char* text, const Vec2& at, const Vec2& size,
-                 float fontSize, const Color& color = kPanelText, bool bold = false,
-                 TextAlign align = TextAlign::Center) {
-        GameObject& o = rt_.createObject(name, &parent);
-        o.transform().setLocalPosition(Vec3(at, 0));
-        Label& l = o.addComponent<Label>(text);
-        l.setSize(size);
-        l.setFontSize(fontSize);
-        l.setColor(color);
-        l.setBold(bold);
-        l.setAlignment(align);
-        l.setEffect(TextEffect::Shadow);
-        return l;
-    }
-
-    /// A panel-backed button with a caption; clicks go to the handler.
-    Button& textButton(const std::string& name, GameObject& parent, const char* caption, const Vec2& at,
-                       const Vec2& size, const Color& color, Handler onClick) {
-        Sprite& s = sprite(name, parent, "button", at, size, color, true);
-        label("Caption", s.gameObject(), caption, Vec2(0), size, std::min(30.0f, size.y * 0.45f), kPanelText, true);
-        Button& b = makeButton(s.gameObject());
-        if (onClick) bind(b.onClick, onClick);
-        return b;
-    }
-
-    /// A picture button.
-    Button& iconButton(const std::string& name, GameObject& parent, const char* spriteName, const Vec2& at,
-                       const Vec2& size) {
-        Sprite& s = sprite(name, parent, spriteName, at, size);
-        return makeButton(s.gameObject());
-    }
-
-    Button& makeButton(GameObject& o) {
-        o.addComponent<TouchCollider>();
-        return o.addComponent<Button>();
-    }
-
-    void bind(UiEvent& event, Handler h) {
-        Ref<Gui> gui = gui_;
-        event.add([gui, h] {
-            if (Gui* g = gui.get()) (g->*h)();
-        });
-    }
-
-    /// A full-screen dark veil that also swallows touches meant for what lies below.
-    void dim(GameObject& parent) {
-        Sprite& s = sprite("Dim", parent, "veil", Vec2(0), Vec2(6000, 3000), colors::kWhite, true);
-        s.gameObject().addComponent<TouchCollider>();
-    }
-
-    Runtime& rt() { return rt_; }
-
-private:
-    Runtime& rt_;
-    std::shared_ptr<const SpriteAtlas> atlas_;
-    Ref<Gui> gui_;
-};
 
 AnimationClip fadeClip(const char* name, float hold, float rise) {
     AnimationClip c;
@@ -265,14 +174,25 @@ void buildGamePlay(UiBuilder& ui, GameObject& root, Gui& gui) {
 
 // ---- pause, game over ------------------------------------------------------
 
-void controlChoice(UiBuilder& ui, GameObject& parent, const std::string& name, const char* icon, const char* caption,
-                   const Vec2& at, const Vec2& size, Handler h) {
+Button& controlChoice(UiBuilder& ui, GameObject& parent, const std::string& name, const char* icon, const char* caption,
+                      const Vec2& at, const Vec2& size, Handler h) {
     Sprite& s = ui.sprite(name, parent, "button", at, size, kButtonGrey, true);
     ui.sprite("Icon", s.gameObject(), icon, {0, 16}, {size.y * 0.55f, size.y * 0.55f});
     ui.label("Caption", s.gameObject(), caption, {0, -size.y * 0.36f}, {size.x, 34}, 24, kPanelText, true);
-    ui.bind(ui.makeButton(s.gameObject()).onClick, h);
+    Button& b = ui.makeButton(s.gameObject());
+    ui.bind(b.onClick, h);
     // Veils the choice that is not selected.
     ui.sprite("isSelected", s.gameObject(), "veil", Vec2(0), size, colors::kWhite, true);
+    return b;
+}
+
+/// Keyboard and gamepad answers for a dialog: focus order, main and back buttons.
+void navigate(GameObject& dialog, std::initializer_list<Button*> order, std::initializer_list<Button*> main,
+              std::initializer_list<Button*> back) {
+    auto& nav = dialog.addComponent<MenuNavigator>();
+    for (Button* b : order) nav.buttons.emplace_back(b);
+    for (Button* b : main) nav.mainButtons.emplace_back(b);
+    for (Button* b : back) nav.backButtons.emplace_back(b);
 }
 
 void buildPause(UiBuilder& ui, GameObject& root, Gui& gui) {
@@ -283,23 +203,43 @@ void buildPause(UiBuilder& ui, GameObject& root, Gui& gui) {
     GameObject& b = box.gameObject();
     ui.label("Title", b, "PAUSED", {0, 196}, {600, 60}, 44, rgb(0xffe14d), true);
     ui.label("Hint", b, "Steering", {0, 150}, {600, 30}, 22, rgb(0xb8c4d6));
-    controlChoice(ui, b, "control_1", "tilt", "TILT", {-110, 50}, {190, 150}, &Gui::Clicked_Tilt);
-    controlChoice(ui, b, "control_2", "buttons", "BUTTONS", {110, 50}, {190, 150}, &Gui::Clicked_JoyStick);
-    ui.textButton("Resume", b, "RESUME", {0, -80}, {320, 70}, kButtonGreen, &Gui::Clicked_Resume);
-    ui.textButton("Restart", b, "RESTART", {-140, -172}, {250, 62}, kButtonBlue, &Gui::Clicked_Restart);
-    ui.textButton("MainMenu", b, "MAIN MENU", {140, -172}, {250, 62}, kButtonGrey, &Gui::Clicked_MainMenu);
+    Button& tilt = controlChoice(ui, b, "control_1", "tilt", "TILT", {-110, 50}, {190, 150}, &Gui::Clicked_Tilt);
+    Button& buttons =
+        controlChoice(ui, b, "control_2", "buttons", "BUTTONS", {110, 50}, {190, 150}, &Gui::Clicked_JoyStick);
+    Button& resume = ui.textButton("Resume", b, "RESUME", {0, -80}, {320, 70}, kButtonGreen, &Gui::Clicked_Resume);
+    Button& restart =
+        ui.textButton("Restart", b, "RESTART", {-140, -172}, {250, 62}, kButtonBlue, &Gui::Clicked_Restart);
+    Button& menu = ui.textButton("MainMenu", b, "MAIN MENU", {140, -172}, {250, 62}, kButtonGrey, &Gui::Clicked_MainMenu);
+    navigate(pause, {&tilt, &buttons, &resume, &restart, &menu}, {&resume}, {&resume});
 }
 
 void buildGameOver(UiBuilder& ui, GameObject& root, Gui& gui) {
     GameObject& over = ui.node("GameOver", root);
     gui.menu_GameOver = &over;
     ui.dim(over);
-    Sprite& box = ui.sprite("Background_GameOver", over, "panel", Vec2(0), {620, 360}, colors::kWhite, true);
+    Sprite& box = ui.sprite("Background_GameOver", over, "panel", Vec2(0), {620, 480}, colors::kWhite, true);
     GameObject& b = box.gameObject();
-    ui.label("Title", b, "TIME IS UP!", {0, 120}, {580, 64}, 50, rgb(0xff6a4d), true);
-    ui.label("Text", b, "Your shift is over. Drive another round?", {0, 48}, {560, 40}, 24);
-    ui.textButton("Restart", b, "RESTART", {-140, -90}, {250, 70}, kButtonGreen, &Gui::Clicked_Restart);
-    ui.textButton("MainMenu", b, "MAIN MENU", {140, -90}, {250, 70}, kButtonGrey, &Gui::Clicked_MainMenu);
+    ui.label("Title", b, "TIME IS UP!", {0, 186}, {580, 64}, 50, rgb(0xff6a4d), true);
+    ui.label("Text", b, "Your shift is over. Drive another round?", {0, 128}, {560, 40}, 24);
+    // The round's result, one row each.
+    GameObject& result = ui.node("Result", b, {0, 20}, {520, 180});
+    const struct { const char* name; const char* caption; Ref<Label> Gui::*field; Color color; } kRows[] = {
+        {"Score", "Score", &Gui::result_Score, kPanelText},
+        {"Deliveries", "Deliveries", &Gui::result_Deliveries, kPanelText},
+        {"Money", "Money earned", &Gui::result_Money, rgb(0xfff3b0)},
+        {"Best", "Best score", &Gui::result_Best, rgb(0xffe14d)},
+    };
+    float y = 66;
+    for (const auto& row : kRows) {
+        GameObject& line = ui.node(row.name, result, {0, y}, {520, 40});
+        ui.label("Caption", line, row.caption, {-110, 0}, {300, 40}, 26, rgb(0xb8c4d6), false, TextAlign::Left);
+        gui.*row.field = &ui.label("Value", line, "0", {150, 0}, {220, 40}, 30, row.color, true, TextAlign::Right);
+        y -= 44;
+    }
+    Button& restart =
+        ui.textButton("Restart", b, "RESTART", {-140, -170}, {250, 70}, kButtonGreen, &Gui::Clicked_Restart);
+    Button& menu = ui.textButton("MainMenu", b, "MAIN MENU", {140, -170}, {250, 70}, kButtonGrey, &Gui::Clicked_MainMenu);
+    navigate(over, {&restart, &menu}, {&restart}, {&menu});
 }
 
 // ---- control options and fares ---------------------------------------------
@@ -312,18 +252,20 @@ void buildControlOptions(UiBuilder& ui, GameObject& root, Gui& gui) {
     ui.dim(options);
     ui.sprite("Background", options, "panel", Vec2(0), {720, 500}, colors::kWhite, true);
     ui.label("Title", options, "CHOOSE YOUR CONTROLS", {0, 200}, {680, 56}, 40, rgb(0xffe14d), true);
-    controlChoice(ui, options, "control_1", "tilt", "TILT", {-135, 60}, {230, 170}, &Gui::Clicked_Tilt);
-    controlChoice(ui, options, "control_2", "buttons", "BUTTONS", {135, 60}, {230, 170}, &Gui::Clicked_JoyStick);
-    GameObject& dontShow = ui.node("Button_DontShowAgain", options, {-150, -92}, {300, 56});
-    ui.makeButton(dontShow);
-    ui.bind(dontShow.getComponent<Button>()->onClick, &Gui::Clicked_DontShow);
+    Button& tilt = controlChoice(ui, options, "control_1", "tilt", "TILT", {-135, 60}, {230, 170}, &Gui::Clicked_Tilt);
+    Button& buttons =
+        controlChoice(ui, options, "control_2", "buttons", "BUTTONS", {135, 60}, {230, 170}, &Gui::Clicked_JoyStick);
+    GameObject& dontShow = ui.node("Button_DontShowAgain", options, {0, -92}, {300, 56});
+    Button& dontShowButton = ui.makeButton(dontShow);
+    ui.bind(dontShowButton.onClick, &Gui::Clicked_DontShow);
     Sprite& box = ui.sprite("TickBox", dontShow, "tickbox", {-120, 0}, {44, 44});
     (void)box;
     ui.sprite("tickMark", dontShow, "tick", {-118, 4}, {44, 44});
     ui.label("Caption", dontShow, "Don't show again", {30, 0}, {240, 40}, 24, kPanelText, false, TextAlign::Left);
-    ui.textButton("FareButton", options, "CHOOSE FARE", {160, -92}, {250, 60}, kButtonBlue,
-                  &Gui::Clicked_FareOption);
-    ui.textButton("Ok", options, "OK", {0, -185}, {260, 70}, kButtonGreen, &Gui::Clicked_OkControl);
+    // The fare panel below is built for the scene's paths but not offered: a
+    // delivery pays by its drop point's class, not by the fare chosen there.
+    Button& ok = ui.textButton("Ok", options, "OK", {0, -185}, {260, 70}, kButtonGreen, &Gui::Clicked_OkControl);
+    navigate(options, {&tilt, &buttons, &dontShowButton, &ok}, {&ok}, {});
 
     GameObject& fares = ui.node("FareOption", menu);
     gui.menu_FareOption = &fares;
@@ -366,11 +308,15 @@ void buildTutorial(UiBuilder& ui, GameObject& root, Gui& gui) {
         ui.label("Page", p, number.c_str(), {0, -215}, {200, 30}, 22, rgb(0xb8c4d6));
         gui.tutorial[static_cast<std::size_t>(i)] = &p;
     }
-    gui.tutorial_Back = &ui.textButton("Back", tutorial, "BACK", {-330, -285}, {220, 66}, kButtonGrey,
-                                       &Gui::Clicked_Tutorial_Back).gameObject();
-    gui.tutorial_Next = &ui.textButton("Next", tutorial, "NEXT", {330, -285}, {220, 66}, kButtonBlue,
-                                       &Gui::Clicked_Tutorial_Next).gameObject();
-    ui.textButton("Done", tutorial, "PLAY", {0, -285}, {220, 66}, kButtonGreen, &Gui::Clicked_Tutorial_Done);
+    Button& back = ui.textButton("Back", tutorial, "BACK", {-330, -285}, {220, 66}, kButtonGrey,
+                                 &Gui::Clicked_Tutorial_Back);
+    Button& next = ui.textButton("Next", tutorial, "NEXT", {330, -285}, {220, 66}, kButtonBlue,
+                                 &Gui::Clicked_Tutorial_Next);
+    Button& done = ui.textButton("Done", tutorial, "PLAY", {0, -285}, {220, 66}, kButtonGreen, &Gui::Clicked_Tutorial_Done);
+    gui.tutorial_Back = &back.gameObject();
+    gui.tutorial_Next = &next.gameObject();
+    // Enter turns the pages, then plays; Escape turns back.
+    navigate(tutorial, {&back, &done, &next}, {&next, &done}, {&back});
 }
 
 // ---- prompts and the lower message ------------------------------------------
