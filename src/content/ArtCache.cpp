@@ -49,6 +49,23 @@ std::shared_ptr<AudioClip> cachedClip(AssetCache* cache, std::string_view name,
     return clip;
 }
 
+Image cachedImage(AssetCache* cache, std::string_view name, const std::function<Image()>& make) {
+    const std::string entry = "image-" + std::string(name);
+    if (cache)
+        if (auto bytes = cache->load(entry)) {
+            ByteReader r(*bytes);
+            Image picture;
+            if (Image::read(r, picture) && r.done()) return picture;
+        }
+    Image picture = make();
+    if (cache) {
+        ByteWriter w;
+        picture.write(w);
+        cache->store(entry, w.bytes());
+    }
+    return picture;
+}
+
 std::shared_ptr<SpriteAtlas> cachedAtlas(AssetCache* cache, std::string_view name,
                                          const std::function<std::shared_ptr<SpriteAtlas>()>& make) {
     const std::string entry = "atlas-" + std::string(name);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/render/Image.h"
+
 namespace taxi {
 
 class AssetCache;
@@ -20,6 +22,9 @@ struct AudioClip;
 /// The clip stored under the name, or make() stored for next time.
 std::shared_ptr<AudioClip> cachedClip(AssetCache* cache, std::string_view name,
                                       const std::function<std::shared_ptr<AudioClip>()>& make);
+/// The picture stored under the name, or make() stored for next time.
+Image cachedImage(AssetCache* cache, std::string_view name, const std::function<Image()>& make);
+
 /// The atlas stored under the name, or make() stored for next time.
 std::shared_ptr<SpriteAtlas> cachedAtlas(AssetCache* cache, std::string_view name,
                                          const std::function<std::shared_ptr<SpriteAtlas>()>& make);

@@ -8,6 +8,7 @@
 namespace taxi {
 
 class Font;
+class Runtime;
 class SpriteAtlas;
 class Texture;
 
@@ -16,6 +17,8 @@ class Texture;
 /// "arrow_right", "handbrake", "pause", "tick", "tickbox", "clock", "coin",
 /// "star", "tilt", "buttons", "gift". Text on sprites needs the font (null: none).
 std::shared_ptr<SpriteAtlas> gameScreenAtlas(const Font* font);
+/// The same, through the runtime's art cache when it has one.
+std::shared_ptr<SpriteAtlas> gameScreenAtlas(Runtime& runtime, const Font* font);
 
 namespace miniMapArt {
 /// The map: the road grid on a dark translucent ground.

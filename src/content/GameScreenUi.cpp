@@ -4,11 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "content/ArtCache.h"
 #include "content/GameScreenArt.h"
 #include "content/ScreenBuilder.h"
 #include "hud/Controller_GUIController.h"
-#include "platform/core/AssetCache.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -354,9 +352,7 @@ GameObject& buildGameScreenUi(Runtime& rt) {
     Gui& gui = root.addComponent<Gui>();
     const UiSystem* system = rt.service<UiSystem>();
     const Font* font = system && system->font() ? system->font().get() : nullptr;
-    UiBuilder ui(rt, cachedAtlas(rt.service<AssetCache>(), font ? "game-screen" : "game-screen-no-font",
-                                 [font] { return gameScreenAtlas(font); }),
-                 &gui);
+    UiBuilder ui(rt, gameScreenAtlas(rt, font), &gui);
     // Later siblings draw on top: the message banner over every panel.
     buildGamePlay(ui, root, gui);
     buildPause(ui, root, gui);

@@ -91,10 +91,7 @@ const SpriteInfo* SpriteAtlas::find(std::string_view name) const {
 
 std::vector<std::uint8_t> SpriteAtlas::toBytes() const {
     ByteWriter w;
-    const Image& sheet = texture_->image();
-    w.put<std::int32_t>(sheet.width());
-    w.put<std::int32_t>(sheet.height());
-    w.putArray(sheet.pixels());
+    texture_->image().write(w);
     w.put<std::uint32_t>(static_cast<std::uint32_t>(sprites_.size()));
     for (const auto& [name, info] : sprites_) {
         w.putString(name);
@@ -105,13 +102,8 @@ std::vector<std::uint8_t> SpriteAtlas::toBytes() const {
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::fromBytes(std::span<const std::uint8_t> bytes) {
     ByteReader r(bytes);
-    std::int32_t width = 0, height = 0;
-    if (!r.get(width) || !r.get(height) || width <= 0 || height <= 0 || width > Image::kMaxSide ||
-        height > Image::kMaxSide)
-        return nullptr;
-    std::vector<Rgba8> pixels;
-    const auto count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    if (!r.getArray(pixels, count) || pixels.size() != count) return nullptr;
+    Image sheet;
+    if (!Image::read(r, sheet) || sheet.empty()) return nullptr;
     std::uint32_t n = 0;
     if (!r.get(n) || n > 100000) return nullptr;
     auto atlas = std::make_shared<SpriteAtlas>();
@@ -122,8 +114,6 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::fromBytes(std::span<const std::uint8_t
         atlas->sprites_[std::move(name)] = info;
     }
     if (!r.done()) return nullptr;
-    Image sheet(width, height);
-    std::copy(pixels.begin(), pixels.end(), sheet.pixels().begin());
     atlas->texture_->setImage(std::move(sheet));
     setUp(*atlas->texture_);
     return atlas;
