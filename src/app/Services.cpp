@@ -1,9 +1,11 @@
 #include "app/Services.h"
 
+#include "ads/Constants.h"
 #include "app/GraphicsQualityChoice.h"
 
 #include "content/ArtCache.h"
 #include "content/SpriteArt.h"
+#include "platform/ads_sdk/HouseAdNetworks.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/AssetCache.h"
 #include "platform/core/LaunchOptions.h"
@@ -76,6 +78,17 @@ void addPresentationServices(Runtime& runtime, const AppOptions& options, Input&
     runtime.addService(std::make_unique<AudioDevice>(runtime.log(), !options.headless));
 }
 
+// The two networks' accounts: the vendor's units are its defaults, the video
+// network's zones are the game's Constants.
+HouseAdSettings houseAdSettings(const LaunchOptions& launch) {
+    HouseAdSettings s;
+    s.servicesUrl = launch.servicesUrl;
+    s.videoZones = {{Constants::InterstitialZoneID, AdKind::Interstitial},
+                    {Constants::AdViewZoneID, AdKind::Banner},
+                    {Constants::CurrencyZoneID, AdKind::Rewarded}};
+    return s;
+}
+
 }  // namespace
 
 void addPlatformServices(Runtime& runtime, const AppOptions& options) {
@@ -90,6 +103,7 @@ void addPlatformServices(Runtime& runtime, const AppOptions& options) {
     runtime.addService(std::make_unique<Browser>(runtime.log()));
     runtime.addService(std::make_unique<DeviceInfo>(settings, runtime.log(), "Taxi"));
     runtime.addService(std::make_unique<DesktopHost>(TAXI_PACKAGE_NAME, TAXI_VERSION_NAME, runtime.log()));
+    runtime.addService(std::make_unique<HouseAdNetworks>(runtime, houseAdSettings(*runtime.service<LaunchOptions>())));
     // Headless runs read no devices: only injected input counts.
     auto& input = runtime.addService(std::make_unique<Input>(!options.headless));
     runtime.addService(std::make_unique<PhysicsWorld>());

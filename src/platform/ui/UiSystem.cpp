@@ -48,7 +48,7 @@ bool insideQuad(const std::array<Vec2, 4>& q, const Vec2& p) {
         if (sign == 0) sign = s;
         else if (s != sign) return false;
     }
-    return true;
+    return sign != 0;  // a quad shrunk to a point (a widget scaled to zero) holds nothing
 }
 
 }  // namespace
@@ -271,6 +271,12 @@ GameObject* UiSystem::hitTest(const Vec2& screen) const {
 }
 
 void UiSystem::route(Runtime& runtime) {
+    if (pointerBlocked_) {
+        for (Capture& c : captures_)
+            if (Button* b = c.button.get()) b->release(false);
+        captures_.clear();
+        return;
+    }
     const Input* input = runtime.service<Input>();
     if (!input) return;
     for (const Pointer& p : input->pointers()) {

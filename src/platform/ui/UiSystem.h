@@ -66,7 +66,13 @@ public:
     /// The top-most switched-on touch collider's object under a screen point, or null.
     [[nodiscard]] GameObject* hitTest(const Vec2& screen) const;
 
+    /// While set, no widget gets the pointers (something covers the whole
+    /// screen); presses in progress end without a click.
+    void setPointerBlocked(bool blocked) { pointerBlocked_ = blocked; }
+    [[nodiscard]] bool pointerBlocked() const { return pointerBlocked_; }
+
 private:
+    bool pointerBlocked_ = false;
     struct Target {
         GameObject* object;
         std::array<Vec2, 4> corners;  // screen quad
