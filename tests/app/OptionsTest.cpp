@@ -48,7 +48,10 @@ TEST(Options, RefusesWhatItDoesNotUnderstand) {
         {{"--services", "http://user@evil.example"}, "bad value for --services: http://user@evil.example"},
         {{"--services", "http://h/?x=1"}, "bad value for --services: http://h/?x=1"},
         {{"--headless=yes"}, "option --headless takes no value"},
-        {{"--size", "10x10"}, "bad value for --size: 10x10"},
+        {{"--size", "10x10"}, "bad value for --size: 10x10 (each side 64 to 4096 pixels)"},
+        // A frame is read back into a picture, and pictures stop at 4096 a side.
+        {{"--size", "4097x64"}, "bad value for --size: 4097x64 (each side 64 to 4096 pixels)"},
+        {{"--size", "64x8192"}, "bad value for --size: 64x8192 (each side 64 to 4096 pixels)"},
         {{"--seconds", "1", "--frames", "2"}, "use either --seconds or --frames"},
         {{"--scene", ""}, "bad value for --scene: "},
         {{"--quality", "ultra"}, "bad value for --quality: ultra"},
@@ -65,6 +68,13 @@ TEST(Options, TakesTheLongestRunsAndEveryServiceAddressForm) {
         EXPECT_EQ(r.error, "") << url;
         EXPECT_EQ(r.options.services, url);
     }
+}
+
+TEST(Options, TakesTheLargestFrameAPictureHolds) {
+    const ParseResult r = parseOptions({"--size", "4096x64"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.width, 4096);
+    EXPECT_EQ(r.options.height, 64);
 }
 
 TEST(Options, UsageListsEveryFlag) {
