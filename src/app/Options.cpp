@@ -1,10 +1,13 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <string_view>
 
+#include "platform/render/Image.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/web/WebUrl.h"
 
 namespace taxi {
 
@@ -16,6 +19,9 @@ struct Flag {
     std::string_view help;
     std::function<bool(AppOptions&, const std::string&)> apply;
 };
+
+// Longest run --seconds takes: about 31 years of play, far inside the frame counter.
+constexpr double kMaxSeconds = 1e9;
 
 template <typename T>
 bool parseNumber(const std::string& text, T& out) {
@@ -29,7 +35,8 @@ bool parseSize(const std::string& text, AppOptions& o) {
     if (x == std::string::npos) return false;
     int w = 0, h = 0;
     if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
-    if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+    // Frames are read back into pictures, which cap each side.
+    if (w < 64 || h < 64 || w > Image::kMaxSide || h > Image::kMaxSide) return false;
     o.width = w;
     o.height = h;
     return true;
@@ -44,7 +51,7 @@ const std::vector<Flag>& flags() {
         {"--seconds", "N", "run N simulated seconds, then exit",
          [](AppOptions& o, const std::string& v) {
              double s = 0;
-             if (!parseNumber(v, s) || !(s >= 0)) return false;
+             if (!parseNumber(v, s) || !std::isfinite(s) || s < 0 || s > kMaxSeconds) return false;
              o.seconds = s;
              return true;
          }},
@@ -60,7 +67,11 @@ const std::vector<Flag>& flags() {
         {"--prefs", "PATH", "stored settings file",
          [](AppOptions& o, const std::string& v) { o.prefs = v; return !v.empty(); }},
         {"--services", "URL", "base URL of taxi-services",
-         [](AppOptions& o, const std::string& v) { o.services = v; return !v.empty(); }},
+         [](AppOptions& o, const std::string& v) {
+             // A base the service paths are appended to: no query or fragment.
+             o.services = v;
+             return isWebUrl(v) && v.find_first_of("?#") == std::string::npos;
+         }},
         {"--seed", "N", "seed of the random generator",
          [](AppOptions& o, const std::string& v) {
              std::uint64_t n = 0;
@@ -70,7 +81,7 @@ const std::vector<Flag>& flags() {
          }},
         {"--screenshot", "PATH", "write the last frame to a PNG file",
          [](AppOptions& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
-        {"--size", "WxH", "window or offscreen frame size (default 1280x720)",
+        {"--size", "WxH", "window or offscreen frame size, 64 to 4096 a side (default 1280x720)",
          [](AppOptions& o, const std::string& v) { return parseSize(v, o); }},
         {"--quality", "LEVEL", "graphics quality: low, medium or high (default: stored, else measured)",
          [](AppOptions& o, const std::string& v) { o.quality = v; return parseQuality(v).has_value(); }},
@@ -128,6 +139,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
         if (!flag->apply(result.options, value)) {
             result.error = "bad value for " + name + ": " + value;
+            if (name == "--size") result.error += " (each side 64 to " + std::to_string(Image::kMaxSide) + " pixels)";
             return result;
         }
     }

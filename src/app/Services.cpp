@@ -2,9 +2,12 @@
 
 #include "ads/Constants.h"
 #include "app/GraphicsQualityChoice.h"
+
+#include "content/ArtCache.h"
 #include "content/SpriteArt.h"
 #include "platform/ads_sdk/HouseAdNetworks.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/LaunchOptions.h"
 #include "platform/core/Runtime.h"
 #include "platform/host/DesktopHost.h"
@@ -13,6 +16,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/settings/SettingsFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Gui.h"
@@ -24,6 +28,25 @@
 namespace taxi {
 
 namespace {
+
+// Generated art is kept beside the settings: "settings.db" → "settings.db.art/".
+std::filesystem::path artCacheFolder(const std::filesystem::path& prefs) {
+    auto folder = prefs;
+    folder += ".art";
+    return folder;
+}
+
+// The sprites draw text: a changed font changes them too.
+std::uint64_t artCacheKey() {
+    std::uint64_t key = artGeneratorsKey();
+    const UiOptions fonts;
+    for (const auto& font : {fonts.font, fonts.boldFont}) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(font, ec);
+        key = fnv1a(font.string() + ":" + std::to_string(ec ? 0 : size), key);
+    }
+    return key;
+}
 
 // Screen, renderer, widgets, GUI pass and audio. A headless run renders
 // offscreen only when it has to write a screenshot; otherwise it runs
@@ -46,8 +69,12 @@ void addPresentationServices(Runtime& runtime, const AppOptions& options, Input&
             input.addEventListener([renderer](const SDL_Event& e) { renderer->window().handleEvent(e); });
         }
     }
-    auto& ui = runtime.addService(std::make_unique<UiSystem>(runtime, renderer));
-    if (ui.font()->valid()) ui.setAtlas(buildSpriteArt(*ui.font(), *ui.boldFont()));
+    UiOptions uiOptions;
+    uiOptions.cache = runtime.service<AssetCache>();
+    auto& ui = runtime.addService(std::make_unique<UiSystem>(runtime, renderer, uiOptions));
+    if (ui.font()->valid())
+        ui.setAtlas(cachedAtlas(runtime.service<AssetCache>(), "sprites",
+                                [&] { return buildSpriteArt(*ui.font(), *ui.boldFont()); }));
     runtime.addService(std::make_unique<Gui>(ui, renderer));
     runtime.addService(std::make_unique<AudioDevice>(runtime.log(), !options.headless));
 }
@@ -65,9 +92,21 @@ HouseAdSettings houseAdSettings(const LaunchOptions& launch) {
 
 }  // namespace
 
+std::filesystem::path settingsPath(const AppOptions& options) {
+    return options.prefs.empty() ? defaultSettingsPath() : std::filesystem::path(options.prefs);
+}
+
+std::string settingsRefusal(const AppOptions& options) {
+    const auto path = settingsPath(options);
+    const SettingsFileCheck check = checkSettingsFile(path);
+    if (check.state != SettingsFileState::Refused) return {};
+    return "\"" + path.string() + "\" cannot hold the settings: it " + check.reason + "; it was left as it is";
+}
+
 void addPlatformServices(Runtime& runtime, const AppOptions& options) {
-    const auto prefs = options.prefs.empty() ? defaultSettingsPath() : std::filesystem::path(options.prefs);
+    const auto prefs = settingsPath(options);
     auto& settings = runtime.addService(SettingsStore::open(prefs, runtime.log()));
+    runtime.addService(std::make_unique<AssetCache>(artCacheFolder(prefs), artCacheKey(), runtime.log()));
     auto launch = std::make_unique<LaunchOptions>();
     launch->autopilot = options.autopilot;
     if (!options.services.empty()) launch->servicesUrl = options.services;

@@ -22,9 +22,9 @@ MenuScreen buildMenuScreen(Runtime& rt) {
     GameObject& root = rt.createObject("UI Root");
     // The pages are laid out for a 1280-unit wide screen at least: a narrower
     // window (4:3, portrait) shrinks them to fit and gives them more height.
-    root.addComponent<UiRoot>(720.0f, 1280.0f);
+    root.addComponent<UiRoot>(720.0f).setReferenceWidth(1280);
     const UiSystem* system = rt.service<UiSystem>();
-    MenuScreen screen{rt, root, ScreenParts(rt, gameScreenAtlas(system && system->font() ? system->font().get() : nullptr)),
+    MenuScreen screen{rt, root, ScreenParts(rt, gameScreenAtlas(rt, system && system->font() ? system->font().get() : nullptr)),
                       ScreenParts(rt, nullptr)};
     // The backdrop keeps its 2:1 shape and covers the widest phone screen;
     // a tall window scales it up to cover its height too.

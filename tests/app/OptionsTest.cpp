@@ -39,13 +39,42 @@ TEST(Options, RefusesWhatItDoesNotUnderstand) {
         {{"--frames", "ten"}, "bad value for --frames: ten"},
         {{"--frames", "-3"}, "bad value for --frames: -3"},
         {{"--seconds", "nan"}, "bad value for --seconds: nan"},
+        {{"--seconds", "inf"}, "bad value for --seconds: inf"},
+        {{"--seconds", "1e300"}, "bad value for --seconds: 1e300"},
+        {{"--seconds", "-0.5"}, "bad value for --seconds: -0.5"},
+        {{"--services", "ftp://127.0.0.1:8080"}, "bad value for --services: ftp://127.0.0.1:8080"},
+        {{"--services", "http://"}, "bad value for --services: http://"},
+        {{"--services", "127.0.0.1:8080"}, "bad value for --services: 127.0.0.1:8080"},
+        {{"--services", "http://user@evil.example"}, "bad value for --services: http://user@evil.example"},
+        {{"--services", "http://h/?x=1"}, "bad value for --services: http://h/?x=1"},
         {{"--headless=yes"}, "option --headless takes no value"},
-        {{"--size", "10x10"}, "bad value for --size: 10x10"},
+        {{"--size", "10x10"}, "bad value for --size: 10x10 (each side 64 to 4096 pixels)"},
+        // A frame is read back into a picture, and pictures stop at 4096 a side.
+        {{"--size", "4097x64"}, "bad value for --size: 4097x64 (each side 64 to 4096 pixels)"},
+        {{"--size", "64x8192"}, "bad value for --size: 64x8192 (each side 64 to 4096 pixels)"},
         {{"--seconds", "1", "--frames", "2"}, "use either --seconds or --frames"},
         {{"--scene", ""}, "bad value for --scene: "},
         {{"--quality", "ultra"}, "bad value for --quality: ultra"},
     };
     for (const Case& c : cases) EXPECT_EQ(parseOptions(c.args).error, c.error) << c.args.front();
+}
+
+TEST(Options, TakesTheLongestRunsAndEveryServiceAddressForm) {
+    const ParseResult longRun = parseOptions({"--seconds", "1e9"});
+    ASSERT_EQ(longRun.error, "");
+    EXPECT_DOUBLE_EQ(*longRun.options.seconds, 1e9);
+    for (const char* url : {"https://scores.example.org", "http://127.0.0.1:8080/", "HTTP://[::1]:9/base"}) {
+        const ParseResult r = parseOptions({"--services", url});
+        EXPECT_EQ(r.error, "") << url;
+        EXPECT_EQ(r.options.services, url);
+    }
+}
+
+TEST(Options, TakesTheLargestFrameAPictureHolds) {
+    const ParseResult r = parseOptions({"--size", "4096x64"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.width, 4096);
+    EXPECT_EQ(r.options.height, 64);
 }
 
 TEST(Options, UsageListsEveryFlag) {

@@ -155,7 +155,8 @@ TEST(UiRootScale, AMinimumWidthKeepsANarrowWindowWholeAndGivesItMoreHeight) {
         int w, h;
         float pixelsPerUnit, uiWidth, uiHeight;
     };
-    const UiRoot ui(720, 1200);
+    UiRoot ui(720);
+    ui.setReferenceWidth(1200);
     for (const Case c : {Case{1280, 720, 1, 1280, 720}, Case{800, 480, 2.0f / 3, 1200, 720},
                          Case{2340, 1080, 1.5f, 1560, 720}, Case{3840, 2160, 3, 1280, 720},
                          Case{1024, 768, 1024.0f / 1200, 1200, 900}, Case{1080, 2340, 0.9f, 1200, 2600}}) {
@@ -176,7 +177,7 @@ TEST(UiRootScale, AMinimumWidthKeepsANarrowWindowWholeAndGivesItMoreHeight) {
 TEST_F(UiFixture, PortraitWindowAnchorsAtItsRealEdgesAndTheBackdropStillCovers) {
     runtime.destroyImmediate(*root);
     root = &runtime.createObject("UI Root");
-    root->addComponent<UiRoot>(720.0f, 1200.0f);
+    root->addComponent<UiRoot>(720.0f).setReferenceWidth(1200);
     GameObject& corner = runtime.createObject("Corner", root);
     corner.addComponent<UiAnchor>(AnchorSide::BottomRight, Vec2(-90, 72));
     GameObject& backdrop = runtime.createObject("Backdrop", root);

@@ -10,8 +10,8 @@ namespace taxi {
 
 float UiRoot::pixelsPerUnit(int screenWidth, int screenHeight) const {
     float k = referenceHeight_ > 0 ? static_cast<float>(screenHeight) / referenceHeight_ : 1.0f;
-    if (minimumWidth_ > 0) k = std::min(k, static_cast<float>(screenWidth) / minimumWidth_);
-    return k > 0 ? k : 1.0f;
+    if (referenceWidth_ > 0 && screenWidth > 0) k = std::min(k, static_cast<float>(screenWidth) / referenceWidth_);
+    return k;
 }
 
 Vec2 UiRoot::uiSize(int screenWidth, int screenHeight) const {

@@ -1,8 +1,8 @@
 // UiRoot: marks the root of a widget tree ("UI Root"). Its units are
-// reference pixels: the reference height fills the screen's height and the
-// width follows the screen's shape, unless that would leave less than the
-// minimum width; then the minimum width fills the screen's width and the
-// height follows (a portrait window gets more height, not a cut-off UI). It makes a child "Camera", an
+// reference pixels: the reference height always fills the screen's height
+// and the width follows the screen's shape; with a reference width set, the
+// reference size always fits (a narrow or portrait screen gains height
+// instead of squeezing a landscape layout). It makes a child "Camera", an
 // orthographic camera matching the UI, for screen-point conversions.
 #pragma once
 
@@ -15,12 +15,12 @@ class UiRoot : public Component {
 public:
     static constexpr float kDefaultReferenceHeight = 720;
 
-    /// `minimumWidth` 0: the width is whatever the screen's shape gives.
-    explicit UiRoot(float referenceHeight = kDefaultReferenceHeight, float minimumWidth = 0)
-        : referenceHeight_(referenceHeight), minimumWidth_(minimumWidth) {}
+    explicit UiRoot(float referenceHeight = kDefaultReferenceHeight) : referenceHeight_(referenceHeight) {}
 
     [[nodiscard]] float referenceHeight() const { return referenceHeight_; }
-    [[nodiscard]] float minimumWidth() const { return minimumWidth_; }
+    /// 0 (the default): only the height counts.
+    [[nodiscard]] float referenceWidth() const { return referenceWidth_; }
+    void setReferenceWidth(float units) { referenceWidth_ = units; }
     /// Screen pixels per UI unit for a frame of that size.
     [[nodiscard]] float pixelsPerUnit(int screenWidth, int screenHeight) const;
     /// The screen's size in UI units.
@@ -33,7 +33,7 @@ public:
 
 private:
     float referenceHeight_;
-    float minimumWidth_;
+    float referenceWidth_ = 0;
 };
 
 }  // namespace taxi
