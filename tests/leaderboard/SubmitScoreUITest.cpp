@@ -100,6 +100,33 @@ TEST_F(SubmitScoreUITest, ATypedNameIsStoredAndSentWithTheChosenIcon) {
     EXPECT_EQ(driver.runtime.activeScene(), "Scene_MainMenu");
 }
 
+TEST_F(SubmitScoreUITest, EnterSubmitsThenTakesTheAnswerAndEscapeCloses) {
+    auto key = [this](Key k) {
+        input->injectKey(k, true);
+        frames(1);
+        input->injectKey(k, false);
+        frames(1);
+    };
+    S::highScore = 300;
+    SubmitScoreUI& screen = open();
+    input->injectText("Kay");
+    frames(1);
+    answerWith(200, "Score saved");
+    key(Key::Enter);
+    ASSERT_TRUE(shown("OkName"));
+    EXPECT_TRUE(driver.stepUntil([&] { return screen.Response; }));
+    EXPECT_EQ(text("NoticeBoardText"), "Submit Score Successfully!!!");
+    ASSERT_EQ(posted().size(), 1u);
+    EXPECT_TRUE(posted()[0].starts_with("savescore?gameid=1093&name=Kay&score=300")) << posted()[0];
+    key(Key::Enter);
+    EXPECT_EQ(driver.runtime.activeScene(), "Scene_MainMenu");
+
+    open();
+    key(Key::Escape);
+    EXPECT_EQ(driver.runtime.activeScene(), "Scene_MainMenu");
+    EXPECT_EQ(posted().size(), 1u);
+}
+
 TEST_F(SubmitScoreUITest, AReturningPlayerSendsTheStoredNameOrEditsIt) {
     prefs->setString("NameId", "Ann");
     S::highScore = 90;
