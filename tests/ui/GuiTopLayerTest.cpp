@@ -2,6 +2,8 @@
 // answers the pointer, over the other GUI buttons and the widgets.
 #include "ui/UiFixture.h"
 
+#include "platform/ui/MenuNavigator.h"
+
 #include <cmath>
 #include <functional>
 
@@ -62,6 +64,30 @@ TEST_F(UiFixture, ModalTopLayerDrawsLastAndAloneAnswersThePointer) {
     tap(Vec2(0));
     EXPECT_EQ(layerClicks, 3);
     EXPECT_EQ(events.size(), 9u);  // removed, it blocks nothing
+}
+
+TEST_F(UiFixture, MenuKeysWaitWhileAModalTopLayerCoversTheScreen) {
+    Button& ok = button("Ok", nullptr, Vec2(0), {200, 80});
+    auto& nav = runtime.createObject("Dialog", root).addComponent<MenuNavigator>();
+    nav.buttons.emplace_back(&ok);
+    nav.mainButtons.emplace_back(&ok);
+    bool modal = true;
+    const int layer = gui->addTopLayer([](Gui&) {}, [&] { return modal; });
+    auto enter = [&] {
+        input->injectKey(Key::Enter, true);
+        step();
+        input->injectKey(Key::Enter, false);
+        step();
+    };
+    step();
+    enter();
+    EXPECT_TRUE(events.empty());
+    modal = false;
+    step();  // the pass that sees the layer gone
+    step();
+    enter();
+    EXPECT_EQ(events, (std::vector<std::string>{"Ok:click"}));
+    gui->removeTopLayer(layer);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
 
 namespace taxi {
 
@@ -89,6 +90,11 @@ void MenuNavigator::update() {
             openedFrame_ = time().frameCount() + 1;
             return;
         }
+    // An ad or a prompt of the GUI pass covering the screen holds the keys too.
+    if (const UiSystem* ui = runtime().service<UiSystem>(); ui && ui->pointerBlocked()) {
+        openedFrame_ = time().frameCount() + 1;
+        return;
+    }
     if (time().frameCount() == openedFrame_) return;
     if (in->backKeyDown()) {
         if (Button* back = firstActive(backButtons)) click(*back);

@@ -4,7 +4,8 @@
 // clicks the back button; the arrow keys, Tab, the d-pad and the left stick
 // move the focus along the buttons in order. The focused button draws a
 // little larger once the focus has been moved. Input in the frame the dialog
-// opens is left alone, so the key that opened it does not also answer it.
+// opens is left alone, so the key that opened it does not also answer it, and
+// so is input while a prompt over it or a modal GUI layer covers it.
 #pragma once
 
 #include <cstdint>
