@@ -2,6 +2,7 @@
 
 #include "content/AdShowcaseScene.h"
 #include "content/GameScene.h"
+#include "content/GarageScene.h"
 #include "content/LeaderboardScene.h"
 #include "content/MainMenuScene.h"
 #include "content/PhysicsLabScene.h"
@@ -20,6 +21,7 @@ void registerScenes(Runtime& runtime) {
     runtime.registerScene(kShowcaseScene, buildShowcaseScene);
     runtime.registerScene("Scene_TestTrack", buildTestTrackScene);
     runtime.registerScene(kGameScene, buildGameScene);
+    runtime.registerScene("Scene_Garage", buildGarageScene);
     runtime.registerScene("Scene_MainMenu", buildMainMenuScene);
     runtime.registerScene("Scene_PhysicsLab", buildPhysicsLabScene);
     runtime.registerScene(kLeaderboardScene, buildLeaderboardScene);
