@@ -228,6 +228,13 @@ std::shared_ptr<Texture> background() {
     Image img(kSide, kSide, Rgba8{20, 28, 38, 200});
     Painter p(img);
     const float scale = static_cast<float>(kSide) / city::kSize;
+    // The roads: light bands along the road lines, under the blocks.
+    const float road = 2 * city::kRoadHalfWidth * scale;
+    for (const float line : city::kRoadLines) {
+        const float at = line * scale - road / 2;
+        p.fillRoundedRect({at, 0, road, kSide}, 0, rgb(0xc9d1da, 0.95f));
+        p.fillRoundedRect({0, kSide - line * scale - road / 2, kSide, road}, 0, rgb(0xc9d1da, 0.95f));
+    }
     for (const city::Block& b : city::plan().blocks) {
         const Color c = b.use == city::BlockUse::Park ? rgb(0x3f7a3a, 0.85f)
                         : b.use == city::BlockUse::Plaza ? rgb(0x8a8578, 0.85f)

@@ -130,7 +130,7 @@ void UiSystem::walkAll(Runtime& runtime, Canvas2D* canvas) {
         const UiRoot* ui = root->getComponent<UiRoot>();
         if (!ui) continue;
         root_ = ui;
-        pixelsPerUnit_ = ui->pixelsPerUnit(h);
+        pixelsPerUnit_ = ui->pixelsPerUnit(w, h);
         rootInverse_ = glm::inverse(affine2D(root->transform().localToWorldMatrix()));
         // Root units (y up, centre origin) to screen pixels (y down, top-left origin).
         toScreen_ = glm::mat3(glm::vec3(pixelsPerUnit_, 0, 0), glm::vec3(0, -pixelsPerUnit_, 0),
