@@ -2,9 +2,12 @@
 
 #include "ads/Constants.h"
 #include "app/GraphicsQualityChoice.h"
+
+#include "content/ArtCache.h"
 #include "content/SpriteArt.h"
 #include "platform/ads_sdk/HouseAdNetworks.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/LaunchOptions.h"
 #include "platform/core/Runtime.h"
 #include "platform/host/DesktopHost.h"
@@ -24,6 +27,25 @@
 namespace taxi {
 
 namespace {
+
+// Generated art is kept beside the settings: "settings.db" → "settings.db.art/".
+std::filesystem::path artCacheFolder(const std::filesystem::path& prefs) {
+    auto folder = prefs;
+    folder += ".art";
+    return folder;
+}
+
+// The sprites draw text: a changed font changes them too.
+std::uint64_t artCacheKey() {
+    std::uint64_t key = artGeneratorsKey();
+    const UiOptions fonts;
+    for (const auto& font : {fonts.font, fonts.boldFont}) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(font, ec);
+        key = fnv1a(font.string() + ":" + std::to_string(ec ? 0 : size), key);
+    }
+    return key;
+}
 
 // Screen, renderer, widgets, GUI pass and audio. A headless run renders
 // offscreen only when it has to write a screenshot; otherwise it runs
@@ -46,8 +68,12 @@ void addPresentationServices(Runtime& runtime, const AppOptions& options, Input&
             input.addEventListener([renderer](const SDL_Event& e) { renderer->window().handleEvent(e); });
         }
     }
-    auto& ui = runtime.addService(std::make_unique<UiSystem>(runtime, renderer));
-    if (ui.font()->valid()) ui.setAtlas(buildSpriteArt(*ui.font(), *ui.boldFont()));
+    UiOptions uiOptions;
+    uiOptions.cache = runtime.service<AssetCache>();
+    auto& ui = runtime.addService(std::make_unique<UiSystem>(runtime, renderer, uiOptions));
+    if (ui.font()->valid())
+        ui.setAtlas(cachedAtlas(runtime.service<AssetCache>(), "sprites",
+                                [&] { return buildSpriteArt(*ui.font(), *ui.boldFont()); }));
     runtime.addService(std::make_unique<Gui>(ui, renderer));
     runtime.addService(std::make_unique<AudioDevice>(runtime.log(), !options.headless));
 }
@@ -68,6 +94,7 @@ HouseAdSettings houseAdSettings(const LaunchOptions& launch) {
 void addPlatformServices(Runtime& runtime, const AppOptions& options) {
     const auto prefs = options.prefs.empty() ? defaultSettingsPath() : std::filesystem::path(options.prefs);
     auto& settings = runtime.addService(SettingsStore::open(prefs, runtime.log()));
+    runtime.addService(std::make_unique<AssetCache>(artCacheFolder(prefs), artCacheKey(), runtime.log()));
     auto launch = std::make_unique<LaunchOptions>();
     launch->autopilot = options.autopilot;
     if (!options.services.empty()) launch->servicesUrl = options.services;

@@ -17,6 +17,7 @@ constexpr float kBrakeDecel = 4.5f;      // m/s² the planner counts on when slo
 constexpr float kWheelbase = 2.68f;
 constexpr float kMaxSteer = 27.0f;       // degrees at full lock before the car has steered once
 constexpr float kStopRadius = 2.5f;      // m around the end point that counts as there
+constexpr std::size_t kRoutePoints = 256;  // points of a long route across the city
 
 Vec2 flat(const Vec3& v) { return {v.x, v.z}; }
 }  // namespace
@@ -24,6 +25,8 @@ Vec2 flat(const Vec3& v) { return {v.x, v.z}; }
 void PathFollower::setVehicle(VehicleController* vehicle) { vehicle_ = vehicle; }
 
 void PathFollower::setPath(std::span<const Vec3> points, bool loop) {
+    // Room for a long route at once, so that new routes while driving do not allocate.
+    if (points_.capacity() < points.size()) points_.reserve(std::max<std::size_t>(points.size(), kRoutePoints));
     points_.assign(points.begin(), points.end());
     loop_ = loop;
     segment_ = 0;

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "content/ArtCache.h"
 #include "content/CityPlan.h"
+#include "platform/core/AssetCache.h"
+#include "platform/core/Runtime.h"
 #include "platform/render/Image.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Painter.h"
@@ -272,5 +275,10 @@ std::shared_ptr<Texture> icon(bool pickUp, int layer) {
 }
 
 }  // namespace miniMapArt
+
+std::shared_ptr<SpriteAtlas> gameScreenAtlas(Runtime& runtime, const Font* font) {
+    return cachedAtlas(runtime.service<AssetCache>(), font ? "game-screen" : "game-screen-no-font",
+                       [font] { return gameScreenAtlas(font); });
+}
 
 }  // namespace taxi

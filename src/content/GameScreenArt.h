@@ -11,6 +11,7 @@ namespace taxi {
 
 class Font;
 class Image;
+class Runtime;
 class SpriteAtlas;
 class Texture;
 
@@ -22,6 +23,8 @@ Image circleButton(const Color& fill);
 /// "arrow_right", "handbrake", "pause", "tick", "tickbox", "clock", "coin",
 /// "star", "tilt", "buttons", "gift". Text on sprites needs the font (null: none).
 std::shared_ptr<SpriteAtlas> gameScreenAtlas(const Font* font);
+/// The same, through the runtime's art cache when it has one.
+std::shared_ptr<SpriteAtlas> gameScreenAtlas(Runtime& runtime, const Font* font);
 /// Adds the same sprites to an atlas that is not built yet.
 void addGameScreenArt(SpriteAtlas& atlas, const Font* font);
 

@@ -356,7 +356,7 @@ GameObject& buildGameScreenUi(Runtime& rt) {
     Gui& gui = root.addComponent<Gui>();
     const UiSystem* system = rt.service<UiSystem>();
     const Font* font = system && system->font() ? system->font().get() : nullptr;
-    UiBuilder ui(rt, gameScreenAtlas(font), &gui);
+    UiBuilder ui(rt, gameScreenAtlas(rt, font), &gui);
     // Later siblings draw on top: the message banner over every panel.
     buildGamePlay(ui, root, gui);
     buildPause(ui, root, gui);
