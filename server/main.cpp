@@ -2,6 +2,7 @@
 // serves, and stops cleanly on SIGTERM or SIGINT.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,6 +36,12 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  // Each idle client holds a descriptor; allow as many as the hard limit.
+  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+
   Log log;
   auto config = ConfigWatcher::start(o.config, log);
   if (!config) {
@@ -47,8 +54,14 @@ int main(int argc, char** argv) {
     log.line(store.error());
     return 1;
   }
+  const uint64_t logCap = config.value()->current()->config.limits.accessLogBytes;
+  auto access = AccessLog::open(o.accessLog, logCap);
+  if (!access) {
+    log.line(access.error());
+    return 1;
+  }
   SystemClock clock;
-  Service service(*store.value(), *config.value(), clock, log);
+  Service service(*store.value(), *config.value(), clock, log, access.value().get());
   auto port = service.bind(o.host, o.port);
   if (!port) {
     log.line(port.error());

@@ -41,7 +41,7 @@ class AbuseLimits : public ::testing::Test {
  protected:
   explicit AbuseLimits(std::string limits = "rate_device = 1000/1\nrate_address = 1000/1\n")
       : h(Storage::Sqlite,
-          "[server]\nworkers = 4\nread_timeout_ms = 300\nkeep_alive_ms = 1000\n" + limits) {}
+          "[server]\nworkers = 4\nrequest_timeout_ms = 300\nkeep_alive_ms = 1000\n" + limits) {}
 
   HttpReply save(const Fields& fields) { return httpPost(h.url(kSave), encode(fields)); }
 
@@ -164,8 +164,12 @@ TEST_F(RateLimits, RefillsOverTime) {
   ASSERT_EQ(post(), 200);
   ASSERT_EQ(post(), 200);
   ASSERT_EQ(post(), 429);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a token every 100 ms
+  // The limiter runs on the harness clock: a token comes back every 100 ms.
+  fast.clock.advanceSeconds(0.05);
+  EXPECT_EQ(post(), 429);
+  fast.clock.advanceSeconds(0.06);
   EXPECT_EQ(post(), 200);
+  EXPECT_EQ(post(), 429);
 }
 
 int threadCount() {
@@ -181,7 +185,7 @@ TEST(BoundedConnections, IdleConnectionsNeitherAddThreadsNorBlockForever) {
   // A fresh connection may idle for the keep-alive time (1 s at least)
   // before its first request, so few sockets are enough to fill the pool.
   ServiceHarness h(Storage::Sqlite,
-                   "[server]\nworkers = 2\nqueue = 2\nread_timeout_ms = 300\nkeep_alive_ms = 1000\n");
+                   "[server]\nworkers = 2\nqueue = 2\nrequest_timeout_ms = 300\nkeep_alive_ms = 1000\n");
   const int before = threadCount();
   std::vector<std::unique_ptr<RawSocket>> idle;
   for (int i = 0; i < 6; ++i) {
