@@ -84,6 +84,12 @@ class ServiceHarness {
 
   /// Stops the service, closes the store and opens both again on the same data.
   void restart();
+  /// Starts the service's drain without waiting for it.
+  void beginStop() { service_->stop(); }
+  /// Waits for the drain to end.
+  void waitStopped() {
+    if (thread_.joinable()) thread_.join();
+  }
   /// Rewrites the settings file (the watcher picks it up).
   void writeConfig(const std::string& text);
 
