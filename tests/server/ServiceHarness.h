@@ -71,6 +71,8 @@ class PgSchema {
 
 /// The TAXI_TEST_PG URI, or empty when PostgreSQL tests are off.
 std::string pgUri();
+/// True under CI (CI=true), where a skipped PostgreSQL case is a failure.
+bool onCi();
 
 class ServiceHarness {
  public:
