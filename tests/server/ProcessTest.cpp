@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "ClientFormat.h"
@@ -111,15 +112,35 @@ TEST(Process, HelpAndBadOptions) {
   EXPECT_EQ(bad.wait(5000), 2);
   Child missing({"--config", "/nonexistent/services.conf"});
   EXPECT_EQ(missing.wait(5000), 1);
+  // An empty --db would serve from a throwaway database per connection.
+  Child emptyDb({"--db", ""});
+  EXPECT_EQ(emptyDb.wait(5000), 2);
+  EXPECT_NE(emptyDb.output().find("--db needs a value"), std::string::npos) << emptyDb.output();
+}
+
+TEST(Process, RefusesAPortInUse) {
+  TempDir dir;
+  const std::string db = (dir.path() / "scores.db").string();
+  const std::string log = (dir.path() / "access.log").string();
+  Child first({"--listen", "127.0.0.1:0", "--db", db, "--access-log", log});
+  const int port = servingPort(first);
+  ASSERT_GT(port, 0) << first.output();
+  Child second({"--listen", "127.0.0.1:" + std::to_string(port), "--db",
+                (dir.path() / "other.db").string(), "--access-log", log});
+  EXPECT_EQ(second.wait(10000), 1) << second.output();
+  EXPECT_NE(second.output().find("cannot listen"), std::string::npos) << second.output();
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.wait(10000), 0);
 }
 
 TEST(Process, SigtermFinishesTheRequestInProgressAndKeepsIt) {
   TempDir dir;
   const std::string db = (dir.path() / "scores.db").string();
+  const std::string accessLog = (dir.path() / "access.log").string();
   const std::string body = form({{"gameid", "1093"}, {"name", "Last"}, {"score", "777"},
                                  {"iconid", "2"}, {"star", "5"}, {"uid", "dev-t"}, {"date", "now"}});
   {
-    Child server({"--listen", "127.0.0.1:0", "--db", db});
+    Child server({"--listen", "127.0.0.1:0", "--db", db, "--access-log", accessLog});
     const int port = servingPort(server);
     ASSERT_GT(port, 0) << "exit " << server.wait(100) << ": " << server.output();
 
@@ -139,7 +160,13 @@ TEST(Process, SigtermFinishesTheRequestInProgressAndKeepsIt) {
     EXPECT_EQ(server.wait(10000), 0) << server.output();
     EXPECT_NE(server.output().find("stopped"), std::string::npos);
   }
-  Child again({"--listen", "127.0.0.1:0", "--db", db});
+  // The access log has the answered request, and nothing of what it carried.
+  std::ifstream in(accessLog);
+  const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(logged.find(" POST /vantic/games/savescore.aspx 200 "), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("dev-t"), std::string::npos);
+
+  Child again({"--listen", "127.0.0.1:0", "--db", db, "--access-log", accessLog});
   const int port = servingPort(again);
   ASSERT_GT(port, 0) << again.output();
   const HttpReply r = httpPost("http://127.0.0.1:" + std::to_string(port) + "/vantic/games/getscore.aspx",
