@@ -168,8 +168,10 @@ class Session : public std::enable_shared_from_this<Session> {
       if (srv_.access) srv_.access->request("-", "-", 408, 0, msSince(started_), "request deadline");
       return close();
     }
-    if (ec == http::error::end_of_stream || ec == asio::error::eof ||
-        ec == asio::error::connection_reset || ec == asio::error::operation_aborted) {
+    // The client left, maybe halfway through a request: nobody to answer.
+    if (ec == http::error::end_of_stream || ec == http::error::partial_message ||
+        ec == asio::error::eof || ec == asio::error::connection_reset ||
+        ec == asio::error::operation_aborted) {
       return close();
     }
     if (ec == http::error::header_limit) return refuse(431, "headers too large");

@@ -23,6 +23,13 @@ void sendText(HttpResponse& res, std::string body) {
 
 namespace {
 
+// Each limiter's keys carry a prefix, so a device id never meets an address.
+std::string limitKey(char kind, std::string_view text) {
+  std::string key(1, kind);
+  key += text;
+  return key;
+}
+
 void tooMany(const RouteContext& ctx, HttpResponse& res, RateLimiter::Decision d,
              std::string_view route, std::string_view which) {
   res.setHeader("Retry-After", std::to_string(d.retryAfter.count()));
@@ -33,7 +40,7 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   const auto now = ctx.clock.steadyNow();
   // The address limit comes first so that floods of malformed posts are
   // throttled too, not only well-formed ones.
-  if (auto d = ctx.perAddress.take("a" + addressKey(req.clientAddress), now); !d.allowed) {
+  if (auto d = ctx.perAddress.take(limitKey('a', addressKey(req.clientAddress)), now); !d.allowed) {
     return tooMany(ctx, res, d, "savescore", "address rate limit");
   }
   auto form = parseForm(req.body);
@@ -41,7 +48,7 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   auto sub = readSubmission(form.value());
   if (!sub) return reject(ctx, res, 400, "savescore", sub.error());
   const Submission& s = sub.value();
-  if (auto d = ctx.perDevice.take("d" + s.deviceId, now); !d.allowed) {
+  if (auto d = ctx.perDevice.take(limitKey('d', s.deviceId), now); !d.allowed) {
     return tooMany(ctx, res, d, "savescore", "device rate limit");
   }
   NewScore row;
@@ -63,7 +70,7 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
 
 void getScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   const auto now = ctx.clock.steadyNow();
-  if (auto d = ctx.perAddressReads.take("r" + addressKey(req.clientAddress), now); !d.allowed) {
+  if (auto d = ctx.perAddressReads.take(limitKey('r', addressKey(req.clientAddress)), now); !d.allowed) {
     return tooMany(ctx, res, d, "getscore", "address rate limit");
   }
   auto form = parseForm(req.body);
