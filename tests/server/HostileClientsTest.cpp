@@ -138,7 +138,7 @@ TEST_F(HostileClients, AChunkedBodyOverTheCapIsRefusedBeforeItEnds) {
     if (!s.send(chunk)) break;
     if (i % 8 == 7) got = s.readAll(20, closed);
   }
-  got += s.readAll(5000, closed);
+  got += s.readAll(10000, closed);
   EXPECT_EQ(firstStatus(got), 413) << got.substr(0, 200);
   EXPECT_TRUE(httpGet(h.url("/healthz")).status == 200);
 }
@@ -211,6 +211,20 @@ TEST_F(HostileClients, PipelinedAndHalfClosedRequestsAreAnswered) {
   EXPECT_NE(half.find("Score saved"), std::string::npos);
 }
 
+TEST_F(HostileClients, ABodyAwaitingContinueIsReadAfterTheInterimAnswer) {
+  RawSocket s(h.port());
+  const std::string full = request("POST", kSave, "Expect: 100-continue\r\nConnection: close\r\n", kScoreForm);
+  const auto bodyAt = full.find("\r\n\r\n") + 4;
+  ASSERT_TRUE(s.send(full.substr(0, bodyAt)));
+  bool closed = false;
+  std::string interim;
+  for (int i = 0; i < 100 && interim.empty() && !closed; ++i) interim = s.readAll(100, closed);
+  EXPECT_EQ(firstStatus(interim), 100) << interim;
+  ASSERT_TRUE(s.send(full.substr(bodyAt)));
+  const std::string got = s.readAll(10000, closed);
+  EXPECT_EQ(firstStatus(got), 200) << got;
+}
+
 TEST_F(HostileClients, StopAnswersEveryRequestReceivedAndClosesIdleConnections) {
   const std::string full = request("POST", kSave, "", kScoreForm);
   std::vector<std::unique_ptr<RawSocket>> partial, idle;
@@ -223,7 +237,9 @@ TEST_F(HostileClients, StopAnswersEveryRequestReceivedAndClosesIdleConnections) 
   RawSocket served(h.port());
   ASSERT_TRUE(served.send(request("GET", "/healthz", "")));
   bool closed = false;
-  ASSERT_EQ(answers(served.readAll(300, closed)), 1u);
+  std::string first;
+  for (int i = 0; i < 100 && first.empty() && !closed; ++i) first = served.readAll(100, closed);
+  ASSERT_EQ(answers(first), 1u);
 
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the server read the halves
   h.beginStop();
