@@ -1,5 +1,6 @@
 #include "Service.h"
 
+#include "CachedScoreStore.h"
 #include "HttpServer.h"
 #include "RateLimiter.h"
 #include "Router.h"
@@ -13,11 +14,12 @@ Service::Service(ScoreStore& store, ConfigWatcher& config, const Clock& clock, c
     : log_(log) {
   const auto settings = config.current();
   const Limits& limits = settings->config.limits;
+  store_ = std::make_unique<CachedScoreStore>(store, clock);
   rejections_ = std::make_unique<ThrottledLog>(log, clock);
   perDevice_ = std::make_unique<RateLimiter>(limits.perDevice, limits.rateKeys);
   perAddress_ = std::make_unique<RateLimiter>(limits.perAddress, limits.rateKeys);
   perAddressReads_ = std::make_unique<RateLimiter>(limits.perAddressReads, limits.rateKeys);
-  ctx_ = std::make_unique<RouteContext>(RouteContext{store, config, clock, log, *rejections_,
+  ctx_ = std::make_unique<RouteContext>(RouteContext{*store_, config, clock, log, *rejections_,
                                                      *perDevice_, *perAddress_, *perAddressReads_,
                                                      "", settings->config.board});
   router_ = std::make_unique<Router>();

@@ -19,6 +19,7 @@ class RateLimiter;
 class Router;
 class HttpServer;
 class ThrottledLog;
+class CachedScoreStore;
 
 class Service {
  public:
@@ -41,6 +42,7 @@ class Service {
   void stop();
 
  private:
+  std::unique_ptr<CachedScoreStore> store_;
   std::unique_ptr<ThrottledLog> rejections_;
   std::unique_ptr<RateLimiter> perDevice_, perAddress_, perAddressReads_;
   std::unique_ptr<RouteContext> ctx_;

@@ -2,9 +2,9 @@
 // Seeds a store with a million scores, starts the service in-process and
 // drives /healthz (the ceiling), getscore and savescore with concurrent
 // keep-alive clients, then prints requests/s, p50/p99 and the ratio to the
-// ceiling. A last phase runs getscore again with hostile connections mixed
-// in: slow ones that send a header byte a second and idle ones that never
-// send anything.
+// ceiling. getscore runs a second time with hostile connections mixed in:
+// slow ones that send a header byte a second and idle ones that never send
+// anything.
 //
 //   bench_server [--scores N] [--clients N] [--seconds S] [--slow N] [--idle N]
 //                [--db PATH|postgresql://...]
@@ -250,18 +250,18 @@ int main(int argc, char** argv) {
                          [](int, long) { return std::string(); }));
   phases.push_back(drive("POST getscore", base + "/vantic/games/getscore.aspx", args.clients,
                          args.seconds, getscoreBody));
-  phases.push_back(drive("POST savescore", base + "/vantic/games/savescore.aspx", args.clients,
-                         args.seconds, [](int t, long n) {
-                           return "gameid=1093&name=Bench&score=" + std::to_string((t * 31 + n * 17) % 1'000'000) +
-                                  "&iconid=1&star=3&uid=" + deviceId((t * 15485863L + n) % kDevices) +
-                                  "&date=12%2F22%2F2026+6%3A00%3A00+PM";
-                         }));
   {
     HostileConnections hostile(port.value(), args.slow, args.idle);
     std::printf("%zu hostile connections open (%d slow, the rest idle)\n\n", hostile.open(), args.slow);
     phases.push_back(drive("getscore+hostile", base + "/vantic/games/getscore.aspx", args.clients,
                            args.seconds, getscoreBody));
   }
+  phases.push_back(drive("POST savescore", base + "/vantic/games/savescore.aspx", args.clients,
+                         args.seconds, [](int t, long n) {
+                           return "gameid=1093&name=Bench&score=" + std::to_string((t * 31 + n * 17) % 1'000'000) +
+                                  "&iconid=1&star=3&uid=" + deviceId((t * 15485863L + n) % kDevices) +
+                                  "&date=12%2F22%2F2026+6%3A00%3A00+PM";
+                         }));
   service.stop();
   server.join();
 

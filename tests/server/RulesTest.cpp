@@ -10,6 +10,7 @@
 
 #include "AccessLog.h"
 #include "AnswerFormat.h"
+#include "CachedScoreStore.h"
 #include "ClientAddress.h"
 #include "ClientFormat.h"
 #include "CommandLine.h"
@@ -189,6 +190,36 @@ TEST(Router, MatchesDigitsHeadAndOtherMethods) {
     EXPECT_EQ(res.status, c.status) << c.method << " " << c.path;
     if (c.body) EXPECT_EQ(res.body, c.body) << c.path;
   }
+}
+
+TEST(CachedScoreStore, KeepsTopRowsForAMomentAndDropsThemOnItsOwnWrites) {
+  taxi::test::TempDir dir;
+  auto db = SqliteStore::open((dir.path() / "s.db").string(), 2);
+  ASSERT_TRUE(db) << db.error();
+  taxi::test::FakeClock clock;
+  CachedScoreStore cached(*db.value(), clock);
+  auto score = [](int64_t points) {
+    NewScore s;
+    s.gameId = "1093";
+    s.deviceId = "d" + std::to_string(points);
+    s.name = "n";
+    s.score = points;
+    s.createdUs = 1000;
+    return s;
+  };
+  auto best = [&](int64_t since) {
+    auto rows = cached.top("1093", since, 10);
+    return rows && !rows.value().empty() ? rows.value().front().score : -1;
+  };
+  ASSERT_TRUE(cached.add(score(10)));
+  EXPECT_EQ(best(0), 10);
+  ASSERT_TRUE(cached.add(score(20)));  // its own write is seen at once
+  EXPECT_EQ(best(0), 20);
+  ASSERT_TRUE(db.value()->add(score(30)));  // another server's write...
+  EXPECT_EQ(best(0), 20);
+  EXPECT_EQ(best(5'000'000), -1);  // a window that starts elsewhere is asked anew
+  clock.advanceSeconds(0.3);  // ...shows once the cached rows are older than 250 ms
+  EXPECT_EQ(best(0), 30);
 }
 
 TEST(ScoreSql, ParametersFirstAppearInNumericOrder) {
