@@ -91,12 +91,17 @@ TEST(RateLimiter, AFullTableRefusesNewKeysUntilBucketsRefill) {
 TEST(Config, ParsesSectionsAndReportsBadLines) {
   const ParsedConfig p = parseConfig(
       "; comment\n# comment\n[server]\nworkers = 7\nrate_device = 4/0.5\nworkers = lots\n"
+      "request_timeout_ms = 500\nrate_getscore = 7/1\ntrusted_proxies = 10.0.0.1 ::1\nheader_count = 20\n"
       "[ads]\nbanner = 3\n[ads 12]\ninter = 4~2\n[game 5]\ncolors = ff0000 00ff00\nvehicle = boat\n"
       "store = javascript:alert(1)\n[feed]\ngames = 5 77\n[weird]\nx = 1\n");
   const Config& c = p.config;
   EXPECT_EQ(c.limits.workers, 7);
   EXPECT_EQ(c.limits.perDevice.count, 4);
   EXPECT_EQ(c.limits.perDevice.window, std::chrono::milliseconds(500));
+  EXPECT_EQ(c.limits.requestTimeout, std::chrono::milliseconds(500));
+  EXPECT_EQ(c.limits.perAddressReads.count, 7);
+  EXPECT_EQ(c.limits.trustedProxies, (std::vector<std::string>{"10.0.0.1", "::1"}));
+  EXPECT_EQ(c.limits.headerCount, 20u);
   EXPECT_EQ(c.adsFor("12").inter, "4~2");
   EXPECT_EQ(c.adsFor("12").banner, "3");
   ASSERT_EQ(c.games.size(), 1u);  // a [game] section replaces the built-in games
