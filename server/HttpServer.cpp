@@ -89,7 +89,9 @@ class Session : public std::enable_shared_from_this<Session> {
     boost::system::error_code ec;
     socket_.set_option(tcp::no_delay(true), ec);
     const auto peer = socket_.remote_endpoint(ec);
-    if (!ec) peer_ = peer.address().to_string();
+    // A dual-stack listener sees IPv4 clients as ::ffff:a.b.c.d; name them as IPv4.
+    const auto a = peer.address();
+    if (!ec) peer_ = a.is_v6() && a.to_v6().is_v4_mapped() ? asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6()).to_string() : a.to_string();
   }
 
   ~Session() {
