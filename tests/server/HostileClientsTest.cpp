@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "ClientFormat.h"
@@ -257,6 +259,67 @@ TEST_F(HostileClients, StopAnswersEveryRequestReceivedAndClosesIdleConnections) 
     EXPECT_TRUE(closed);
   }
   h.waitStopped();
+}
+
+TEST(Transport, AFullQueueAnswers503AtOnce) {
+  // One worker held by a handler that waits, one request queued behind it:
+  // a third request is refused at once instead of piling up.
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  int entered = 0;
+  server::Router router;
+  router.get("/hold", [&](const server::HttpRequest&, server::HttpResponse& res) {
+    std::unique_lock lock(m);
+    ++entered;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+    res.body = "held";
+  });
+  server::Log log([](std::string_view) {});
+  FakeClock clock;
+  server::ThrottledLog rejections(log, clock);
+  server::Limits limits;
+  limits.workers = 1;
+  limits.queue = 1;
+  server::HttpServer http(router, limits, log, rejections, nullptr);
+  const auto port = http.bind("127.0.0.1", 0);
+  ASSERT_TRUE(port);
+  std::thread serving([&] { (void)http.run(); });
+
+  const std::string hold = "GET /hold HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  RawSocket first(port.value()), second(port.value()), third(port.value());
+  ASSERT_TRUE(first.send(hold));
+  {
+    std::unique_lock lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return entered == 1; }));
+  }
+  ASSERT_TRUE(second.send(hold));
+  ASSERT_TRUE(third.send(hold));
+  // Whichever of the two came last finds the queue full and is answered
+  // while the worker is still held.
+  bool closed = false;
+  std::string refused, waiting;
+  RawSocket* other = nullptr;
+  for (int i = 0; i < 200 && refused.empty(); ++i) {
+    for (RawSocket* s : {&second, &third}) {
+      if (!refused.empty()) break;
+      refused = s->readAll(50, closed);
+      if (!refused.empty()) other = s == &second ? &third : &second;
+    }
+  }
+  EXPECT_EQ(firstStatus(refused), 503) << refused;
+  EXPECT_NE(refused.find("Retry-After: 1"), std::string::npos);
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  EXPECT_EQ(firstStatus(first.readAll(20000, closed)), 200);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(firstStatus(other->readAll(20000, closed)), 200);
+  http.stop();
+  serving.join();
 }
 
 TEST_F(HostileClients, ASecondServerCannotTakeTheSamePort) {
