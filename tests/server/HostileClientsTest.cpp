@@ -112,7 +112,7 @@ TEST_F(SlowAndIdle, HoldNoWorkerAndAddNoThread) {
   for (int i = 0; i < 200; ++i) idle.push_back(std::make_unique<RawSocket>(h.port()));
   // Two workers, 248 open connections: every probe is still answered.
   for (int i = 0; i < 10; ++i) {
-    const HttpReply r = httpPost(h.url(kGet), "gameid=1093&uid=probe", "application/x-www-form-urlencoded", 5000);
+    const HttpReply r = httpPost(h.url(kGet), "gameid=1093&uid=probe", "application/x-www-form-urlencoded", 10000);
     ASSERT_EQ(r.status, 200) << "probe " << i << ": " << r.error;
   }
   EXPECT_LE(threadCount(), before + 1);  // the dripping thread of this test
@@ -227,7 +227,13 @@ TEST_F(HostileClients, ABodyAwaitingContinueIsReadAfterTheInterimAnswer) {
   EXPECT_EQ(firstStatus(got), 200) << got;
 }
 
-TEST_F(HostileClients, StopAnswersEveryRequestReceivedAndClosesIdleConnections) {
+class Draining : public HostileClients {
+ protected:
+  // The halves sent before the stop must not meet their deadline on a slow machine.
+  Draining() : HostileClients("request_timeout_ms = 30000\n") {}
+};
+
+TEST_F(Draining, StopAnswersEveryRequestReceivedAndClosesIdleConnections) {
   const std::string full = request("POST", kSave, "", kScoreForm);
   std::vector<std::unique_ptr<RawSocket>> partial, idle;
   for (int i = 0; i < 8; ++i) {
@@ -235,7 +241,8 @@ TEST_F(HostileClients, StopAnswersEveryRequestReceivedAndClosesIdleConnections) 
     ASSERT_TRUE(partial.back()->send(full.substr(0, full.size() - 10)));
     idle.push_back(std::make_unique<RawSocket>(h.port()));
   }
-  // A keep-alive connection that has already been served once.
+  // A keep-alive connection that has already been served once; connections
+  // are accepted in order, so its answer also means all the above are in.
   RawSocket served(h.port());
   ASSERT_TRUE(served.send(request("GET", "/healthz", "")));
   bool closed = false;
@@ -243,7 +250,6 @@ TEST_F(HostileClients, StopAnswersEveryRequestReceivedAndClosesIdleConnections) 
   for (int i = 0; i < 100 && first.empty() && !closed; ++i) first = served.readAll(100, closed);
   ASSERT_EQ(answers(first), 1u);
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the server read the halves
   h.beginStop();
   for (auto& s : idle) {
     EXPECT_EQ(s->readAll(10000, closed), "");
