@@ -62,7 +62,7 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   row.createdUs = ctx.clock.nowUs();
   auto id = ctx.store.add(row);
   if (!id) {
-    ctx.log.line("savescore: " + id.error());
+    ctx.rejections.line("savescore: " + id.error());  // an outage would log every request
     return reject(ctx, res, 503, "savescore", "storage unavailable");
   }
   sendText(res, "Score saved");
@@ -79,7 +79,7 @@ void getScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   if (!query) return reject(ctx, res, 400, "getscore", query.error());
   auto rows = collectRows(ctx.store, query.value(), ctx.clock.nowUs(), ctx.board);
   if (!rows) {
-    ctx.log.line("getscore: " + rows.error());
+    ctx.rejections.line("getscore: " + rows.error());
     return reject(ctx, res, 503, "getscore", "storage unavailable");
   }
   sendText(res, formatRows(rows.value(), query.value().deviceId));
