@@ -242,7 +242,14 @@ class Session : public std::enable_shared_from_this<Session> {
                                std::string(field.value()));
     }
     req.body = std::move(message.body());
-    req.clientAddress = clientAddress(peer_, req.header("x-forwarded-for"), srv_.limits.trustedProxies);
+    // Several X-Forwarded-For fields read as one list; the proxy's entry is last.
+    std::string forwarded;
+    for (const auto& [name, value] : req.headers) {
+      if (name != "x-forwarded-for") continue;
+      if (!forwarded.empty()) forwarded += ',';
+      forwarded += value;
+    }
+    req.clientAddress = clientAddress(peer_, forwarded, srv_.limits.trustedProxies);
     method_ = req.method;
 
     const int capacity = std::max(1, srv_.limits.workers) + std::max(0, srv_.limits.queue);

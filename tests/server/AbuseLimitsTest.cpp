@@ -175,6 +175,8 @@ TEST(GetscoreLimits, HoldPerIPv6Slash64BehindATrustedProxy) {
   EXPECT_EQ(get("2001:db8:0:1:ffff::c"), 429);  // the same /64
   EXPECT_EQ(get("2001:db8:0:2::a"), 200);       // the next /64 has its own limit
   EXPECT_EQ(get("198.51.100.7"), 200);
+  // A client's own header before the proxy's does not pick its address.
+  EXPECT_EQ(get("203.0.113.1\r\nX-Forwarded-For: 2001:db8:0:1::d"), 429);
 }
 
 TEST_F(RateLimits, RefillsOverTime) {
