@@ -1,6 +1,7 @@
 // Frame time of the showcase scene rendered offscreen at 1280 x 720 through
 // the whole frame (3D cameras, widgets, GUI pass, present), with the frame's
-// counters and its heap allocations once the scene has settled.
+// counters and its heap allocations once the scene has settled; and the
+// city round with the autopilot driving, at each graphics quality.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,11 +10,21 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/Options.h"
+#include "app/Services.h"
+#include "content/GameScene.h"
+#include "content/Scenes.h"
 #include "content/ShowcaseScene.h"
 #include "content/SpriteArt.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Font.h"
@@ -86,6 +97,50 @@ void BM_ShowcaseFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ShowcaseFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The whole game frame of the city round at 1280 x 720: physics, traffic,
+// the HUD and the renderer at the quality given (0 low, 1 medium, 2 high).
+void BM_CityFrame(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_setenv("ALSOFT_DRIVERS", "null", 1);
+    const auto quality = static_cast<GraphicsQuality>(state.range(0));
+    const std::string tag = std::to_string(::getpid()) + "-" + std::string(qualityName(quality));
+    AppOptions options;
+    options.headless = true;
+    options.autopilot = true;
+    options.quality = std::string(qualityName(quality));
+    options.prefs = (fs::temp_directory_path() / ("bench-render-" + tag + ".db")).string();
+    // A screenshot path is what gives a headless run its offscreen renderer.
+    options.screenshot = (fs::temp_directory_path() / ("bench-render-" + tag + ".png")).string();
+    fs::remove(options.prefs);
+    {
+        Runtime runtime;
+        runtime.random().setSeed(1);
+        addPlatformServices(runtime, options);
+        registerScenes(runtime);
+        runtime.loadSceneImmediately(kStartupScene);
+        runtime.loadSceneImmediately(kGameScene);
+        Renderer* renderer = runtime.service<Renderer>();
+        if (!renderer) {
+            state.SkipWithError("no offscreen GL");
+            return;
+        }
+        for (int i = 0; i < 120; ++i) runtime.frame(1.0f / 60);
+        // Each frame is read back, which waits for it to be drawn: software
+        // GL would otherwise queue frames and time only their submission.
+        for (auto _ : state) runtime.frame(1.0f / 60);
+        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["draw_calls"] = renderer->stats().drawCalls;
+        state.counters["shadow_draws"] = renderer->stats().shadowCasters;
+        state.SetLabel(std::string(qualityName(quality)));
+        runtime.clear();
+    }
+    fs::remove(options.prefs);
+    fs::remove(options.screenshot);
+}
+
+BENCHMARK(BM_CityFrame)->ArgName("quality")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 

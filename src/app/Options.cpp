@@ -4,6 +4,8 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/render/QualitySettings.h"
+
 namespace taxi {
 
 namespace {
@@ -70,6 +72,10 @@ const std::vector<Flag>& flags() {
          [](AppOptions& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
         {"--size", "WxH", "window or offscreen frame size (default 1280x720)",
          [](AppOptions& o, const std::string& v) { return parseSize(v, o); }},
+        {"--quality", "LEVEL", "graphics quality: low, medium or high (default: stored, else measured)",
+         [](AppOptions& o, const std::string& v) { o.quality = v; return parseQuality(v).has_value(); }},
+        {"--gles", "", "render through OpenGL ES 3.0, as on phones",
+         [](AppOptions& o, const std::string&) { return o.gles = true; }},
         {"--report", "", "print a JSON report of the run on exit",
          [](AppOptions& o, const std::string&) { return o.report = true; }},
         {"--help", "", "show this text",

@@ -24,6 +24,8 @@ struct AppOptions {
     int height = 720;
     bool report = false;
     bool help = false;
+    std::string quality;                 ///< "low", "medium" or "high"; empty: the stored or measured choice
+    bool gles = false;                   ///< render through OpenGL ES 3.0
 };
 
 struct ParseResult {

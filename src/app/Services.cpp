@@ -1,5 +1,7 @@
 #include "app/Services.h"
 
+#include "app/GraphicsQualityChoice.h"
+
 #include "content/SpriteArt.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/LaunchOptions.h"
@@ -7,6 +9,7 @@
 #include "platform/host/DesktopHost.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/settings/SettingsStore.h"
@@ -24,14 +27,18 @@ namespace {
 // Screen, renderer, widgets, GUI pass and audio. A headless run renders
 // offscreen only when it has to write a screenshot; otherwise it runs
 // logic-only: widgets still route pointers, nothing draws.
-void addPresentationServices(Runtime& runtime, const AppOptions& options, Input& input) {
+void addPresentationServices(Runtime& runtime, const AppOptions& options, Input& input, SettingsStore& settings) {
     runtime.addService(std::make_unique<Screen>(options.width, options.height));
+    auto& quality = runtime.addService(std::make_unique<QualitySettings>());
+    runtime.addService(std::make_unique<GraphicsQualityChoice>(settings, quality, parseQuality(options.quality),
+                                                               !options.headless));
     Renderer* renderer = nullptr;
     if (!options.headless || !options.screenshot.empty()) {
         RendererOptions ro;
         ro.window.width = options.width;
         ro.window.height = options.height;
         ro.window.offscreen = options.headless;
+        ro.window.gles = options.gles;
         ro.screenshotPath = options.screenshot;
         if (auto made = Renderer::create(ro, runtime.log())) {
             renderer = &runtime.addService(std::move(made));
@@ -60,7 +67,7 @@ void addPlatformServices(Runtime& runtime, const AppOptions& options) {
     // Headless runs read no devices: only injected input counts.
     auto& input = runtime.addService(std::make_unique<Input>(!options.headless));
     runtime.addService(std::make_unique<PhysicsWorld>());
-    addPresentationServices(runtime, options, input);
+    addPresentationServices(runtime, options, input, settings);
 }
 
 }  // namespace taxi

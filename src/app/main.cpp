@@ -57,6 +57,7 @@ int run(const taxi::AppOptions& options) {
             return 2;
         }
     }
+    runtime.applicationQuit();
     figures.simulatedSeconds = runtime.time().timeAsDouble();
     figures.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
     if (options.report) std::printf("%s\n", taxi::buildRunReport(runtime, figures).c_str());

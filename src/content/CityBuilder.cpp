@@ -47,6 +47,13 @@ GameObject& meshObject(Runtime& rt, std::string name, const CityMesh& mesh,
     return o;
 }
 
+// Ground, roads and pavements only receive the sun's shadows: drawn into the
+// shadow map they would fill all of it and hide nothing.
+GameObject& groundOnly(GameObject& o) {
+    o.getComponent<MeshRenderer>()->setCastShadows(false);
+    return o;
+}
+
 // A static box collider between two corners.
 void solid(Runtime& rt, GameObject& parent, const char* name, const Vec3& lo, const Vec3& hi, bool terrain) {
     GameObject& o = rt.createObject(name, &parent);
@@ -71,7 +78,7 @@ void buildSky(Runtime& rt) {
 void buildGround(Runtime& rt) {
     CityMesh ground;
     ground.flat({-550, -550}, {1050, 1050}, 0, rgb(0x5c8f45), 0, 6);
-    meshObject(rt, "Ground", ground, {material(cityTextures::grass())});
+    groundOnly(meshObject(rt, "Ground", ground, {material(cityTextures::grass())}));
     // Tiles rather than one huge box: sweeps against a box hundreds of metres
     // across lose precision far from its centre.
     GameObject& body = rt.createObject("GroundCollider");
@@ -118,10 +125,10 @@ void buildRoads(Runtime& rt) {
             }
         }
     }
-    GameObject& roads = meshObject(rt, "Roads", asphalt, {material(cityTextures::asphalt())});
+    GameObject& roads = groundOnly(meshObject(rt, "Roads", asphalt, {material(cityTextures::asphalt())}));
     roads.setTag(kTerrain);
     auto paintMat = std::make_shared<Material>();
-    meshObject(rt, "RoadMarkings", marks, {paintMat});
+    groundOnly(meshObject(rt, "RoadMarkings", marks, {paintMat}));
 }
 
 Color pick(Random& r, std::span<const Color> palette) {
@@ -241,7 +248,7 @@ void buildBlocks(Runtime& rt) {
             if (b.use == BlockUse::Park) buildPark(rt, b, r, block, ground, trees);
             else buildBlockBuildings(rt, b, r, block, walls);
         }
-        meshObject(rt, "Pavement", ground, {paving, grass}, &block).setTag(kTerrain);
+        groundOnly(meshObject(rt, "Pavement", ground, {paving, grass}, &block)).setTag(kTerrain);
         if (!walls.empty()) meshObject(rt, "Buildings", walls, {fronts, roofs}, &block);
         if (!trees.empty()) meshObject(rt, "Trees", trees, {plain}, &block);
     }
@@ -273,7 +280,7 @@ void buildEdge(Runtime& rt) {
         m.box(b[0], b[1], rgb(0x8c8172));
         solid(rt, edge, "Wall", b[0], b[1], false);
     }
-    meshObject(rt, "EdgeMesh", m, {material(cityTextures::paving(), rgb(0xd6d3cc))}, &edge);
+    groundOnly(meshObject(rt, "EdgeMesh", m, {material(cityTextures::paving(), rgb(0xd6d3cc))}, &edge));
 }
 
 }  // namespace

@@ -30,6 +30,8 @@
 #include "round/Controller_Message.h"
 #include "round/Controller_PickDrop.h"
 #include "round/Controller_PositionFinder.h"
+#include "round/TargetBeacons.h"
+#include "vehicle/GamepadDriving.h"
 #include "vehicle/KeyboardDriving.h"
 #include "vehicle/VehicleController.h"
 
@@ -178,6 +180,7 @@ void buildPositionFinder(Runtime& rt, const PointArt& art) {
     lady.setActive(false);
     beacon(rt, "beacon_PickUp", art, art.beaconPick);
     beacon(rt, "beacon_Destination", art, art.beaconDrop);
+    rt.createObject("Guidance").addComponent<TargetBeacons>();
     auto& finder = rt.createObject("Controller_PositionFinder").addComponent<Controller_PositionFinder>();
     finder.lady = &lady;
     finder.tex_1 = cityTextures::outfit(1);
@@ -240,6 +243,7 @@ void buildGameScene(Runtime& rt) {
 
     GameObject& driver = rt.createObject("Driver");
     driver.addComponent<KeyboardDriving>();
+    driver.addComponent<GamepadDriving>();
     const LaunchOptions* launch = rt.service<LaunchOptions>();
     if (launch && launch->autopilot) {
         auto& follower = driver.addComponent<PathFollower>();

@@ -10,6 +10,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SpriteAtlas.h"
@@ -263,14 +264,25 @@ void buildGamePlay(UiBuilder& ui, GameObject& root, Gui& gui) {
 
 // ---- pause, game over ------------------------------------------------------
 
-void controlChoice(UiBuilder& ui, GameObject& parent, const std::string& name, const char* icon, const char* caption,
-                   const Vec2& at, const Vec2& size, Handler h) {
+Button& controlChoice(UiBuilder& ui, GameObject& parent, const std::string& name, const char* icon, const char* caption,
+                      const Vec2& at, const Vec2& size, Handler h) {
     Sprite& s = ui.sprite(name, parent, "button", at, size, kButtonGrey, true);
     ui.sprite("Icon", s.gameObject(), icon, {0, 16}, {size.y * 0.55f, size.y * 0.55f});
     ui.label("Caption", s.gameObject(), caption, {0, -size.y * 0.36f}, {size.x, 34}, 24, kPanelText, true);
-    ui.bind(ui.makeButton(s.gameObject()).onClick, h);
+    Button& b = ui.makeButton(s.gameObject());
+    ui.bind(b.onClick, h);
     // Veils the choice that is not selected.
     ui.sprite("isSelected", s.gameObject(), "veil", Vec2(0), size, colors::kWhite, true);
+    return b;
+}
+
+/// Keyboard and gamepad answers for a dialog: focus order, main and back buttons.
+void navigate(GameObject& dialog, std::initializer_list<Button*> order, std::initializer_list<Button*> main,
+              std::initializer_list<Button*> back) {
+    auto& nav = dialog.addComponent<MenuNavigator>();
+    for (Button* b : order) nav.buttons.emplace_back(b);
+    for (Button* b : main) nav.mainButtons.emplace_back(b);
+    for (Button* b : back) nav.backButtons.emplace_back(b);
 }
 
 void buildPause(UiBuilder& ui, GameObject& root, Gui& gui) {
@@ -281,23 +293,43 @@ void buildPause(UiBuilder& ui, GameObject& root, Gui& gui) {
     GameObject& b = box.gameObject();
     ui.label("Title", b, "PAUSED", {0, 196}, {600, 60}, 44, rgb(0xffe14d), true);
     ui.label("Hint", b, "Steering", {0, 150}, {600, 30}, 22, rgb(0xb8c4d6));
-    controlChoice(ui, b, "control_1", "tilt", "TILT", {-110, 50}, {190, 150}, &Gui::Clicked_Tilt);
-    controlChoice(ui, b, "control_2", "buttons", "BUTTONS", {110, 50}, {190, 150}, &Gui::Clicked_JoyStick);
-    ui.textButton("Resume", b, "RESUME", {0, -80}, {320, 70}, kButtonGreen, &Gui::Clicked_Resume);
-    ui.textButton("Restart", b, "RESTART", {-140, -172}, {250, 62}, kButtonBlue, &Gui::Clicked_Restart);
-    ui.textButton("MainMenu", b, "MAIN MENU", {140, -172}, {250, 62}, kButtonGrey, &Gui::Clicked_MainMenu);
+    Button& tilt = controlChoice(ui, b, "control_1", "tilt", "TILT", {-110, 50}, {190, 150}, &Gui::Clicked_Tilt);
+    Button& buttons =
+        controlChoice(ui, b, "control_2", "buttons", "BUTTONS", {110, 50}, {190, 150}, &Gui::Clicked_JoyStick);
+    Button& resume = ui.textButton("Resume", b, "RESUME", {0, -80}, {320, 70}, kButtonGreen, &Gui::Clicked_Resume);
+    Button& restart =
+        ui.textButton("Restart", b, "RESTART", {-140, -172}, {250, 62}, kButtonBlue, &Gui::Clicked_Restart);
+    Button& menu = ui.textButton("MainMenu", b, "MAIN MENU", {140, -172}, {250, 62}, kButtonGrey, &Gui::Clicked_MainMenu);
+    navigate(pause, {&tilt, &buttons, &resume, &restart, &menu}, {&resume}, {&resume});
 }
 
 void buildGameOver(UiBuilder& ui, GameObject& root, Gui& gui) {
     GameObject& over = ui.node("GameOver", root);
     gui.menu_GameOver = &over;
     ui.dim(over);
-    Sprite& box = ui.sprite("Background_GameOver", over, "panel", Vec2(0), {620, 360}, colors::kWhite, true);
+    Sprite& box = ui.sprite("Background_GameOver", over, "panel", Vec2(0), {620, 480}, colors::kWhite, true);
     GameObject& b = box.gameObject();
-    ui.label("Title", b, "TIME IS UP!", {0, 120}, {580, 64}, 50, rgb(0xff6a4d), true);
-    ui.label("Text", b, "Your shift is over. Drive another round?", {0, 48}, {560, 40}, 24);
-    ui.textButton("Restart", b, "RESTART", {-140, -90}, {250, 70}, kButtonGreen, &Gui::Clicked_Restart);
-    ui.textButton("MainMenu", b, "MAIN MENU", {140, -90}, {250, 70}, kButtonGrey, &Gui::Clicked_MainMenu);
+    ui.label("Title", b, "TIME IS UP!", {0, 186}, {580, 64}, 50, rgb(0xff6a4d), true);
+    ui.label("Text", b, "Your shift is over. Drive another round?", {0, 128}, {560, 40}, 24);
+    // The round's result, one row each.
+    GameObject& result = ui.node("Result", b, {0, 20}, {520, 180});
+    const struct { const char* name; const char* caption; Ref<Label> Gui::*field; Color color; } kRows[] = {
+        {"Score", "Score", &Gui::result_Score, kPanelText},
+        {"Deliveries", "Deliveries", &Gui::result_Deliveries, kPanelText},
+        {"Money", "Money earned", &Gui::result_Money, rgb(0xfff3b0)},
+        {"Best", "Best score", &Gui::result_Best, rgb(0xffe14d)},
+    };
+    float y = 66;
+    for (const auto& row : kRows) {
+        GameObject& line = ui.node(row.name, result, {0, y}, {520, 40});
+        ui.label("Caption", line, row.caption, {-110, 0}, {300, 40}, 26, rgb(0xb8c4d6), false, TextAlign::Left);
+        gui.*row.field = &ui.label("Value", line, "0", {150, 0}, {220, 40}, 30, row.color, true, TextAlign::Right);
+        y -= 44;
+    }
+    Button& restart =
+        ui.textButton("Restart", b, "RESTART", {-140, -170}, {250, 70}, kButtonGreen, &Gui::Clicked_Restart);
+    Button& menu = ui.textButton("MainMenu", b, "MAIN MENU", {140, -170}, {250, 70}, kButtonGrey, &Gui::Clicked_MainMenu);
+    navigate(over, {&restart, &menu}, {&restart}, {&menu});
 }
 
 // ---- control options and fares ---------------------------------------------
@@ -310,18 +342,20 @@ void buildControlOptions(UiBuilder& ui, GameObject& root, Gui& gui) {
     ui.dim(options);
     ui.sprite("Background", options, "panel", Vec2(0), {720, 500}, colors::kWhite, true);
     ui.label("Title", options, "CHOOSE YOUR CONTROLS", {0, 200}, {680, 56}, 40, rgb(0xffe14d), true);
-    controlChoice(ui, options, "control_1", "tilt", "TILT", {-135, 60}, {230, 170}, &Gui::Clicked_Tilt);
-    controlChoice(ui, options, "control_2", "buttons", "BUTTONS", {135, 60}, {230, 170}, &Gui::Clicked_JoyStick);
-    GameObject& dontShow = ui.node("Button_DontShowAgain", options, {-150, -92}, {300, 56});
-    ui.makeButton(dontShow);
-    ui.bind(dontShow.getComponent<Button>()->onClick, &Gui::Clicked_DontShow);
+    Button& tilt = controlChoice(ui, options, "control_1", "tilt", "TILT", {-135, 60}, {230, 170}, &Gui::Clicked_Tilt);
+    Button& buttons =
+        controlChoice(ui, options, "control_2", "buttons", "BUTTONS", {135, 60}, {230, 170}, &Gui::Clicked_JoyStick);
+    GameObject& dontShow = ui.node("Button_DontShowAgain", options, {0, -92}, {300, 56});
+    Button& dontShowButton = ui.makeButton(dontShow);
+    ui.bind(dontShowButton.onClick, &Gui::Clicked_DontShow);
     Sprite& box = ui.sprite("TickBox", dontShow, "tickbox", {-120, 0}, {44, 44});
     (void)box;
     ui.sprite("tickMark", dontShow, "tick", {-118, 4}, {44, 44});
     ui.label("Caption", dontShow, "Don't show again", {30, 0}, {240, 40}, 24, kPanelText, false, TextAlign::Left);
-    ui.textButton("FareButton", options, "CHOOSE FARE", {160, -92}, {250, 60}, kButtonBlue,
-                  &Gui::Clicked_FareOption);
-    ui.textButton("Ok", options, "OK", {0, -185}, {260, 70}, kButtonGreen, &Gui::Clicked_OkControl);
+    // The fare panel below is built for the scene's paths but not offered: a
+    // delivery pays by its drop point's class, not by the fare chosen there.
+    Button& ok = ui.textButton("Ok", options, "OK", {0, -185}, {260, 70}, kButtonGreen, &Gui::Clicked_OkControl);
+    navigate(options, {&tilt, &buttons, &dontShowButton, &ok}, {&ok}, {});
 
     GameObject& fares = ui.node("FareOption", menu);
     gui.menu_FareOption = &fares;
@@ -364,11 +398,15 @@ void buildTutorial(UiBuilder& ui, GameObject& root, Gui& gui) {
         ui.label("Page", p, number.c_str(), {0, -215}, {200, 30}, 22, rgb(0xb8c4d6));
         gui.tutorial[static_cast<std::size_t>(i)] = &p;
     }
-    gui.tutorial_Back = &ui.textButton("Back", tutorial, "BACK", {-330, -285}, {220, 66}, kButtonGrey,
-                                       &Gui::Clicked_Tutorial_Back).gameObject();
-    gui.tutorial_Next = &ui.textButton("Next", tutorial, "NEXT", {330, -285}, {220, 66}, kButtonBlue,
-                                       &Gui::Clicked_Tutorial_Next).gameObject();
-    ui.textButton("Done", tutorial, "PLAY", {0, -285}, {220, 66}, kButtonGreen, &Gui::Clicked_Tutorial_Done);
+    Button& back = ui.textButton("Back", tutorial, "BACK", {-330, -285}, {220, 66}, kButtonGrey,
+                                 &Gui::Clicked_Tutorial_Back);
+    Button& next = ui.textButton("Next", tutorial, "NEXT", {330, -285}, {220, 66}, kButtonBlue,
+                                 &Gui::Clicked_Tutorial_Next);
+    Button& done = ui.textButton("Done", tutorial, "PLAY", {0, -285}, {220, 66}, kButtonGreen, &Gui::Clicked_Tutorial_Done);
+    gui.tutorial_Back = &back.gameObject();
+    gui.tutorial_Next = &next.gameObject();
+    // Enter turns the pages, then plays; Escape turns back.
+    navigate(tutorial, {&back, &done, &next}, {&next, &done}, {&back});
 }
 
 // ---- prompts and the lower message ------------------------------------------

@@ -4,6 +4,7 @@
 #include "content/GameSounds.h"
 #include "content/SceneParts.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Runtime.h"
@@ -15,6 +16,9 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/Texture.h"
+#include "vehicle/SkiddingScript.h"
+#include "vehicle/TyreSmoke.h"
 #include "vehicle/VehicleController.h"
 
 namespace taxi {
@@ -30,6 +34,7 @@ constexpr float kRearAxle = -1.30f;
 constexpr float kSuspensionDistance = 0.22f;
 constexpr float kSpringTarget = 0.5f;
 // The suspension top sits the rest length above the wheel centre.
+constexpr float kSkidAtSlip = 0.35f;
 constexpr float kSuspensionTop = kWheelRadius + (1 - kSpringTarget) * kSuspensionDistance;
 
 GameObject& part(Runtime& rt, GameObject& parent, const char* name, std::shared_ptr<Mesh> mesh,
@@ -92,6 +97,35 @@ void wheel(Runtime& rt, GameObject& car, VehicleController& controller, WheelCla
     slot.wheelDrive = !front;
     slot.wheelHandBrake = !front;
     (void)controller;
+}
+
+// A soft round puff: white, its alpha falling off from the centre.
+std::shared_ptr<Texture> puffTexture() {
+    auto t = std::make_shared<Texture>(32, 32, colors::kClear);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float d = glm::length(Vec2(static_cast<float>(x) - 15.5f, static_cast<float>(y) - 15.5f)) / 15.5f;
+            const float a = std::clamp(1 - d, 0.0f, 1.0f);
+            t->setPixel(x, y, Color{1, 1, 1, a * a});
+        }
+    t->apply();
+    return t;
+}
+
+// The rear wheels' own skid effects: short-lived marks and tyre smoke.
+void skidEffects(Runtime& rt, WheelCollider& wheel, const std::shared_ptr<Material>& marks,
+                 const std::shared_ptr<Material>& smoke) {
+    GameObject& puffs = rt.createObject("SkidSmoke", &wheel.gameObject());
+    puffs.addComponent<TyreSmoke>().material = smoke;
+    auto& skid = wheel.gameObject().addComponent<SkiddingScript>();
+    // Our sideways slip is lateral over forward speed (plus 1 m/s): a slide
+    // shows from about a third, where the tyre is past its grip.
+    skid.skidAt = kSkidAtSlip;
+    skid.markWidth = 0.14f;
+    skid.skidMaterial = marks;
+    skid.skidSmoke = &puffs;
+    // The smoke sits where the tyre meets the road.
+    skid.smokeDepth = kSuspensionTop - 0.1f;
 }
 
 }  // namespace
@@ -163,6 +197,12 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
     controller._vehicleTorque.engineTorque = 2.2f;
     controller._cameras.cameras.push_back({&camera, TipoRotac::FollowPlayer, 1});
     controller.skidMarksShader = Shader::find("Transparent");
+    auto marks = std::make_shared<Material>(Shader::find("Transparent"));
+    marks->setColor(rgb(0x1a1a1a, 0.55f));
+    auto smoke = std::make_shared<Material>(Shader::find("Transparent/Unlit"));
+    smoke->setMainTexture(puffTexture());
+    for (WheelClassFree* rear : {&controller._wheels.rightRearWheel, &controller._wheels.leftRearWheel})
+        skidEffects(rt, *rear->wheelCollider.get(), marks, smoke);
     registerGameSounds(rt);
     controller._sounds.engineSound = gameSound(rt, "Sounds/engine");
     controller._sounds.skiddingSound.standardSound = gameSound(rt, "Sounds/skid");

@@ -16,6 +16,7 @@
 #include "platform/render/RenderSettings.h"
 #include "state/Controller_StaticValues.h"
 #include "vehicle/DrivingReport.h"
+#include "vehicle/GamepadDriving.h"
 #include "vehicle/KeyboardDriving.h"
 #include "vehicle/VehicleController.h"
 
@@ -133,6 +134,7 @@ void buildTestTrackScene(Runtime& rt) {
     auto* controller = car.getComponent<PlayerCarController>();
     GameObject& director = rt.createObject("TestTrack");
     director.addComponent<KeyboardDriving>();
+    director.addComponent<GamepadDriving>();
     director.addComponent<DrivingReport>().setVehicle(controller);
     const LaunchOptions* launch = rt.service<LaunchOptions>();
     if (launch && launch->autopilot) {

@@ -74,6 +74,9 @@ void Controller_GUIController::start() {
     for (const ObjectRef* panel : {&menu_GamePlay, &menu_GamePause, &menu_GameOver, &menu_ControlOption,
                                    &menu_FareOption, &bonusButton})
         show(*panel, false);
+    result_.begin(S::currentScore, S::currentMoney, S::totalDelivery);
+    // Tilt steers only where a motion sensor exists; elsewhere the buttons do.
+    if (S::currentControl == 1 && !tiltWorks()) S::currentControl = 2;
     // 3.
     S::currentGameState = S::GAME_IDLE;
     currentTutorialScreen = tutorialScreen_1;
@@ -106,6 +109,7 @@ void Controller_GUIController::openControlsOrPlay() {
 }
 
 void Controller_GUIController::update() {
+    trackResult();
     // 1. Speed bars.
     const float fill = S::carSpeed / S::carSpeed_TopTemp;
     if (fill != shownFill_) {
@@ -131,14 +135,30 @@ void Controller_GUIController::update() {
         savePrefs();
     }
     // 4. Back key.
-    if (const Input* input = runtime().service<Input>();
-        input && input->backKeyDown() && S::currentGameState == S::GAME_PLAY)
+    // (Not in the frame the pause menu's back key resumed play.)
+    if (const Input* input = runtime().service<Input>(); input && input->backKeyDown() &&
+        S::currentGameState == S::GAME_PLAY && time().frameCount() != resumedFrame_)
         pause();
     // 5. Button feedback.
     setScale(accelerator, S::isAccPressed ? 1.1f : 1.0f);
     setScale(brake, S::isBrakePressed ? 1.1f : 1.0f);
     setScale(handBrake, S::isHBPressed ? 1.1f : 1.0f);
     setScale(handBrake_Mid, S::isHBPressed ? 1.1f : 1.0f);
+}
+
+void Controller_GUIController::trackResult() {
+    result_.track(S::currentScore, S::currentMoney, S::totalDelivery);
+}
+
+void Controller_GUIController::showResult() {
+    trackResult();
+    const auto set = [](const Ref<Label>& label, int value) {
+        if (Label* l = label.get()) l->setText(std::to_string(value));
+    };
+    set(result_Score, result_.score());
+    set(result_Deliveries, result_.deliveries());
+    set(result_Money, result_.moneyEarned());
+    set(result_Best, S::highScore);
 }
 
 void Controller_GUIController::showStatLine(const char* header, int value) {
@@ -181,8 +201,14 @@ void Controller_GUIController::onRelease_Left() {
 
 // ---- control options and fares ---------------------------------------------
 
+bool Controller_GUIController::tiltWorks() const {
+    const Input* input = runtime().service<Input>();
+    return input && input->hasSensor();
+}
+
 void Controller_GUIController::Clicked_Tilt() {
     if (S::currentGameState != S::GAME_PAUSE && S::currentGameState != S::GAME_IDLE) return;
+    if (!tiltWorks()) return;
     S::currentControl = 1;
     ChangeControls();
 }
@@ -228,13 +254,6 @@ void Controller_GUIController::Clicked_OkFare() {
     placeHandBrake();
 }
 
-void Controller_GUIController::Clicked_FareOption() {
-    if (S::currentGameState != S::GAME_IDLE) return;
-    show(menu_ControlOption, false);
-    show(menu_FareOption, true);
-    ChangeFareSelection();
-}
-
 void Controller_GUIController::ChangeControls() {
     for (int j = 1; j <= 2; ++j) {
         GameObject* control = nullptr;
@@ -244,7 +263,9 @@ void Controller_GUIController::ChangeControls() {
         } else if (S::currentGameState == S::GAME_IDLE) {
             if (GameObject* options = menu_ControlOption.get()) control = options->findChild(name);
         }
-        if (control) setScale(control->findChild("isSelected"), j == S::currentControl ? 0.0f : 1.0f);
+        if (!control) continue;
+        setScale(control->findChild("isSelected"), j == S::currentControl ? 0.0f : 1.0f);
+        if (j == 1) control->setActive(tiltWorks());  // tilt is offered only where it works
     }
     show(touchControl, S::currentControl == 2);
 }
@@ -323,6 +344,7 @@ void Controller_GUIController::pause() {
         body->setVelocity(Vec3(0));
         body->setAngularVelocity(Vec3(0));
     }
+    holdCar(true);
     // 3.
     S::isAccPressed = S::isBrakePressed = S::isHBPressed = false;
     // 4.
@@ -333,12 +355,14 @@ void Controller_GUIController::Clicked_Resume() {
     if (S::currentGameState != S::GAME_PAUSE) return;
     show(menu_GamePause, false);
     show(menu_GamePlay, true);
+    holdCar(false);
     if (Rigidbody* body = carBody()) {
         body->setVelocity(storedVelocity);
         body->setAngularVelocity(storedAngVelocity);
     }
     storedVelocity = storedAngVelocity = Vec3(0);
     S::currentGameState = S::GAME_PLAY;
+    resumedFrame_ = time().frameCount();
     placeHandBrake();
 }
 
@@ -401,12 +425,26 @@ void Controller_GUIController::Clicked_BonusButton() {
 }
 
 void Controller_GUIController::SetGameOver() {
+    showResult();
     show(menu_GamePlay, false);
     show(menu_GameOver, true);
     if (Rigidbody* body = carBody()) {
         body->setVelocity(Vec3(0));
         body->setAngularVelocity(Vec3(0));
     }
+    holdCar(true);
+}
+
+// The car's throttle keeps its last value outside play, so a held pedal would
+// drive it on behind the pause and game-over panels: the body is held still
+// (kinematic) until play resumes.
+void Controller_GUIController::holdCar(bool hold) {
+    Rigidbody* body = carBody();
+    if (!body) return;
+    // Held where the player sees it (the shown pose may lie between two steps).
+    Transform& t = body->transform();
+    if (hold) t.setPositionAndRotation(t.position(), t.rotation());
+    body->setKinematic(hold);
 }
 
 }  // namespace taxi

@@ -6,13 +6,16 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
+#include "hud/RoundResult.h"
 #include "round/GameScreen.h"
 
 namespace taxi {
 
+class Label;
 class Sprite;
 class Rigidbody;
 
@@ -30,6 +33,8 @@ public:
     ObjectRef tutorialParent;
     std::array<ObjectRef, 8> tutorial{};  ///< tutorial_1 .. tutorial_8
     ObjectRef tutorial_Back, tutorial_Next;
+    /// The game-over panel's result: the round's score, deliveries, money earned and the best score.
+    Ref<Label> result_Score, result_Deliveries, result_Money, result_Best;
 
     Vec3 storedVelocity{0}, storedAngVelocity{0};
     int currentSelectedFare = 1;
@@ -68,8 +73,6 @@ public:
     void Clicked_Fare_8() { Clicked_Fare(8); }
     void Clicked_Fare_9() { Clicked_Fare(9); }
     void Clicked_OkFare();
-    /// Opens the fare choice from the control options (GAME_IDLE only).
-    void Clicked_FareOption();
     void Clicked_Tutorial_Next();
     void Clicked_Tutorial_Back();
     void Clicked_Tutorial_Done();
@@ -88,15 +91,24 @@ public:
     void start() override;
     void update() override;
 
+    /// What the round has earned so far.
+    [[nodiscard]] const RoundResult& result() const { return result_; }
+
 private:
     void placeHandBrake();
     void pause();
+    void holdCar(bool hold);
+    [[nodiscard]] bool tiltWorks() const;
     void openControlsOrPlay();
     void savePrefs();
     [[nodiscard]] Rigidbody* carBody() const;
     void showStatLine(const char* header, int value);
+    void trackResult();
+    void showResult();
 
     float shownFill_ = -1;
+    RoundResult result_;
+    std::uint64_t resumedFrame_ = ~0ull;
 };
 
 }  // namespace taxi

@@ -61,8 +61,11 @@ void CarControleScript::update() {
     if (S::currentGameState != S::GAME_PLAY) return;
     const Rigidbody* body = rigidbody.get();
     if (!body) return;
-    // Floored per frame: only frames that cover a whole metre count.
-    S::totalDistance += static_cast<int>(std::floor(glm::length(body->velocity()) * time().deltaTime()));
+    // Whole metres go to the counter; the rest of a metre waits for the next frame.
+    distanceFraction_ += glm::length(body->velocity()) * time().deltaTime();
+    const float metres = std::floor(distanceFraction_);
+    S::totalDistance += static_cast<int>(metres);
+    distanceFraction_ -= metres;
 }
 
 bool CarControleScript::groundBelow() {
@@ -91,7 +94,8 @@ void CarControleScript::onCollisionEnter(const Collision& collision) {
     if (&collision.gameObject() == &gameObject()) return;
     for (const ContactPoint& contact : collision.contacts) {
         if (!spark.empty()) runtime().resources().instantiate(spark, contact.point);
-        ++S::totalCrash;
+        // The round's counters stand still outside play.
+        if (S::currentGameState == S::GAME_PLAY) ++S::totalCrash;
     }
 }
 

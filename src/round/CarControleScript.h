@@ -40,6 +40,7 @@ private:
     PhysicsWorld* world_ = nullptr;
     std::array<RaycastHit, 8> hits_{};
     RaycastHit hit_{};
+    float distanceFraction_ = 0;  // metres driven not yet counted
 };
 
 }  // namespace taxi

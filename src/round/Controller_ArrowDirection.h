@@ -1,4 +1,4 @@
-// Controller_ArrowDirection: an arrow that looks at the active beacon, the
+// Controller_ArrowDirection: an arrow that turns (about the vertical) toward the active beacon, the
 // destination first; with neither active it keeps its direction.
 #pragma once
 

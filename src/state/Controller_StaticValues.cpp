@@ -136,6 +136,13 @@ void Controller_StaticValues::update() {
     if (currentTime > AchieCheckTime) AchieCheckTime = currentTime + AchieCheckTime_Gap;
 }
 
+// Closing the window or leaving the app would lose the play since the last save.
+void Controller_StaticValues::onApplicationQuit() { SetPrefabs_All(); }
+
+void Controller_StaticValues::onApplicationFocus(bool focused) {
+    if (!focused) SetPrefabs_All();
+}
+
 void Controller_NonDestructible::start() { runtime().keepAlive(gameObject()); }
 
 }  // namespace taxi

@@ -127,6 +127,9 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    /// Progress is written when the application ends or loses the focus.
+    void onApplicationQuit() override;
+    void onApplicationFocus(bool focused) override;
 
 private:
     SettingsStore* settings() const;

@@ -160,7 +160,8 @@ void CarAI::checkRespawn() {
 }
 
 void CarAI::onCollisionEnter(const Collision& collision) {
-    if (collision.gameObject().name() != "Car") return;
+    // The round's counters stand still outside play.
+    if (collision.gameObject().name() != "Car" || S::currentGameState != S::GAME_PLAY) return;
     S::currentScore += kScorePerContact;
     requestScorePrompt(static_cast<float>(kScorePerContact));
 }

@@ -9,7 +9,8 @@ namespace {
 TEST(Options, ParsesTheFlags) {
     const ParseResult r = parseOptions({"--headless", "--scene", "Scene_TestTrack", "--seconds", "30", "--autopilot",
                                         "--prefs=p.db", "--seed", "7", "--report", "--size", "640x360",
-                                        "--screenshot", "shot.png", "--services", "http://127.0.0.1:9"});
+                                        "--screenshot", "shot.png", "--services", "http://127.0.0.1:9", "--quality",
+                                        "high", "--gles"});
     ASSERT_EQ(r.error, "");
     const AppOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -25,6 +26,8 @@ TEST(Options, ParsesTheFlags) {
     EXPECT_EQ(o.height, 360);
     EXPECT_EQ(o.screenshot, "shot.png");
     EXPECT_EQ(o.services, "http://127.0.0.1:9");
+    EXPECT_EQ(o.quality, "high");
+    EXPECT_TRUE(o.gles);
 }
 
 TEST(Options, RefusesWhatItDoesNotUnderstand) {
@@ -39,6 +42,7 @@ TEST(Options, RefusesWhatItDoesNotUnderstand) {
         {{"--size", "10x10"}, "bad value for --size: 10x10"},
         {{"--seconds", "1", "--frames", "2"}, "use either --seconds or --frames"},
         {{"--scene", ""}, "bad value for --scene: "},
+        {{"--quality", "ultra"}, "bad value for --quality: ultra"},
     };
     for (const Case& c : cases) EXPECT_EQ(parseOptions(c.args).error, c.error) << c.args.front();
 }
@@ -46,7 +50,7 @@ TEST(Options, RefusesWhatItDoesNotUnderstand) {
 TEST(Options, UsageListsEveryFlag) {
     const std::string text = usage();
     for (const char* flag : {"--headless", "--scene", "--seconds", "--frames", "--autopilot", "--prefs", "--services",
-                             "--seed", "--screenshot", "--size", "--report", "--help"})
+                             "--seed", "--screenshot", "--size", "--report", "--help", "--quality", "--gles"})
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
 }
 

@@ -3,8 +3,11 @@
 // line, and the pedal and steer buttons under a pointer.
 #include <string>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Sprite.h"
+#include "round/CarControleScript.h"
 #include "round/Controller_Main.h"
 #include "support/GameScreenFixture.h"
 
@@ -53,6 +56,29 @@ TEST_F(GameScreen, StartsWithTutorialThenControlOptionsThenPlay) {
     EXPECT_TRUE(active("UI Root/GamePlay/MidControls/HandBrake_Mid"));
     EXPECT_FALSE(active("UI Root/GamePlay/LeftControls/HandBrake"));
 }
+
+// Without a motion sensor tilt cannot steer: the buttons are the default and
+// tilt is not offered, on the control options nor in the pause menu.
+struct Steering : GameScreenFixture {
+    void startWith(bool sensor) {
+        build(false, true);
+        if (sensor) input->injectSensor(Vec3(0, 0, -1));
+        frames(1);
+        EXPECT_EQ(S::currentControl, sensor ? 1 : 2);
+        EXPECT_EQ(object("UI Root/GamePlay/LeftControls/TouchControl").activeSelf(), !sensor);
+        EXPECT_EQ(active("UI Root/menu_ControlOption/Control_Option/control_1"), sensor);
+        screen->Clicked_JoyStick();
+        screen->Clicked_Tilt();
+        EXPECT_EQ(S::currentControl, sensor ? 1 : 2);
+        screen->Clicked_OkControl();
+        screen->Clicked_Pause();
+        EXPECT_EQ(active("UI Root/GamePause/Background_Pause/control_1"), sensor);
+        EXPECT_TRUE(active("UI Root/GamePause/Background_Pause/control_2"));
+    }
+};
+
+TEST_F(Steering, ButtonsWithoutATiltSensor) { startWith(false); }
+TEST_F(Steering, TiltWithASensor) { startWith(true); }
 
 TEST_F(GameScreen, HandlersOutsideTheirStatesDoNothing) {
     build();
@@ -109,6 +135,148 @@ TEST_F(GameScreen, PauseAndResumeKeepTheTaxisMotion) {
     EXPECT_NEAR(glm::distance(body().angularVelocity(), w), 0, 1e-4f);
     EXPECT_EQ(screen->storedVelocity, Vec3(0));
     EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
+}
+
+// A held pedal drives the taxi on outside play unless the screen holds it:
+// paused or over, it stands still for 5 s, and resume gives its motion back.
+struct HeldPedal : GameScreenFixture {
+    void holdThePedalThen(bool over) {
+        build();
+        frames(30);
+        S::isAccPressed = true;
+        frames(180);
+        ASSERT_GT(glm::length(body().velocity()), 5.0f);
+        const Vec3 v = body().velocity();
+        if (over) {
+            S::currentGameState = S::GAME_OVER;
+            screen->SetGameOver();
+        } else {
+            screen->Clicked_Pause();
+        }
+        S::isAccPressed = true;  // a finger still on the pedal
+        const Vec3 at = car->transform().position();
+        frames(300);
+        EXPECT_LT(glm::distance(car->transform().position(), at), 0.1f);
+        if (over) return;
+        screen->Clicked_Resume();
+        EXPECT_NEAR(glm::distance(body().velocity(), v), 0, 1e-3f);
+        frames(2);
+        EXPECT_GT(glm::distance(car->transform().position(), at), 0.1f);
+    }
+};
+
+TEST_F(HeldPedal, PausedTheTaxiStandsStillAndResumesItsMotion) { holdThePedalThen(false); }
+TEST_F(HeldPedal, AfterGameOverTheTaxiStandsStill) { holdThePedalThen(true); }
+
+TEST_F(GameScreen, ContactsWhilePausedCountNoCrash) {
+    build();
+    car->addComponent<CarControleScript>();
+    frames(30);
+    screen->Clicked_Pause();
+    GameObject& crate = rt.createObject("Crate");
+    crate.transform().setPosition(car->transform().position() + Vec3(0, 4, 0));
+    crate.addComponent<BoxCollider>().setSize(Vec3(1));
+    crate.addComponent<Rigidbody>().setMass(50);
+    frames(120);
+    EXPECT_LT(crate.transform().position().y, car->transform().position().y + 3.0f);  // it came down on the roof
+    EXPECT_EQ(S::totalCrash, 0);
+    EXPECT_EQ(S::currentScore, 0);
+}
+
+// The score runs across rounds and the delivery count is set back by the
+// achievements: the panel shows what this round earned.
+TEST_F(GameScreen, GameOverShowsTheRoundsResult) {
+    build();
+    S::currentScore = 700;  // from earlier rounds
+    S::currentMoney = 1000;
+    S::totalDelivery = 5;
+    frames(1);
+    S::currentScore += 140;
+    S::currentMoney += 60;
+    S::totalDelivery += 2;
+    frames(1);
+    S::totalDelivery = 0;  // an achievement step
+    frames(1);
+    S::totalDelivery = 1;
+    S::currentScore += 50;
+    S::highScore = 1200;
+    S::currentGameState = S::GAME_OVER;
+    screen->SetGameOver();
+    const auto value = [&](const char* row) {
+        return object((std::string("UI Root/GameOver/Background_GameOver/Result/") + row + "/Value").c_str())
+            .getComponent<Label>()->text();
+    };
+    EXPECT_TRUE(active("UI Root/GameOver/Background_GameOver/Result"));
+    EXPECT_EQ(value("Score"), "190");
+    EXPECT_EQ(value("Deliveries"), "3");
+    EXPECT_EQ(value("Money"), "60");
+    EXPECT_EQ(value("Best"), "1200");
+}
+
+// Every dialog of the screen answered without a pointer: Enter for the main
+// button, Escape for back or resume, and the same with a gamepad.
+TEST_F(GameScreen, DialogsAnswerTheKeyboardAndTheGamepad) {
+    build(true, true);
+    rt.registerScene("Scene_MainMenu", [](Runtime& r) { r.createObject("Menu"); });
+    frames(1);
+    const auto key = [&](Key k) {
+        input->injectKey(k, true);
+        frames(1);
+        input->injectKey(k, false);
+        frames(1);
+    };
+    const auto pad = [&](PadButton b) {
+        input->injectPadButton(b, true);
+        frames(1);
+        input->injectPadButton(b, false);
+        frames(1);
+    };
+    key(Key::Enter);
+    key(Key::Enter);
+    EXPECT_EQ(screen->currentTutorialScreen, 3);
+    key(Key::Escape);
+    EXPECT_EQ(screen->currentTutorialScreen, 2);
+    for (int i = 0; i < 6; ++i) pad(PadButton::A);
+    EXPECT_EQ(screen->currentTutorialScreen, 8);
+    key(Key::Enter);  // no next page: play
+    EXPECT_TRUE(active("UI Root/menu_ControlOption/Control_Option"));
+    key(Key::Escape);  // the control options have no back
+    EXPECT_TRUE(active("UI Root/menu_ControlOption/Control_Option"));
+    // Down moves the focus from OK round to the steering choice (tilt is hidden).
+    key(Key::Down);
+    auto* nav = object("UI Root/menu_ControlOption/Control_Option").getComponent<MenuNavigator>();
+    ASSERT_NE(nav->focused(), nullptr);
+    EXPECT_EQ(nav->focused()->gameObject().name(), "control_2");
+    EXPECT_EQ(nav->focused()->transform().localScale(), Vec3(MenuNavigator::kFocusScale));
+    key(Key::Up);
+    EXPECT_EQ(nav->focused()->gameObject().name(), "Ok");
+    key(Key::Enter);
+    EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
+
+    key(Key::Escape);
+    EXPECT_EQ(S::currentGameState, S::GAME_PAUSE);
+    key(Key::Escape);  // resumes, and the same key does not pause again
+    EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
+    pad(PadButton::Start);
+    EXPECT_EQ(S::currentGameState, S::GAME_PAUSE);
+    pad(PadButton::Start);
+    EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
+    pad(PadButton::Start);
+    // From RESUME: stick down to RESTART, d-pad down to MAIN MENU and up again.
+    input->injectPadAxis(PadAxis::LeftY, 0.9f);
+    frames(2);  // held: one step
+    input->injectPadAxis(PadAxis::LeftY, 0);
+    frames(1);
+    pad(PadButton::DpadDown);
+    pad(PadButton::DpadUp);
+    pad(PadButton::A);
+    EXPECT_TRUE(screen->isInvoking("LoadGame"));
+
+    S::currentGameState = S::GAME_OVER;
+    screen->SetGameOver();
+    frames(1);
+    key(Key::Escape);  // back: the main menu
+    EXPECT_NE(rt.find("Menu"), nullptr);
 }
 
 TEST_F(GameScreen, RestartResetsWhatItNamesAndReloadsAfterASecond) {
@@ -194,8 +362,6 @@ TEST_F(GameScreen, DontShowAgainIsStoredAtOnce) {
 TEST_F(GameScreen, FareChoiceSetsClassAndMessage) {
     build(false, true);
     frames(1);
-    screen->Clicked_FareOption();
-    EXPECT_TRUE(active("UI Root/menu_ControlOption/FareOption"));
     screen->Clicked_Fare_3();
     frames(1);
     EXPECT_EQ(S::currentCat, 3);
@@ -208,6 +374,22 @@ TEST_F(GameScreen, FareChoiceSetsClassAndMessage) {
     screen->Clicked_OkFare();
     EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
     EXPECT_FALSE(active("UI Root/menu_ControlOption/FareOption"));
+}
+
+// The fare panel promises dollars per delivery that the round does not pay:
+// nothing on the control options opens it.
+TEST_F(GameScreen, NoButtonOpensTheFarePanel) {
+    build(false, true);
+    frames(1);
+    std::vector<Button*> buttons;
+    object("UI Root/menu_ControlOption/Control_Option").getComponentsInChildren(buttons);
+    ASSERT_FALSE(buttons.empty());
+    for (Button* b : buttons) {
+        if (b->gameObject().name() == "Ok") continue;
+        b->onClick.invoke(b->gameObject());
+        frames(1);
+        EXPECT_FALSE(active("UI Root/menu_ControlOption/FareOption")) << b->gameObject().name();
+    }
 }
 
 TEST_F(GameScreen, BonusEveryThreeMinutesOfPlayAndStatisticsEveryTen) {

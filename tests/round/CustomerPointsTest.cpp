@@ -7,6 +7,7 @@
 #include "round/Controller_CustomerDestination.h"
 #include "round/Controller_CustomerLocation.h"
 #include "round/Controller_PickDrop.h"
+#include "round/TargetBeacons.h"
 #include "support/GameScreenFixture.h"
 
 namespace taxi::test {
@@ -175,6 +176,56 @@ TEST_F(CustomerPoints, ArrowLooksAtTheActiveBeaconOrKeepsItsWay) {
     pickBeacon.transform().setPosition({-10, 0, 0});
     frames(1);
     EXPECT_NEAR(arrow.transform().forward().x, 1, 1e-4f);
+}
+
+// The beacons and the roof arrow lead to the nearest waiting customer, then
+// to that customer's drop point, then to the next customer.
+TEST_F(CustomerPoints, BeaconsAndArrowLeadToTheCurrentTarget) {
+    auto& far = point<Controller_CustomerLocation>("PickUp_1008", {-60, 0, 0});
+    far.id = 1008;
+    rt.createObject("arrow_red", &far.gameObject());
+    pickDrop->midRangePickPoints.push_back(&far.gameObject());
+    far.gameObject().setActive(true);
+    GameObject& pickBeacon = rt.createObject("beacon_PickUp");
+    GameObject& dropBeacon = rt.createObject("beacon_Destination");
+    pickBeacon.setActive(false);
+    dropBeacon.setActive(false);
+    spawnCar({-20, 0, 20});
+    auto& arrow = rt.createObject("Arrow", taxi).addComponent<Controller_ArrowDirection>();
+    arrow.source_Transform = &pickBeacon;
+    arrow.destination_Transform = &dropBeacon;
+    auto& guide = rt.createObject("Guidance").addComponent<TargetBeacons>();
+    frames(2);
+    struct Leg { const char* name; GameObject* beacon; GameObject* off; Vec3 at; };
+    const auto expectLeg = [&](const Leg& leg) {
+        SCOPED_TRACE(leg.name);
+        EXPECT_TRUE(leg.beacon->activeSelf());
+        EXPECT_FALSE(leg.off->activeSelf());
+        EXPECT_FLOAT_EQ(leg.beacon->transform().position().x, leg.at.x);
+        EXPECT_FLOAT_EQ(leg.beacon->transform().position().z, leg.at.z);
+        EXPECT_FLOAT_EQ(leg.beacon->transform().position().y, TargetBeacons::kBeaconFootY);
+        const Vec3 way = glm::normalize(Vec3(leg.at.x, 0, leg.at.z) - Vec3(-20, 0, 20));
+        EXPECT_GT(glm::dot(arrow.transform().forward(), way), 0.999f);  // flat, toward the target
+    };
+    expectLeg({"nearest customer", &pickBeacon, &dropBeacon, Vec3(0)});
+    EXPECT_EQ(guide.target(), &pick->gameObject());
+
+    pick->gameObject().setActive(false);  // boarded
+    S::currentCustomerCount = 1;
+    pickDrop->ActivateDropPoint(1007);
+    frames(2);  // the arrow may follow a frame later
+    expectLeg({"drop point", &dropBeacon, &pickBeacon, Vec3(40, 0, 0)});
+
+    drop->gameObject().setActive(false);  // delivered
+    S::currentCustomerCount = 0;
+    frames(2);
+    expectLeg({"next customer", &pickBeacon, &dropBeacon, Vec3(-60, 0, 0)});
+
+    // Paused, nothing changes.
+    S::currentGameState = S::GAME_PAUSE;
+    far.gameObject().setActive(false);
+    frames(1);
+    EXPECT_TRUE(pickBeacon.activeSelf());
 }
 
 }  // namespace

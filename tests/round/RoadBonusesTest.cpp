@@ -226,18 +226,19 @@ TEST_F(Companion, MissingTextureLeavesNone) {
     EXPECT_EQ(paint->mainTexture(), nullptr);
 }
 
-TEST_F(Companion, DistanceCountsWholeMetresPerFrame) {
+// The fraction of a metre driven each frame is kept, so slow driving counts too.
+TEST_F(Companion, DistanceIsTheDistanceDriven) {
     heightAbove(0);
-    struct Row { float speed; int perFrame; };
-    for (const Row& r : {Row{20, 0}, Row{70, 1}}) {
+    struct Row { float speed; int metres; };
+    for (const Row& r : {Row{3, 1}, Row{20, 10}, Row{70, 35}}) {
         body->setVelocity({0, 0, r.speed});
         const int before = S::totalDistance;
         for (int i = 0; i < 30; ++i) rt.frame(1.0f / 60.0f);
-        EXPECT_EQ(S::totalDistance - before, 30 * r.perFrame) << r.speed;
+        EXPECT_NEAR(S::totalDistance - before, r.metres, 1) << r.speed;
     }
     S::currentGameState = S::GAME_PAUSE;
     const int paused = S::totalDistance;
-    rt.frame(1.0f / 60.0f);
+    for (int i = 0; i < 60; ++i) rt.frame(1.0f / 60.0f);
     EXPECT_EQ(S::totalDistance, paused);
 }
 
@@ -281,6 +282,10 @@ TEST_F(Companion, EveryContactPointOfAnImpactIsACrash) {
     Collision self = hitBy(*car->findChild("Collider_Body")->getComponent<Collider>());
     self.contacts = points;
     script->onCollisionEnter(self);
+    EXPECT_EQ(S::totalCrash, 3);
+    // Outside play the counter stands still.
+    S::currentGameState = S::GAME_PAUSE;
+    script->onCollisionEnter(wall);
     EXPECT_EQ(S::totalCrash, 3);
 }
 

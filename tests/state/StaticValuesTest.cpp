@@ -84,6 +84,30 @@ TEST_F(StaticValuesFixture, SecondStartRestoresOnlyTheLastingValues) {
     EXPECT_EQ(second.prefs().getInt("totalDelivery"), 7) << "stored, just not restored";
 }
 
+// Money and best score earned since the last save survive closing the
+// window and losing the focus (the app sent to the background).
+TEST_F(StaticValuesFixture, ProgressIsWrittenOnQuitAndOnFocusLoss) {
+    struct Way { const char* name; void (*leave)(Runtime&); };
+    const Way ways[] = {{"quit", [](Runtime& rt) { rt.applicationQuit(); }},
+                        {"focus lost", [](Runtime& rt) { rt.applicationFocus(false); }}};
+    int money = 1500;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        {
+            GameRun run(file);
+            run.frames(1);
+            S::currentMoney = ++money;
+            S::highScore = money * 2;
+            run.rt.applicationFocus(true);  // gaining the focus writes nothing
+            EXPECT_NE(run.prefs().getInt("currentMoney"), money);
+            way.leave(run.rt);
+        }
+        GameRun next(file);
+        EXPECT_EQ(S::currentMoney, money);
+        EXPECT_EQ(S::highScore, money * 2);
+    }
+}
+
 TEST_F(StaticValuesFixture, OnlyIsSoundMarksAFirstStart) {
     {
         Log log;

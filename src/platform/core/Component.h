@@ -80,6 +80,10 @@ public:
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onCollisionStay(const Collision&) {}
     virtual void onCollisionExit(const Collision&) {}
+    /// The application is about to end (Runtime::applicationQuit).
+    virtual void onApplicationQuit() {}
+    /// The window gained or lost the input focus, or the app went to the background.
+    virtual void onApplicationFocus(bool /*focused*/) {}
 
     static constexpr std::uint8_t kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kHookGui = 8;
     static constexpr int kHookLists = 4;

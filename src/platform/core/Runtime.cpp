@@ -430,6 +430,16 @@ void Runtime::frame(float realDeltaSeconds) {
     for (auto& s : services_) s->render(*this);
 }
 
+void Runtime::applicationQuit() {
+    for (const auto& slot : components_.slots)
+        if (slot.item && slot.item->isActiveAndEnabled()) slot.item->onApplicationQuit();
+}
+
+void Runtime::applicationFocus(bool focused) {
+    for (const auto& slot : components_.slots)
+        if (slot.item && slot.item->isActiveAndEnabled()) slot.item->onApplicationFocus(focused);
+}
+
 void Runtime::clear() {
     requestedScene_.clear();
     while (!roots_.empty()) destroyNow(*roots_.back());

@@ -107,6 +107,11 @@ public:
     /// Asks the application to end after this frame.
     void quit() { quitRequested_ = true; }
     [[nodiscard]] bool quitRequested() const { return quitRequested_; }
+    /// Tells every active component that the application ends (the frame loop
+    /// calls it once, after the last frame and before clear()).
+    void applicationQuit();
+    /// Tells every active component that the focus came or went.
+    void applicationFocus(bool focused);
 
     // Pool access behind the handles.
     [[nodiscard]] GameObject* objectAt(SlotId id) const;

@@ -69,11 +69,25 @@ Input::Input(bool useSdl) : useSdl_(useSdl) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     sdlInit_ = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
+    if (sdlInit_) openDeviceSensor();
 }
 
 Input::~Input() {
     if (pad_) SDL_GameControllerClose(pad_);
+    if (deviceSensor_) SDL_SensorClose(deviceSensor_);
+    if (sensorInit_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
     if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+// Phones have an accelerometer of their own; desktops usually have none.
+void Input::openDeviceSensor() {
+    sensorInit_ = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
+    if (!sensorInit_) return;
+    for (int i = 0; i < SDL_NumSensors(); ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+            deviceSensor_ = SDL_SensorOpen(i);
+            if (deviceSensor_) return;
+        }
 }
 
 void Input::addEventListener(std::function<void(const SDL_Event&)> listener) {
@@ -83,6 +97,7 @@ void Input::addEventListener(std::function<void(const SDL_Event&)> listener) {
 void Input::beginFrame(Runtime& runtime) {
     // Last frame's edges end; released pointers leave.
     for (KeyState& k : keys_) k.down = k.up = false;
+    for (KeyState& b : padButtons_) b.down = b.up = false;
     std::erase_if(pointers_, [](const Pointer& p) { return p.up; });
     for (Pointer& p : pointers_) p.down = false;
 
@@ -110,6 +125,12 @@ void Input::pumpSdl(Runtime& runtime) {
 void Input::handleSdl(const SDL_Event& e, Runtime& runtime) {
     switch (e.type) {
     case SDL_QUIT: runtime.quit(); break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) runtime.applicationFocus(false);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) runtime.applicationFocus(true);
+        break;
+    case SDL_APP_WILLENTERBACKGROUND: runtime.applicationFocus(false); break;
+    case SDL_APP_DIDENTERFOREGROUND: runtime.applicationFocus(true); break;
     case SDL_KEYDOWN:
         if (!e.key.repeat) setKey(fromScancode(e.key.keysym.scancode), true);
         break;
@@ -160,7 +181,8 @@ void Input::handleSdl(const SDL_Event& e, Runtime& runtime) {
             pad_ = nullptr;
             sensorActive_ = false;
             sensorG_.reset();
-            stickX_ = 0;
+            padAxes_.fill(0);
+            for (std::size_t b = 0; b < padButtons_.size(); ++b) setPadButton(static_cast<PadButton>(b), false);
         }
         break;
     case SDL_CONTROLLERSENSORUPDATE:
@@ -168,14 +190,37 @@ void Input::handleSdl(const SDL_Event& e, Runtime& runtime) {
             // The pad's x to the right, y up, z toward the player, in m/s².
             sensorG_ = Vec3(e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]) / kGravity;
         break;
+    case SDL_SENSORUPDATE:
+        if (deviceSensor_ && e.sensor.which == SDL_SensorGetInstanceID(deviceSensor_))
+            sensorG_ = Vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]) / kGravity;
+        break;
     case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = static_cast<float>(e.caxis.value) / 32767.0f;
+        if (e.caxis.axis < static_cast<int>(PadAxis::Count)) {
+            // SDL's axis order is ours: left x, left y, right x, right y, left and right trigger.
+            const float v = static_cast<float>(e.caxis.value) / 32767.0f;
+            padAxes_[e.caxis.axis] = std::clamp(v, -1.0f, 1.0f);
+        }
         break;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
-            setKey(Key::Back, e.type == SDL_CONTROLLERBUTTONDOWN);
+    case SDL_CONTROLLERBUTTONUP: {
+        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A: setPadButton(PadButton::A, down); break;
+        case SDL_CONTROLLER_BUTTON_B: setPadButton(PadButton::B, down); break;
+        case SDL_CONTROLLER_BUTTON_X: setPadButton(PadButton::X, down); break;
+        case SDL_CONTROLLER_BUTTON_Y: setPadButton(PadButton::Y, down); break;
+        case SDL_CONTROLLER_BUTTON_BACK: setPadButton(PadButton::Back, down); break;
+        case SDL_CONTROLLER_BUTTON_START: setPadButton(PadButton::Start, down); break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: setPadButton(PadButton::LeftShoulder, down); break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: setPadButton(PadButton::RightShoulder, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: setPadButton(PadButton::DpadUp, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: setPadButton(PadButton::DpadDown, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: setPadButton(PadButton::DpadLeft, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: setPadButton(PadButton::DpadRight, down); break;
+        default: break;
+        }
         break;
+    }
     default: break;
     }
 }
@@ -187,6 +232,9 @@ void Input::apply(const Event& e) {
     case EventKind::PointerUp: releasePointer(e.id, e.position); break;
     case EventKind::KeyDown: setKey(e.key, true); break;
     case EventKind::KeyUp: setKey(e.key, false); break;
+    case EventKind::PadDown: setPadButton(static_cast<PadButton>(e.pad), true); break;
+    case EventKind::PadUp: setPadButton(static_cast<PadButton>(e.pad), false); break;
+    case EventKind::PadMove: padAxes_[e.pad] = std::clamp(e.value, -1.0f, 1.0f); break;
     }
 }
 
@@ -223,6 +271,14 @@ void Input::setKey(Key k, bool down) {
     s.held = down;
 }
 
+void Input::setPadButton(PadButton b, bool down) {
+    KeyState& s = padButtons_[padIndex(b)];
+    if (down && !s.held) s.down = true;
+    if (!down && s.held) s.up = true;
+    s.held = down;
+    if (b == PadButton::Back || b == PadButton::B || b == PadButton::Start) setKey(Key::Back, down);
+}
+
 void Input::refreshPrimary() {
     // The primary pointer is the mouse or the earliest finger still tracked.
     const Pointer* best = nullptr;
@@ -251,7 +307,8 @@ void Input::updateTilt(float dt) {
         return;
     }
     const float keys = static_cast<float>((key(Key::D) || key(Key::Right)) - (key(Key::A) || key(Key::Left)));
-    const float target = std::abs(stickX_) > 0.15f ? stickX_ : keys;
+    const float stickX = padAxis(PadAxis::LeftX);
+    const float target = std::abs(stickX) > 0.15f ? stickX : keys;
     keyTilt_ = math::moveTowards(keyTilt_, target, kKeyTiltRate * dt);
     acceleration_ = Vec3(keyTilt_, 0, -std::sqrt(std::max(0.0f, 1 - keyTilt_ * keyTilt_)));
 }
@@ -264,5 +321,17 @@ void Input::injectTap(const Vec2& position, int id) {
     later_.push_back({EventKind::PointerUp, id, position, Key::Unknown, true});
 }
 void Input::injectKey(Key k, bool down) { queue_.push_back({down ? EventKind::KeyDown : EventKind::KeyUp, 0, {}, k}); }
+void Input::injectPadButton(PadButton b, bool down) {
+    padInjected_ = true;
+    queue_.push_back({down ? EventKind::PadDown : EventKind::PadUp, 0, {}, Key::Unknown, false, static_cast<std::uint8_t>(b)});
+}
+void Input::injectPadAxis(PadAxis a, float value) {
+    padInjected_ = true;
+    queue_.push_back({EventKind::PadMove, 0, {}, Key::Unknown, false, static_cast<std::uint8_t>(a), value});
+}
+void Input::injectSensor(std::optional<Vec3> g) {
+    injectedSensor_ = g.has_value();
+    sensorG_ = g;
+}
 
 }  // namespace taxi

@@ -16,11 +16,13 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Service.h"
+#include "platform/input/Gamepad.h"
 #include "platform/input/Key.h"
 #include "platform/input/Pointer.h"
 
 union SDL_Event;
 struct _SDL_GameController;
+struct _SDL_Sensor;
 
 namespace taxi {
 
@@ -58,8 +60,16 @@ public:
     /// Device acceleration in g (x to the right of the screen, y up the
     /// screen, z out of it); a phone lying flat reads (0, 0, -1).
     [[nodiscard]] Vec3 acceleration() const { return acceleration_; }
-    /// A gamepad with a motion sensor is in use.
-    [[nodiscard]] bool hasSensor() const { return sensorActive_; }
+    /// A motion sensor is in use (the device's accelerometer, or a gamepad's):
+    /// tilt steering works only then.
+    [[nodiscard]] bool hasSensor() const { return sensorActive_ || deviceSensor_ != nullptr || injectedSensor_; }
+
+    // Gamepad (the first one connected); a pad's Back, B and Start also press Key::Back.
+    [[nodiscard]] bool padConnected() const { return pad_ != nullptr || padInjected_; }
+    [[nodiscard]] bool padButton(PadButton b) const { return padButtons_[padIndex(b)].held; }
+    [[nodiscard]] bool padButtonDown(PadButton b) const { return padButtons_[padIndex(b)].down; }
+    [[nodiscard]] bool padButtonUp(PadButton b) const { return padButtons_[padIndex(b)].up; }
+    [[nodiscard]] float padAxis(PadAxis a) const { return padAxes_[static_cast<std::size_t>(a)]; }
 
     // Injection: applied at the start of the next frame, in order.
     void injectPointerDown(const Vec2& position, int id = 0);
@@ -68,6 +78,11 @@ public:
     /// Press and release on the next two frames.
     void injectTap(const Vec2& position, int id = 0);
     void injectKey(Key k, bool down);
+    /// A gamepad's button or axis (it counts as connected from then on).
+    void injectPadButton(PadButton b, bool down);
+    void injectPadAxis(PadAxis a, float value);
+    /// A motion sensor reading in g, as the device would report it; nullopt removes the sensor.
+    void injectSensor(std::optional<Vec3> g);
     /// Fixes the acceleration (the autopilot's tilt); nullopt gives it back to the devices.
     void setAccelerationOverride(std::optional<Vec3> g) { accelOverride_ = g; }
 
@@ -78,16 +93,21 @@ private:
     struct KeyState {
         bool held = false, down = false, up = false;
     };
-    enum class EventKind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+    enum class EventKind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, PadDown, PadUp, PadMove };
     struct Event {
         EventKind kind;
         int id = 0;
         Vec2 position{0};
         Key key = Key::Unknown;
         bool nextFrame = false;  // held back one frame (the release of a tap)
+        std::uint8_t pad = 0;    // PadButton or PadAxis
+        float value = 0;
     };
 
     static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+    static std::size_t padIndex(PadButton b) { return static_cast<std::size_t>(b); }
+    void setPadButton(PadButton b, bool down);
+    void openDeviceSensor();
     void pumpSdl(Runtime& runtime);
     void handleSdl(const SDL_Event& e, Runtime& runtime);
     void apply(const Event& e);
@@ -100,7 +120,11 @@ private:
 
     bool useSdl_;
     bool sdlInit_ = false;
+    bool sensorInit_ = false;
     std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
+    std::array<KeyState, static_cast<std::size_t>(PadButton::Count)> padButtons_{};
+    std::array<float, static_cast<std::size_t>(PadAxis::Count)> padAxes_{};
+    bool padInjected_ = false;
     std::vector<Pointer> pointers_;
     Pointer primary_;
     int primaryId_ = -1;
@@ -108,11 +132,12 @@ private:
     std::vector<std::pair<long long, int>> fingers_;  // SDL finger id -> pointer id
     Vec3 acceleration_{0, 0, -1};
     float keyTilt_ = 0;
-    float stickX_ = 0;
     std::optional<Vec3> accelOverride_;
     std::optional<Vec3> sensorG_;
     bool sensorActive_ = false;
     _SDL_GameController* pad_ = nullptr;
+    _SDL_Sensor* deviceSensor_ = nullptr;  // a phone's accelerometer
+    bool injectedSensor_ = false;
     std::vector<std::function<void(const SDL_Event&)>> listeners_;
 };
 

@@ -1,6 +1,7 @@
-// GlApi: the OpenGL 3.3 core functions the renderer uses, loaded through
+// GlApi: the OpenGL functions the renderer uses, loaded through
 // SDL_GL_GetProcAddress once a context is current. No loader library: the
-// list below is the whole surface the renderer touches.
+// list below is the whole surface the renderer touches, and every entry is in
+// both OpenGL 3.3 core and OpenGL ES 3.0.
 #pragma once
 
 #include <GL/glcorearb.h>
@@ -68,7 +69,21 @@ namespace taxi {
     X(Uniform4fv, PFNGLUNIFORM4FVPROC) \
     X(UniformMatrix3fv, PFNGLUNIFORMMATRIX3FVPROC) \
     X(UniformMatrix4fv, PFNGLUNIFORMMATRIX4FVPROC) \
-    X(Finish, PFNGLFINISHPROC)
+    X(Finish, PFNGLFINISHPROC) \
+    X(PolygonOffset, PFNGLPOLYGONOFFSETPROC) \
+    X(GenFramebuffers, PFNGLGENFRAMEBUFFERSPROC) \
+    X(DeleteFramebuffers, PFNGLDELETEFRAMEBUFFERSPROC) \
+    X(BindFramebuffer, PFNGLBINDFRAMEBUFFERPROC) \
+    X(FramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC) \
+    X(FramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC) \
+    X(CheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC) \
+    X(GenRenderbuffers, PFNGLGENRENDERBUFFERSPROC) \
+    X(DeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC) \
+    X(BindRenderbuffer, PFNGLBINDRENDERBUFFERPROC) \
+    X(RenderbufferStorageMultisample, PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC) \
+    X(BlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC) \
+    X(DrawBuffers, PFNGLDRAWBUFFERSPROC) \
+    X(ReadBuffer, PFNGLREADBUFFERPROC)
 
 /// One table of GL entry points per context.
 struct GlApi {

@@ -43,10 +43,22 @@ GlProgram::~GlProgram() {
     if (program_) context_->gl.DeleteProgram(program_);
 }
 
+std::string shaderSourceFor(std::string_view source, bool es) {
+    // Sources are written for desktop 3.3 core; ES 3.0 takes the same GLSL
+    // with its own version line and default precisions.
+    constexpr std::string_view kDesktop = "#version 330 core\n";
+    if (!es || !source.starts_with(kDesktop)) return std::string(source);
+    std::string out = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+    out += source.substr(kDesktop.size());
+    return out;
+}
+
 GLuint GlProgram::compile(GLenum type, const char* source, std::string_view name, Log& log) {
     const GlApi& gl = context_->gl;
     const GLuint s = gl.CreateShader(type);
-    gl.ShaderSource(s, 1, &source, nullptr);
+    const std::string text = shaderSourceFor(source, context_->es);
+    const char* chars = text.c_str();
+    gl.ShaderSource(s, 1, &chars, nullptr);
     gl.CompileShader(s);
     GLint ok = 0;
     gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);

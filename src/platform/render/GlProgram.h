@@ -12,6 +12,10 @@ namespace taxi {
 
 class Log;
 
+/// A shader source written for desktop GL 3.3 core ("#version 330 core"
+/// first), as an OpenGL ES 3.0 context takes it when `es` is set.
+[[nodiscard]] std::string shaderSourceFor(std::string_view source, bool es);
+
 class GlProgram {
 public:
     /// Compiles and links; invalid (with one log line) on failure.

@@ -16,8 +16,11 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderOverlay.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SceneTarget.h"
 #include "platform/render/Screen.h"
+#include "platform/render/ShadowMap.h"
 #include "platform/render/Texture.h"
 
 namespace taxi {
@@ -33,13 +36,16 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uTexST;
+uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vShadow;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
+    vShadow = (uLightViewProj * w).xyz;
     vNormal = uNormalMat * aNormal;
     // Pictures are stored top row first; texture v = 0 is the picture's bottom.
     vec2 uv = aUv * uTexST.xy + uTexST.zw;
@@ -54,7 +60,12 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vShadow;
 uniform sampler2D uMainTex;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowOn;
+uniform int uShadowSoft;
+uniform float uShadowTexel;
 uniform vec4 uColor;
 uniform int uLit;
 uniform vec3 uSunDir;
@@ -65,6 +76,23 @@ uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 uniform vec3 uCameraPos;
 out vec4 fragColor;
+// 1 in sunlight, down to 0 in the sun's shadow; fades out at the map's edge.
+float sunLight() {
+    if (uShadowOn == 0) return 1.0;
+    vec2 edge = abs(vShadow.xy);
+    float fade = smoothstep(0.8, 1.0, max(edge.x, edge.y));
+    if (fade >= 1.0 || abs(vShadow.z) >= 1.0) return 1.0;
+    vec3 p = vShadow * 0.5 + 0.5;
+    float z = p.z - 0.0004;
+    float lit;
+    float t = uShadowTexel;
+    if (uShadowSoft == 0) lit = texture(uShadowMap, vec3(p.xy, z));
+    else lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, z)));
+    return mix(lit, 1.0, fade);
+}
 void main() {
     vec4 albedo = clamp(texture(uMainTex, vUv) * uColor * vColor, 0.0, 1.0);
     vec3 rgb = albedo.rgb;
@@ -72,6 +100,7 @@ void main() {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         float diffuse = max(dot(n, -uSunDir), 0.0);
+        if (diffuse > 0.0) diffuse *= sunLight();
         // Sky light from above, bounce light from below.
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
         rgb = albedo.rgb * (ambient + uSunColor * diffuse);
@@ -82,6 +111,17 @@ void main() {
     else if (uFogMode == 2) { float x = uFogParams.z * dist; fog = 1.0 - exp(-x * x); }
     fragColor = vec4(mix(rgb, uFogColor, fog), albedo.a);
 }
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 const char* kSkyVertex = R"(#version 330 core
@@ -100,12 +140,69 @@ const char* kSkyFragment = R"(#version 330 core
 in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
+uniform vec3 uSunDir;
 out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
 void main() {
     vec3 d = normalize(vDir);
     float up = clamp(d.y, -1.0, 1.0);
     vec3 c = up >= 0.0 ? mix(uHorizon, uTop, pow(up, 0.6)) : uHorizon * (1.0 + 0.25 * up);
+    // Glow and disc of the sun.
+    float toSun = max(dot(d, -uSunDir), 0.0);
+    c += vec3(1.0, 0.9, 0.7) * (0.25 * pow(toSun, 12.0) + 0.8 * smoothstep(0.9993, 0.9997, toSun));
+    // A layer of fair-weather clouds, thinning toward the horizon.
+    if (up > 0.02) {
+        vec2 p = d.xz / (up + 0.08) * 1.6;
+        float n = 0.65 * noise(p) + 0.35 * noise(p * 2.7 + 3.1);
+        float cover = smoothstep(0.52, 0.78, n) * smoothstep(0.02, 0.25, up);
+        c = mix(c, vec3(0.97, 0.97, 1.0) * (0.85 + 0.15 * n), cover * 0.85);
+    }
     fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kPostVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+out vec2 vUv;
+void main() {
+    vUv = aPos.xy * 0.5 + 0.5;
+    gl_Position = vec4(aPos.xy, 0.0, 1.0);
+}
+)";
+
+// Edge smoothing from luma: where the neighbourhood's contrast is high, blend
+// along the edge's direction (the well-known fast approximate method).
+const char* kPostFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 m = texture(uScene, vUv).rgb;
+    float lNW = luma(texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
+    float lNE = luma(texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb);
+    float lSW = luma(texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
+    float lSE = luma(texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb);
+    float lM = luma(m);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin < max(0.0312, lMax * 0.125)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uScene, vUv - dir / 6.0).rgb + texture(uScene, vUv + dir / 6.0).rgb);
+    vec3 b = 0.5 * a + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
+    float lB = luma(b);
+    fragColor = vec4(lB < lMin || lB > lMax ? a : b, 1.0);
 }
 )";
 
@@ -180,17 +277,22 @@ struct Frustum {
 
 struct Renderer::Gpu {
     std::shared_ptr<const detail::GlContext> context;
-    std::unique_ptr<GlProgram> mesh, sky, ui;
+    std::unique_ptr<GlProgram> mesh, sky, ui, depth, post;
     // Uniform locations.
     GLint mModel = -1, mViewProj = -1, mNormalMat = -1, mTexST = -1, mMainTex = -1, mColor = -1, mLit = -1,
           mSunDir = -1, mSunColor = -1, mAmbient = -1, mFogMode = -1, mFogColor = -1, mFogParams = -1,
-          mCameraPos = -1;
-    GLint sInvViewProj = -1, sTop = -1, sHorizon = -1;
+          mCameraPos = -1, mLightViewProj = -1, mShadowMap = -1, mShadowOn = -1, mShadowSoft = -1, mShadowTexel = -1;
+    GLint dModel = -1, dLightViewProj = -1;
+    GLint pScene = -1, pTexel = -1;
+    GLint sInvViewProj = -1, sTop = -1, sHorizon = -1, sSunDir = -1;
     GLint uScreen = -1, uTex = -1;
     GLuint skyVao = 0, skyVbo = 0;
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
     std::size_t uiCapacity = 0;  // quads
     Texture white{1, 1, colors::kWhite};
+    std::unique_ptr<ShadowMap> shadows;
+    std::unique_ptr<SceneTarget> target;
+    bool shadowsRefused = false, msaaRefused = false, targetRefused = false;
     std::vector<float> meshScratch;
     std::vector<std::uint32_t> indexScratch;
     std::vector<UiVertex> uiScratch;
@@ -210,7 +312,9 @@ std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options, Log& 
     auto window = Window::open(options.window, log);
     if (!window) return nullptr;
     std::unique_ptr<Renderer> r(new Renderer(std::move(window), log));
-    if (!r->gpu_->mesh->valid() || !r->gpu_->sky->valid() || !r->gpu_->ui->valid()) return nullptr;
+    const Gpu& g = *r->gpu_;
+    if (!g.mesh->valid() || !g.sky->valid() || !g.ui->valid() || !g.depth->valid() || !g.post || !g.post->valid())
+        return nullptr;
     r->screenshotPath_ = options.screenshotPath;
     r->captureFrames_ = !options.screenshotPath.empty();
     return r;
@@ -224,7 +328,11 @@ Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
     g.mesh = std::make_unique<GlProgram>(g.context, "mesh", kMeshVertex, kMeshFragment, log);
     g.sky = std::make_unique<GlProgram>(g.context, "sky", kSkyVertex, kSkyFragment, log);
     g.ui = std::make_unique<GlProgram>(g.context, "ui", kUiVertex, kUiFragment, log);
-    if (!g.mesh->valid() || !g.sky->valid() || !g.ui->valid()) return;
+    g.depth = std::make_unique<GlProgram>(g.context, "depth", kDepthVertex, kDepthFragment, log);
+    g.post = std::make_unique<GlProgram>(g.context, "post", kPostVertex, kPostFragment, log);
+    if (!g.mesh->valid() || !g.sky->valid() || !g.ui->valid() || !g.depth->valid() || !g.post->valid()) return;
+    g.shadows = std::make_unique<ShadowMap>(g.context);
+    g.target = std::make_unique<SceneTarget>(g.context);
     const GlProgram& m = *g.mesh;
     g.mModel = m.location("uModel");
     g.mViewProj = m.location("uViewProj");
@@ -240,6 +348,16 @@ Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
     g.mFogColor = m.location("uFogColor");
     g.mFogParams = m.location("uFogParams");
     g.mCameraPos = m.location("uCameraPos");
+    g.mLightViewProj = m.location("uLightViewProj");
+    g.mShadowMap = m.location("uShadowMap");
+    g.mShadowOn = m.location("uShadowOn");
+    g.mShadowSoft = m.location("uShadowSoft");
+    g.mShadowTexel = m.location("uShadowTexel");
+    g.dModel = g.depth->location("uModel");
+    g.dLightViewProj = g.depth->location("uLightViewProj");
+    g.sSunDir = g.sky->location("uSunDir");
+    g.pScene = g.post->location("uScene");
+    g.pTexel = g.post->location("uTexel");
     g.sInvViewProj = g.sky->location("uInvViewProj");
     g.sTop = g.sky->location("uTop");
     g.sHorizon = g.sky->location("uHorizon");
@@ -311,25 +429,52 @@ const RenderSettings* Renderer::findSettings(Runtime& runtime) {
 
 void Renderer::render(Runtime& runtime) {
     const GlApi& gl = gpu_->context->gl;
+    Gpu& g = *gpu_;
     const int width = window_->drawableWidth(), height = window_->drawableHeight();
     building_ = {};
     if (width <= 0 || height <= 0) return;
-
-    gl.Disable(GL_SCISSOR_TEST);
-    gl.Viewport(0, 0, width, height);
-    gl.DepthMask(GL_TRUE);
-    gl.ClearColor(0, 0, 0, 1);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!qualityLooked_) {
+        // Services never change once the frame loop runs.
+        quality_ = runtime.service<QualitySettings>();
+        qualityLooked_ = true;
+    }
+    const RenderFeatures features = quality_ ? quality_->features() : renderFeaturesFor(GraphicsQuality::Medium);
 
     // Cameras by depth; equal depths keep their registration order.
     std::sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) {
         return a->depth() < b->depth() || (a->depth() == b->depth() && a->id().index < b->id().index);
     });
     findSettings(runtime);
+    drawShadowMap(features);
+
+    // Anti-aliasing: multisampled where the quality asks and the driver
+    // resolves it, else edge smoothing in a post pass where the quality asks.
+    const int samples = features.msaaSamples > 0 && !g.msaaRefused ? features.msaaSamples
+                        : features.edgeSmoothing || features.msaaSamples > 0 ? 0 : -1;
+    bool intoTarget = samples >= 0 && !g.targetRefused;
+    if (intoTarget && !g.target->prepare(width, height, samples)) {
+        intoTarget = false;
+        g.targetRefused = true;
+        log_.line("renderer: no offscreen scene target on this driver; drawing without anti-aliasing");
+    }
+    if (intoTarget) g.target->bind();
+    else gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.Viewport(0, 0, width, height);
+    gl.DepthMask(GL_TRUE);
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Camera* camera : cameras_) {
         drawCamera(*camera, width, height);
         ++building_.cameras;
     }
+    if (intoTarget && samples > 0 && !g.target->resolveToWindow()) {
+        // Seen on ES drivers whose window format differs from the target's:
+        // smooth edges in the post pass from the next frame on.
+        g.msaaRefused = true;
+        log_.line("renderer: the driver cannot resolve the multisampled target; smoothing edges instead");
+    }
+    if (intoTarget && samples == 0) drawPost(width, height);
 
     canvas_.clear();
     canvas_.setSize(width, height);
@@ -339,6 +484,76 @@ void Renderer::render(Runtime& runtime) {
     if (captureFrames_) readBack(width, height);
     stats_ = building_;
     window_->swap();
+}
+
+const Light* Renderer::sun() const {
+    for (const Light* l : lights_)
+        if (l->isActiveAndEnabled()) return l;
+    return nullptr;
+}
+
+const Camera* Renderer::mainCamera() const {
+    for (const Camera* c : cameras_)
+        if (!c->orthographic()) return c;
+    return nullptr;
+}
+
+void Renderer::drawShadowMap(const RenderFeatures& features) {
+    Gpu& g = *gpu_;
+    const GlApi& gl = g.context->gl;
+    shadowOn_ = false;
+    const Camera* camera = mainCamera();
+    const Light* light = sun();
+    if (features.shadowMapSize <= 0 || !camera || !light || g.shadowsRefused) return;
+    if (!g.shadows->resize(features.shadowMapSize)) {
+        g.shadowsRefused = true;
+        log_.line("renderer: no shadow map on this driver; drawing without shadows");
+        return;
+    }
+    // The square sits ahead of the camera, where the player looks.
+    constexpr float kShadowDepth = 400;
+    const Vec3 eye = camera->transform().position();
+    const Vec3 ahead = camera->transform().forward() * (features.shadowRange * 0.6f);
+    lightViewProj_ = sunViewProjection(light->direction(), eye + ahead, features.shadowRange, kShadowDepth,
+                                       features.shadowMapSize);
+    const Frustum frustum(lightViewProj_);
+
+    g.shadows->begin();
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_BLEND);
+    // Slope-scaled offset keeps lit faces from shadowing themselves.
+    gl.Enable(GL_POLYGON_OFFSET_FILL);
+    gl.PolygonOffset(2.0f, 4.0f);
+    g.depth->use();
+    gl.UniformMatrix4fv(g.dLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    for (const MeshRenderer* mr : renderers_) {
+        if (!mr->castShadows()) continue;
+        if (!(camera->cullingMask() & (1u << static_cast<unsigned>(mr->gameObject().layer())))) continue;
+        const Mesh* mesh = mr->mesh();
+        if (!mesh || mesh->vertexCount() == 0 || mr->materials().empty()) continue;
+        if (!frustum.visible(mr->worldBounds())) continue;
+        uploadMesh(*mesh);
+        const detail::GpuMesh& gm = *mesh->gpu();
+        const auto mats = mr->materials();
+        gl.UniformMatrix4fv(g.dModel, 1, GL_FALSE, glm::value_ptr(mr->transform().localToWorldMatrix()));
+        gl.BindVertexArray(gm.vao);
+        for (int i = 0; i < mesh->subMeshCount() && static_cast<std::size_t>(i) < gm.ranges.size(); ++i) {
+            const Material* mat = mats[std::min<std::size_t>(static_cast<std::size_t>(i), mats.size() - 1)].get();
+            if (!mat || mat->shader()->transparent()) continue;
+            const auto [offset, count] = gm.ranges[static_cast<std::size_t>(i)];
+            if (count == 0) continue;
+            gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset) * sizeof(std::uint32_t)));
+            ++building_.shadowCasters;
+        }
+    }
+    gl.Disable(GL_POLYGON_OFFSET_FILL);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowOn_ = true;
+    softShadows_ = features.softShadows;
+    shadowTexel_ = 1.0f / static_cast<float>(features.shadowMapSize);
 }
 
 void Renderer::drawCamera(const Camera& camera, int width, int height) {
@@ -407,14 +622,9 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
 
     // Scene uniforms.
     g.mesh->use();
-    const Light* sun = nullptr;
-    for (const Light* l : lights_)
-        if (l->isActiveAndEnabled()) {
-            sun = l;
-            break;
-        }
-    const Vec3 sunDir = sun ? math::normalizeSafe(sun->direction(), Vec3(0, -1, 0)) : Vec3(0, -1, 0);
-    const Vec3 sunColor = sun ? Vec3(sun->color()) * sun->intensity() : Vec3(0);
+    const Light* light = sun();
+    const Vec3 sunDir = light ? math::normalizeSafe(light->direction(), Vec3(0, -1, 0)) : Vec3(0, -1, 0);
+    const Vec3 sunColor = light ? Vec3(light->color()) * light->intensity() : Vec3(0);
     gl.UniformMatrix4fv(g.mViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     gl.Uniform3fv(g.mSunDir, 1, glm::value_ptr(sunDir));
     gl.Uniform3fv(g.mSunColor, 1, glm::value_ptr(sunColor));
@@ -426,6 +636,12 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
     gl.Uniform3fv(g.mFogParams, 1, glm::value_ptr(fogParams));
     gl.Uniform3fv(g.mCameraPos, 1, glm::value_ptr(eye));
     gl.Uniform1i(g.mMainTex, 0);
+    gl.Uniform1i(g.mShadowMap, 1);
+    gl.Uniform1i(g.mShadowOn, shadowOn_ ? 1 : 0);
+    gl.Uniform1i(g.mShadowSoft, softShadows_ ? 1 : 0);
+    gl.Uniform1f(g.mShadowTexel, shadowTexel_);
+    gl.UniformMatrix4fv(g.mLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    if (shadowOn_) g.shadows->bindTexture(1);
 
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
@@ -443,6 +659,24 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
     gl.Disable(GL_DEPTH_TEST);
 }
 
+void Renderer::drawPost(int width, int height) {
+    const GlApi& gl = gpu_->context->gl;
+    Gpu& g = *gpu_;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.Viewport(0, 0, width, height);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_BLEND);
+    g.post->use();
+    g.target->bindColourTexture(0);
+    gl.Uniform1i(g.pScene, 0);
+    gl.Uniform2f(g.pTexel, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    gl.BindVertexArray(g.skyVao);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    ++building_.postPasses;
+}
+
 void Renderer::drawSky(const Mat4& viewProj) {
     const GlApi& gl = gpu_->context->gl;
     Gpu& g = *gpu_;
@@ -454,6 +688,9 @@ void Renderer::drawSky(const Mat4& viewProj) {
     const Vec3 top(s.skyTop), horizon(s.fogColor);
     gl.Uniform3fv(g.sTop, 1, glm::value_ptr(top));
     gl.Uniform3fv(g.sHorizon, 1, glm::value_ptr(horizon));
+    const Light* light = sun();
+    const Vec3 sunDir = light ? math::normalizeSafe(light->direction(), Vec3(0, -1, 0)) : Vec3(0, -1, 0);
+    gl.Uniform3fv(g.sSunDir, 1, glm::value_ptr(sunDir));
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_BLEND);

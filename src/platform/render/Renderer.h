@@ -1,7 +1,9 @@
 // Renderer: the forward renderer service. Owns the window and GL context,
-// draws every enabled camera in depth order (frustum-culled mesh renderers,
-// opaque first, then transparent back to front, lit by one sun with ambient
-// light and fog), then the 2D overlays, then presents. Keeps per-frame work
+// draws the sun's shadow map, then every enabled camera in depth order into a
+// multisampled target (frustum-culled mesh renderers, opaque first, then
+// transparent back to front, lit by one sun with shadows, ambient light and
+// fog), resolves it, then the 2D overlays, then presents. What it draws
+// follows the graphics quality (QualitySettings). Keeps per-frame work
 // in buffers sized once, and can read the frame back as a picture.
 #pragma once
 
@@ -27,14 +29,18 @@ class Runtime;
 class Texture;
 class Mesh;
 class Material;
+class QualitySettings;
+struct RenderFeatures;
 
 /// Counters of the last rendered frame.
 struct FrameStats {
-    int drawCalls = 0;      ///< GL draw calls, 3D and 2D
+    int drawCalls = 0;      ///< GL draw calls of the cameras and the 2D layers
     int triangles = 0;
     int culled = 0;         ///< renderers outside every camera's view
     int cameras = 0;
     int quads2D = 0;
+    int shadowCasters = 0;  ///< draw calls into the sun's shadow map
+    int postPasses = 0;     ///< full-screen passes after the cameras (edge smoothing)
 };
 
 struct RendererOptions {
@@ -87,6 +93,12 @@ private:
     explicit Renderer(std::unique_ptr<Window> window, Log& log);
     void drawCamera(const Camera& camera, int width, int height);
     void drawSky(const Mat4& viewProj);
+    void drawShadowMap(const RenderFeatures& features);
+    /// Draws the scene target onto the window with edge smoothing.
+    void drawPost(int width, int height);
+    [[nodiscard]] const Light* sun() const;
+    /// The first perspective camera in drawing order: the one shadows follow.
+    [[nodiscard]] const Camera* mainCamera() const;
     void drawItem(const DrawItem& item);
     void draw2D(int width, int height);
     void bindTexture(const Texture* texture, int unit);
@@ -110,6 +122,12 @@ private:
     std::vector<std::uint8_t> readScratch_;
     std::filesystem::path screenshotPath_;
     bool captureFrames_ = false;
+    const QualitySettings* quality_ = nullptr;
+    bool qualityLooked_ = false;
+    bool shadowOn_ = false;
+    bool softShadows_ = false;
+    float shadowTexel_ = 0;
+    Mat4 lightViewProj_{1};
 };
 
 }  // namespace taxi

@@ -24,8 +24,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
 
     auto tryOpen = [&](int samples) -> bool {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
@@ -41,10 +42,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
         w->window_ = nullptr;
         return false;
     };
-    // Multisampling is a nicety: software GL pays dearly for it, so offscreen runs go without.
     const int samples = options.offscreen ? 0 : options.msaaSamples;
     if (!tryOpen(samples) && !(samples > 0 && tryOpen(0))) {
-        log.print("window: cannot create an OpenGL 3.3 core context (", SDL_GetError(), ")");
+        log.print("window: cannot create an ", options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core", " context (",
+                  SDL_GetError(), ")");
         return nullptr;
     }
     w->fullscreen_ = options.fullscreen;
@@ -54,6 +55,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
     if (options.offscreen || !options.vsync) SDL_GL_SetSwapInterval(0);
 
     auto context = std::make_shared<detail::GlContext>();
+    context->es = options.gles;
     const char* missing = nullptr;
     if (!context->gl.load(&missing)) {
         log.print("window: OpenGL function ", missing ? missing : "?", " is missing");
@@ -61,6 +63,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
     }
     const auto* name = context->gl.GetString(GL_RENDERER);
     w->glRenderer_ = name ? reinterpret_cast<const char*>(name) : "unknown";
+    const auto* version = context->gl.GetString(GL_VERSION);
+    w->glVersion_ = version ? reinterpret_cast<const char*>(version) : "unknown";
     w->context_ = std::move(context);
     return w;
 }
@@ -95,6 +99,8 @@ void Window::handleEvent(const SDL_Event& event) {
     const SDL_Keycode key = event.key.keysym.sym;
     if (key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))) toggleFullscreen();
 }
+
+bool Window::gles() const { return context_ && context_->es; }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 

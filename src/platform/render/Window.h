@@ -1,4 +1,4 @@
-// Window: the SDL window and its OpenGL 3.3 core context. Resizable, vsync,
+// Window: the SDL window and its OpenGL 3.3 core (or ES 3.0) context. Resizable, vsync,
 // fullscreen toggle; with `offscreen` it uses SDL's offscreen video driver
 // (EGL + software GL), for headless runs and tests.
 #pragma once
@@ -23,7 +23,8 @@ struct WindowOptions {
     bool offscreen = false;
     bool vsync = true;
     bool fullscreen = false;
-    int msaaSamples = 4;  ///< tried first on a visible window; 0 or failure: none
+    int msaaSamples = 0;  ///< samples of the window's own buffer; the renderer multisamples its own target
+    bool gles = false;    ///< an OpenGL ES 3.0 context (the phones' API) instead of desktop 3.3 core
 };
 
 class Window {
@@ -49,6 +50,10 @@ public:
     /// The context's GL entry points, shared with the GPU objects made in it.
     [[nodiscard]] const std::shared_ptr<const detail::GlContext>& context() const { return context_; }
     [[nodiscard]] const std::string& glRenderer() const { return glRenderer_; }
+    /// The context's version text ("4.5 (Core Profile) Mesa ...", "OpenGL ES 3.2 Mesa ...").
+    [[nodiscard]] const std::string& glVersion() const { return glVersion_; }
+    /// True when the context is OpenGL ES 3.0.
+    [[nodiscard]] bool gles() const;
 
 private:
     Window() = default;
@@ -58,6 +63,7 @@ private:
     bool fullscreen_ = false;
     std::shared_ptr<const detail::GlContext> context_;
     std::string glRenderer_;
+    std::string glVersion_;
 };
 
 }  // namespace taxi

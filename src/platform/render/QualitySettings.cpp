@@ -1,0 +1,41 @@
+#include "platform/render/QualitySettings.h"
+
+namespace taxi {
+
+RenderFeatures renderFeaturesFor(GraphicsQuality quality) {
+    switch (quality) {
+    // Software GL shades every sample, so medium smooths edges in one
+    // post pass and leaves multisampling to high.
+    case GraphicsQuality::Low: return {0, false, 0, 0, false};
+    case GraphicsQuality::Medium: return {0, true, 2048, 45, false};
+    case GraphicsQuality::High: return {4, false, 2048, 70, true};
+    }
+    return {};
+}
+
+std::string_view qualityName(GraphicsQuality quality) {
+    switch (quality) {
+    case GraphicsQuality::Low: return "low";
+    case GraphicsQuality::Medium: return "medium";
+    case GraphicsQuality::High: return "high";
+    }
+    return "medium";
+}
+
+std::optional<GraphicsQuality> parseQuality(std::string_view name) {
+    for (GraphicsQuality q : {GraphicsQuality::Low, GraphicsQuality::Medium, GraphicsQuality::High})
+        if (name == qualityName(q)) return q;
+    return std::nullopt;
+}
+
+GraphicsQuality QualitySettings::quality() const {
+    if (level_ <= 1) return GraphicsQuality::Low;
+    if (level_ <= 3) return GraphicsQuality::Medium;
+    return GraphicsQuality::High;
+}
+
+void QualitySettings::setQuality(GraphicsQuality quality) {
+    setLevel(quality == GraphicsQuality::Low ? 1 : quality == GraphicsQuality::Medium ? 3 : 5);
+}
+
+}  // namespace taxi

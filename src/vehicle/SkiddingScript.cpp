@@ -1,0 +1,144 @@
+#include "vehicle/SkiddingScript.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/physics/WheelHit.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/settings/SettingsStore.h"
+#include "state/Controller_StaticValues.h"
+#include "vehicle/TyreSmoke.h"
+
+namespace taxi {
+
+namespace {
+
+using S = Controller_StaticValues;
+
+constexpr std::size_t kVerts = 4 * SkiddingScript::kMaxQuads;
+
+}  // namespace
+
+bool SkiddingScript::takeOffSpin(float rpm, float vertical, bool startSkid, bool onCollider) {
+    return rpm < 300 && rpm > 10 && vertical > 0 && startSkid && onCollider;
+}
+
+void SkiddingScript::start() {
+    wheel_ = gameObject().getComponent<WheelCollider>();
+    if (!wheel_) log().line("SkiddingScript on \"" + gameObject().name() + "\": no wheel collider beside it");
+    if (const auto* store = runtime().service<SettingsStore>()) isSound = store->getInt("isSound");
+    if (GameObject* smoke = skidSmoke.get())
+        smoke->transform().setPosition(transform().position() - Vec3(0, smokeDepth, 0));
+
+    // The ring: every quad starts collapsed at the origin; its triangles never change.
+    vertices_.assign(kVerts, Vec3(0));
+    normals_.assign(kVerts, math::kUp);
+    uv_.resize(kVerts);
+    std::vector<std::uint32_t> tris;
+    tris.reserve(6 * kMaxQuads);
+    for (std::uint32_t q = 0; q < kMaxQuads; ++q) {
+        const std::uint32_t v = 4 * q;
+        uv_[v] = {1, 0};
+        uv_[v + 1] = {0, 0};
+        uv_[v + 2] = {0, 1};
+        uv_[v + 3] = {1, 1};
+        for (std::uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) tris.push_back(v + i);
+    }
+    mesh_ = std::make_shared<Mesh>();
+    mesh_->markDynamic();
+    mesh_->setVertices(vertices_);
+    mesh_->setNormals(normals_);
+    mesh_->setUv(uv_);
+    mesh_->setTriangles(tris);
+    GameObject& marks = runtime().createObject("SkidMarks " + gameObject().name());
+    marks.addComponent<MeshFilter>(mesh_);
+    marks.addComponent<MeshRenderer>(skidMaterial).setCastShadows(false);
+}
+
+void SkiddingScript::update() {
+    if (S::currentGameState != S::GAME_PLAY) return;
+    const WheelCollider* wheel = wheel_.get();
+    if (!wheel) return;
+    WheelHit hit;
+    const bool grounded = wheel->getGroundHit(hit);
+    step(time().deltaTime(), grounded ? &hit : nullptr, wheel->rpm());
+}
+
+void SkiddingScript::step(float dt, const WheelHit* hit, float rpm) {
+    clock_ += dt;
+    expire();
+    // 1.
+    const float target = S::isAccPressed ? 1.0f : (S::isBrakePressed ? -1.0f : 0.0f);
+    vertical = math::moveTowards(vertical, target, 5 * dt);
+    // 2., 3.
+    currentFrictionValue = hit ? std::abs(hit->sidewaysSlip) : 0.0f;
+    const bool takeOff = takeOffSpin(rpm, vertical, startSkid, hit && hit->collider);
+    const bool skid = hit && skids(currentFrictionValue, skidAt, takeOff);
+    // 4., 5.
+    if (skid && soundWait <= 0) {
+        if (isSound == 1 && !skidSound.empty()) runtime().resources().instantiate(skidSound, hit->point);
+        soundWait = 1;
+    }
+    soundWait -= dt * soundEmition;
+    // 6.
+    if (skid) layQuad(*hit);
+    else skidding = 0;
+    if (GameObject* smoke = skidSmoke.get())
+        if (auto* puffs = smoke->getComponent<TyreSmoke>()) puffs->setEmitting(skid);
+}
+
+void SkiddingScript::layQuad(const WheelHit& hit) {
+    const Quat r = transform().rotation();
+    const Vec3 left = hit.point + r * Vec3(-markWidth, 0.01f, 0);
+    const Vec3 right = hit.point + r * Vec3(markWidth, 0.01f, 0);
+    const int quad = next_;
+    if (skidding == 0) {
+        // A new strip starts with a zero-length quad.
+        writeQuad(quad, right, left, left, right);
+        skidding = 1;
+    } else {
+        writeQuad(quad, lastPos[1], lastPos[0], left, right);
+    }
+    lastPos[0] = left;
+    lastPos[1] = right;
+    for (int i = 0; i < 4; ++i) normals_[static_cast<std::size_t>(4 * quad + i)] = hit.normal;
+    laidAt_[static_cast<std::size_t>(quad)] = clock_;
+    next_ = (next_ + 1) % kMaxQuads;
+    // A full ring gives up its oldest quad to the new one.
+    if (live_ == kMaxQuads) oldest_ = next_;
+    else ++live_;
+    upload();
+}
+
+void SkiddingScript::expire() {
+    bool changed = false;
+    while (live_ > 0 && clock_ - laidAt_[static_cast<std::size_t>(oldest_)] >= markLifetime) {
+        writeQuad(oldest_, Vec3(0), Vec3(0), Vec3(0), Vec3(0));
+        oldest_ = (oldest_ + 1) % kMaxQuads;
+        --live_;
+        changed = true;
+    }
+    if (changed) upload();
+}
+
+void SkiddingScript::writeQuad(int quad, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+    const auto v = static_cast<std::size_t>(4 * quad);
+    vertices_[v] = a;
+    vertices_[v + 1] = b;
+    vertices_[v + 2] = c;
+    vertices_[v + 3] = d;
+}
+
+void SkiddingScript::upload() {
+    if (!mesh_) return;
+    mesh_->setVertices(vertices_);
+    mesh_->setNormals(normals_);
+    mesh_->recalculateBounds();
+}
+
+}  // namespace taxi
