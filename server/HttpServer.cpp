@@ -1,5 +1,7 @@
 #include "HttpServer.h"
 
+#include <sys/resource.h>
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -37,6 +39,17 @@ double msSince(Steady::time_point t) {
   return std::chrono::duration<double, std::milli>(Steady::now() - t).count();
 }
 
+// The connection cap, kept below the open-file limit so the store and the
+// logs always find a descriptor.
+int connectionCap(const Limits& limits) {
+  constexpr rlim_t kReserved = 64;
+  auto cap = static_cast<rlim_t>(limits.maxConnections);
+  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+    cap = std::min(cap, files.rlim_cur > 2 * kReserved ? files.rlim_cur - kReserved : kReserved);
+  }
+  return static_cast<int>(cap);
+}
+
 std::string lower(std::string_view s) {
   std::string out(s);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -51,7 +64,7 @@ struct HttpServer::Impl {
   Impl(const Router& r, const Limits& l, const Log& lg, const ThrottledLog& rej, AccessLog* a)
       : router(r), limits(l), log(lg), rejections(rej), access(a),
         acceptStrand(asio::make_strand(io)), acceptor(acceptStrand), acceptRetry(acceptStrand),
-        workers(static_cast<std::size_t>(std::max(1, l.workers))) {}
+        workers(static_cast<std::size_t>(std::max(1, l.workers))), maxConnections(connectionCap(l)) {}
 
   void accept();
   void drain();
@@ -73,6 +86,7 @@ struct HttpServer::Impl {
   std::atomic<int> open{0};     // live connections
   std::atomic<bool> draining{false};
   std::atomic<bool> acceptPaused{false};
+  const int maxConnections;
   bool bound = false;
 
   std::mutex sessionsMutex;
@@ -393,7 +407,7 @@ void HttpServer::Impl::accept() {
     }
     session->start(it);
     // At the cap further clients wait in the kernel's backlog until one leaves.
-    if (open >= static_cast<int>(limits.maxConnections)) {
+    if (open >= maxConnections) {
       acceptPaused = true;
       return;
     }
@@ -402,7 +416,7 @@ void HttpServer::Impl::accept() {
 }
 
 void HttpServer::Impl::resumeAccept() {
-  if (!acceptPaused || draining || open >= static_cast<int>(limits.maxConnections)) return;
+  if (!acceptPaused || draining || open >= maxConnections) return;
   acceptPaused = false;
   accept();
 }
@@ -462,6 +476,13 @@ Result<void> HttpServer::run() {
   for (auto& t : threads) t.join();
   s.workers.join();
   return {};
+}
+
+void raiseDescriptorLimit() {
+  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 }
 
 void HttpServer::stop() {

@@ -48,4 +48,8 @@ class HttpServer {
   std::unique_ptr<Impl> impl_;
 };
 
+/// Raises this process's open-file limit to its hard limit: every idle
+/// client holds a descriptor.
+void raiseDescriptorLimit();
+
 }  // namespace taxi::server

@@ -2,7 +2,6 @@
 // serves, and stops cleanly on SIGTERM or SIGINT.
 #include <pthread.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "CommandLine.h"
 #include "ConfigWatcher.h"
+#include "HttpServer.h"
 #include "OpenStore.h"
 #include "Service.h"
 
@@ -36,11 +36,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  // Each idle client holds a descriptor; allow as many as the hard limit.
-  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-    files.rlim_cur = files.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &files);
-  }
+  raiseDescriptorLimit();
 
   Log log;
   auto config = ConfigWatcher::start(o.config, log);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ConfigWatcher.h"
+#include "HttpServer.h"
 #include "OpenStore.h"
 #include "Service.h"
 
@@ -209,6 +210,7 @@ class HostileConnections {
 
 int main(int argc, char** argv) {
   const Args args = parseArgs(argc, argv);
+  raiseDescriptorLimit();  // the hostile phase holds thousands of sockets on both ends
   curl_global_init(CURL_GLOBAL_DEFAULT);
   const auto dir = std::filesystem::temp_directory_path() / ("bench-server-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);

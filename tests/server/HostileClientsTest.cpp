@@ -118,6 +118,24 @@ TEST_F(SlowAndIdle, HoldNoWorkerAndAddNoThread) {
   EXPECT_LE(threadCount(), before + 1);  // the dripping thread of this test
 }
 
+class ConnectionCap : public HostileClients {
+ protected:
+  ConnectionCap() : HostileClients("max_connections = 16\n") {}
+};
+
+TEST_F(ConnectionCap, AtTheCapNewClientsWaitUntilAnIdleOneLeaves) {
+  std::vector<std::unique_ptr<RawSocket>> idle;
+  for (int i = 0; i < 16; ++i) idle.push_back(std::make_unique<RawSocket>(h.port()));
+  // The probe waits in the backlog until the idle ones reach their 1 s
+  // keep-alive limit, and is then accepted and answered.
+  const HttpReply r = httpGet(h.url("/healthz"), 20000);
+  EXPECT_EQ(r.status, 200) << r.error;
+  // So the oldest idle connection was already gone when the probe got in.
+  bool closed = false;
+  EXPECT_EQ(idle.front()->readAll(50, closed), "");
+  EXPECT_TRUE(closed);
+}
+
 TEST_F(HostileClients, ADripFedRequestIsCutAtItsDeadline) {
   // A byte every 100 ms never trips a per-read time-out; the 2 s deadline
   // of the whole request cuts it.
