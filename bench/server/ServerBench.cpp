@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -253,8 +254,19 @@ int main(int argc, char** argv) {
   phases.push_back(drive("POST getscore", base + "/vantic/games/getscore.aspx", args.clients,
                          args.seconds, getscoreBody));
   {
-    HostileConnections hostile(port.value(), args.slow, args.idle);
-    std::printf("%zu hostile connections open (%d slow, the rest idle)\n\n", hostile.open(), args.slow);
+    // Both ends of every socket live in this process: keep half the
+    // descriptors for the server side and some for the clients and the store.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    const long room = std::max(0L, static_cast<long>(files.rlim_cur) / 2 - args.clients - 128);
+    const int slow = static_cast<int>(std::min<long>(args.slow, room));
+    const int idle = static_cast<int>(std::min<long>(args.idle, room - slow));
+    if (slow + idle < args.slow + args.idle) {
+      std::printf("open-file limit %ld: %d slow and %d idle connections only\n",
+                  static_cast<long>(files.rlim_cur), slow, idle);
+    }
+    HostileConnections hostile(port.value(), slow, idle);
+    std::printf("%zu hostile connections open (%d slow, the rest idle)\n\n", hostile.open(), slow);
     phases.push_back(drive("getscore+hostile", base + "/vantic/games/getscore.aspx", args.clients,
                            args.seconds, getscoreBody));
   }
