@@ -161,7 +161,9 @@ class Parser {
       l.headerBytes = static_cast<std::size_t>(n);
     } else if (key == "header_count" && readInt(value, 8, 1000, n)) {
       l.headerCount = static_cast<std::size_t>(n);
-    } else if (key == "request_timeout_ms" && readInt(value, 10, 600'000, n)) {
+    } else if ((key == "request_timeout_ms" || key == "read_timeout_ms") && readInt(value, 10, 600'000, n)) {
+      // The old name bounded each read; its value now bounds the whole request.
+      if (key == "read_timeout_ms") warn("read_timeout_ms is now request_timeout_ms, for the whole request");
       l.requestTimeout = std::chrono::milliseconds(n);
     } else if (key == "keep_alive_ms" && readInt(value, 10, 600'000, n)) {
       l.keepAlive = std::chrono::milliseconds(n);
