@@ -89,6 +89,7 @@ class Parser {
     if (section_ == "ads") return ads(key, value);
     if (section_ == "game") return game(key, value);
     if (section_ == "feed") return feed(key, value);
+    if (section_ == "adnet") return adnet(key, value);
     warn("key outside a known section");
   }
 
@@ -117,7 +118,7 @@ class Parser {
     id_.clear();
     if (parts.empty() || parts.size() > 2) return warn("bad section header");
     const std::string& name = parts[0];
-    const bool takesId = name == "ads" || name == "game" || name == "feed";
+    const bool takesId = name == "ads" || name == "game" || name == "feed" || name == "adnet";
     if (name != "server" && !takesId) return warn("unknown section " + name);
     if (parts.size() == 2) {
       if (!takesId || !isDigits(parts[1], 10)) return warn("bad section id");
@@ -189,6 +190,10 @@ class Parser {
       l.rateKeys = static_cast<std::size_t>(n);
     } else if (key == "board_cap" && readInt(value, 10, 10'000, n)) {
       c_.board.cap = static_cast<int>(n);
+    } else if (key == "events_file") {
+      c_.eventsFile = value;
+    } else if (key == "events_max_bytes" && readInt(value, 4096, 1L << 40, n)) {
+      c_.eventsMaxBytes = static_cast<std::size_t>(n);
     } else {
       warn("unknown or bad server setting " + key);
     }
@@ -205,6 +210,22 @@ class Parser {
     } else {
       AdOverrides& o = c_.adsByApp[id_];
       (key == "banner" ? o.banner : key == "inter" ? o.inter : o.reward) = value;
+    }
+  }
+
+  // [adnet] holds the defaults, [adnet 3] and [adnet 4] one network's own.
+  void adnet(const std::string& key, const std::string& value) {
+    long n = 0;
+    const bool percent = (key == "fill" || key == "error") && readInt(value, 0, 100, n);
+    const bool seconds = key == "video_seconds" && readInt(value, 1, 120, n);
+    if (!percent && !seconds) return warn("unknown or bad adnet setting " + key);
+    const int v = static_cast<int>(n);
+    if (id_.empty()) {
+      AdNetRule& d = c_.adnetDefaults;
+      (key == "fill" ? d.fill : key == "error" ? d.error : d.videoSeconds) = v;
+    } else {
+      AdNetOverrides& o = c_.adnetByNetwork[id_];
+      (key == "fill" ? o.fill : key == "error" ? o.error : o.videoSeconds) = v;
     }
   }
 
@@ -265,6 +286,17 @@ AdLists Config::adsFor(const std::string& appId) const {
     if (it->second.reward) lists.reward = *it->second.reward;
   }
   return lists;
+}
+
+AdNetRule Config::adnetFor(const std::string& network) const {
+  AdNetRule rule = adnetDefaults;
+  const auto it = adnetByNetwork.find(network);
+  if (it != adnetByNetwork.end()) {
+    rule.fill = it->second.fill.value_or(rule.fill);
+    rule.error = it->second.error.value_or(rule.error);
+    rule.videoSeconds = it->second.videoSeconds.value_or(rule.videoSeconds);
+  }
+  return rule;
 }
 
 std::vector<const PromotedGame*> Config::feedFor(const std::string& appId) const {

@@ -28,6 +28,18 @@ struct AdOverrides {
   std::optional<std::string> banner, inter, reward;
 };
 
+/// How the house-ad network answers the requests of one network's SDK.
+struct AdNetRule {
+  int fill = 100;         ///< percent of requests answered with an ad; the rest get "nofill"
+  int error = 0;          ///< percent answered with an error status, before the fill
+  int videoSeconds = 15;  ///< length of a rewarded video
+};
+
+/// The house-ad settings one network's own section sets.
+struct AdNetOverrides {
+  std::optional<int> fill, error, videoSeconds;
+};
+
 /// One game of the promotion feed and how its icon is drawn.
 struct PromotedGame {
   std::string id;       ///< digits; also the friend-link id
@@ -81,9 +93,15 @@ struct Config {
   std::vector<PromotedGame> games;
   std::vector<std::string> feedDefault;  ///< game ids; empty: every game
   std::map<std::string, std::vector<std::string>> feedByApp;
+  AdNetRule adnetDefaults;
+  std::map<std::string, AdNetOverrides> adnetByNetwork;  ///< by network id ("3", "4")
+  std::string eventsFile;  ///< where analytics events go; empty: next to the database
+  std::size_t eventsMaxBytes = 64u << 20;  ///< the events file is rotated past this size
 
   /// The ad lists for an app id (its own section over the defaults).
   AdLists adsFor(const std::string& appId) const;
+  /// The house-ad rule for a network id (its own section over the defaults).
+  AdNetRule adnetFor(const std::string& network) const;
   /// The promoted games for an app id, without the asking game itself.
   std::vector<const PromotedGame*> feedFor(const std::string& appId) const;
   /// The game with this id, or nullptr.

@@ -14,6 +14,10 @@
 #include "ThrottledLog.h"
 
 namespace taxi::server {
+class EventLog;
+}
+
+namespace taxi::server {
 
 /// State the handlers reach; owned by the Service, alive while it serves.
 struct RouteContext {
@@ -27,6 +31,7 @@ struct RouteContext {
   RateLimiter& perAddressReads;
   std::string fallbackUrl;  ///< public URL when the settings name none
   BoardSettings board;
+  EventLog* events = nullptr;  ///< where analytics batches go; null: they are refused with 503
 
   /// Base of the links handed to clients.
   std::string publicUrl(const Settings& settings) const {
@@ -47,6 +52,8 @@ void sendText(HttpResponse& res, std::string body);
 void addScoreRoutes(Router& router, RouteContext& ctx);
 /// The ad probe and the three priority lists.
 void addAdRoutes(Router& router, RouteContext& ctx);
+/// The house-ad network: ads for the two SDKs and their analytics batches.
+void addAdNetworkRoutes(Router& router, RouteContext& ctx);
 /// The promotion feed, its pictures, friend links, pages and /healthz.
 void addLinkRoutes(Router& router, RouteContext& ctx);
 

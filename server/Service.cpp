@@ -2,6 +2,7 @@
 
 #include "CachedScoreStore.h"
 #include "HttpServer.h"
+#include "EventLog.h"
 #include "RateLimiter.h"
 #include "Router.h"
 #include "Routes.h"
@@ -26,7 +27,19 @@ Service::Service(ScoreStore& store, ConfigWatcher& config, const Clock& clock, c
   addScoreRoutes(*router_, *ctx_);
   addAdRoutes(*router_, *ctx_);
   addLinkRoutes(*router_, *ctx_);
+  addAdNetworkRoutes(*router_, *ctx_);
   http_ = std::make_unique<HttpServer>(*router_, limits, log, *rejections_, access);
+  if (const std::string& file = settings->config.eventsFile; !file.empty()) {
+    if (auto r = storeEventsIn(file); !r) log_.line(r.error());
+  }
+}
+
+Result<void> Service::storeEventsIn(const std::string& path) {
+  auto opened = EventLog::open(path, ctx_->config.current()->config.eventsMaxBytes);
+  if (!opened) return fail(opened.error());
+  events_ = std::move(opened).value();
+  ctx_->events = events_.get();
+  return {};
 }
 
 Service::~Service() = default;

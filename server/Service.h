@@ -20,6 +20,7 @@ class Router;
 class HttpServer;
 class ThrottledLog;
 class CachedScoreStore;
+class EventLog;
 
 class Service {
  public:
@@ -41,11 +42,17 @@ class Service {
   /// Stops accepting and drains; safe from any thread, also before run().
   void stop();
 
+  /// Opens the analytics events file (the settings' events_file is opened
+  /// at construction; this names one when they give none).
+  [[nodiscard]] Result<void> storeEventsIn(const std::string& path);
+
  private:
   std::unique_ptr<CachedScoreStore> store_;
   std::unique_ptr<ThrottledLog> rejections_;
   std::unique_ptr<RateLimiter> perDevice_, perAddress_, perAddressReads_;
   std::unique_ptr<RouteContext> ctx_;
+  std::unique_ptr<EventLog> events_;
+  // Last, so the transport and its workers go before what the handlers use.
   std::unique_ptr<Router> router_;
   std::unique_ptr<HttpServer> http_;
   const Log& log_;

@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 #include "ConfigWatcher.h"
 #include "HttpServer.h"
+#include "EventLog.h"
 #include "OpenStore.h"
 #include "Service.h"
 
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
   }
   SystemClock clock;
   Service service(*store.value(), *config.value(), clock, log, access.value().get());
+  if (config.value()->current()->config.eventsFile.empty()) {
+    if (auto events = service.storeEventsIn(EventLog::pathFor("", o.db)); !events) log.line(events.error());
+  }
   auto port = service.bind(o.host, o.port);
   if (!port) {
     log.line(port.error());

@@ -78,6 +78,8 @@ const std::vector<Flag>& flags() {
          [](AppOptions& o, const std::string&) { return o.gles = true; }},
         {"--report", "", "print a JSON report of the run on exit",
          [](AppOptions& o, const std::string&) { return o.report = true; }},
+        {"--script", "FILE", "play the timed input of a script (see README)",
+         [](AppOptions& o, const std::string& v) { o.script = v; return !v.empty(); }},
         {"--help", "", "show this text",
          [](AppOptions& o, const std::string&) { return o.help = true; }},
     };

@@ -1,6 +1,7 @@
 // Options: the game's command line.
 //   taxi [--headless] [--scene NAME] [--seconds N | --frames N] [--autopilot]
 //        [--prefs PATH] [--services URL] [--seed N] [--screenshot PATH] [--report]
+//        [--script FILE]
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,8 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool report = false;
+    std::string script;                  ///< input script played into the run
+    bool renderHeadless = false;         ///< a headless run renders offscreen (the script takes screenshots)
     bool help = false;
     std::string quality;                 ///< "low", "medium" or "high"; empty: the stored or measured choice
     bool gles = false;                   ///< render through OpenGL ES 3.0

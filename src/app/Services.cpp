@@ -33,7 +33,7 @@ void addPresentationServices(Runtime& runtime, const AppOptions& options, Input&
     runtime.addService(std::make_unique<GraphicsQualityChoice>(settings, quality, parseQuality(options.quality),
                                                                !options.headless));
     Renderer* renderer = nullptr;
-    if (!options.headless || !options.screenshot.empty()) {
+    if (!options.headless || !options.screenshot.empty() || options.renderHeadless) {
         RendererOptions ro;
         ro.window.width = options.width;
         ro.window.height = options.height;

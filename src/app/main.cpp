@@ -3,11 +3,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
 #include "app/RunReport.h"
+#include "app/Script.h"
+#include "app/ScriptPlayer.h"
 #include "app/Services.h"
 #include "content/Scenes.h"
 #include "platform/core/Runtime.h"
@@ -19,7 +22,29 @@ using Clock = std::chrono::steady_clock;
 // Headless runs step at a fixed rate so that a seed and inputs repeat a run exactly.
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
-int run(const taxi::AppOptions& options) {
+// The script of --script, parsed; false (with a message) when it is unreadable or bad.
+bool loadScript(const std::string& path, taxi::Script& script) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "taxi: cannot read script %s\n", path.c_str());
+        return false;
+    }
+    // One byte past the limit is enough for the parser to refuse the text.
+    std::string text(taxi::kScriptMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    script = taxi::parseScript(text);
+    if (!script.error) return true;
+    std::fprintf(stderr, "taxi: script %s line %d: %s\n", path.c_str(), script.error->line, script.error->reason.c_str());
+    return false;
+}
+
+int run(taxi::AppOptions options) {
+    taxi::Script script;
+    if (!options.script.empty() && !loadScript(options.script, script)) return 2;
+    for (const taxi::ScriptStep& step : script.steps)
+        if (step.action == taxi::ScriptAction::Screenshot) options.renderHeadless = true;
+
     taxi::Runtime runtime;
     runtime.random().setSeed(options.seed ? *options.seed
                                           : static_cast<std::uint64_t>(Clock::now().time_since_epoch().count()));
@@ -38,6 +63,11 @@ int run(const taxi::AppOptions& options) {
     if (options.frames) frameLimit = *options.frames;
     if (options.seconds) frameLimit = static_cast<std::int64_t>(std::ceil(*options.seconds / kHeadlessFrame - 1e-9));
     const bool fixedStep = options.headless || frameLimit >= 0;
+    taxi::ScriptPlayer* player = nullptr;
+    if (!options.script.empty())
+        // Last service: it runs after the renderer, so its screenshots see the finished frame.
+        player = &runtime.addService(std::make_unique<taxi::ScriptPlayer>(
+            std::move(script.steps), options.headless && frameLimit < 0, !options.screenshot.empty()));
 
     const auto wallStart = Clock::now();
     auto last = wallStart;
@@ -51,7 +81,7 @@ int run(const taxi::AppOptions& options) {
         }
         runtime.frame(dt);
         ++figures.frames;
-        if (options.headless && frameLimit < 0 && !runtime.quitRequested() && figures.frames == 1) {
+        if (options.headless && frameLimit < 0 && !player && !runtime.quitRequested() && figures.frames == 1) {
             // A headless run without a limit would never end.
             std::fprintf(stderr, "taxi: --headless runs need --seconds or --frames\n");
             return 2;
@@ -63,6 +93,11 @@ int run(const taxi::AppOptions& options) {
     if (options.report) std::printf("%s\n", taxi::buildRunReport(runtime, figures).c_str());
     std::fflush(stdout);
     runtime.clear();
+    if (player && player->error()) {
+        std::fprintf(stderr, "taxi: script %s line %d: %s\n", options.script.c_str(), player->error()->line,
+                     player->error()->reason.c_str());
+        return 1;
+    }
     return 0;
 }
 

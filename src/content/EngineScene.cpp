@@ -1,5 +1,6 @@
 #include "content/EngineScene.h"
 
+#include "content/AdObjects.h"
 #include "content/GameSounds.h"
 
 #include "menus/Controller_AchieManager.h"
@@ -21,6 +22,7 @@ void buildEngineScene(Runtime& runtime) {
     state.addComponent<Controller_Engine>();
     // The achievement manager keeps itself alive across scene loads, as the global state does.
     runtime.createObject("Controller_AchieManager").addComponent<Controller_AchieManager>();
+    buildAdObjects(runtime);
 }
 
 }  // namespace taxi

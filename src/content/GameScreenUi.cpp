@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/GameScreenArt.h"
+#include "content/ScreenBuilder.h"
 #include "hud/Controller_GUIController.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Animation.h"
@@ -24,13 +25,10 @@ namespace taxi {
 namespace {
 
 using Gui = Controller_GUIController;
-using Handler = void (Gui::*)();
 
-const Color kPanelText = rgb(0xf4f6f8);
-const Color kButtonBlue = rgb(0x3a78d8);
-const Color kButtonGreen = rgb(0x2fae5c);
-const Color kButtonRed = rgb(0xd2463c);
-const Color kButtonGrey = rgb(0x5d6b7e);
+using UiBuilder = ScreenBuilder<Gui>;
+using Handler = UiBuilder::Handler;
+using namespace screenColors;
 
 // The pages of the tutorial: a title and what the page teaches.
 constexpr std::array<std::array<const char*, 2>, 8> kTutorial{{
@@ -72,96 +70,6 @@ struct FareText { const char* price; const char* seconds; };
 constexpr FareText kFareTexts[9] = {{"$5", "60 s"},   {"$10", "90 s"},  {"$14", "120 s"},
                                     {"$22", "150 s"}, {"$29", "160 s"}, {"$34", "170 s"},
                                     {"$39", "180 s"}, {"$44", "190 s"}, {"$50", "200 s"}};
-
-class UiBuilder {
-public:
-    UiBuilder(Runtime& rt, std::shared_ptr<const SpriteAtlas> atlas, Ref<Gui> gui)
-        : rt_(rt), atlas_(std::move(atlas)), gui_(gui) {}
-
-    GameObject& node(const std::string& name, GameObject& parent, const Vec2& at = Vec2(0),
-                     const Vec2& size = Vec2(10)) {
-        GameObject& o = rt_.createObject(name, &parent);
-        o.transform().setLocalPosition(Vec3(at, 0));
-        o.addComponent<Panel>().setSize(size);
-        return o;
-    }
-
-    GameObject& anchored(const std::string& name, GameObject& parent, AnchorSide side, const Vec2& offset) {
-        GameObject& o = rt_.createObject(name, &parent);
-        o.addComponent<UiAnchor>(side, offset);
-        o.addComponent<Panel>().setSize(Vec2(10));
-        return o;
-    }
-
-    Sprite& sprite(const std::string& name, GameObject& parent, const char* spriteName, const Vec2& at,
-                   const Vec2& size, const Color& color = colors::kWhite, bool sliced = false) {
-        GameObject& o = rt_.createObject(name, &parent);
-        o.transform().setLocalPosition(Vec3(at, 0));
-        Sprite& s = o.addComponent<Sprite>(spriteName);
-        s.setAtlas(atlas_);
-        s.setSize(size);
-        s.setColor(color);
-        if (sliced) s.setType(SpriteType::Sliced);
-        return s;
-    }
-
-    Label& label(const std::string& name, GameObject& parent, const char* text, const Vec2& at, const Vec2& size,
-                 float fontSize, const Color& color = kPanelText, bool bold = false,
-                 TextAlign align = TextAlign::Center) {
-        GameObject& o = rt_.createObject(name, &parent);
-        o.transform().setLocalPosition(Vec3(at, 0));
-        Label& l = o.addComponent<Label>(text);
-        l.setSize(size);
-        l.setFontSize(fontSize);
-        l.setColor(color);
-        l.setBold(bold);
-        l.setAlignment(align);
-        l.setEffect(TextEffect::Shadow);
-        return l;
-    }
-
-    /// A panel-backed button with a caption; clicks go to the handler.
-    Button& textButton(const std::string& name, GameObject& parent, const char* caption, const Vec2& at,
-                       const Vec2& size, const Color& color, Handler onClick) {
-        Sprite& s = sprite(name, parent, "button", at, size, color, true);
-        label("Caption", s.gameObject(), caption, Vec2(0), size, std::min(30.0f, size.y * 0.45f), kPanelText, true);
-        Button& b = makeButton(s.gameObject());
-        if (onClick) bind(b.onClick, onClick);
-        return b;
-    }
-
-    /// A picture button.
-    Button& iconButton(const std::string& name, GameObject& parent, const char* spriteName, const Vec2& at,
-                       const Vec2& size) {
-        Sprite& s = sprite(name, parent, spriteName, at, size);
-        return makeButton(s.gameObject());
-    }
-
-    Button& makeButton(GameObject& o) {
-        o.addComponent<TouchCollider>();
-        return o.addComponent<Button>();
-    }
-
-    void bind(UiEvent& event, Handler h) {
-        Ref<Gui> gui = gui_;
-        event.add([gui, h] {
-            if (Gui* g = gui.get()) (g->*h)();
-        });
-    }
-
-    /// A full-screen dark veil that also swallows touches meant for what lies below.
-    void dim(GameObject& parent) {
-        Sprite& s = sprite("Dim", parent, "veil", Vec2(0), Vec2(6000, 3000), colors::kWhite, true);
-        s.gameObject().addComponent<TouchCollider>();
-    }
-
-    Runtime& rt() { return rt_; }
-
-private:
-    Runtime& rt_;
-    std::shared_ptr<const SpriteAtlas> atlas_;
-    Ref<Gui> gui_;
-};
 
 AnimationClip fadeClip(const char* name, float hold, float rise) {
     AnimationClip c;

@@ -1,29 +1,28 @@
 #include "content/Scenes.h"
 
-#include "content/EngineScene.h"
 #include "content/GameScene.h"
-#include "content/MenuPlaceholderScene.h"
+#include "content/MainMenuScene.h"
 #include "content/PhysicsLabScene.h"
 #include "content/ShowcaseScene.h"
+#include "content/SplashScene.h"
+#include "content/StartScene.h"
 #include "content/TestTrackScene.h"
 #include "platform/core/Runtime.h"
 
 namespace taxi {
 
 void registerScenes(Runtime& runtime) {
-    runtime.registerScene(kStartupScene, buildEngineScene);
+    runtime.registerScene(kStartupScene, buildStartScene);
+    runtime.registerScene("Scene_Splash", buildSplashScene);
     runtime.registerScene(kShowcaseScene, buildShowcaseScene);
     runtime.registerScene("Scene_TestTrack", buildTestTrackScene);
     runtime.registerScene(kGameScene, buildGameScene);
-    if (!runtime.hasScene("Scene_MainMenu")) runtime.registerScene("Scene_MainMenu", buildMenuPlaceholderScene);
+    runtime.registerScene("Scene_MainMenu", buildMainMenuScene);
     runtime.registerScene("Scene_PhysicsLab", buildPhysicsLabScene);
 }
 
-std::string firstScene(const Runtime& runtime) {
-    // The first of these that exists; the list grows with the game. Until the
-    // real menus exist "Scene_MainMenu" is a stand-in and the game opens on the round.
-    for (const char* name : {"Scene_Splash", "Scene_Game", "Scene_MainMenu", "Scene_TestTrack", "Scene_Showcase"})
-        if (runtime.hasScene(name)) return name;
+std::string firstScene(const Runtime&) {
+    // The start-up scene goes on by itself: privacy consent, splash, main menu.
     return kStartupScene;
 }
 

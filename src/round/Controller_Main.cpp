@@ -1,5 +1,6 @@
 #include "round/Controller_Main.h"
 
+#include "ads/AdEngine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -28,7 +29,8 @@ T* componentAt(const Runtime& rt, std::string_view path) {
 }  // namespace
 
 void Controller_Main::awake() {
-    // 1. The banner is hidden by the ad engine, which the game does not carry yet.
+    // 1.
+    if (AdEngine::_instance) AdEngine::_instance->Hide_Ads();
     // 2.
     S::currentLoadedScene = S::SCENE_GAME;
     S::currentGameState = S::NONE;

@@ -10,7 +10,7 @@ TEST(Options, ParsesTheFlags) {
     const ParseResult r = parseOptions({"--headless", "--scene", "Scene_TestTrack", "--seconds", "30", "--autopilot",
                                         "--prefs=p.db", "--seed", "7", "--report", "--size", "640x360",
                                         "--screenshot", "shot.png", "--services", "http://127.0.0.1:9", "--quality",
-                                        "high", "--gles"});
+                                        "high", "--gles", "--script", "walk.txt"});
     ASSERT_EQ(r.error, "");
     const AppOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -26,6 +26,7 @@ TEST(Options, ParsesTheFlags) {
     EXPECT_EQ(o.height, 360);
     EXPECT_EQ(o.screenshot, "shot.png");
     EXPECT_EQ(o.services, "http://127.0.0.1:9");
+    EXPECT_EQ(o.script, "walk.txt");
     EXPECT_EQ(o.quality, "high");
     EXPECT_TRUE(o.gles);
 }

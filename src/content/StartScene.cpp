@@ -1,0 +1,78 @@
+#include "content/StartScene.h"
+
+#include "content/EngineScene.h"
+#include "content/MenuArt.h"
+#include "content/MenuScreen.h"
+#include "content/PrivacyPrompt.h"
+#include "menus/PrivacyPolicy.h"
+#include "platform/core/Runtime.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiSystem.h"
+#include "promo/zantorix_engine.h"
+
+namespace taxi {
+
+namespace {
+
+void buildBoot(Runtime& rt) {
+    registerExitPromptSkin(rt);
+    const UiSystem* system = rt.service<UiSystem>();
+    const ExitPromptArt art = exitPromptArt(system && system->boldFont() ? system->boldFont().get() : nullptr);
+    auto& boot = rt.createObject("zantorix_engine").addComponent<zantorix_engine>();
+    boot.game_bg = art.background;
+    boot.txt_bg = art.overlay;
+    boot.txt_exit_text = art.question;
+    boot.txt_exit = art.quit;
+    boot._txt_rateus = art.rate;
+    boot.txt_back = art.back;
+    boot.more_games = art.moreGames;
+    boot.download_games = art.downloadGames;
+    boot.games = art.downloadGames;
+    boot.freecoin = art.freeCoins;
+}
+
+void buildConsent(Runtime& rt) {
+    MenuScreen screen = buildMenuScreen(rt);
+    auto& consent = screen.root.addComponent<PrivacyPolicy>();
+    Ref<PrivacyPolicy> policy = &consent;
+    auto call = [policy](void (PrivacyPolicy::*f)()) { return callOn(policy, f); };
+
+    GameObject& card = buildPrivacyPrompt(screen.ui, screen.root, "Panel_PrivacyPolicy", 640).card;
+    GameObject& box = screen.art.sprite("CheckBox", card, "check_sign", {-400, -262}, {52, 52}).gameObject();
+    screen.ui.makeButton(box).onClick.add([policy](GameObject& sender) {
+        if (PrivacyPolicy* p = policy.get()) p->OnPrivacyCheckBoxButtonClick(sender);
+    });
+    screen.ui.label("CheckCaption", card, "I do not accept", {-270, -262}, {200, 40}, 22, screenColors::kPanelText, false,
+                    TextAlign::Left);
+    menuButton(screen.ui, "Button_Privacy", card, "READ ONLINE", {40, -262}, {220, 62}, screenColors::kButtonBlue,
+                         call(&PrivacyPolicy::OnPrivacyButtonClick));
+    menuButton(screen.ui, "Button_Ok", card, "ACCEPT", {310, -262}, {220, 62}, screenColors::kButtonGreen,
+                         call(&PrivacyPolicy::OnPrivacyOkButtonClick));
+
+    GameObject& refused = screen.ui.node("Panel_PrivacyPolicyAccept", screen.root);
+    screen.ui.dim(refused);
+    GameObject& box2 = screen.ui.sprite("Panel", refused, "panel", Vec2(0), {720, 380}, colors::kWhite, true).gameObject();
+    screen.ui.label("Title", box2, "NO CONSENT, NO RIDE", {0, 130}, {680, 56}, 38, screenColors::kTitle, true);
+    Label& why = screen.ui.label("Text", box2,
+                                 "City Taxi needs your consent to the privacy policy to start. Go back to read it "
+                                 "again and accept it, or leave the game.",
+                                 {0, 30}, {620, 120}, 25);
+    why.setWrap(true);
+    menuButton(screen.ui, "Button_Back", box2, "BACK", {-150, -120}, {240, 70}, screenColors::kButtonBlue,
+                         call(&PrivacyPolicy::OnPrivacyBackButtonClick));
+    menuButton(screen.ui, "Button_Exit", box2, "EXIT", {150, -120}, {240, 70}, screenColors::kButtonRed,
+                         call(&PrivacyPolicy::OnPrivacyExitButtonClick));
+    refused.setActive(false);
+}
+
+}  // namespace
+
+void buildStartScene(Runtime& rt) {
+    buildEngineScene(rt);
+    buildBoot(rt);
+    buildConsent(rt);
+}
+
+}  // namespace taxi
