@@ -61,11 +61,12 @@ struct Command {
     ScriptAction action;
 };
 
-constexpr std::array<Command, 12> kCommands{{
+constexpr std::array<Command, 13> kCommands{{
     {"tap", ScriptAction::Tap},          {"tap-at", ScriptAction::TapAt},    {"down", ScriptAction::PointerDown},
     {"move", ScriptAction::PointerMove}, {"up", ScriptAction::PointerUp},     {"swipe", ScriptAction::Swipe},
     {"key", ScriptAction::Key},          {"press", ScriptAction::Press},      {"release", ScriptAction::Release},
     {"back", ScriptAction::Back},        {"screenshot", ScriptAction::Screenshot}, {"quit", ScriptAction::Quit},
+    {"type", ScriptAction::Type},
 }};
 
 // The command's arguments into the step; false with the reason in p.error.
@@ -73,6 +74,10 @@ bool parseArguments(LineParser& p, ScriptStep& step) {
     switch (step.action) {
     case ScriptAction::Tap:
         if (p.rest.empty()) return p.fail("tap needs a scene path");
+        step.text = std::string(p.rest);
+        return true;
+    case ScriptAction::Type:
+        if (p.rest.empty()) return p.fail("type needs a text");
         step.text = std::string(p.rest);
         return true;
     case ScriptAction::Screenshot:

@@ -9,6 +9,7 @@
 //   <time> swipe <x1> <y1> <x2> <y2> [<seconds>]
 //   <time> key|press|release <key>   a key: both, down, up ("escape", "w", "f1")
 //   <time> back                      the back key
+//   <time> type <text>               typed text (the rest of the line)
 //   <time> screenshot <file.png>
 //   <time> quit
 #pragma once
@@ -24,13 +25,13 @@
 namespace taxi {
 
 enum class ScriptAction { Tap, TapAt, PointerDown, PointerMove, PointerUp, Swipe, Key, Press, Release, Back,
-                          Screenshot, Quit };
+                          Screenshot, Quit, Type };
 
 struct ScriptStep {
     int line = 0;      ///< 1-based line of the text
     double at = 0;     ///< seconds since the start of the run
     ScriptAction action = ScriptAction::Quit;
-    std::string text;  ///< Tap: the object's scene path; Screenshot: the file
+    std::string text;  ///< Tap: the object's scene path; Screenshot: the file; Type: the text
     Vec2 from{0};      ///< pointer position, pixels (swipe: its start)
     Vec2 to{0};        ///< swipe end, pixels
     float seconds = 0; ///< swipe length

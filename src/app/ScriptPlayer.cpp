@@ -96,6 +96,7 @@ void ScriptPlayer::run(Runtime& runtime, Input& input, const ScriptStep& step, d
     case ScriptAction::Press: return input.injectKey(step.key, true);
     case ScriptAction::Release: return input.injectKey(step.key, false);
     case ScriptAction::Back: return keyTap(Key::Back);
+    case ScriptAction::Type: return input.injectText(step.text);
     case ScriptAction::Screenshot: {
         auto* renderer = runtime.service<Renderer>();
         if (!renderer) return stop(runtime, step, "screenshot needs a renderer (none could be started)");

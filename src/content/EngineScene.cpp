@@ -6,6 +6,7 @@
 #include "menus/Controller_AchieManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Runtime.h"
+#include "promo/CrossPromotion.h"
 #include "state/Controller_StaticValues.h"
 
 namespace taxi {
@@ -23,6 +24,8 @@ void buildEngineScene(Runtime& runtime) {
     // The achievement manager keeps itself alive across scene loads, as the global state does.
     runtime.createObject("Controller_AchieManager").addComponent<Controller_AchieManager>();
     buildAdObjects(runtime);
+    // The feed of the main menu's promotion corner, fetched once per run.
+    runtime.createObject("CrossProm_Object_InEngine").addComponent<CrossPromotion>();
 }
 
 }  // namespace taxi

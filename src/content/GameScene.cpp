@@ -18,6 +18,7 @@
 #include "platform/core/LaunchOptions.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/ImageEffects.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -30,6 +31,7 @@
 #include "round/Controller_Message.h"
 #include "round/Controller_PickDrop.h"
 #include "round/Controller_PositionFinder.h"
+#include "round/EffectController.h"
 #include "round/TargetBeacons.h"
 #include "vehicle/GamepadDriving.h"
 #include "vehicle/KeyboardDriving.h"
@@ -217,6 +219,17 @@ void buildArrow(Runtime& rt, GameObject& car, const PointArt& art) {
 
 }  // namespace
 
+// The chase camera's image effects, switched with the graphics quality.
+void buildImageEffects(GameObject& car) {
+    Transform* cameraTransform = car.transform().find("Camera_Follow");
+    if (!cameraTransform) return;
+    GameObject* camera = &cameraTransform->gameObject();
+    auto& effects = camera->addComponent<EffectController>();
+    effects.colorCorrection = &camera->addComponent<ColorCorrection>();
+    effects.glowEffect = &camera->addComponent<GlowEffect>();
+    effects.motionBlur = &camera->addComponent<MotionBlur>();
+}
+
 void buildGameScene(Runtime& rt) {
     const PointArt art = makeArt();
     buildCity(rt);
@@ -229,6 +242,7 @@ void buildGameScene(Runtime& rt) {
     const Plan& p = plan();
     GameObject& car = buildTaxi(rt, p.taxiStart, math::euler(0, p.taxiStartYaw, 0));
     buildArrow(rt, car, art);
+    buildImageEffects(car);
     map.player = &car;
 
     rt.createObject("Controller_Message").addComponent<Controller_Message>();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/AdObjects.h"
+#include "content/CrossPromotionCorner.h"
 #include "ads/AdCoVideoAdCalling.h"
 #include "menus/Controller_MainMenu.h"
 #include "menus/Controller_RotateButton.h"
@@ -95,6 +96,7 @@ void buildMainMenu(MainMenuUi& m) {
 
 void addMainMenuChildren(MainMenuUi& m) {
     buildMainMenu(m);
+    buildCrossPromotionCorner(m.screen.rt, m.screen.root);
     buildAboutMenu(m);
     buildAchievementMenu(m);
     buildLicenceMenu(m);

@@ -32,6 +32,13 @@ MenuScreen buildMenuScreen(Runtime& rt) {
     return screen;
 }
 
+GameObject& buildHeading(MenuScreen& screen, const char* text) {
+    GameObject& top = screen.ui.anchored("HeadingAnchor", screen.root, AnchorSide::Top, Vec2(0, -52));
+    Label& heading = screen.ui.label("Heading", top, text, Vec2(0), {900, 80}, 54, screenColors::kTitle, true);
+    heading.setEffect(TextEffect::Outline, rgb(0x000000, 0.8f));
+    return top;
+}
+
 Button& menuButton(ScreenParts& ui, const std::string& name, GameObject& parent, const char* caption, const Vec2& at,
                    const Vec2& size, const Color& color, std::function<void()> onClick) {
     Button& b = ui.captionButton(name, parent, caption, at, size, color);

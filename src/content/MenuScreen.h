@@ -38,6 +38,9 @@ struct MenuScreen {
 /// Builds the camera, "UI Root" and its backdrop.
 MenuScreen buildMenuScreen(Runtime& rt);
 
+/// A screen's heading along the top of the screen.
+GameObject& buildHeading(MenuScreen& screen, const char* text);
+
 /// The game's title, "CITY TAXI", with a spinning tyre.
 GameObject& buildTitle(MenuScreen& screen, GameObject& parent, const Vec2& at, float scale);
 

@@ -1,11 +1,13 @@
 #include "content/Scenes.h"
 
 #include "content/GameScene.h"
+#include "content/LeaderboardScene.h"
 #include "content/MainMenuScene.h"
 #include "content/PhysicsLabScene.h"
 #include "content/ShowcaseScene.h"
 #include "content/SplashScene.h"
 #include "content/StartScene.h"
+#include "content/SubmitScoreScene.h"
 #include "content/TestTrackScene.h"
 #include "platform/core/Runtime.h"
 
@@ -19,6 +21,8 @@ void registerScenes(Runtime& runtime) {
     runtime.registerScene(kGameScene, buildGameScene);
     runtime.registerScene("Scene_MainMenu", buildMainMenuScene);
     runtime.registerScene("Scene_PhysicsLab", buildPhysicsLabScene);
+    runtime.registerScene(kLeaderboardScene, buildLeaderboardScene);
+    runtime.registerScene(kSubmitScoreScene, buildSubmitScoreScene);
 }
 
 std::string firstScene(const Runtime&) {

@@ -75,7 +75,8 @@ Image tab(const Font& bold, std::string_view caption, bool on) {
     return img;
 }
 
-Image strip(bool selected) { return card(96, 64, 14, selected ? rgb(0xffd54a) : rgb(0x2d3a55), 0.15f, selected ? 0.8f : 0.3f); }
+// The own row is amber, deep enough for white text and yellow stars on it.
+Image strip(bool selected) { return card(96, 64, 14, selected ? rgb(0xa8650a) : rgb(0x2d3a55), 0.15f, selected ? 0.9f : 0.3f); }
 
 Image character(int n) {
     // Ten faces: skin, hair and shirt colours vary with the number.
@@ -139,17 +140,23 @@ Image checkBox(bool ticked) {
     return img;
 }
 
-Image cornerButton(bool out) {
+// The promotion corner's main button: a grid of game tiles to fan the
+// pictures out, a cross to fold them back in.
+Image cornerButton(bool close) {
     Image img(96, 96);
     Painter p(img);
     p.fillCircle({48, 51}, 42, kShadow);
     p.fillCircleGradient({48, 48}, 42, rgb(0xff8a65), rgb(0xd84315));
     p.strokeCircle({48, 48}, 42, 3, colors::kWhite);
-    // Arrow: pointing out of the corner to fan out, back in to fold.
-    const float d = out ? 1.0f : -1.0f;
-    const std::array<Vec2, 3> head = {Vec2(48 + 16 * d, 48), Vec2(48 - 4 * d, 30), Vec2(48 - 4 * d, 66)};
-    p.line({48 - 18 * d, 48}, {48 + 2 * d, 48}, 9, colors::kWhite);
-    p.fillPolygon(head, colors::kWhite);
+    if (close) {
+        p.line({34, 34}, {62, 62}, 8, colors::kWhite);
+        p.line({62, 34}, {34, 62}, 8, colors::kWhite);
+        return img;
+    }
+    static constexpr std::array<std::uint32_t, 4> kTiles = {0xffffff, 0xffe082, 0xb3e5fc, 0xc8e6c9};
+    for (int i = 0; i < 4; ++i)
+        p.fillRoundedRect({27.0f + 22.0f * static_cast<float>(i % 2), 27.0f + 22.0f * static_cast<float>(i / 2), 19, 19},
+                          5, rgb(kTiles[static_cast<std::size_t>(i)]));
     return img;
 }
 
@@ -281,6 +288,15 @@ std::shared_ptr<SpriteAtlas> buildSpriteArt(const Font& regular, const Font& bol
     // Cross-promotion corner button.
     atlas->add("_IN", cornerButton(true));
     atlas->add("_Out", cornerButton(false));
+    {
+        // The ring behind the fanned-out pictures; the main button shows through its hole.
+        Image ring(256, 256);
+        Painter p(ring);
+        p.fillArc({128, 128}, 38, 126, 0, 360, {0.07f, 0.09f, 0.16f, 0.78f});
+        p.strokeCircle({128, 128}, 125, 3, {1, 1, 1, 0.5f});
+        p.strokeCircle({128, 128}, 39, 2, {1, 1, 1, 0.35f});
+        atlas->add("round_strip", std::move(ring));
+    }
 
     // Small icons.
     {

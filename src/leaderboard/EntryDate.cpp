@@ -112,6 +112,19 @@ std::string localDateTimeText(EntryTime moment) {
     return text;
 }
 
+LocalDate localDate(EntryTime moment) {
+    const std::time_t t = static_cast<std::time_t>(moment.time_since_epoch().count());
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+int daysInMonth(int y, int m) {
+    const std::chrono::year_month_day_last last{std::chrono::year{y} / std::chrono::month{static_cast<unsigned>(m)} /
+                                                std::chrono::last};
+    return static_cast<int>(static_cast<unsigned>(last.day()));
+}
+
 EntryTime entryNow() {
     return std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
 }

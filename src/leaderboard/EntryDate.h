@@ -30,6 +30,17 @@ inline constexpr EntryTime kEarliestEntryTime{std::chrono::sys_days{std::chrono:
 /// cannot be loaded. At most 64 bytes.
 [[nodiscard]] std::string localDateTimeText(EntryTime moment);
 
+/// A calendar date on the device's clock.
+struct LocalDate {
+    int year = 1;
+    int month = 1;  ///< 1..12
+    int day = 1;    ///< 1..31
+};
+/// The moment's date in the system's time zone.
+[[nodiscard]] LocalDate localDate(EntryTime moment);
+/// Days in that month of that year (28..31).
+[[nodiscard]] int daysInMonth(int year, int month);
+
 /// Now, to the second.
 [[nodiscard]] EntryTime entryNow();
 

@@ -25,9 +25,10 @@ TEST(ScriptParse, ReadsEveryCommand) {
         "6 release F11\n"
         "7 back\n"
         "8 screenshot docs/menu main.png\n"
-        "9 quit\n");
+        "9 quit\n"
+        "9 type Jo Ann\n");
     ASSERT_FALSE(s.error) << s.error->line << ": " << s.error->reason;
-    ASSERT_EQ(s.steps.size(), 13u);
+    ASSERT_EQ(s.steps.size(), 14u);
     const ScriptStep& tap = s.steps[0];
     EXPECT_EQ(tap.line, 3);
     EXPECT_EQ(tap.action, ScriptAction::Tap);
@@ -46,6 +47,8 @@ TEST(ScriptParse, ReadsEveryCommand) {
     EXPECT_EQ(s.steps[10].action, ScriptAction::Back);
     EXPECT_EQ(s.steps[11].text, "docs/menu main.png");
     EXPECT_EQ(s.steps[12].action, ScriptAction::Quit);
+    EXPECT_EQ(s.steps[13].action, ScriptAction::Type);
+    EXPECT_EQ(s.steps[13].text, "Jo Ann");
 }
 
 TEST(ScriptParse, StopsAtTheFirstBadLineWithItsNumberAndReason) {
@@ -60,6 +63,7 @@ TEST(ScriptParse, StopsAtTheFirstBadLineWithItsNumberAndReason) {
         {"2", "missing command after the time"},
         {"2 fly", "unknown command \"fly\""},
         {"2 tap", "tap needs a scene path"},
+        {"2 type", "type needs a text"},
         {"2 tap-at 10", "missing y"},
         {"2 tap-at 10 ten", "bad y \"ten\""},
         {"2 tap-at 10 inf", "bad y \"inf\""},

@@ -6,7 +6,7 @@
 
 #include "../web/FrameDriver.h"
 #include "../web/LoopbackServer.h"
-#include "../web/ServicesProcess.h"
+#include "../web/LiveServicesTest.h"
 #include "leaderboard/EntryDate.h"
 #include "leaderboard/ScoreService.h"
 
@@ -24,18 +24,8 @@ ScoreSubmission submission(std::string uid, std::string name = "Ann") {
     return s;
 }
 
-class ScoreServiceLive : public ::testing::Test {
+class ScoreServiceLive : public LiveServicesTest {
 protected:
-    static void SetUpTestSuite() {
-        if (*TAXI_SERVICES_EXE) services = new ServicesProcess(TAXI_SERVICES_EXE);
-    }
-    static void TearDownTestSuite() { delete services; }
-    void SetUp() override {
-        if (!services) GTEST_SKIP() << "built without taxi-services";
-        ASSERT_TRUE(services->running()) << services->output();
-    }
-
-    static inline ServicesProcess* services = nullptr;
     FrameDriver driver;
     ScoreService client{&driver.web, driver.runtime.log(), services ? services->url() + "/" : ""};
 };

@@ -23,9 +23,6 @@ namespace {
 
 class ExitPrompt : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("exit-prompt-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Runtime rt;
     DesktopHost* host = nullptr;
     Input* input = nullptr;
@@ -33,14 +30,9 @@ protected:
     zantorix_engine* boot = nullptr;
 
     ExitPrompt() {
-        std::filesystem::create_directories(dir);
-        // The opener writes the link it was handed next to itself.
-        const auto opener = dir / "opener";
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n";
-        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
         rt.addService(SettingsStore::inMemory(rt.log())).setInt("FirstTimeEntry", 1);
         host = &rt.addService(std::make_unique<DesktopHost>("com.games.apps.taxi", "1.0", rt.log()));
-        browser = &rt.addService(std::make_unique<Browser>(rt.log(), opener.string()));
+        browser = &rt.addService(Browser::recording(rt.log()));
         rt.addService(std::make_unique<Screen>(1280, 720));
         input = &rt.addService(std::make_unique<Input>(false));
         auto& ui = rt.addService(std::make_unique<UiSystem>(rt, nullptr));
@@ -62,8 +54,6 @@ protected:
     ~ExitPrompt() override {
         zantorix_engine::ResetStatics();
         AdCoVideoAdCalling::ResetStatics();
-        browser->waitForOpeners();
-        std::filesystem::remove_all(dir);
     }
 
     void frames(int n) {
@@ -79,10 +69,10 @@ protected:
         input->injectTap(r.center());
         frames(3);
     }
-    std::string opened() {
-        browser->waitForOpeners();
-        std::ifstream in(dir / "opened");
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string opened() const {
+        std::string text;
+        for (const std::string& url : browser->openedUrls()) text += url + "\n";
+        return text;
     }
 };
 

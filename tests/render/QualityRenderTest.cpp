@@ -6,6 +6,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ImageEffects.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
@@ -135,6 +136,63 @@ TEST_P(QualityRender, EdgesAreSmoothedAboveLowQuality) {
     }
 }
 
+// A camera over a black background looking at one unlit card.
+Camera& cardScene(Runtime& runtime, const Color& card, float cardScale) {
+    GameObject& cam = runtime.createObject("Camera");
+    cam.transform().setPosition({0, 0, -5});
+    Camera& camera = cam.addComponent<Camera>();
+    camera.setClearFlags(ClearFlags::SolidColor);
+    camera.setBackgroundColor({0, 0, 0, 1});
+    GameObject& o = runtime.createObject("Card");
+    o.transform().setLocalScale({cardScale, cardScale, 0.1f});
+    o.addComponent<MeshFilter>(primitives::box());
+    auto m = std::make_shared<Material>(Shader::find("Unlit"));
+    m->setColor(card);
+    o.addComponent<MeshRenderer>(m);
+    return camera;
+}
+
+TEST_P(QualityRender, ImageEffectsGradeGlowAndBlurTheFrame) {
+    quality->setQuality(GraphicsQuality::Low);
+    Camera& camera = cardScene(runtime, {1, 1, 1, 1}, 1.0f);
+    runtime.frame(1.0f / 60);
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    // Next to the card, where only glow can reach.
+    const int gx = cx + 15;
+    ASSERT_GT(pixel(cx, cy).r, 0.95f);
+    ASSERT_LT(pixel(gx, cy).r, 0.02f);
+
+    auto& glow = camera.gameObject().addComponent<GlowEffect>();
+    glow.threshold = 0.5f;
+    glow.intensity = 1.0f;
+    runtime.frame(1.0f / 60);
+    EXPECT_GT(pixel(gx, cy).r, 0.04f) << "light bleeds past the card's edge";
+    glow.setEnabled(false);
+
+    auto& grade = camera.gameObject().addComponent<ColorCorrection>();
+    grade.saturation = 0;
+    grade.contrast = 1;
+    grade.warmth = 0;
+    runtime.find("Card")->getComponent<MeshRenderer>()->materials()[0]->setColor({1, 0, 0, 1});
+    runtime.frame(1.0f / 60);
+    const Color grey = pixel(cx, cy);
+    EXPECT_NEAR(grey.r, grey.g, 0.02f) << "no saturation left: red turns grey";
+    EXPECT_NEAR(grey.g, 0.299f, 0.03f);
+    grade.setEnabled(false);
+
+    // The card goes; with blur a share of it stays on the next frame, then fades.
+    auto& blur = camera.gameObject().addComponent<MotionBlur>();
+    blur.blurAmount = 0.5f;
+    runtime.frame(1.0f / 60);
+    runtime.find("Card")->setActive(false);
+    runtime.frame(1.0f / 60);
+    const float trail = pixel(cx, cy).r;
+    EXPECT_NEAR(trail, 0.5f, 0.05f);
+    runtime.frame(1.0f / 60);
+    EXPECT_NEAR(pixel(cx, cy).r, trail * 0.5f, 0.05f);
+    EXPECT_GT(renderer->stats().postPasses, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, QualityRender, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "GLES3" : "GL33"; });
 
@@ -168,10 +226,10 @@ TEST(GraphicsQuality, NamesAndLevelsRoundTrip) {
         EXPECT_EQ(settings.quality(), q);
     }
     for (const char* bad : {"", "Medium", "ultra", "low "}) EXPECT_FALSE(parseQuality(bad).has_value()) << bad;
-    // Image effects switch on above level 2: medium and high have them, low not.
-    settings.setQuality(GraphicsQuality::Low);
-    EXPECT_LE(settings.level(), 2);
+    // Image effects switch on above level 2: high has them, medium and low not.
     settings.setQuality(GraphicsQuality::Medium);
+    EXPECT_LE(settings.level(), 2);
+    settings.setQuality(GraphicsQuality::High);
     EXPECT_GT(settings.level(), 2);
 }
 

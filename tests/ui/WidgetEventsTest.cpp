@@ -37,6 +37,14 @@ TEST_F(UiFixture, SwitchedOffColliderLetsTouchesThrough) {
     front.gameObject().setActive(false);  // a hidden button takes nothing either
     tap({0, 0});
     EXPECT_EQ(events, (Events{"Back:press", "Back:release", "Back:click"}));
+
+    // Nor does one shrunk to nothing, wherever the touch lands.
+    events.clear();
+    front.gameObject().setActive(true);
+    front.gameObject().transform().setLocalScale(Vec3(0));
+    tap({0, 0});
+    tap({400, 200});
+    EXPECT_EQ(events, (Events{"Back:press", "Back:release", "Back:click"}));
 }
 
 TEST_F(UiFixture, ReleaseAwayFromTheButtonIsNotAClick) {

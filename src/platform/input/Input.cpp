@@ -100,6 +100,8 @@ void Input::beginFrame(Runtime& runtime) {
     for (KeyState& b : padButtons_) b.down = b.up = false;
     std::erase_if(pointers_, [](const Pointer& p) { return p.up; });
     for (Pointer& p : pointers_) p.down = false;
+    typed_.swap(pendingText_);
+    pendingText_.clear();
 
     if (sdlInit_) pumpSdl(runtime);
     for (const Event& e : queue_) apply(e);
@@ -135,6 +137,9 @@ void Input::handleSdl(const SDL_Event& e, Runtime& runtime) {
         if (!e.key.repeat) setKey(fromScancode(e.key.keysym.scancode), true);
         break;
     case SDL_KEYUP: setKey(fromScancode(e.key.keysym.scancode), false); break;
+    case SDL_TEXTINPUT:
+        if (textInput_) typed_.append(e.text.text);
+        break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -320,6 +325,14 @@ void Input::injectTap(const Vec2& position, int id) {
     queue_.push_back({EventKind::PointerDown, id, position});
     later_.push_back({EventKind::PointerUp, id, position, Key::Unknown, true});
 }
+void Input::setTextInput(bool on) {
+    if (on == textInput_) return;
+    textInput_ = on;
+    if (!sdlInit_) return;
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
 void Input::injectKey(Key k, bool down) { queue_.push_back({down ? EventKind::KeyDown : EventKind::KeyUp, 0, {}, k}); }
 void Input::injectPadButton(PadButton b, bool down) {
     padInjected_ = true;

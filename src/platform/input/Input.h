@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -46,6 +48,13 @@ public:
     /// The back key went down this frame (Escape, Android back, a gamepad's back button).
     [[nodiscard]] bool backKeyDown() const { return keyDown(Key::Back) || keyDown(Key::Escape); }
 
+    // Text.
+    /// Text typed this frame (UTF-8), from the keyboard or an on-screen one.
+    [[nodiscard]] const std::string& typedText() const { return typed_; }
+    /// Asks for typed text (on phones this shows the on-screen keyboard) or stops it.
+    void setTextInput(bool on);
+    [[nodiscard]] bool textInput() const { return textInput_; }
+
     // Pointers.
     /// Every pointer that is down, or went up this frame.
     [[nodiscard]] std::span<const Pointer> pointers() const { return pointers_; }
@@ -78,6 +87,8 @@ public:
     /// Press and release on the next two frames.
     void injectTap(const Vec2& position, int id = 0);
     void injectKey(Key k, bool down);
+    /// Text typed on the next frame.
+    void injectText(std::string_view text) { pendingText_.append(text); }
     /// A gamepad's button or axis (it counts as connected from then on).
     void injectPadButton(PadButton b, bool down);
     void injectPadAxis(PadAxis a, float value);
@@ -129,6 +140,8 @@ private:
     Pointer primary_;
     int primaryId_ = -1;
     std::vector<Event> queue_, later_;
+    std::string typed_, pendingText_;
+    bool textInput_ = false;
     std::vector<std::pair<long long, int>> fingers_;  // SDL finger id -> pointer id
     Vec3 acceleration_{0, 0, -1};
     float keyTilt_ = 0;

@@ -35,7 +35,8 @@ GraphicsQuality QualitySettings::quality() const {
 }
 
 void QualitySettings::setQuality(GraphicsQuality quality) {
-    setLevel(quality == GraphicsQuality::Low ? 1 : quality == GraphicsQuality::Medium ? 3 : 5);
+    // Image effects run above level 2: at high quality only.
+    setLevel(quality == GraphicsQuality::Low ? 0 : quality == GraphicsQuality::Medium ? 2 : 5);
 }
 
 }  // namespace taxi

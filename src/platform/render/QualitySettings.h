@@ -41,7 +41,7 @@ public:
 
     /// Levels 0-1 are low, 2-3 medium, 4-5 high.
     [[nodiscard]] GraphicsQuality quality() const;
-    /// Sets the level that stands for the quality: 1, 3 or 5.
+    /// Sets the level that stands for the quality: 0, 2 or 5.
     void setQuality(GraphicsQuality quality);
     [[nodiscard]] RenderFeatures features() const { return renderFeaturesFor(quality()); }
 

@@ -11,11 +11,13 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlObjects.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/ImageEffects.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderOverlay.h"
+#include "platform/render/PostProcess.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SceneTarget.h"
@@ -166,46 +168,6 @@ void main() {
 }
 )";
 
-const char* kPostVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-out vec2 vUv;
-void main() {
-    vUv = aPos.xy * 0.5 + 0.5;
-    gl_Position = vec4(aPos.xy, 0.0, 1.0);
-}
-)";
-
-// Edge smoothing from luma: where the neighbourhood's contrast is high, blend
-// along the edge's direction (the well-known fast approximate method).
-const char* kPostFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uScene;
-uniform vec2 uTexel;
-out vec4 fragColor;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-void main() {
-    vec3 m = texture(uScene, vUv).rgb;
-    float lNW = luma(texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
-    float lNE = luma(texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb);
-    float lSW = luma(texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
-    float lSE = luma(texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb);
-    float lM = luma(m);
-    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
-    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-    if (lMax - lMin < max(0.0312, lMax * 0.125)) {
-        fragColor = vec4(m, 1.0);
-        return;
-    }
-    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
-    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
-    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
-    vec3 a = 0.5 * (texture(uScene, vUv - dir / 6.0).rgb + texture(uScene, vUv + dir / 6.0).rgb);
-    vec3 b = 0.5 * a + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
-    float lB = luma(b);
-    fragColor = vec4(lB < lMin || lB > lMax ? a : b, 1.0);
-}
-)";
-
 const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec2 aUv;
@@ -277,13 +239,13 @@ struct Frustum {
 
 struct Renderer::Gpu {
     std::shared_ptr<const detail::GlContext> context;
-    std::unique_ptr<GlProgram> mesh, sky, ui, depth, post;
+    std::unique_ptr<GlProgram> mesh, sky, ui, depth;
+    std::unique_ptr<PostProcess> post;
     // Uniform locations.
     GLint mModel = -1, mViewProj = -1, mNormalMat = -1, mTexST = -1, mMainTex = -1, mColor = -1, mLit = -1,
           mSunDir = -1, mSunColor = -1, mAmbient = -1, mFogMode = -1, mFogColor = -1, mFogParams = -1,
           mCameraPos = -1, mLightViewProj = -1, mShadowMap = -1, mShadowOn = -1, mShadowSoft = -1, mShadowTexel = -1;
     GLint dModel = -1, dLightViewProj = -1;
-    GLint pScene = -1, pTexel = -1;
     GLint sInvViewProj = -1, sTop = -1, sHorizon = -1, sSunDir = -1;
     GLint uScreen = -1, uTex = -1;
     GLuint skyVao = 0, skyVbo = 0;
@@ -291,7 +253,7 @@ struct Renderer::Gpu {
     std::size_t uiCapacity = 0;  // quads
     Texture white{1, 1, colors::kWhite};
     std::unique_ptr<ShadowMap> shadows;
-    std::unique_ptr<SceneTarget> target;
+    std::unique_ptr<SceneTarget> target, resolved;
     bool shadowsRefused = false, msaaRefused = false, targetRefused = false;
     std::vector<float> meshScratch;
     std::vector<std::uint32_t> indexScratch;
@@ -313,7 +275,7 @@ std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options, Log& 
     if (!window) return nullptr;
     std::unique_ptr<Renderer> r(new Renderer(std::move(window), log));
     const Gpu& g = *r->gpu_;
-    if (!g.mesh->valid() || !g.sky->valid() || !g.ui->valid() || !g.depth->valid() || !g.post || !g.post->valid())
+    if (!g.mesh->valid() || !g.sky->valid() || !g.ui->valid() || !g.depth->valid() || !g.post->valid())
         return nullptr;
     r->screenshotPath_ = options.screenshotPath;
     r->captureFrames_ = !options.screenshotPath.empty();
@@ -329,10 +291,11 @@ Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
     g.sky = std::make_unique<GlProgram>(g.context, "sky", kSkyVertex, kSkyFragment, log);
     g.ui = std::make_unique<GlProgram>(g.context, "ui", kUiVertex, kUiFragment, log);
     g.depth = std::make_unique<GlProgram>(g.context, "depth", kDepthVertex, kDepthFragment, log);
-    g.post = std::make_unique<GlProgram>(g.context, "post", kPostVertex, kPostFragment, log);
+    g.post = std::make_unique<PostProcess>(g.context, log);
     if (!g.mesh->valid() || !g.sky->valid() || !g.ui->valid() || !g.depth->valid() || !g.post->valid()) return;
     g.shadows = std::make_unique<ShadowMap>(g.context);
     g.target = std::make_unique<SceneTarget>(g.context);
+    g.resolved = std::make_unique<SceneTarget>(g.context);
     const GlProgram& m = *g.mesh;
     g.mModel = m.location("uModel");
     g.mViewProj = m.location("uViewProj");
@@ -356,8 +319,6 @@ Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
     g.dModel = g.depth->location("uModel");
     g.dLightViewProj = g.depth->location("uLightViewProj");
     g.sSunDir = g.sky->location("uSunDir");
-    g.pScene = g.post->location("uScene");
-    g.pTexel = g.post->location("uTexel");
     g.sInvViewProj = g.sky->location("uInvViewProj");
     g.sTop = g.sky->location("uTop");
     g.sHorizon = g.sky->location("uHorizon");
@@ -410,6 +371,8 @@ void Renderer::removeRenderer(MeshRenderer& r) {
     renderers_.pop_back();
 }
 void Renderer::addOverlay(RenderOverlay& o) { overlays_.push_back(&o); }
+void Renderer::addEffect(ImageEffect& e) { effects_.push_back(&e); }
+void Renderer::removeEffect(ImageEffect& e) { std::erase(effects_, &e); }
 void Renderer::removeOverlay(RenderOverlay& o) { std::erase(overlays_, &o); }
 
 void Renderer::beginFrame(Runtime& runtime) {
@@ -447,16 +410,13 @@ void Renderer::render(Runtime& runtime) {
     findSettings(runtime);
     drawShadowMap(features);
 
-    // Anti-aliasing: multisampled where the quality asks and the driver
-    // resolves it, else edge smoothing in a post pass where the quality asks.
-    const int samples = features.msaaSamples > 0 && !g.msaaRefused ? features.msaaSamples
-                        : features.edgeSmoothing || features.msaaSamples > 0 ? 0 : -1;
-    bool intoTarget = samples >= 0 && !g.targetRefused;
-    if (intoTarget && !g.target->prepare(width, height, samples)) {
-        intoTarget = false;
-        g.targetRefused = true;
-        log_.line("renderer: no offscreen scene target on this driver; drawing without anti-aliasing");
-    }
+    // The cameras draw into a target when the frame is multisampled or has
+    // full-screen passes to run; else straight onto the window.
+    const PostSettings post = postSettings(features);
+    bool multisampled = features.msaaSamples > 0 && !g.msaaRefused;
+    const bool intoTarget = (multisampled || post.any()) && !g.targetRefused &&
+                            prepareTarget(*g.target, width, height, multisampled ? features.msaaSamples : 0);
+    multisampled = multisampled && !g.msaaRefused;
     if (intoTarget) g.target->bind();
     else gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.Disable(GL_SCISSOR_TEST);
@@ -468,13 +428,7 @@ void Renderer::render(Runtime& runtime) {
         drawCamera(*camera, width, height);
         ++building_.cameras;
     }
-    if (intoTarget && samples > 0 && !g.target->resolveToWindow()) {
-        // Seen on ES drivers whose window format differs from the target's:
-        // smooth edges in the post pass from the next frame on.
-        g.msaaRefused = true;
-        log_.line("renderer: the driver cannot resolve the multisampled target; smoothing edges instead");
-    }
-    if (intoTarget && samples == 0) drawPost(width, height);
+    if (intoTarget) finishTarget(multisampled, post, width, height);
 
     canvas_.clear();
     canvas_.setSize(width, height);
@@ -659,22 +613,47 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
     gl.Disable(GL_DEPTH_TEST);
 }
 
-void Renderer::drawPost(int width, int height) {
-    const GlApi& gl = gpu_->context->gl;
+bool Renderer::prepareTarget(SceneTarget& target, int width, int height, int samples) {
+    if (target.prepare(width, height, samples)) return true;
+    if (samples > 0) {
+        gpu_->msaaRefused = true;
+        log_.line("renderer: no multisampled target on this driver; smoothing edges instead");
+        return target.prepare(width, height, 0);
+    }
+    gpu_->targetRefused = true;
+    log_.line("renderer: no offscreen scene target on this driver; drawing without image effects");
+    return false;
+}
+
+void Renderer::finishTarget(bool multisampled, const PostSettings& post, int width, int height) {
     Gpu& g = *gpu_;
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.Viewport(0, 0, width, height);
-    gl.Disable(GL_SCISSOR_TEST);
-    gl.Disable(GL_DEPTH_TEST);
-    gl.Disable(GL_CULL_FACE);
-    gl.Disable(GL_BLEND);
-    g.post->use();
-    g.target->bindColourTexture(0);
-    gl.Uniform1i(g.pScene, 0);
-    gl.Uniform2f(g.pTexel, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
-    gl.BindVertexArray(g.skyVao);
-    gl.DrawArrays(GL_TRIANGLES, 0, 3);
-    ++building_.postPasses;
+    if (!multisampled) {
+        building_.postPasses += g.post->draw(*g.target, post);
+        return;
+    }
+    if (!post.any()) {
+        if (g.target->resolveToWindow()) return;
+    } else if (prepareTarget(*g.resolved, width, height, 0) && g.target->resolveInto(*g.resolved)) {
+        building_.postPasses += g.post->draw(*g.resolved, post);
+        return;
+    }
+    // Seen on ES drivers whose window format differs from the target's; the
+    // frame is lost, the next ones smooth edges instead.
+    g.msaaRefused = true;
+    log_.line("renderer: the driver cannot resolve the multisampled target; smoothing edges instead");
+}
+
+PostSettings Renderer::postSettings(const RenderFeatures& features) const {
+    PostSettings post;
+    post.smoothEdges = features.edgeSmoothing || (features.msaaSamples > 0 && gpu_->msaaRefused);
+    for (const ImageEffect* e : effects_) {
+        switch (e->kind()) {
+        case ImageEffectKind::ColorCorrection: post.grade = static_cast<const ColorCorrection*>(e); break;
+        case ImageEffectKind::Glow: post.glow = static_cast<const GlowEffect*>(e); break;
+        case ImageEffectKind::MotionBlur: post.blur = static_cast<const MotionBlur*>(e); break;
+        }
+    }
+    return post;
 }
 
 void Renderer::drawSky(const Mat4& viewProj) {

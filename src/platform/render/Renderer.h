@@ -30,6 +30,9 @@ class Texture;
 class Mesh;
 class Material;
 class QualitySettings;
+class ImageEffect;
+class SceneTarget;
+struct PostSettings;
 struct RenderFeatures;
 
 /// Counters of the last rendered frame.
@@ -79,6 +82,9 @@ public:
     /// 2D layers in the order added; the overlay must outlive its registration.
     void addOverlay(RenderOverlay& overlay);
     void removeOverlay(RenderOverlay& overlay);
+    /// Image effects run in the order of their kind; the effect must outlive its registration.
+    void addEffect(ImageEffect& effect);
+    void removeEffect(ImageEffect& effect);
 
 private:
     struct Gpu;  // programs, buffers, scratch (Renderer.cpp)
@@ -94,8 +100,11 @@ private:
     void drawCamera(const Camera& camera, int width, int height);
     void drawSky(const Mat4& viewProj);
     void drawShadowMap(const RenderFeatures& features);
-    /// Draws the scene target onto the window with edge smoothing.
-    void drawPost(int width, int height);
+    /// Makes a scene target; a multisampled one that fails falls back to a plain one.
+    bool prepareTarget(SceneTarget& target, int width, int height, int samples);
+    /// Resolves the scene target and runs the full-screen passes onto the window.
+    void finishTarget(bool multisampled, const PostSettings& post, int width, int height);
+    [[nodiscard]] PostSettings postSettings(const RenderFeatures& features) const;
     [[nodiscard]] const Light* sun() const;
     /// The first perspective camera in drawing order: the one shadows follow.
     [[nodiscard]] const Camera* mainCamera() const;
@@ -113,6 +122,7 @@ private:
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> renderers_;
     std::vector<RenderOverlay*> overlays_;
+    std::vector<ImageEffect*> effects_;
     std::vector<DrawItem> opaque_, transparent_;
     Canvas2D canvas_;
     Ref<RenderSettings> settings_;

@@ -55,17 +55,29 @@ bool SceneTarget::prepare(int width, int height, int samples) {
 
 void SceneTarget::bind() const { context_->gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
 
-bool SceneTarget::resolveToWindow() const {
-    const GlApi& gl = context_->gl;
+namespace {
+
+// One colour blit between framebuffers of the same size; false on a GL error.
+bool blit(const GlApi& gl, GLuint from, GLuint to, int width, int height) {
     while (gl.GetError() != GL_NO_ERROR) {
     }
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     gl.Disable(GL_SCISSOR_TEST);
-    gl.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     return gl.GetError() == GL_NO_ERROR;
 }
+
+}  // namespace
+
+bool SceneTarget::resolveToWindow() const { return blit(context_->gl, framebuffer_, 0, width_, height_); }
+
+bool SceneTarget::resolveInto(const SceneTarget& other) const {
+    return blit(context_->gl, framebuffer_, other.framebuffer_, width_, height_);
+}
+
+void SceneTarget::copyFromWindow() const { (void)blit(context_->gl, 0, framebuffer_, width_, height_); }
 
 void SceneTarget::bindColourTexture(int unit) const {
     const GlApi& gl = context_->gl;

@@ -25,8 +25,14 @@ public:
     /// Resolves the samples into the window's buffer and binds that; false
     /// when the driver refused the resolve.
     [[nodiscard]] bool resolveToWindow() const;
+    /// Resolves the samples into another target's colour and binds nothing.
+    [[nodiscard]] bool resolveInto(const SceneTarget& other) const;
+    /// Copies the window's colour buffer into this target.
+    void copyFromWindow() const;
     /// Binds the colour texture (not multisampled targets) to a texture unit.
     void bindColourTexture(int unit) const;
+    [[nodiscard]] int width() const { return width_; }
+    [[nodiscard]] int height() const { return height_; }
 
 private:
     void release();

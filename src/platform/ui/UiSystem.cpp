@@ -48,7 +48,7 @@ bool insideQuad(const std::array<Vec2, 4>& q, const Vec2& p) {
         if (sign == 0) sign = s;
         else if (s != sign) return false;
     }
-    return true;
+    return sign != 0;  // a quad shrunk to a point (a widget scaled to zero) holds nothing
 }
 
 }  // namespace

@@ -30,12 +30,22 @@ struct SpawnActions {
 
 Browser::Browser(Log& log, std::string opener) : log_(log), opener_(std::move(opener)) {}
 
+std::unique_ptr<Browser> Browser::recording(Log& log) {
+    auto browser = std::make_unique<Browser>(log, "");
+    browser->recordOnly_ = true;
+    return browser;
+}
+
 Browser::~Browser() { reap(false); }
 
 bool Browser::openUrl(std::string_view url) {
     if (!isWebUrl(url)) {
         log_.line("browser: refused to open a link that is not an http or https address");
         return false;
+    }
+    if (recordOnly_) {
+        opened_.emplace_back(url);
+        return true;
     }
     // The opener must not read the game's input or write into its output.
     SpawnActions actions;
@@ -53,6 +63,7 @@ bool Browser::openUrl(std::string_view url) {
         return false;
     }
     children_.push_back(pid);
+    opened_.emplace_back(url);
     return true;
 }
 

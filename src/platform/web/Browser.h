@@ -4,6 +4,7 @@
 // shell, so no character of a link is interpreted.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ class Browser : public Service {
 public:
     /// `opener` is looked up on PATH unless it holds a "/". The log must outlive the service.
     explicit Browser(Log& log, std::string opener = "xdg-open");
+    /// A browser that starts no opener: it checks and records every link it
+    /// is asked to open (tests, scripted runs).
+    [[nodiscard]] static std::unique_ptr<Browser> recording(Log& log);
     ~Browser() override;
     Browser(const Browser&) = delete;
     Browser& operator=(const Browser&) = delete;
@@ -35,6 +39,8 @@ public:
     void waitForOpeners() { reap(true); }
     /// Openers started and not yet collected.
     [[nodiscard]] std::size_t runningOpeners() const { return children_.size(); }
+    /// Every link handed on (to the opener, or to the record) in this run, in order.
+    [[nodiscard]] const std::vector<std::string>& openedUrls() const { return opened_; }
 
 private:
     void reap(bool block);
@@ -42,6 +48,8 @@ private:
     Log& log_;
     std::string opener_;
     std::vector<pid_t> children_;
+    std::vector<std::string> opened_;
+    bool recordOnly_ = false;
 };
 
 }  // namespace taxi
