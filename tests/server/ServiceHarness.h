@@ -99,7 +99,9 @@ class ServiceHarness {
   std::vector<std::string> logLines() const;
 
   FakeClock clock;
-  /// The store the service uses (for seeding).
+  /// The store under the service (for seeding). Rows added here bypass the
+  /// service's 250 ms top-rows cache: seed before the first getscore, or
+  /// advance the clock past it.
   server::ScoreStore& store() { return *store_; }
 
  private:
