@@ -1,8 +1,12 @@
-// bench_game: how many simulated seconds of "Scene_Game" run per wall
-// second with the autopilot driving: headless without a renderer, and with
-// offscreen rendering at 1280 × 720. Fixed 60 Hz frames, seed 1.
+// bench_game: how many simulated seconds of the city round run per wall
+// second with the autopilot driving: "Scene_Game" headless without a
+// renderer, the same city with 13 physics cars (the taxi and twelve traffic
+// cars on wheel colliders, no gliding traffic), and "Scene_Game" with
+// offscreen rendering at 1280 × 720. Fixed 60 Hz frames, seed 1. Heap
+// allocations are counted over the steady frames (after the first 10 s).
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,20 +15,66 @@
 
 #include "app/Options.h"
 #include "app/Services.h"
+#include "content/GameScene.h"
 #include "content/Scenes.h"
+#include "content/TrafficContent.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Renderer.h"
 #include "state/Controller_StaticValues.h"
+
+// Every heap allocation of the process (C++, Bullet, SQLite, curl) goes
+// through malloc; counted here and forwarded to the C library's own.
+extern "C" void* __libc_malloc(std::size_t);
+extern "C" void* __libc_calloc(std::size_t, std::size_t);
+extern "C" void* __libc_realloc(void*, std::size_t);
+extern "C" void* __libc_memalign(std::size_t, std::size_t);
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}  // namespace
+
+extern "C" {
+void* malloc(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t n, std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, n);
+}
+void* memalign(std::size_t alignment, std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    *out = __libc_memalign(alignment, n);
+    return *out ? 0 : 12;  // ENOMEM
+}
+void* aligned_alloc(std::size_t alignment, std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, n);
+}
+}
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr const char* kThirteenCars = "Bench_City_13PhysicsCars";
+constexpr double kWarmUp = 10;  // simulated seconds before frames count as steady
+
 struct Result {
     double simulated = 0, wall = 0;
     int deliveries = 0;
+    long long steadyFrames = 0, steadyAllocations = 0;
 };
 
-Result run(bool render, double seconds) {
+Result run(const char* scene, bool render, double seconds) {
     namespace fs = std::filesystem;
     const std::string tag = std::to_string(::getpid()) + (render ? "-render" : "-headless");
     const fs::path prefs = fs::temp_directory_path() / ("bench-game-" + tag + ".db");
@@ -42,12 +92,27 @@ Result run(bool render, double seconds) {
         rt.random().setSeed(1);
         taxi::addPlatformServices(rt, options);
         taxi::registerScenes(rt);
+        rt.registerScene(kThirteenCars, [](taxi::Runtime& runtime) {
+            taxi::buildGameSceneWith(runtime, taxi::TrafficMix{.physicsCars = 12, .gliding = false});
+        });
         rt.loadSceneImmediately(taxi::kStartupScene);
-        rt.loadSceneImmediately("Scene_Game");
+        rt.loadSceneImmediately(scene);
         const auto frames = static_cast<long>(seconds * 60);
+        const long warmUp = static_cast<long>(kWarmUp * 60);
+        long long allocationsAtWarm = 0;
+        taxi::Renderer* renderer = rt.service<taxi::Renderer>();
         const auto start = Clock::now();
-        for (long i = 0; i < frames; ++i) rt.frame(1.0f / 60.0f);
+        for (long i = 0; i < frames; ++i) {
+            if (i == warmUp) allocationsAtWarm = gAllocations.load();
+            if (renderer && i + 1 == frames) renderer->captureNextFrame();
+            rt.frame(1.0f / 60.0f);
+        }
+        if (renderer) renderer->finishFrames();
         r.wall = std::chrono::duration<double>(Clock::now() - start).count();
+        if (frames > warmUp) {
+            r.steadyFrames = frames - warmUp;
+            r.steadyAllocations = gAllocations.load() - allocationsAtWarm;
+        }
         r.simulated = rt.time().timeAsDouble();
         r.deliveries = taxi::Controller_StaticValues::totalDelivery;
         rt.clear();
@@ -58,18 +123,21 @@ Result run(bool render, double seconds) {
 }
 
 void print(const char* what, const Result& r) {
-    std::printf("%-34s %8.1f simulated s in %7.2f wall s: %8.2f simulated s per wall s (%d deliveries)\n", what,
-                r.simulated, r.wall, r.simulated / r.wall, r.deliveries);
+    std::printf("%-40s %8.1f simulated s in %7.2f wall s: %8.2f simulated s per wall s (%d deliveries); "
+                "%lld heap allocations in %lld steady frames (%.4f per frame)\n",
+                what, r.simulated, r.wall, r.simulated / r.wall, r.deliveries, r.steadyAllocations, r.steadyFrames,
+                r.steadyFrames ? static_cast<double>(r.steadyAllocations) / static_cast<double>(r.steadyFrames) : 0.0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Optional: simulated seconds for the headless run (the rendered run takes a quarter).
+    // Optional: simulated seconds for the headless runs (the rendered run takes a quarter).
     const double seconds = argc > 1 ? std::atof(argv[1]) : 120.0;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    print("Scene_Game, headless, no renderer", run(false, seconds));
-    print("Scene_Game, offscreen 1280 x 720", run(true, seconds / 4));
+    print("Scene_Game, headless, no renderer", run(taxi::kGameScene, false, seconds));
+    print("13 physics cars, headless, no renderer", run(kThirteenCars, false, seconds));
+    print("Scene_Game, offscreen 1280 x 720", run(taxi::kGameScene, true, seconds / 4));
     return 0;
 }

@@ -17,16 +17,31 @@ const Color kMuted = rgb(0xb8c4d6);
 const Color kTrack = rgb(0x3a4656);
 }  // namespace
 
-void AdPromptView::onGUI() {
+void AdPromptView::awake() {
     Gui* gui = runtime().service<Gui>();
     if (!gui) return;
-    if (layout == Layout::Dialog) dialog(*gui);
-    else edgeButton(*gui);
+    // A dialog covers the screen: it draws over it and keeps its taps from what lies below.
+    Ref<AdPromptView> self(this);
+    auto open = [self] {
+        const AdPromptView* v = self.get();
+        return v && v->layout == Layout::Dialog && v->isActiveAndEnabled();
+    };
+    layer_ = gui->addTopLayer([self, open](Gui& g) {
+        if (open()) self.get()->dialog(g);
+    }, open);
+}
+
+void AdPromptView::onDestroy() {
+    if (Gui* gui = runtime().service<Gui>(); gui && layer_) gui->removeTopLayer(layer_);
+}
+
+void AdPromptView::onGUI() {
+    if (layout != Layout::EdgeButton) return;
+    if (Gui* gui = runtime().service<Gui>()) edgeButton(*gui);
 }
 
 void AdPromptView::dialog(Gui& gui) {
-    const float w = static_cast<float>(gui.screenWidth()), h = static_cast<float>(gui.screenHeight());
-    const float s = std::max(0.5f, h / 720.0f);
+    const auto [w, h, s] = adFrame(gui);
     paint_.rect(gui, {0, 0, w, h}, kVeil);
     const Rect box{w / 2 - 260 * s, h / 2 - 140 * s, 520 * s, 280 * s};
     paint_.rect(gui, box, kPanel);
@@ -46,8 +61,7 @@ void AdPromptView::dialog(Gui& gui) {
 }
 
 void AdPromptView::edgeButton(Gui& gui) {
-    const float w = static_cast<float>(gui.screenWidth()), h = static_cast<float>(gui.screenHeight());
-    const float s = std::max(0.5f, h / 720.0f);
+    const auto [w, h, s] = adFrame(gui);
     const Rect b{w - 200 * s, h * 0.5f - 45 * s, 184 * s, 90 * s};
     if (paint_.button(gui, b, title, accent, 22 * s) && onButton) onButton();
 }

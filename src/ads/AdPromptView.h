@@ -1,6 +1,7 @@
 // AdPromptView: draws the ad prompt its object stands for while the object
 // is active: a centred dialog (title, message, the countdown of a LoadingAd
-// on the same object, an optional button) or a button at the screen's right edge.
+// on the same object, an optional button), drawn over the screen and holding
+// its pointer, or a button at the screen's right edge.
 #pragma once
 
 #include <functional>
@@ -24,12 +25,15 @@ public:
     std::function<void()> onButton;
     Color accent = rgb(0x2fae5c);
 
+    void awake() override;
     void onGUI() override;
+    void onDestroy() override;
 
 private:
     void dialog(class Gui& gui);
     void edgeButton(class Gui& gui);
     AdPainter paint_;
+    int layer_ = 0;
 };
 
 }  // namespace taxi

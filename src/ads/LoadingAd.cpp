@@ -25,7 +25,8 @@ Routine LoadingAd::Countdown() {
         elapsed += time().deltaTime();
         const float percent = elapsed * 100 / startTime;
         loading.fillAmount = percent / 100;
-        PERCENTAGE.text = std::to_string(static_cast<int>(percent)) + "%";
+        PERCENTAGE.text = std::to_string(static_cast<int>(percent));
+        PERCENTAGE.text += '%';
         co_await nextFrame();
     }
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/render/Image.h"
 #include "platform/render/QualitySettings.h"
 
 namespace taxi {
@@ -29,7 +30,8 @@ bool parseSize(const std::string& text, AppOptions& o) {
     if (x == std::string::npos) return false;
     int w = 0, h = 0;
     if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
-    if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+    // Frames are read back into pictures, which cap each side.
+    if (w < 64 || h < 64 || w > Image::kMaxSide || h > Image::kMaxSide) return false;
     o.width = w;
     o.height = h;
     return true;
@@ -70,7 +72,7 @@ const std::vector<Flag>& flags() {
          }},
         {"--screenshot", "PATH", "write the last frame to a PNG file",
          [](AppOptions& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
-        {"--size", "WxH", "window or offscreen frame size (default 1280x720)",
+        {"--size", "WxH", "window or offscreen frame size, 64 to 4096 a side (default 1280x720)",
          [](AppOptions& o, const std::string& v) { return parseSize(v, o); }},
         {"--quality", "LEVEL", "graphics quality: low, medium or high (default: stored, else measured)",
          [](AppOptions& o, const std::string& v) { o.quality = v; return parseQuality(v).has_value(); }},
@@ -128,6 +130,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
         if (!flag->apply(result.options, value)) {
             result.error = "bad value for " + name + ": " + value;
+            if (name == "--size") result.error += " (each side 64 to " + std::to_string(Image::kMaxSide) + " pixels)";
             return result;
         }
     }

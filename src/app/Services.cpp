@@ -1,9 +1,13 @@
 #include "app/Services.h"
 
+#include "ads/Constants.h"
 #include "app/GraphicsQualityChoice.h"
 
+#include "content/ArtCache.h"
 #include "content/SpriteArt.h"
+#include "platform/ads_sdk/HouseAdNetworks.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/LaunchOptions.h"
 #include "platform/core/Runtime.h"
 #include "platform/host/DesktopHost.h"
@@ -23,6 +27,25 @@
 namespace taxi {
 
 namespace {
+
+// Generated art is kept beside the settings: "settings.db" → "settings.db.art/".
+std::filesystem::path artCacheFolder(const std::filesystem::path& prefs) {
+    auto folder = prefs;
+    folder += ".art";
+    return folder;
+}
+
+// The sprites draw text: a changed font changes them too.
+std::uint64_t artCacheKey() {
+    std::uint64_t key = artGeneratorsKey();
+    const UiOptions fonts;
+    for (const auto& font : {fonts.font, fonts.boldFont}) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(font, ec);
+        key = fnv1a(font.string() + ":" + std::to_string(ec ? 0 : size), key);
+    }
+    return key;
+}
 
 // Screen, renderer, widgets, GUI pass and audio. A headless run renders
 // offscreen only when it has to write a screenshot; otherwise it runs
@@ -45,10 +68,25 @@ void addPresentationServices(Runtime& runtime, const AppOptions& options, Input&
             input.addEventListener([renderer](const SDL_Event& e) { renderer->window().handleEvent(e); });
         }
     }
-    auto& ui = runtime.addService(std::make_unique<UiSystem>(runtime, renderer));
-    if (ui.font()->valid()) ui.setAtlas(buildSpriteArt(*ui.font(), *ui.boldFont()));
+    UiOptions uiOptions;
+    uiOptions.cache = runtime.service<AssetCache>();
+    auto& ui = runtime.addService(std::make_unique<UiSystem>(runtime, renderer, uiOptions));
+    if (ui.font()->valid())
+        ui.setAtlas(cachedAtlas(runtime.service<AssetCache>(), "sprites",
+                                [&] { return buildSpriteArt(*ui.font(), *ui.boldFont()); }));
     runtime.addService(std::make_unique<Gui>(ui, renderer));
     runtime.addService(std::make_unique<AudioDevice>(runtime.log(), !options.headless));
+}
+
+// The two networks' accounts: the vendor's units are its defaults, the video
+// network's zones are the game's Constants.
+HouseAdSettings houseAdSettings(const LaunchOptions& launch) {
+    HouseAdSettings s;
+    s.servicesUrl = launch.servicesUrl;
+    s.videoZones = {{Constants::InterstitialZoneID, AdKind::Interstitial},
+                    {Constants::AdViewZoneID, AdKind::Banner},
+                    {Constants::CurrencyZoneID, AdKind::Rewarded}};
+    return s;
 }
 
 }  // namespace
@@ -56,6 +94,7 @@ void addPresentationServices(Runtime& runtime, const AppOptions& options, Input&
 void addPlatformServices(Runtime& runtime, const AppOptions& options) {
     const auto prefs = options.prefs.empty() ? defaultSettingsPath() : std::filesystem::path(options.prefs);
     auto& settings = runtime.addService(SettingsStore::open(prefs, runtime.log()));
+    runtime.addService(std::make_unique<AssetCache>(artCacheFolder(prefs), artCacheKey(), runtime.log()));
     auto launch = std::make_unique<LaunchOptions>();
     launch->autopilot = options.autopilot;
     if (!options.services.empty()) launch->servicesUrl = options.services;
@@ -64,6 +103,7 @@ void addPlatformServices(Runtime& runtime, const AppOptions& options) {
     runtime.addService(std::make_unique<Browser>(runtime.log()));
     runtime.addService(std::make_unique<DeviceInfo>(settings, runtime.log(), "Taxi"));
     runtime.addService(std::make_unique<DesktopHost>(TAXI_PACKAGE_NAME, TAXI_VERSION_NAME, runtime.log()));
+    runtime.addService(std::make_unique<HouseAdNetworks>(runtime, houseAdSettings(*runtime.service<LaunchOptions>())));
     // Headless runs read no devices: only injected input counts.
     auto& input = runtime.addService(std::make_unique<Input>(!options.headless));
     runtime.addService(std::make_unique<PhysicsWorld>());

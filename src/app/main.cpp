@@ -14,6 +14,7 @@
 #include "app/Services.h"
 #include "content/Scenes.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ int run(taxi::AppOptions options) {
         player = &runtime.addService(std::make_unique<taxi::ScriptPlayer>(
             std::move(script.steps), options.headless && frameLimit < 0, !options.screenshot.empty()));
 
+    taxi::Renderer* renderer = runtime.service<taxi::Renderer>();
     const auto wallStart = Clock::now();
     auto last = wallStart;
     taxi::RunFigures figures;
@@ -79,6 +81,8 @@ int run(taxi::AppOptions options) {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (renderer && frameLimit >= 0 && static_cast<std::int64_t>(figures.frames) + 1 == frameLimit)
+            renderer->captureNextFrame();  // the screenshot's frame
         runtime.frame(dt);
         ++figures.frames;
         if (options.headless && frameLimit < 0 && !player && !runtime.quitRequested() && figures.frames == 1) {
@@ -87,6 +91,8 @@ int run(taxi::AppOptions options) {
             return 2;
         }
     }
+    // Frames still being drawn count in the wall time.
+    if (renderer) renderer->finishFrames();
     runtime.applicationQuit();
     figures.simulatedSeconds = runtime.time().timeAsDouble();
     figures.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();

@@ -15,8 +15,9 @@ namespace {
 constexpr float kMphPerMs = 2.237f;
 constexpr float kBrakeDecel = 4.5f;      // m/s² the planner counts on when slowing
 constexpr float kWheelbase = 2.68f;
-constexpr float kMaxSteer = 27.0f;       // degrees at full lock, low speed
+constexpr float kMaxSteer = 27.0f;       // degrees at full lock before the car has steered once
 constexpr float kStopRadius = 2.5f;      // m around the end point that counts as there
+constexpr std::size_t kRoutePoints = 256;  // points of a long route across the city
 
 Vec2 flat(const Vec3& v) { return {v.x, v.z}; }
 }  // namespace
@@ -24,6 +25,8 @@ Vec2 flat(const Vec3& v) { return {v.x, v.z}; }
 void PathFollower::setVehicle(VehicleController* vehicle) { vehicle_ = vehicle; }
 
 void PathFollower::setPath(std::span<const Vec3> points, bool loop) {
+    // Room for a long route at once, so that new routes while driving do not allocate.
+    if (points_.capacity() < points.size()) points_.reserve(std::max<std::size_t>(points.size(), kRoutePoints));
     points_.assign(points.begin(), points.end());
     loop_ = loop;
     segment_ = 0;
@@ -179,7 +182,9 @@ void PathFollower::update() {
     const Vec3 target = car.inverseTransformPoint(pointAhead(lookahead));
     const float alpha = std::atan2(target.x, std::max(target.z, 0.1f));
     const float steerDeg = std::atan(2 * kWheelbase * std::sin(alpha) / lookahead) * math::kRad2Deg;
-    const float desired = math::clamp(steerDeg / kMaxSteer, -1.0f, 1.0f);
+    // The lock the car has now: the garage's steering level and the speed set it.
+    const float lock = vehicle->maxAngleVolant > 1 ? vehicle->maxAngleVolant : kMaxSteer;
+    const float desired = math::clamp(steerDeg / lock, -1.0f, 1.0f);
     steerToward(target.z < 0 ? (target.x >= 0 ? 1.0f : -1.0f) : desired, vehicle->horizontalInput);
 
     // Pedals for the speed the road ahead allows.

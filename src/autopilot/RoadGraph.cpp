@@ -19,6 +19,8 @@ constexpr float kMinStopAhead = 12;
 // How far ahead of the car the route joins its lane.
 constexpr float kJoinAhead = 5;
 constexpr int kArcSteps = 6;
+// Points a turn adds at most (a quarter circle, or five through a U-turn).
+constexpr std::size_t kMaxTurnPoints = std::max<std::size_t>(kArcSteps + 1, 5);
 
 Vec2 rightOf(const Vec2& d) { return {d.y, -d.x}; }
 Vec3 ground(const Vec2& p) { return {p.x, 0, p.y}; }
@@ -193,7 +195,12 @@ float RoadGraph::cost(const Vec3& position, const Vec3& heading, const Vec3& tar
 }
 
 bool RoadGraph::plan(const Vec3& position, const Vec3& heading, const Vec3& target, Route& out) const {
-    std::vector<int> lanes;
+    // Sized once for the longest route (every lane, each turn a few points):
+    // planning while driving does not allocate.
+    const std::size_t lanesMax = static_cast<std::size_t>(roadCount()) * 2;
+    if (lanes_.capacity() < lanesMax) lanes_.reserve(lanesMax);
+    if (out.points.capacity() < lanesMax * kMaxTurnPoints + 4) out.points.reserve(lanesMax * kMaxTurnPoints + 4);
+    std::vector<int>& lanes = lanes_;
     float s0 = 0, stop = 0;
     out.points.clear();
     out.length = search(position, heading, target, &lanes, &s0, &stop);

@@ -68,6 +68,7 @@ private:
     mutable std::vector<float> dist_;
     mutable std::vector<int> previous_;
     mutable std::vector<char> done_;
+    mutable std::vector<int> lanes_;  // the route being planned
 };
 
 }  // namespace taxi

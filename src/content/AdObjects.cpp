@@ -38,6 +38,8 @@ void buildAdObjects(Runtime& runtime) {
     engine.addComponent<AdEngine>();
 
     GameObject& loadingObject = runtime.createObject("AdLoading");
+    // Kept from the start: the first scene loads before AdLoading's first frame.
+    runtime.keepAlive(loadingObject);
     auto& loading = loadingObject.addComponent<AdLoading>();
     AdPromptView& video = prompt(runtime, loadingObject, "LoadingPrompt", "LOADING VIDEO",
                                  "Your free coins are on the way.", kGreen);

@@ -230,7 +230,9 @@ void buildImageEffects(GameObject& car) {
     effects.motionBlur = &camera->addComponent<MotionBlur>();
 }
 
-void buildGameScene(Runtime& rt) {
+void buildGameScene(Runtime& rt) { buildGameSceneWith(rt, TrafficMix{}); }
+
+void buildGameSceneWith(Runtime& rt, const TrafficMix& traffic) {
     const PointArt art = makeArt();
     buildCity(rt);
     GameObject& mapObject = rt.createObject("MiniMap");
@@ -252,7 +254,7 @@ void buildGameScene(Runtime& rt) {
     main.timerPrompt = rt.findIncludingInactive("UI Root/Prompts/TimerPrompt");
     main.moneyPrompt = rt.findIncludingInactive("UI Root/Prompts/MoneyPrompt");
 
-    buildTraffic(rt);
+    buildTraffic(rt, traffic);
     buildRoadside(rt, car);
 
     GameObject& driver = rt.createObject("Driver");

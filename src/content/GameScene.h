@@ -9,6 +9,10 @@ class Runtime;
 
 inline constexpr const char* kGameScene = "Scene_Game";
 
+struct TrafficMix;
+
 void buildGameScene(Runtime& runtime);
+/// The same city round with other traffic (the benchmarks' 13 physics cars).
+void buildGameSceneWith(Runtime& runtime, const TrafficMix& traffic);
 
 }  // namespace taxi

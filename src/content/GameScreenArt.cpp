@@ -3,7 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "content/ArtCache.h"
 #include "content/CityPlan.h"
+#include "platform/core/AssetCache.h"
+#include "platform/core/Runtime.h"
 #include "platform/render/Image.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Painter.h"
@@ -28,6 +31,8 @@ Image roundedPanel(const Color& top, const Color& bottom, const Color& edge) {
     return img;
 }
 
+}  // namespace
+
 Image circleButton(const Color& fill) {
     Image img = canvas(128, 128);
     Painter p(img);
@@ -35,6 +40,8 @@ Image circleButton(const Color& fill) {
     p.strokeCircle({64, 64}, 60, 4, rgb(0xffffff, 0.8f));
     return img;
 }
+
+namespace {
 
 Image arrow(bool left) {
     Image img = circleButton(rgb(0x2d3a4f, 0.85f));
@@ -177,40 +184,44 @@ std::shared_ptr<Texture> texture(Image img) {
 
 std::shared_ptr<SpriteAtlas> gameScreenAtlas(const Font* font) {
     auto atlas = std::make_shared<SpriteAtlas>();
-    const Vec4 slice(20, 20, 20, 20);
-    atlas->add("panel", roundedPanel(kDark, rgb(0x0f141c, 0.88f), rgb(0xffffff, 0.25f)), slice);
-    atlas->add("button", roundedPanel(rgb(0xffffff), rgb(0xcfd6df), rgb(0x000000, 0.3f)), slice);
-    Image frame = canvas(64, 64);
-    Painter(frame).strokeRoundedRect({2, 2, 60, 60}, 16, 6, kYellow);
-    atlas->add("frame", std::move(frame), slice);
-    atlas->add("veil", roundedPanel(rgb(0x000000, 0.6f), rgb(0x000000, 0.6f), colors::kClear), slice);
-    Image bar = canvas(16, 128);
-    Painter(bar).fillRoundedRect({1, 1, 14, 126}, 6, rgb(0xffffff));
-    atlas->add("bar", std::move(bar));
-    Image circle = canvas(128, 128);
-    Painter(circle).fillCircle({64, 64}, 62, kWhite);
-    atlas->add("circle", std::move(circle));
-    Image ring = canvas(128, 128);
-    Painter(ring).strokeCircle({64, 64}, 60, 8, kYellow);
-    atlas->add("ring", std::move(ring));
-    atlas->add("for_hire", sign(font, "FOR HIRE", rgb(0x23a55a)));
-    atlas->add("booked", sign(font, "BOOKED", rgb(0xd0342c)));
-    atlas->add("pedal_acc", pedal(110, 170, rgb(0xbfc6cf)));
-    atlas->add("pedal_brake", pedal(150, 120, rgb(0xbfc6cf)));
-    atlas->add("arrow_left", arrow(true));
-    atlas->add("arrow_right", arrow(false));
-    atlas->add("handbrake", glyphButton(font, "HB", rgb(0xd0342c, 0.9f)));
-    atlas->add("pause", pauseIcon());
-    atlas->add("tick", tick());
-    atlas->add("tickbox", tickBox());
-    atlas->add("clock", clock());
-    atlas->add("coin", coin(font));
-    atlas->add("star", star());
-    atlas->add("tilt", tiltIcon());
-    atlas->add("buttons", buttonsIcon());
-    atlas->add("gift", gift(font));
+    addGameScreenArt(*atlas, font);
     atlas->build();
     return atlas;
+}
+
+void addGameScreenArt(SpriteAtlas& atlas, const Font* font) {
+    const Vec4 slice(20, 20, 20, 20);
+    atlas.add("panel", roundedPanel(kDark, rgb(0x0f141c, 0.88f), rgb(0xffffff, 0.25f)), slice);
+    atlas.add("button", roundedPanel(rgb(0xffffff), rgb(0xcfd6df), rgb(0x000000, 0.3f)), slice);
+    Image frame = canvas(64, 64);
+    Painter(frame).strokeRoundedRect({2, 2, 60, 60}, 16, 6, kYellow);
+    atlas.add("frame", std::move(frame), slice);
+    atlas.add("veil", roundedPanel(rgb(0x000000, 0.6f), rgb(0x000000, 0.6f), colors::kClear), slice);
+    Image bar = canvas(16, 128);
+    Painter(bar).fillRoundedRect({1, 1, 14, 126}, 6, rgb(0xffffff));
+    atlas.add("bar", std::move(bar));
+    Image circle = canvas(128, 128);
+    Painter(circle).fillCircle({64, 64}, 62, kWhite);
+    atlas.add("circle", std::move(circle));
+    Image ring = canvas(128, 128);
+    Painter(ring).strokeCircle({64, 64}, 60, 8, kYellow);
+    atlas.add("ring", std::move(ring));
+    atlas.add("for_hire", sign(font, "FOR HIRE", rgb(0x23a55a)));
+    atlas.add("booked", sign(font, "BOOKED", rgb(0xd0342c)));
+    atlas.add("pedal_acc", pedal(110, 170, rgb(0xbfc6cf)));
+    atlas.add("pedal_brake", pedal(150, 120, rgb(0xbfc6cf)));
+    atlas.add("arrow_left", arrow(true));
+    atlas.add("arrow_right", arrow(false));
+    atlas.add("handbrake", glyphButton(font, "HB", rgb(0xd0342c, 0.9f)));
+    atlas.add("pause", pauseIcon());
+    atlas.add("tick", tick());
+    atlas.add("tickbox", tickBox());
+    atlas.add("clock", clock());
+    atlas.add("coin", coin(font));
+    atlas.add("star", star());
+    atlas.add("tilt", tiltIcon());
+    atlas.add("buttons", buttonsIcon());
+    atlas.add("gift", gift(font));
 }
 
 namespace miniMapArt {
@@ -220,6 +231,13 @@ std::shared_ptr<Texture> background() {
     Image img(kSide, kSide, Rgba8{20, 28, 38, 200});
     Painter p(img);
     const float scale = static_cast<float>(kSide) / city::kSize;
+    // The roads: light bands along the road lines, under the blocks.
+    const float road = 2 * city::kRoadHalfWidth * scale;
+    for (const float line : city::kRoadLines) {
+        const float at = line * scale - road / 2;
+        p.fillRoundedRect({at, 0, road, kSide}, 0, rgb(0xc9d1da, 0.95f));
+        p.fillRoundedRect({0, kSide - line * scale - road / 2, kSide, road}, 0, rgb(0xc9d1da, 0.95f));
+    }
     for (const city::Block& b : city::plan().blocks) {
         const Color c = b.use == city::BlockUse::Park ? rgb(0x3f7a3a, 0.85f)
                         : b.use == city::BlockUse::Plaza ? rgb(0x8a8578, 0.85f)
@@ -257,5 +275,10 @@ std::shared_ptr<Texture> icon(bool pickUp, int layer) {
 }
 
 }  // namespace miniMapArt
+
+std::shared_ptr<SpriteAtlas> gameScreenAtlas(Runtime& runtime, const Font* font) {
+    return cachedAtlas(runtime.service<AssetCache>(), font ? "game-screen" : "game-screen-no-font",
+                       [font] { return gameScreenAtlas(font); });
+}
 
 }  // namespace taxi

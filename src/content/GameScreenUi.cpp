@@ -329,6 +329,8 @@ void buildPrompts(UiBuilder& ui, GameObject& root) {
     for (const auto& p : kPrompts) {
         GameObject& o = ui.node(p.name, prompts, {0, p.y}, {600, 60});
         o.getComponent<Panel>()->setAlpha(0);
+        // A dark backing keeps the text readable over sky and light walls.
+        ui.sprite("Backing", o, "panel", Vec2(0), {440, 68}, rgb(0x10161e, 0.85f), true);
         Label& l = ui.label("Label", o, "", Vec2(0), {600, 60}, 44, p.color, true);
         l.setEffect(TextEffect::Outline, rgb(0x000000, 0.8f));
         o.addComponent<Animation>().addClip(fadeClip(p.clip, 0.9f, 40));
@@ -338,7 +340,7 @@ void buildPrompts(UiBuilder& ui, GameObject& root) {
 void buildMessageCentre(UiBuilder& ui, GameObject& root) {
     GameObject& centre = ui.node("MessageCentre", root);
     Sprite& banner = ui.sprite("Sprite_LowerMessage", centre, "panel", Vec2(0), {940, 58}, colors::kWhite, true);
-    banner.gameObject().addComponent<UiAnchor>(AnchorSide::Bottom, Vec2(0, 196));
+    banner.gameObject().addComponent<UiAnchor>(AnchorSide::Bottom, Vec2(0, 212));  // above the steer buttons
     banner.setAlpha(0);
     ui.label("message", banner.gameObject(), "", Vec2(0), {920, 50}, 24, kPanelText, true);
     banner.gameObject().addComponent<Animation>().addClip(fadeClip("showLowerMessage", 2.6f, 0));
@@ -348,11 +350,13 @@ void buildMessageCentre(UiBuilder& ui, GameObject& root) {
 
 GameObject& buildGameScreenUi(Runtime& rt) {
     GameObject& root = rt.createObject("UI Root");
-    root.addComponent<UiRoot>(720.0f);
+    // The 1280 x 720 layout fits any window: wider ones spread it, narrower
+    // and portrait ones give it more height, never less width.
+    root.addComponent<UiRoot>(720.0f).setReferenceWidth(1280);
     Gui& gui = root.addComponent<Gui>();
     const UiSystem* system = rt.service<UiSystem>();
     const Font* font = system && system->font() ? system->font().get() : nullptr;
-    UiBuilder ui(rt, gameScreenAtlas(font), &gui);
+    UiBuilder ui(rt, gameScreenAtlas(rt, font), &gui);
     // Later siblings draw on top: the message banner over every panel.
     buildGamePlay(ui, root, gui);
     buildPause(ui, root, gui);

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "content/ArtCache.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/Runtime.h"
 
 namespace taxi {
@@ -84,13 +86,17 @@ std::shared_ptr<AudioClip> music() {
 void registerGameSounds(Runtime& rt) {
     Resources& res = rt.resources();
     if (res.contains("Sounds/engine")) return;
-    res.add<AudioClip>("Sounds/engine", engine());
-    res.add<AudioClip>("Sounds/skid", skid());
-    res.add<AudioClip>("Sounds/wheel_knock", knock("wheel_knock", 70, 0.18f, 11));
-    res.add<AudioClip>("Sounds/crash_1", knock("crash_1", 55, 0.45f, 21));
-    res.add<AudioClip>("Sounds/crash_2", knock("crash_2", 80, 0.35f, 22));
-    res.add<AudioClip>("Sounds/crash_3", knock("crash_3", 45, 0.55f, 23));
-    res.add<AudioClip>("Sounds/music", music());
+    AssetCache* cache = rt.service<AssetCache>();
+    auto add = [&](const char* name, const std::function<std::shared_ptr<AudioClip>()>& make) {
+        res.add<AudioClip>(std::string("Sounds/") + name, cachedClip(cache, name, make));
+    };
+    add("engine", engine);
+    add("skid", skid);
+    add("wheel_knock", [] { return knock("wheel_knock", 70, 0.18f, 11); });
+    add("crash_1", [] { return knock("crash_1", 55, 0.45f, 21); });
+    add("crash_2", [] { return knock("crash_2", 80, 0.35f, 22); });
+    add("crash_3", [] { return knock("crash_3", 45, 0.55f, 23); });
+    add("music", music);
 }
 
 std::shared_ptr<const AudioClip> gameSound(Runtime& rt, const char* path) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "content/ArtCache.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Image.h"
 #include "platform/render/Texture.h"
@@ -41,7 +43,7 @@ void skyline(Painter& p, int w, float base, float minH, float maxH, float blockW
     }
 }
 
-Image backdropImage() {
+Image drawBackdrop() {
     constexpr int kW = 1024, kH = 512;
     Image img(kW, kH);
     const Color top = rgb(0x141d3b), middle = rgb(0x6a3f7a), low = rgb(0xf08a4b);
@@ -76,26 +78,28 @@ Image face(int w, int h, const Color& base, const Font* bold, std::string_view c
 
 }  // namespace
 
+Image backdropImage(AssetCache* cache) { return cachedImage(cache, "menu-backdrop", drawBackdrop); }
+
 std::shared_ptr<Texture> menuBackdrop(Runtime& runtime) {
     if (auto cached = runtime.resources().load<Texture>(kBackdrop)) return cached;
-    auto texture = std::make_shared<Texture>(backdropImage());
+    auto texture = std::make_shared<Texture>(backdropImage(runtime.service<AssetCache>()));
     runtime.resources().add(kBackdrop, texture);
     return texture;
 }
 
-ExitPromptArt exitPromptArt(const Font* bold) {
+ExitPromptArt exitPromptArt(const Font* bold, AssetCache* cache) {
     ExitPromptArt art;
-    art.background = std::make_shared<Texture>(backdropImage());
-    {
-        // The GUI multiplies the overlay by a tint alpha far above 1, which makes
-        // any pixel that is not fully clear opaque: the overlay is a whole picture.
-        Image veil = backdropImage();
+    art.background = std::make_shared<Texture>(backdropImage(cache));
+    // The GUI multiplies the overlay by a tint alpha far above 1, which makes
+    // any pixel that is not fully clear opaque: the overlay is a whole picture.
+    art.overlay = std::make_shared<Texture>(cachedImage(cache, "exit-prompt-veil", [cache] {
+        Image veil = backdropImage(cache);
         Painter p(veil);
         p.fillRoundedRect({0, 0, 1024, 512}, 0, {0.03f, 0.04f, 0.08f, 0.45f});
         p.fillRoundedRect({60, 40, 904, 440}, 28, {0.1f, 0.13f, 0.22f, 0.8f}, {0.05f, 0.07f, 0.12f, 0.88f});
         p.strokeRoundedRect({60, 40, 904, 440}, 28, 3, {1, 1, 1, 0.3f});
-        art.overlay = std::make_shared<Texture>(std::move(veil));
-    }
+        return veil;
+    }));
     {
         Image q(340, 110);
         Painter p(q);

@@ -7,6 +7,7 @@
 
 namespace taxi {
 
+class AssetCache;
 class Font;
 class Runtime;
 class Texture;
@@ -18,7 +19,8 @@ std::shared_ptr<Texture> menuBackdrop(Runtime& runtime);
 struct ExitPromptArt {
     std::shared_ptr<Texture> background, overlay, question, quit, rate, back, moreGames, downloadGames, freeCoins;
 };
-ExitPromptArt exitPromptArt(const Font* bold);
+/// With a cache, the backdrop behind them is read from it rather than drawn.
+ExitPromptArt exitPromptArt(const Font* bold, AssetCache* cache = nullptr);
 
 /// Registers "New GUISkin": buttons that show only their picture.
 void registerExitPromptSkin(Runtime& runtime);

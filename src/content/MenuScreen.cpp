@@ -21,7 +21,7 @@ MenuScreen buildMenuScreen(Runtime& rt) {
     GameObject& root = rt.createObject("UI Root");
     root.addComponent<UiRoot>(720.0f);
     const UiSystem* system = rt.service<UiSystem>();
-    MenuScreen screen{rt, root, ScreenParts(rt, gameScreenAtlas(system && system->font() ? system->font().get() : nullptr)),
+    MenuScreen screen{rt, root, ScreenParts(rt, gameScreenAtlas(rt, system && system->font() ? system->font().get() : nullptr)),
                       ScreenParts(rt, nullptr)};
     // The backdrop keeps its 2:1 shape and covers the widest phone screen.
     GameObject& backdrop = rt.createObject("Backdrop", &root);

@@ -1,6 +1,8 @@
 #include "content/Scenes.h"
 
+#include "content/AdShowcaseScene.h"
 #include "content/GameScene.h"
+#include "content/GarageScene.h"
 #include "content/LeaderboardScene.h"
 #include "content/MainMenuScene.h"
 #include "content/PhysicsLabScene.h"
@@ -19,10 +21,12 @@ void registerScenes(Runtime& runtime) {
     runtime.registerScene(kShowcaseScene, buildShowcaseScene);
     runtime.registerScene("Scene_TestTrack", buildTestTrackScene);
     runtime.registerScene(kGameScene, buildGameScene);
+    runtime.registerScene("Scene_Garage", buildGarageScene);
     runtime.registerScene("Scene_MainMenu", buildMainMenuScene);
     runtime.registerScene("Scene_PhysicsLab", buildPhysicsLabScene);
     runtime.registerScene(kLeaderboardScene, buildLeaderboardScene);
     runtime.registerScene(kSubmitScoreScene, buildSubmitScoreScene);
+    runtime.registerScene("Scene_AdShowcase", buildAdShowcaseScene);
 }
 
 std::string firstScene(const Runtime&) {

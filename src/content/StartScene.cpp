@@ -5,6 +5,7 @@
 #include "content/MenuScreen.h"
 #include "content/PrivacyPrompt.h"
 #include "menus/PrivacyPolicy.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -19,7 +20,8 @@ namespace {
 void buildBoot(Runtime& rt) {
     registerExitPromptSkin(rt);
     const UiSystem* system = rt.service<UiSystem>();
-    const ExitPromptArt art = exitPromptArt(system && system->boldFont() ? system->boldFont().get() : nullptr);
+    const ExitPromptArt art =
+        exitPromptArt(system && system->boldFont() ? system->boldFont().get() : nullptr, rt.service<AssetCache>());
     auto& boot = rt.createObject("zantorix_engine").addComponent<zantorix_engine>();
     boot.game_bg = art.background;
     boot.txt_bg = art.overlay;

@@ -5,8 +5,11 @@
 #include "content/SceneParts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "menus/GarageCatalog.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,13 +20,19 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Texture.h"
+#include "platform/settings/SettingsStore.h"
+#include "round/TaxiLooks.h"
+#include "state/Controller_StaticValues.h"
 #include "vehicle/SkiddingScript.h"
 #include "vehicle/TyreSmoke.h"
 #include "vehicle/VehicleController.h"
+#include "vehicle/VehicleTuning.h"
 
 namespace taxi {
 
 namespace {
+
+using S = Controller_StaticValues;
 
 // Geometry, in the car's space (origin on the ground under the body's centre).
 constexpr float kWheelRadius = 0.34f;
@@ -44,40 +53,57 @@ GameObject& part(Runtime& rt, GameObject& parent, const char* name, std::shared_
     return o;
 }
 
+// The taxi's textures hold a paint in their upper half and a wheel in the
+// lower half: the caps map onto the wheel's square, the tread onto its bottom rows.
+constexpr float kTreadRows = 0.04f;
+
+// A box whose faces show the paint half of the taxi's texture.
+std::shared_ptr<Mesh> paintedBox(const Vec3& size) {
+    auto mesh = primitives::box(size);
+    std::vector<Vec2> uv(mesh->uv().begin(), mesh->uv().end());
+    for (Vec2& t : uv) t.y = 0.5f + 0.5f * t.y;
+    mesh->setUv(uv);
+    return mesh;
+}
+
 // A cylinder turned so that its axis is the car's x axis: a wheel.
 std::shared_ptr<Mesh> wheelMesh() {
     auto mesh = primitives::cylinder(kWheelRadius, kWheelWidth, 20);
     const Quat turn = math::angleAxis(90, math::kForward);
     std::vector<Vec3> v(mesh->vertices().begin(), mesh->vertices().end());
     std::vector<Vec3> n(mesh->normals().begin(), mesh->normals().end());
+    std::vector<Vec2> uv(mesh->uv().begin(), mesh->uv().end());
+    for (std::size_t i = 0; i < uv.size(); ++i) {
+        const bool cap = std::fabs(n[i].y) > 0.5f;
+        uv[i].y *= cap ? 0.5f : kTreadRows;
+    }
     for (auto& p : v) p = turn * p;
     for (auto& p : n) p = turn * p;
     mesh->setVertices(v);
     mesh->setNormals(n);
+    mesh->setUv(uv);
     mesh->recalculateBounds();
     return mesh;
 }
 
-std::shared_ptr<Texture> tyreTexture() {
-    constexpr int kSize = 32;
-    auto t = std::make_shared<Texture>(kSize, kSize, rgb(0x1b1b1b));
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            // Tread lines across the tyre, a light hub in the middle of the cap.
-            const bool tread = (y % 6) < 2;
-            const float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 15.5f;
-            const bool hub = dx * dx + dy * dy < 60;
-            t->setPixel(x, y, hub ? rgb(0xb8bcc2) : (tread ? rgb(0x2a2a2a) : rgb(0x151515)));
-        }
-    t->apply();
-    return t;
-}
+struct WheelPlace {
+    const char* mesh;
+    const char* collider;
+    Vec3 axle;
+    bool front;
+};
 
-void wheel(Runtime& rt, GameObject& car, VehicleController& controller, WheelClassFree& slot, const char* meshName,
-           const char* colliderName, const Vec3& axlePosition, bool front, std::shared_ptr<Mesh> mesh,
-           std::shared_ptr<Material> tyre) {
-    GameObject& wc = rt.createObject(colliderName, &car);
-    wc.transform().setLocalPosition({axlePosition.x, kSuspensionTop, axlePosition.z});
+// Right front, left front, right rear, left rear: the controller's wheel order.
+constexpr WheelPlace kWheels[4] = {
+    {"FR_Wheel", "WheelCollider_FR", {kTrackHalf, 0, kFrontAxle}, true},
+    {"FL_Wheel", "WheelCollider_FL", {-kTrackHalf, 0, kFrontAxle}, true},
+    {"RR_Wheel", "WheelCollider_RR", {kTrackHalf, 0, kRearAxle}, false},
+    {"RL_Wheel", "WheelCollider_RL", {-kTrackHalf, 0, kRearAxle}, false},
+};
+
+void wheel(Runtime& rt, GameObject& car, WheelClassFree& slot, const WheelPlace& place) {
+    GameObject& wc = rt.createObject(place.collider, &car);
+    wc.transform().setLocalPosition({place.axle.x, kSuspensionTop, place.axle.z});
     WheelCollider& collider = wc.addComponent<WheelCollider>();
     collider.setRadius(kWheelRadius);
     collider.setMass(22);
@@ -86,17 +112,12 @@ void wheel(Runtime& rt, GameObject& car, VehicleController& controller, WheelCla
     collider.setDampingRate(0.3f);
     collider.setForwardFriction({0.35f, 1.15f, 0.9f, 0.75f, 1.3f});
     collider.setSidewaysFriction({0.2f, 1.1f, 0.6f, 0.8f, 1.2f});
-
-    GameObject& visible = part(rt, car, meshName, std::move(mesh), std::move(tyre),
-                               {axlePosition.x, kWheelRadius, axlePosition.z});
-    visible.getComponent<MeshRenderer>()->setCastShadows(true);
     slot.wheelCollider = &collider;
-    slot.wheelMesh = &visible;
-    slot.wheelTurn = front;
+    slot.wheelMesh = car.findChild(place.mesh);
+    slot.wheelTurn = place.front;
     // Rear-wheel drive: the front wheels steer, the rear ones push.
-    slot.wheelDrive = !front;
-    slot.wheelHandBrake = !front;
-    (void)controller;
+    slot.wheelDrive = !place.front;
+    slot.wheelHandBrake = !place.front;
 }
 
 // A soft round puff: white, its alpha falling off from the centre.
@@ -128,26 +149,22 @@ void skidEffects(Runtime& rt, WheelCollider& wheel, const std::shared_ptr<Materi
     skid.smokeDepth = kSuspensionTop - 0.1f;
 }
 
-}  // namespace
-
-GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
+// "Car" with its looks only, built inactive: painted body, cabin with glass,
+// roof sign, bumpers, lights and the four wheel meshes sharing the tyre material.
+GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
     registerTaxiTextures(rt);
     GameObject& car = rt.createObject("Car");
-    // Built inactive: the controller checks its wheels when it wakes.
     car.setActive(false);
     car.transform().setPositionAndRotation(position, rotation);
-    car.addComponent<Rigidbody>();
-
-    // Looks: painted body, cabin with glass, roof sign, bumpers and lights.
     auto paint = std::make_shared<Material>();
     paint->setName("TaxiPaint");
-    paint->setMainTexture(rt.resources().load<Texture>("Texture/car_2"));
-    part(rt, car, "Body", primitives::box({1.72f, 0.60f, 4.5f}), paint, {0, 0.70f, 0});
+    paint->setMainTexture(rt.resources().load<Texture>("Texture/car_1"));
+    part(rt, car, "Body", paintedBox({1.72f, 0.60f, 4.5f}), paint, {0, 0.70f, 0});
     auto glass = colourMaterial(rgb(0x23303d));
     auto trim = colourMaterial(rgb(0x2b2b2b));
-    part(rt, car, "Cabin", primitives::box({1.62f, 0.56f, 2.35f}), paint, {0, 1.27f, -0.25f});
+    part(rt, car, "Cabin", paintedBox({1.62f, 0.56f, 2.35f}), paint, {0, 1.27f, -0.25f});
     part(rt, car, "Windows", primitives::box({1.66f, 0.38f, 2.41f}), glass, {0, 1.30f, -0.25f});
-        part(rt, car, "TaxiSign", primitives::box({0.62f, 0.18f, 0.26f}), colourMaterial(rgb(0xfff4c2)),
+    part(rt, car, "TaxiSign", primitives::box({0.62f, 0.18f, 0.26f}), colourMaterial(rgb(0xfff4c2)),
          {0, 1.64f, -0.2f});
     part(rt, car, "Bumper_F", primitives::box({1.70f, 0.20f, 0.16f}), trim, {0, 0.47f, 2.27f});
     part(rt, car, "Bumper_R", primitives::box({1.70f, 0.20f, 0.16f}), trim, {0, 0.47f, -2.27f});
@@ -157,6 +174,29 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
         part(rt, car, "Headlight", primitives::box({0.34f, 0.14f, 0.05f}), headlight, {x, 0.78f, 2.25f});
         part(rt, car, "Taillight", primitives::box({0.30f, 0.14f, 0.05f}), taillight, {x, 0.80f, -2.25f});
     }
+    auto tyre = std::make_shared<Material>();
+    tyre->setName("Tyre");
+    tyre->setMainTexture(rt.resources().load<Texture>("Texture/car_1"));
+    auto mesh = wheelMesh();
+    for (const WheelPlace& w : kWheels)
+        part(rt, car, w.mesh, mesh, tyre, {w.axle.x, kWheelRadius, w.axle.z})
+            .getComponent<MeshRenderer>()
+            ->setCastShadows(true);
+    return car;
+}
+
+}  // namespace
+
+GameObject& buildTaxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
+    GameObject& car = taxiModel(rt, position, rotation);
+    car.setActive(true);
+    return car;
+}
+
+GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
+    // Built inactive: the controller checks its wheels when it wakes.
+    GameObject& car = taxiModel(rt, position, rotation);
+    car.addComponent<Rigidbody>();
 
     // Colliders on children: triggers see a collider whose parent is "Car".
     GameObject& lower = rt.createObject("Collider_Body", &car);
@@ -170,18 +210,8 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
     com.transform().setLocalPosition({0, 0.48f, 0.12f});
 
     auto& controller = car.addComponent<PlayerCarController>();
-    auto tyre = std::make_shared<Material>();
-    tyre->setName("Tyre");
-    tyre->setMainTexture(tyreTexture());
-    auto mesh = wheelMesh();
-    wheel(rt, car, controller, controller._wheels.rightFrontWheel, "FR_Wheel", "WheelCollider_FR",
-          {kTrackHalf, 0, kFrontAxle}, true, mesh, tyre);
-    wheel(rt, car, controller, controller._wheels.leftFrontWheel, "FL_Wheel", "WheelCollider_FL",
-          {-kTrackHalf, 0, kFrontAxle}, true, mesh, tyre);
-    wheel(rt, car, controller, controller._wheels.rightRearWheel, "RR_Wheel", "WheelCollider_RR",
-          {kTrackHalf, 0, kRearAxle}, false, mesh, tyre);
-    wheel(rt, car, controller, controller._wheels.leftRearWheel, "RL_Wheel", "WheelCollider_RL",
-          {-kTrackHalf, 0, kRearAxle}, false, mesh, tyre);
+    const auto slots = controller.wheels();
+    for (std::size_t i = 0; i < 4; ++i) wheel(rt, car, *slots[i], kWheels[i]);
 
     // The chase camera.
     GameObject& camObject = rt.createObject("Camera_Follow", &car);
@@ -193,7 +223,6 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
 
     controller._vehicleSettings.vehicleMass = 1500;
     controller._vehicleSettings.centerOfMass = &com;
-    controller._vehicleTorque.maxVelocityKMh = 150;
     controller._vehicleTorque.engineTorque = 2.2f;
     controller._cameras.cameras.push_back({&camera, TipoRotac::FollowPlayer, 1});
     controller.skidMarksShader = Shader::find("Transparent");
@@ -209,6 +238,11 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
     controller._sounds.wheelImpactSound = gameSound(rt, "Sounds/wheel_knock");
     controller._sounds.collisionSounds = {gameSound(rt, "Sounds/crash_1"), gameSound(rt, "Sounds/crash_2"),
                                           gameSound(rt, "Sounds/crash_3")};
+    // The garage's choices: top speed, steering lock and looks.
+    if (const auto* store = rt.service<SettingsStore>()) loadGarageChoices(*store);
+    tuneVehicle(controller, {S::carSpeed_Top, S::carSTEER_Max, S::carSTEER_Min});
+    applyTaxiPaint(rt, car, S::carTexture);
+    applyTaxiTyres(rt, car, S::tyreTexture);
     car.setActive(true);
     return car;
 }

@@ -14,6 +14,10 @@ class GameObject;
 /// Registers the paint textures "Texture/car_1" .. "Texture/car_4" (once).
 void registerTaxiTextures(Runtime& runtime);
 
+/// The taxi's looks alone ("Car" with "Body", "FR_Wheel" and the other parts,
+/// no physics): a show model.
+GameObject& buildTaxiModel(Runtime& runtime, const Vec3& position, const Quat& rotation);
+
 /// Builds the taxi standing on its wheels at the pose (position on the ground).
 GameObject& buildTaxi(Runtime& runtime, const Vec3& position, const Quat& rotation);
 

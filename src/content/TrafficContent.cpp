@@ -31,7 +31,6 @@ constexpr Loop kGlideLoops[] = {{"TrafficLoop_1", 1, 3, 3, 5}, {"TrafficLoop_2",
 // Few physics cars: each casts up to eight rays a frame.
 // The central loop would cross the taxi's start and its busiest routes.
 constexpr Loop kPhysicsLoops[] = {{"TrafficLoop_P2", 0, 4, 2, 6}};
-constexpr int kCarsPerPhysicsLoop = 2;
 constexpr float kGlideSpeed = 7, kVanSpeed = 6;  // m/s
 
 std::vector<ObjectRef> waypointObjects(Runtime& rt, const Loop& loop) {
@@ -68,12 +67,12 @@ std::vector<Vec3> trafficLoop(int ix0, int iz0, int ix1, int iz1, float spacing)
     return points;
 }
 
-void buildTraffic(Runtime& rt) {
+void buildTraffic(Runtime& rt, const TrafficMix& mix) {
     const TrafficArt art = makeTrafficArt();
     int paint = 0;
     // Two cars per gliding loop; the vans join loops 1 and 3. The names
     // give each vehicle its starting waypoint.
-    for (int l = 0; l < 4; ++l) {
+    for (int l = 0; l < 4 && mix.gliding; ++l) {
         const std::vector<ObjectRef> path = waypointObjects(rt, kGlideLoops[l]);
         for (const char suffix : {'A', 'B'})
             buildGlidingVehicle(rt, art, "TrafficCar_" + std::to_string(l + 1) + "_" + suffix, false, paint++, path,
@@ -81,13 +80,19 @@ void buildTraffic(Runtime& rt) {
         if (l == 0) buildGlidingVehicle(rt, art, "van_A", true, paint++, path, kVanSpeed);
         if (l == 2) buildGlidingVehicle(rt, art, "van_B", true, paint++, path, kVanSpeed);
     }
+    std::vector<Loop> loops(std::begin(kPhysicsLoops), std::end(kPhysicsLoops));
+    if (!mix.gliding) loops.insert(loops.end(), std::begin(kGlideLoops), std::end(kGlideLoops));
+    const int perLoop = mix.physicsCars / static_cast<int>(loops.size());
+    const int extra = mix.physicsCars % static_cast<int>(loops.size());
     int car = 0;
-    for (const Loop& loop : kPhysicsLoops) {
-        const std::vector<ObjectRef> path = waypointObjects(rt, loop);
+    for (std::size_t l = 0; l < loops.size(); ++l) {
+        const int cars = perLoop + (static_cast<int>(l) < extra ? 1 : 0);
+        if (cars == 0) continue;
+        const std::vector<ObjectRef> path = waypointObjects(rt, loops[l]);
         const int n = static_cast<int>(path.size());
-        for (int k = 0; k < kCarsPerPhysicsLoop; ++k) {
+        for (int k = 0; k < cars; ++k) {
             // Spread along the loop, each on a waypoint facing the next.
-            const int at = (k * n) / kCarsPerPhysicsLoop;
+            const int at = (k * n) / cars;
             const Vec3 from = path[static_cast<std::size_t>(at)]->transform().position();
             const Vec3 to = path[static_cast<std::size_t>((at + 1) % n)]->transform().position();
             buildTrafficCar(rt, art, "TrafficCar_P" + std::to_string(++car), paint++, path, (at + 1) % n, from,

@@ -1,5 +1,6 @@
 #include "hud/Controller_GUIController.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/core/GameObject.h"
@@ -255,6 +256,7 @@ void Controller_GUIController::Clicked_OkFare() {
 }
 
 void Controller_GUIController::ChangeControls() {
+    float tiltX = 0;
     for (int j = 1; j <= 2; ++j) {
         GameObject* control = nullptr;
         const std::string name = "control_" + std::to_string(j);
@@ -265,7 +267,17 @@ void Controller_GUIController::ChangeControls() {
         }
         if (!control) continue;
         setScale(control->findChild("isSelected"), j == S::currentControl ? 0.0f : 1.0f);
-        if (j == 1) control->setActive(tiltWorks());  // tilt is offered only where it works
+        if (j == 1) {
+            control->setActive(tiltWorks());  // tilt is offered only where it works
+            tiltX = control->transform().localPosition().x;
+            continue;
+        }
+        // Alone in its row, the buttons' choice takes the row's middle.
+        std::optional<float>& home = buttonsChoiceX_[S::currentGameState == S::GAME_PAUSE ? 0 : 1];
+        Vec3 at = control->transform().localPosition();
+        if (!home) home = at.x;
+        const float x = tiltWorks() ? *home : (*home + tiltX) / 2;
+        if (at.x != x) control->transform().setLocalPosition({x, at.y, at.z});
     }
     show(touchControl, S::currentControl == 2);
 }

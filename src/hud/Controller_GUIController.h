@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -109,6 +110,7 @@ private:
     float shownFill_ = -1;
     RoundResult result_;
     std::uint64_t resumedFrame_ = ~0ull;
+    std::array<std::optional<float>, 2> buttonsChoiceX_{};  // its place beside tilt: pause panel, options
 };
 
 }  // namespace taxi

@@ -1,5 +1,7 @@
 #include "hud/MiniMapScript.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
@@ -13,9 +15,17 @@ namespace {
 using S = Controller_StaticValues;
 }
 
+Vec2 MiniMapScript::fittedFrame(float width, float height) {
+    return {std::min(width, height * 16 / 9), std::min(height, width * 9 / 16)};
+}
+
+// Fractions of the fitted frame, not of the window: in a narrow or portrait
+// window the map stays the shape it has in landscape, beside the HUD.
 void MiniMapScript::fitScreen() {
-    const auto w = static_cast<float>(screenWidth(runtime()));
-    const auto h = static_cast<float>(screenHeight(runtime()));
+    fittedWidth_ = screenWidth(runtime());
+    fittedHeight_ = screenHeight(runtime());
+    const Vec2 frame = fittedFrame(static_cast<float>(fittedWidth_), static_cast<float>(fittedHeight_));
+    const float w = frame.x, h = frame.y;
     mapOffSetX = 0.02f * w;
     mapOffSetY = 0.09f * h;
     mapWidth = 0.3f * w;
@@ -61,17 +71,18 @@ void MiniMapScript::onGUI() {
     if (S::currentGameState != S::GAME_PLAY) return;
     Gui* gui = runtime().service<Gui>();
     if (!gui) return;
+    if (screenWidth(runtime()) != fittedWidth_ || screenHeight(runtime()) != fittedHeight_) fitScreen();  // resized
     iconHalfSize = iconSize / 2;
     // 1.
     gui->beginGroup({mapOffSetX, mapOffSetY, mapWidth, mapHeight}, &miniMap);
-    // 2.
+    // 3, 4.
+    drawIcons(pickPoints, sourceIcon, sourceIcon_2, sourceIcon_3);
+    drawIcons(dropPoints, destinIcon, destinIcon_2, destinIcon_3);
+    // 2, drawn last: the taxi's marker stays on top of the points it passes.
     if (GameObject* taxi = player.get()) {
         const Vec2 at = MapPosition(taxi->transform().position()) - Vec2(iconHalfSize / 2);
         gui->box({at.x, at.y, iconSize / 2, iconSize / 2}, {}, &playerIcon);
     }
-    // 3, 4.
-    drawIcons(pickPoints, sourceIcon, sourceIcon_2, sourceIcon_3);
-    drawIcons(dropPoints, destinIcon, destinIcon_2, destinIcon_3);
     // 5.
     gui->endGroup();
 }

@@ -36,8 +36,13 @@ public:
     void fixedUpdate() override;
     void onGUI() override;
 
+    /// The landscape reference frame (16:9) that fits a window: the whole window
+    /// when it is 16:9; the map keeps its place and shape in it at any size.
+    [[nodiscard]] static Vec2 fittedFrame(float width, float height);
+
 private:
     void fitScreen();
+    int fittedWidth_ = 0, fittedHeight_ = 0;
     void drawIcons(const std::vector<ObjectRef>& points, const GuiStyle& one, const GuiStyle& two,
                    const GuiStyle& three) const;
 };

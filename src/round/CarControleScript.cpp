@@ -1,7 +1,6 @@
 #include "round/CarControleScript.h"
 
 #include <cmath>
-#include <string>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -9,11 +8,9 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/Texture.h"
 #include "round/BonusPrompt.h"
 #include "round/RayPastBody.h"
+#include "round/TaxiLooks.h"
 #include "state/Controller_StaticValues.h"
 
 namespace taxi {
@@ -26,10 +23,6 @@ constexpr float kMusicVolume = 0.1f;
 constexpr float kProbeLift = 0.5f;      // the jump probe starts this far above the car's origin
 constexpr float kMinimumAirtime = 0.5f; // seconds
 constexpr float kBonusPerSecond = 20;
-
-std::shared_ptr<Texture> carTextureResource(Runtime& rt, int selection) {
-    return rt.resources().load<Texture>("Texture/car_" + std::to_string(selection + 1));
-}
 
 }  // namespace
 
@@ -45,16 +38,9 @@ void CarControleScript::start() {
     applyGarageTextures();
 }
 
-// The body's paint material is shared by every painted part of the taxi
-// (body and cabin), so the paint goes on the shared material: the whole car
-// changes colour, as in the garage. A missing resource leaves no texture.
 void CarControleScript::applyGarageTextures() {
-    if (GameObject* body = gameObject().findChild("Body"))
-        if (auto* renderer = body->getComponent<MeshRenderer>(); renderer && renderer->sharedMaterial())
-            renderer->sharedMaterial()->setMainTexture(carTextureResource(runtime(), S::carTexture));
-    if (GameObject* wheel = gameObject().findChild("FR_Wheel"))
-        if (auto* renderer = wheel->getComponent<MeshRenderer>(); renderer && renderer->sharedMaterial())
-            renderer->sharedMaterial()->setMainTexture(carTextureResource(runtime(), S::tyreTexture));
+    applyTaxiPaint(runtime(), gameObject(), S::carTexture);
+    applyTaxiTyres(runtime(), gameObject(), S::tyreTexture);
 }
 
 void CarControleScript::update() {

@@ -31,6 +31,8 @@ void Controller_CustomerDestination::update() {
 }
 
 void Controller_CustomerDestination::onTriggerStay(Collider& other) {
+    // Paused or over, the round's counters stand still.
+    if (S::currentGameState != S::GAME_PLAY) return;
     // 1, 2.
     Rigidbody* car = taxiBodyOf(other);
     if (!car || !taxiStandsStill(*car)) return;

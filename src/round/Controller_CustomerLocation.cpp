@@ -27,6 +27,8 @@ void Controller_CustomerLocation::update() {
 }
 
 void Controller_CustomerLocation::onTriggerStay(Collider& other) {
+    // Paused or over, the round's counters stand still.
+    if (S::currentGameState != S::GAME_PLAY) return;
     // 1, 2.
     Rigidbody* car = taxiBodyOf(other);
     if (!car || !taxiStandsStill(*car)) return;

@@ -5,14 +5,10 @@
 
 namespace taxi {
 
-namespace {
-constexpr float kYawDegreesPerSecond = 100;
-}
-
 void Rotate::start() { angles = transform().eulerAngles(); }
 
 void Rotate::update() {
-    angles.y += kYawDegreesPerSecond * time().deltaTime();
+    angles.y += degreesPerSecond * time().deltaTime();
     transform().setEulerAngles(angles);
 }
 

@@ -1,4 +1,4 @@
-// Rotate: spins its scene object about the vertical at 100 degrees a second.
+// Rotate: spins its scene object about the vertical, 100 degrees a second unless set.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -11,6 +11,7 @@ public:
     void start() override;
     void update() override;
 
+    float degreesPerSecond = 100;
     /// The rotation angles it keeps, degrees (pitch, yaw, roll); the yaw grows.
     Vec3 angles{0};
 };

@@ -8,10 +8,9 @@
 #include "platform/physics/WheelHit.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/MeshFilter.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/settings/SettingsStore.h"
 #include "state/Controller_StaticValues.h"
+#include "vehicle/QuadRing.h"
 #include "vehicle/TyreSmoke.h"
 
 namespace taxi {
@@ -35,29 +34,12 @@ void SkiddingScript::start() {
     if (GameObject* smoke = skidSmoke.get())
         smoke->transform().setPosition(transform().position() - Vec3(0, smokeDepth, 0));
 
-    // The ring: every quad starts collapsed at the origin; its triangles never change.
+    // The ring: every quad starts collapsed at the origin.
     vertices_.assign(kVerts, Vec3(0));
     normals_.assign(kVerts, math::kUp);
-    uv_.resize(kVerts);
-    std::vector<std::uint32_t> tris;
-    tris.reserve(6 * kMaxQuads);
-    for (std::uint32_t q = 0; q < kMaxQuads; ++q) {
-        const std::uint32_t v = 4 * q;
-        uv_[v] = {1, 0};
-        uv_[v + 1] = {0, 0};
-        uv_[v + 2] = {0, 1};
-        uv_[v + 3] = {1, 1};
-        for (std::uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) tris.push_back(v + i);
-    }
-    mesh_ = std::make_shared<Mesh>();
-    mesh_->markDynamic();
-    mesh_->setVertices(vertices_);
+    mesh_ = makeQuadRing(runtime(), "SkidMarks " + gameObject().name(), kMaxQuads,
+                         {Vec2(1, 0), Vec2(0, 0), Vec2(0, 1), Vec2(1, 1)}, skidMaterial);
     mesh_->setNormals(normals_);
-    mesh_->setUv(uv_);
-    mesh_->setTriangles(tris);
-    GameObject& marks = runtime().createObject("SkidMarks " + gameObject().name());
-    marks.addComponent<MeshFilter>(mesh_);
-    marks.addComponent<MeshRenderer>(skidMaterial).setCastShadows(false);
 }
 
 void SkiddingScript::update() {

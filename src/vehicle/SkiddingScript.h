@@ -70,7 +70,6 @@ private:
     Ref<WheelCollider> wheel_;
     std::shared_ptr<Mesh> mesh_;
     std::vector<Vec3> vertices_, normals_;
-    std::vector<Vec2> uv_;
     std::array<double, kMaxQuads> laidAt_{};
     int next_ = 0;    // ring slot of the next quad
     int oldest_ = 0;  // ring slot of the oldest live quad

@@ -6,9 +6,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/MeshFilter.h"
-#include "platform/render/MeshRenderer.h"
 #include "state/Controller_StaticValues.h"
+#include "vehicle/QuadRing.h"
 
 namespace taxi {
 
@@ -30,26 +29,9 @@ int TyreSmoke::livePuffs() const {
 void TyreSmoke::start() {
     vertices_.assign(kVerts, Vec3(0));
     colors_.assign(kVerts, colors::kClear);
-    std::vector<Vec2> uv(kVerts);
-    std::vector<std::uint32_t> tris;
-    tris.reserve(6 * kMaxPuffs);
-    for (std::uint32_t q = 0; q < kMaxPuffs; ++q) {
-        const std::uint32_t v = 4 * q;
-        uv[v] = {0, 0};
-        uv[v + 1] = {0, 1};
-        uv[v + 2] = {1, 1};
-        uv[v + 3] = {1, 0};
-        for (std::uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) tris.push_back(v + i);
-    }
-    mesh_ = std::make_shared<Mesh>();
-    mesh_->markDynamic();
-    mesh_->setVertices(vertices_);
+    mesh_ = makeQuadRing(runtime(), "TyreSmoke " + gameObject().name(), kMaxPuffs,
+                         {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}, material);
     mesh_->setColors(colors_);
-    mesh_->setUv(uv);
-    mesh_->setTriangles(tris);
-    GameObject& o = runtime().createObject("TyreSmoke " + gameObject().name());
-    o.addComponent<MeshFilter>(mesh_);
-    o.addComponent<MeshRenderer>(material).setCastShadows(false);
 }
 
 void TyreSmoke::update() {

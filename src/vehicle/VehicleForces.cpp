@@ -21,8 +21,8 @@ void VehicleController::steering() {
     angle1Ref = math::moveTowards(angle1Ref, horizontalInput, 2 * step);
     angle2Volant = math::moveTowards(angle2Volant, horizontalInput, 2 * step);
     const float a = _vehicleSettings.angle_x_Velocity.evaluate(KMh);
-    maxAngleVolant = a * 27;
-    angleRefVolant = math::clamp(maxAngleVolant * angle1Ref, -27 * a, 27 * a);
+    maxAngleVolant = a * kFullLockDegrees;
+    angleRefVolant = math::clamp(maxAngleVolant * angle1Ref, -kFullLockDegrees * a, kFullLockDegrees * a);
 
     // The wheel inside the turn steers 20 % more.
     float right = angleRefVolant, left = angleRefVolant;

@@ -61,6 +61,9 @@ struct AerodynamicAdjustmentClassFree {
     int minDownForceValue = 2;
 };
 
+/// Steer angle at full lock when `angle_x_Velocity` gives 1, degrees.
+inline constexpr float kFullLockDegrees = 27;
+
 struct VehicleAdjustmentClassFree {
     bool startOn = true;
     int vehicleMass = 2000;

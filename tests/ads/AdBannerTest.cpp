@@ -1,6 +1,7 @@
 // Banners: which network shows where, the circular walk on failure, and the
 // video network's views before and after its configuration.
 #include "AdFixture.h"
+#include "round/Controller_Main.h"
 
 namespace taxi::test {
 namespace {
@@ -90,6 +91,23 @@ TEST_F(AdFixture, EmptyBannerListWantsNothing) {
     EXPECT_FALSE(engine->is_banner);
     EXPECT_EQ(engine->bannerId, 3);
     EXPECT_TRUE(networks->fakeVendor->calls.empty());
+}
+
+}  // namespace
+}  // namespace taxi::test
+
+namespace taxi::test {
+namespace {
+
+TEST_F(AdFixture, EnteringTheRoundHidesTheBanner) {
+    configure({4}, {}, {});
+    engine->UnHide_Ads(true);
+    frames(3);
+    ASSERT_EQ(engine->arrayList.size(), 1u);
+    rt.createObject("Controller_Main").addComponent<Controller_Main>();
+    EXPECT_FALSE(engine->is_banner);
+    EXPECT_TRUE(engine->arrayList.empty());
+    EXPECT_EQ(Controller_StaticValues::currentGameState, Controller_StaticValues::NONE);
 }
 
 }  // namespace

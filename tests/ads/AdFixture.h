@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AdStatics.h"
 #include "FakeAdNetworks.h"
 #include "ads/AdCoVideoAdCalling.h"
 #include "ads/AdEngine.h"
@@ -33,12 +34,7 @@ struct AdFixture : ::testing::Test {
     InternetReachability reach = InternetReachability::ViaLocalAreaNetwork;
 
     AdFixture() {
-        AdEngine::ResetStatics();
-        VanticAds::AdsManager::ResetStatics();
-        AdLoading::ResetStatics();
-        AdCoVideoAdCalling::ResetStatics();
-        Vantic_Analytics::ResetStatics();
-        Controller_StaticValues::ResetStatics();
+        resetAdStatics();
         prefs = &rt.addService(SettingsStore::inMemory(rt.log()));
         networks = &rt.addService(std::make_unique<FakeAdNetworks>());
         rt.addService(std::make_unique<Screen>(1280, 720));

@@ -139,3 +139,38 @@ TEST_F(AdFixture, PayingVideoStartedBeforeAnInterstitialPaysNothing) {
 
 }  // namespace
 }  // namespace taxi::test
+
+namespace taxi::test {
+namespace {
+
+TEST_F(AdFixture, VendorUnitEventsGoToAnalytics) {
+    auto& events = networks->fakeAnalytics->events;
+    EXPECT_EQ(events.front(), "gameStart");
+    EXPECT_TRUE(networks->fakeAnalytics->performance);
+    ASSERT_EQ(networks->fakeAnalytics->sceneHandlers.size(), 1u);
+    networks->fakeAnalytics->sceneHandlers[0]("Scene_MainMenu");
+    EXPECT_EQ(events.back(), "Scene Change|Scene Name=Scene_MainMenu|time_elapsed=0.000000");
+
+    struct Case {
+        VendorAdsCompletion end;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {VendorAdsCompletion::Completed, {":Load ", ":Show ", ":OnVanticAdsShowStart ", ":OnVanticAdsShowComplete "}},
+        {VendorAdsCompletion::Skipped, {":Load ", ":Show ", ":OnVanticAdsShowStart "}},
+    };
+    for (const Case& c : cases) {
+        configure({}, {}, {3});
+        networks->fakeVendor->completion = c.end;
+        events.clear();
+        engine->videoAd();
+        frames(4);
+        std::vector<std::string> expected;
+        for (const auto& r : c.reports) expected.push_back("Vantic Ads Callback|AdUnitID_ANDROID=Rewarded_Android " + r);
+        EXPECT_EQ(events, expected);
+        engine->videoadPriority.clear();
+    }
+}
+
+}  // namespace
+}  // namespace taxi::test

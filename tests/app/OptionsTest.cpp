@@ -40,12 +40,22 @@ TEST(Options, RefusesWhatItDoesNotUnderstand) {
         {{"--frames", "-3"}, "bad value for --frames: -3"},
         {{"--seconds", "nan"}, "bad value for --seconds: nan"},
         {{"--headless=yes"}, "option --headless takes no value"},
-        {{"--size", "10x10"}, "bad value for --size: 10x10"},
+        {{"--size", "10x10"}, "bad value for --size: 10x10 (each side 64 to 4096 pixels)"},
+        // A frame is read back into a picture, and pictures stop at 4096 a side.
+        {{"--size", "4097x64"}, "bad value for --size: 4097x64 (each side 64 to 4096 pixels)"},
+        {{"--size", "64x8192"}, "bad value for --size: 64x8192 (each side 64 to 4096 pixels)"},
         {{"--seconds", "1", "--frames", "2"}, "use either --seconds or --frames"},
         {{"--scene", ""}, "bad value for --scene: "},
         {{"--quality", "ultra"}, "bad value for --quality: ultra"},
     };
     for (const Case& c : cases) EXPECT_EQ(parseOptions(c.args).error, c.error) << c.args.front();
+}
+
+TEST(Options, TakesTheLargestFrameAPictureHolds) {
+    const ParseResult r = parseOptions({"--size", "4096x64"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.width, 4096);
+    EXPECT_EQ(r.options.height, 64);
 }
 
 TEST(Options, UsageListsEveryFlag) {

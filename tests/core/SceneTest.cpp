@@ -13,6 +13,25 @@ public:
     int& destroyed_;
 };
 
+struct Clock : Service {};
+struct FastClock : Clock {};
+struct Radio : Service {};
+
+TEST(Scene, ServicesAreFoundByTypeAndFoundAgainAfterEachAdd) {
+    // Lookups are remembered per type: an add must not leave a stale answer.
+    Runtime rt;
+    EXPECT_EQ(rt.service<Clock>(), nullptr);
+    FastClock& fast = rt.addService(std::make_unique<FastClock>());
+    EXPECT_EQ(rt.service<Clock>(), &fast);  // the base type finds the derived service
+    EXPECT_EQ(rt.service<FastClock>(), &fast);
+    EXPECT_EQ(rt.service<Radio>(), nullptr);
+    Radio& radio = rt.addService(std::make_unique<Radio>());
+    EXPECT_EQ(rt.service<Radio>(), &radio);
+    EXPECT_EQ(rt.service<Clock>(), &fast);
+    const Runtime& constant = rt;
+    EXPECT_EQ(constant.service<const Radio>(), &radio);
+}
+
 TEST(Scene, LoadHappensAtTheEndOfTheFrameAndKeepsKeptAliveObjects) {
     Runtime rt;
     int destroyed = 0;

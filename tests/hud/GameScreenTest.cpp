@@ -67,6 +67,9 @@ struct Steering : GameScreenFixture {
         EXPECT_EQ(S::currentControl, sensor ? 1 : 2);
         EXPECT_EQ(object("UI Root/GamePlay/LeftControls/TouchControl").activeSelf(), !sensor);
         EXPECT_EQ(active("UI Root/menu_ControlOption/Control_Option/control_1"), sensor);
+        // Alone, the buttons' choice sits in the middle.
+        const float x = object("UI Root/menu_ControlOption/Control_Option/control_2").transform().localPosition().x;
+        EXPECT_EQ(x == 0, !sensor);
         screen->Clicked_JoyStick();
         screen->Clicked_Tilt();
         EXPECT_EQ(S::currentControl, sensor ? 1 : 2);
@@ -277,6 +280,26 @@ TEST_F(GameScreen, DialogsAnswerTheKeyboardAndTheGamepad) {
     frames(1);
     key(Key::Escape);  // back: the main menu
     EXPECT_NE(rt.find("Menu"), nullptr);
+}
+
+// The bonus prompts stand on a dark backing wider than their longest text,
+// drawn under the text, so they read on a light sky as well as on the road.
+TEST_F(GameScreen, PromptsStandOnADarkBacking) {
+    build();
+    frames(1);
+    for (const char* prompt : {"ScorePrompt", "TimerPrompt", "MoneyPrompt"}) {
+        const std::string path = std::string("UI Root/Prompts/") + prompt;
+        GameObject& o = object(path.c_str());
+        ASSERT_GE(o.childCount(), 2) << prompt;
+        const auto* backing = o.child(0)->getComponent<Sprite>();
+        ASSERT_NE(backing, nullptr) << prompt;
+        EXPECT_EQ(o.child(1)->name(), "Label");
+        const Color c = backing->color();
+        EXPECT_LT(0.3f * c.r + 0.6f * c.g + 0.1f * c.b, 0.2f) << prompt;
+        EXPECT_GT(c.a, 0.7f) << prompt;
+        const auto* label = o.child(1)->getComponent<Label>();
+        EXPECT_GT(backing->size().x, 0.6f * label->fontSize() * 14) << prompt;  // "GOT 150 BONUS"
+    }
 }
 
 TEST_F(GameScreen, RestartResetsWhatItNamesAndReloadsAfterASecond) {

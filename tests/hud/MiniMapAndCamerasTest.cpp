@@ -4,7 +4,10 @@
 
 #include "hud/CamSmoothFollow.h"
 #include "hud/CarCamera.h"
+#include "content/CityPlan.h"
+#include "content/GameScreenArt.h"
 #include "hud/MiniMapScript.h"
+#include "platform/render/Image.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
 #include "support/GameScreenFixture.h"
@@ -76,6 +79,38 @@ TEST_F(MiniMap, DrawsOnlyDuringPlayWithLayeredIcons) {
     pick->setActive(false);
     frames(1);
     EXPECT_EQ(quads(), phaseOne - 1);
+}
+
+// The taxi's marker is drawn after the points, so a point never hides it.
+TEST_F(MiniMap, TheTaxisMarkerIsDrawnOnTop) {
+    GameObject& taxi = rt.createObject("Taxi");
+    taxi.transform().setPosition({100, 0, 400});  // on the pick-up point
+    map->player = &taxi;
+    auto marker = std::make_shared<Texture>(4, 4, colors::kWhite);
+    map->playerIcon.normal.background = marker;
+    S::currentGameState = S::GAME_PLAY;
+    map->currentNumber = 3;
+    map->time = -100;
+    frames(1);
+    const auto& drawn = gui->offlineCanvas().quads();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back().texture, marker.get());
+}
+
+// The map's picture shows the roads: light bands where the road lines run.
+TEST(MiniMapArt, TheBackgroundShowsTheRoads) {
+    const auto bg = miniMapArt::background();
+    const Image& img = bg->image();
+    const float scale = static_cast<float>(img.width()) / city::kSize;
+    const auto brightness = [&](float x, float y) {
+        const Rgba8 p = img.at(static_cast<int>(x * scale), static_cast<int>((city::kSize - y) * scale));
+        return p.r + p.g + p.b;
+    };
+    for (const float line : city::kRoadLines)
+        if (line > 50 && line < 450) {
+            // On the road, then inside the block beside it.
+            EXPECT_GT(brightness(line, 130), brightness(line + 40, 130) + 120) << "road " << line;
+        }
 }
 
 TEST(CarCameraView, FieldOfViewWidensWithSpeed) {

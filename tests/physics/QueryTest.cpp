@@ -1,6 +1,7 @@
 // Ray, line and sphere casts: hit values, layer masks, trigger handling,
 // compound bodies, meshes, sorting and bad input.
 #include <cmath>
+#include <functional>
 
 #include "PhysicsTestSupport.h"
 #include "platform/physics/MeshCollider.h"
@@ -70,6 +71,46 @@ TEST_F(QueryTest, MasksAndTriggerHandlingChooseWhatIsHit) {
     }
 }
 
+TEST_F(QueryTest, CastsSeeWhatGameCodeMovedOrRelayeredSinceTheLastCast) {
+    // Casts sync only what changed: each way of changing a static collider
+    // must reach the world, also twice in a row without a read in between.
+    GameObject& holder = runtime.createObject("Holder");
+    Collider& box = target("Box", 10, 0);
+    box.gameObject().setParent(&holder);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}, hit));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float distance;  // along +z from the origin; < 0: no hit on layer 0
+    };
+    const Case cases[] = {
+        {"moved itself", [&] { box.transform().setPosition({0, 0, 20}); }, 19},
+        {"moved twice without a read", [&] {
+             box.transform().setPosition({0, 0, 30});
+             box.transform().setPosition({0, 0, 15});
+         }, 14},
+        {"its parent moved", [&] { holder.transform().setPosition({0, 0, -5}); }, 9},
+        {"parent and then itself", [&] {
+             holder.transform().setPosition({0, 0, 0});
+             box.transform().setLocalPosition({0, 0, 25});
+         }, 24},
+        {"another layer", [&] { box.gameObject().setLayer(8); }, -1},
+        {"back on layer 0", [&] { box.gameObject().setLayer(0); }, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const bool any = physics.raycast({0, 0, 0}, {0, 0, 1}, hit, 100, 1u << 0);
+        ASSERT_EQ(any, c.distance >= 0);
+        if (any) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        }
+        steps(1);  // and the same after a physics step
+        ASSERT_EQ(physics.raycast({0, 0, 0}, {0, 0, 1}, hit, 100, 1u << 0), c.distance >= 0);
+    }
+}
+
 TEST_F(QueryTest, LayerNamesMakeMasks) {
     physics.layers().setName(8, "CAR");
     target("Car", 10, physics.layers().layerOf("CAR"));
@@ -104,6 +145,42 @@ TEST_F(QueryTest, SphereCastTouchesWhatARayMisses) {
     EXPECT_NEAR(hit.distance, 9 - std::sqrt(0.25f - 0.16f), 0.04f);
     EXPECT_EQ(hit.gameObject().name(), "Post");
     EXPECT_FALSE(physics.sphereCast({1.4f, 0, 0}, 0.5f, {0, 0, 1}, hit, 8.5f));
+}
+
+TEST_F(QueryTest, SphereCastsOnBodyLayersMeetTheBodiesPartsButNotTheOneTheyStartIn) {
+    // Cars on layer 8 only: the cast tests the bodies themselves.
+    auto car = [&](const char* name, float z, float turn) {
+        GameObject& o = runtime.createObject(name);
+        o.transform().setPositionAndRotation({0, 0, z}, math::euler(0, turn, 0));
+        o.addComponent<Rigidbody>().setKinematic(true);
+        for (const float dz : {-1.0f, 1.0f}) {
+            GameObject& part = runtime.createObject(dz < 0 ? "Rear" : "Front", &o);
+            part.setLayer(8);
+            part.transform().setLocalPosition({0, 0, dz});
+            part.addComponent<BoxCollider>().setSize({2, 1, 2});
+        }
+    };
+    car("Own", 0, 0);
+    car("Ahead", 12, 90);  // turned: its parts lie across the way, side by side
+    steps(1);
+    struct Case { Vec3 from; float radius, reach; const char* hit; const char* part; float distance; };
+    const Case cases[] = {
+        // From inside "Own": it is not reported; "Ahead" (1 m half width once turned) is met at z = 11.
+        {{0, 0, 0}, 0.5f, 20, "Ahead", nullptr, 11 - 0.5f},
+        {{0, 0, 0}, 0.5f, 10, nullptr, nullptr, 0},
+        // From outside both: the rear face of "Own"'s rear part at z = -2.
+        {{0, 0, -6}, 1, 10, "Own", "Rear", 4 - 1},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool any = physics.sphereCast(c.from, c.radius, {0, 0, 1}, hit, c.reach, 1u << 8);
+        ASSERT_EQ(any, c.hit != nullptr) << c.from.z << " " << c.reach;
+        if (!any) continue;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_EQ(hit.gameObject().parent()->name(), c.hit);
+        if (c.part) EXPECT_EQ(hit.gameObject().name(), c.part);
+        EXPECT_NEAR(hit.normal.z, -1, 1e-4f);
+    }
 }
 
 TEST_F(QueryTest, RaycastAllListsHitsNearestFirst) {

@@ -218,6 +218,21 @@ TEST(SunViewProjection, CentresTheFocusAndSnapsItToWholeTexels) {
     EXPECT_GT(glm::length(Vec2(m * fixedPoint) - Vec2(moved * fixedPoint)), 0.05f);
 }
 
+TEST(CameraFieldOfView, PortraitViewsAreAsWideAsASquareOne) {
+    Runtime runtime;
+    Camera& camera = runtime.createObject("Camera").addComponent<Camera>();
+    camera.setFieldOfView(60);
+    EXPECT_FLOAT_EQ(camera.verticalFieldOfView(16.0f / 9), 60);
+    EXPECT_FLOAT_EQ(camera.verticalFieldOfView(1), 60);
+    // A point 30 degrees to the side, at the edge of a square 60-degree view.
+    const Vec3 side(std::tan(glm::radians(30.0f)), 0, 1);
+    for (float aspect : {1.0f, 0.75f, 1080.0f / 2340}) {
+        const Vec4 clip = camera.projectionMatrix(aspect) * camera.viewMatrix() * Vec4(side, 1);
+        EXPECT_NEAR(std::abs(clip.x / clip.w), 1, 1e-3f) << aspect;
+    }
+    EXPECT_FLOAT_EQ(camera.verticalFieldOfView(0.1f), Camera::kMaxPortraitFieldOfView);
+}
+
 TEST(GraphicsQuality, NamesAndLevelsRoundTrip) {
     QualitySettings settings;
     for (GraphicsQuality q : {GraphicsQuality::Low, GraphicsQuality::Medium, GraphicsQuality::High}) {

@@ -150,5 +150,63 @@ TEST_F(OffscreenRender, FogBlendsDistantSurfacesIntoTheFogColour) {
     EXPECT_LT(farC.r, 0.05f);
 }
 
+TEST(OffscreenReadBack, AScreenshotRunReadsBackOnlyTheFrameItWrites) {
+    Runtime runtime;
+    RendererOptions options;
+    options.window.offscreen = true;
+    options.window.width = 96;
+    options.window.height = 64;
+    options.screenshotPath = ::testing::TempDir() + "readback-last.png";
+    auto made = Renderer::create(options, runtime.log());
+    ASSERT_NE(made, nullptr) << "offscreen GL is needed for these tests";
+    Renderer& renderer = runtime.addService(std::move(made));
+    GameObject& o = runtime.createObject("Camera");
+    auto& cam = o.addComponent<Camera>();
+    cam.setClearFlags(ClearFlags::SolidColor);
+    cam.setBackgroundColor({1, 0, 0, 1});
+    for (int i = 0; i < 3; ++i) runtime.frame(1.0f / 60);
+    EXPECT_TRUE(renderer.lastFrame().empty()) << "frames that are not written are not read back";
+
+    renderer.captureNextFrame();
+    runtime.frame(1.0f / 60);
+    ASSERT_FALSE(renderer.lastFrame().empty());
+    EXPECT_GT(toColor(renderer.lastFrame().at(10, 10)).r, 0.95f);
+
+    // A frame that ends the run is read back without being asked for.
+    cam.setBackgroundColor({0, 0, 1, 1});
+    runtime.frame(1.0f / 60);
+    EXPECT_GT(toColor(renderer.lastFrame().at(10, 10)).r, 0.95f) << "not the last frame yet";
+    runtime.quit();
+    runtime.frame(1.0f / 60);
+    EXPECT_GT(toColor(renderer.lastFrame().at(10, 10)).b, 0.95f);
+    renderer.finishFrames();
+}
+
+TEST(OffscreenReadBack, AFrameWiderThanAPictureGivesItsTopLeftPart) {
+    Runtime runtime;
+    RendererOptions options;
+    options.window.offscreen = true;
+    options.window.width = Image::kMaxSide + 1;
+    options.window.height = 64;
+    auto made = Renderer::create(options, runtime.log());
+    ASSERT_NE(made, nullptr) << "offscreen GL is needed for these tests";
+    Renderer& renderer = runtime.addService(std::move(made));
+    renderer.setCaptureFrames(true);
+    GameObject& o = runtime.createObject("Camera");
+    auto& cam = o.addComponent<Camera>();
+    cam.setClearFlags(ClearFlags::SolidColor);
+    cam.setBackgroundColor({0, 1, 0, 1});
+    runtime.frame(1.0f / 60);
+
+    const Image& frame = renderer.lastFrame();
+    ASSERT_EQ(frame.width(), Image::kMaxSide);
+    ASSERT_EQ(frame.height(), 64);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{Image::kMaxSide - 1, 63}}) {
+        const Color c = toColor(frame.at(x, y));
+        EXPECT_GT(c.g, 0.95f) << x << "," << y;
+        EXPECT_LT(c.r, 0.05f) << x << "," << y;
+    }
+}
+
 }  // namespace
 }  // namespace taxi

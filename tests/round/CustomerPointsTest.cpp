@@ -77,6 +77,31 @@ TEST_F(CustomerPoints, StoppingInsideBoardsDrivingThroughDoesNot) {
     EXPECT_TRUE(drop->isNew);
 }
 
+// Standing in a point behind the pause menu or after the round boards and
+// delivers nobody; play resumed, the customer gets in.
+TEST_F(CustomerPoints, NobodyBoardsOrIsDeliveredOutsidePlay) {
+    for (const auto state : {S::GAME_PAUSE, S::GAME_OVER}) {
+        S::currentGameState = state;
+        spawnCar({0, 0, 0});
+        for (int i = 0; i < 5; ++i) moveCar(Vec3(0));
+        EXPECT_TRUE(pick->gameObject().activeSelf());
+        EXPECT_EQ(S::currentCustomerCount, 0);
+        rt.destroyImmediate(*taxi);
+    }
+    pickDrop->ActivateDropPoint(1007);
+    S::currentGameState = S::GAME_OVER;
+    const int money = S::currentMoney;
+    spawnCar({40, 0, 0});
+    for (int i = 0; i < 5; ++i) moveCar(Vec3(0));
+    EXPECT_EQ(S::currentMoney, money);
+    EXPECT_TRUE(drop->gameObject().activeSelf());
+    rt.destroyImmediate(*taxi);
+    S::currentGameState = S::GAME_PLAY;
+    spawnCar({0, 0, 0});
+    for (int i = 0; i < 5; ++i) moveCar(Vec3(0));
+    EXPECT_FALSE(pick->gameObject().activeSelf());
+}
+
 TEST_F(CustomerPoints, OnlyAColliderOnTheCarBoards) {
     spawnCar({0, 0, 0}, "Van");
     for (int i = 0; i < 5; ++i) moveCar(Vec3(0));

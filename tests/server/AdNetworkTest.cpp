@@ -72,6 +72,18 @@ TEST(AdNetwork, SettingsDecideFillNoFillAndErrorPerNetwork) {
   EXPECT_NE(six.body.find("seconds=6\n"), std::string::npos);
 }
 
+TEST(AdNetwork, BadAdnetSettingsAreSkippedWithAWarning) {
+  const auto parsed = server::parseConfig("[adnet]\nfill = 150\nerror = -1\nvideo_seconds = 0\nsize = 3\n"
+                                          "[adnet x]\nfill = 10\n[adnet 4]\nerror = 20\n");
+  EXPECT_EQ(parsed.warnings.size(), 6u);
+  const server::AdNetRule three = parsed.config.adnetFor("3"), four = parsed.config.adnetFor("4");
+  EXPECT_EQ(three.fill, 100);
+  EXPECT_EQ(three.error, 0);
+  EXPECT_EQ(three.videoSeconds, 15);
+  EXPECT_EQ(four.error, 20);
+  EXPECT_EQ(four.fill, 100);
+}
+
 TEST(AdNetwork, AdsComeFromTheAppsFeedWithoutTheAskingGame) {
   const Settings s = settingsOf("[feed 1053]\ngames = 1053 1048\n");
   for (uint64_t n = 1; n <= 3; ++n) {

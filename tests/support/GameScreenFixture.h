@@ -1,5 +1,5 @@
 // A logic-only game screen: runtime with in-memory settings, input without
-// devices, physics, a 1280 × 720 screen and the UI services without a
+// devices, physics, a 1280 × 720 screen (or another size) and the UI services without a
 // renderer; the start-up scene's global state, flat ground, the taxi and
 // the game screen's "UI Root" with the lower message banner.
 #pragma once
@@ -37,12 +37,13 @@ struct GameScreenFixture : ::testing::Test {
     SettingsStore* prefs = nullptr;
     GameObject* car = nullptr;
     Controller_GUIController* screen = nullptr;
+    int screenW = 1280, screenH = 720;  ///< set before build()
 
     /// `showTutorial` and `controlOptions` pick the screen's start.
     void build(bool showTutorial = false, bool controlOptions = false, bool withCar = true) {
         S::ResetStatics();
         prefs = &rt.addService(SettingsStore::inMemory(rt.log()));
-        rt.addService(std::make_unique<Screen>(1280, 720));
+        rt.addService(std::make_unique<Screen>(screenW, screenH));
         input = &rt.addService(std::make_unique<Input>(false));
         rt.addService(std::make_unique<PhysicsWorld>());
         ui = &rt.addService(std::make_unique<UiSystem>(rt, nullptr));
@@ -76,7 +77,7 @@ struct GameScreenFixture : ::testing::Test {
     [[nodiscard]] Vec2 screenPoint(const char* path) const {
         const Vec3 p = object(path).transform().position();
         const UiRoot* root = rt.find("UI Root")->getComponent<UiRoot>();
-        return root->uiToScreen({p.x, p.y}, 1280, 720);
+        return root->uiToScreen({p.x, p.y}, screenW, screenH);
     }
 };
 

@@ -19,6 +19,7 @@ protected:
         atlas->build();
         bar = atlas->find("bar");
         ui->setAtlas(atlas);
+        ui->setRecordsOffline(true);
     }
     std::span<const DrawQuad> quads() const { return ui->offlineCanvas().quads(); }
     const SpriteInfo* bar = nullptr;

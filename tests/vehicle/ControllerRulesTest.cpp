@@ -224,6 +224,7 @@ TEST_F(VehicleFixture, LeavingTheVehicleCutsTorqueAndHoldsTheHandBrake) {
 
 TEST_F(VehicleFixture, DifferentialRaisesTheOuterWheelsTorque) {
     spawnTaxi();
+    useDefaultSteerCurve();
     seconds(1);
     S::currentControl = 3;  // the axis stays where the test puts it
     controller->horizontalInput = 1;
@@ -240,6 +241,7 @@ TEST_F(VehicleFixture, DifferentialRaisesTheOuterWheelsTorque) {
 
 TEST_F(VehicleFixture, InsideWheelSteersTwentyPercentMore) {
     spawnTaxi();
+    useDefaultSteerCurve();
     frames(2);
     S::isPressed = true;
     S::isRightPressed = false;  // full left

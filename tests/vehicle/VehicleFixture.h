@@ -53,6 +53,9 @@ struct VehicleFixture : ::testing::Test {
         ASSERT_NE(controller, nullptr);
     }
 
+    /// The steer-angle curve of the settings' defaults instead of the garage's steering level.
+    void useDefaultSteerCurve() { controller->_vehicleSettings.angle_x_Velocity = VehicleAdjustmentClassFree{}.angle_x_Velocity; }
+
     void frames(int n) { for (int i = 0; i < n; ++i) rt.frame(kFrame); }
     void seconds(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
     [[nodiscard]] float mph() const { return glm::length(controller->body()->velocity()) * kMph; }

@@ -21,6 +21,11 @@ GuiStyle textStyle(float fontSize, const Color& color, bool bold) {
 
 }  // namespace
 
+AdFrame adFrame(const Gui& gui) {
+    const float w = static_cast<float>(gui.screenWidth()), h = static_cast<float>(gui.screenHeight());
+    return {w, h, std::max(0.5f, h / 720.0f)};
+}
+
 AdPainter::AdPainter() : pixel_(std::make_unique<Texture>(1, 1, colors::kWhite)) {}
 AdPainter::~AdPainter() = default;
 AdPainter::AdPainter(AdPainter&&) noexcept = default;

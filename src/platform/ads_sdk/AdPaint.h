@@ -15,6 +15,12 @@ namespace taxi {
 class Gui;
 class Texture;
 
+/// The GUI pass's screen size and the scale of a layout made for 720 pixels high.
+struct AdFrame {
+    float w, h, s;
+};
+[[nodiscard]] AdFrame adFrame(const Gui& gui);
+
 class AdPainter {
 public:
     AdPainter();

@@ -14,14 +14,18 @@ GameObject::~GameObject() = default;
 
 void GameObject::setLayer(int layer) {
     assert(layer >= 0 && layer < 32);
-    layer_ = std::clamp(layer, 0, 31);
+    const int clamped = std::clamp(layer, 0, 31);
+    if (clamped == layer_) return;
+    layer_ = clamped;
     runtime_.noteSceneChange();
+    transform_.tellWatchers();
 }
 
 void GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     runtime_.componentAttached(c);
 }
 

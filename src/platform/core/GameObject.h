@@ -109,6 +109,9 @@ public:
     }
 
     [[nodiscard]] std::span<const std::unique_ptr<Component>> components() const { return components_; }
+    /// Grows whenever a component is added or removed: lets a module keep
+    /// what it found among the components until the set changes.
+    [[nodiscard]] std::uint32_t componentsVersion() const { return componentsVersion_; }
 
 private:
     friend class Runtime;
@@ -130,6 +133,7 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint32_t componentsVersion_ = 0;
     Transform transform_;
 };
 

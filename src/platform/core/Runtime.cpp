@@ -53,6 +53,7 @@ Runtime::Runtime() : scheduler_(time_), resources_(*this) {
     startBatch_.reserve(256);
     destroyQueue_.reserve(64);
     componentDestroyQueue_.reserve(16);
+    destroyScratch_.reserve(64);
 }
 
 Runtime::~Runtime() { clear(); }
@@ -278,7 +279,9 @@ void disableTree(GameObject& o, std::vector<GameObject*>& order) {
 
 void Runtime::destroyNow(GameObject& object) {
     object.destroyPending_ = true;
-    std::vector<GameObject*> tree;
+    // The scratch list is borrowed: a destroy from inside an onDestroy gets a fresh one.
+    std::vector<GameObject*> tree = std::move(destroyScratch_);
+    tree.clear();
     disableTree(object, tree);
     // onDisable for what was live, then onDestroy for what ever woke.
     for (GameObject* o : tree) {
@@ -302,6 +305,8 @@ void Runtime::destroyNow(GameObject& object) {
     else rootRemoved(object);
     object.parent_ = nullptr;
     freeObject(object);
+    tree.clear();
+    if (tree.capacity() > destroyScratch_.capacity()) destroyScratch_ = std::move(tree);
 }
 
 void Runtime::freeObject(GameObject& object) {
@@ -330,6 +335,7 @@ void Runtime::processDestroys() {
         unregisterHooks(*c);
         components_.remove(c->id_);
         std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        ++o.componentsVersion_;
     }
     componentDestroyQueue_.clear();
 

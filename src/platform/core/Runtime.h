@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -44,13 +45,24 @@ public:
     T& addService(std::unique_ptr<T> service) {
         T& ref = *service;
         services_.push_back(std::move(service));
+        serviceCache_.clear();
         return ref;
     }
+    /// The first service of the type, or null. Found once per type (a cast
+    /// walk), then remembered until a service is added: cheap every frame.
     template <typename T>
     [[nodiscard]] T* service() const {
+        const std::type_info& type = typeid(T);
+        for (const CachedService& c : serviceCache_)
+            if (*c.type == type) return static_cast<T*>(const_cast<void*>(c.service));
+        T* found = nullptr;
         for (const auto& s : services_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                found = t;
+                break;
+            }
+        serviceCache_.push_back({&type, found});
+        return found;
     }
 
     // Scene objects.
@@ -153,6 +165,11 @@ private:
     Scheduler scheduler_;
     Resources resources_;
     std::vector<std::unique_ptr<Service>> services_;
+    struct CachedService {
+        const std::type_info* type;
+        const void* service;  // a T*, or null when there is none
+    };
+    mutable std::vector<CachedService> serviceCache_;
 
     Pool<GameObject> objects_;
     Pool<Component> components_;
@@ -166,6 +183,7 @@ private:
     struct PendingDestroy { ObjectRef object; double at; };
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<GameObject*> destroyScratch_;  // the tree being destroyed
 
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::string activeScene_;

@@ -10,9 +10,38 @@ namespace taxi {
 void Transform::markDirty() {
     ++changeCount_;
     owner_.runtime().noteSceneChange();
-    if (dirty_) return;  // descendants are already dirty
+    if (dirty_) return;  // descendants are already dirty, and their watchers told
     dirty_ = true;
+    tellWatchers();
     for (GameObject* c : owner_.children_) c->transform_.markDirty();
+}
+
+void Transform::tellWatchers() {
+    for (TransformWatcher* w = watchers_; w;) {
+        TransformWatcher* next = w->nextWatcher_;  // a watcher may unwatch while told
+        w->watchedTransformChanged();
+        w = next;
+    }
+}
+
+void TransformWatcher::watch(Transform& t) {
+    if (watched_ == &t) return;
+    unwatch();
+    watched_ = &t;
+    nextWatcher_ = t.watchers_;
+    t.watchers_ = this;
+    t.refresh();  // clean, so that its next move is told
+}
+
+void TransformWatcher::unwatch() {
+    if (!watched_) return;
+    for (TransformWatcher** at = &watched_->watchers_; *at; at = &(*at)->nextWatcher_)
+        if (*at == this) {
+            *at = nextWatcher_;
+            break;
+        }
+    watched_ = nullptr;
+    nextWatcher_ = nullptr;
 }
 
 void Transform::refresh() const {

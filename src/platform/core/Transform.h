@@ -10,8 +10,34 @@
 namespace taxi {
 
 class GameObject;
+class Transform;
 
 enum class Space { Self, World };
+
+/// Told when a watched transform changes, so a module that mirrors the scene
+/// (physics) keeps a list of what changed instead of walking everything. A
+/// move is told once until the transform is read again (position, rotation
+/// or matrix): read it when handling the change, or later moves go untold.
+/// A layer change of the object is always told. Unwatch before destruction.
+class TransformWatcher {
+public:
+    virtual void watchedTransformChanged() = 0;
+    /// Starts watching (one transform at a time); the transform is read here.
+    void watch(Transform& t);
+    void unwatch();
+    [[nodiscard]] bool watching() const { return watched_ != nullptr; }
+
+protected:
+    TransformWatcher() = default;
+    ~TransformWatcher() { unwatch(); }
+    TransformWatcher(const TransformWatcher&) = delete;
+    TransformWatcher& operator=(const TransformWatcher&) = delete;
+
+private:
+    friend class Transform;
+    Transform* watched_ = nullptr;
+    TransformWatcher* nextWatcher_ = nullptr;
+};
 
 class Transform {
 public:
@@ -79,8 +105,10 @@ public:
 
 private:
     friend class GameObject;
+    friend class TransformWatcher;
     void markDirty();
     void refresh() const;
+    void tellWatchers();
 
     GameObject& owner_;
     Vec3 localPosition_{0};
@@ -90,6 +118,7 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     std::uint32_t changeCount_ = 0;
+    TransformWatcher* watchers_ = nullptr;
 };
 
 }  // namespace taxi

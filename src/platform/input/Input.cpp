@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <SDL.h>
 
@@ -11,6 +12,21 @@ namespace taxi {
 namespace {
 
 constexpr float kGravity = 9.80665f;
+
+constexpr std::pair<int, PadButton> kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, PadButton::A},
+    {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+    {SDL_CONTROLLER_BUTTON_X, PadButton::X},
+    {SDL_CONTROLLER_BUTTON_Y, PadButton::Y},
+    {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
+    {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::LeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::RightShoulder},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::DpadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DpadDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::DpadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::DpadRight},
+};
 
 Key fromScancode(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
@@ -197,7 +213,9 @@ void Input::handleSdl(const SDL_Event& e, Runtime& runtime) {
         break;
     case SDL_SENSORUPDATE:
         if (deviceSensor_ && e.sensor.which == SDL_SensorGetInstanceID(deviceSensor_))
-            sensorG_ = Vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]) / kGravity;
+            // A phone held in landscape, its top edge to the left, reads its own
+            // axes (x right, y to the top edge, z out) as the pad's frame below.
+            sensorG_ = Vec3(e.sensor.data[1], e.sensor.data[2], e.sensor.data[0]) / kGravity;
         break;
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis < static_cast<int>(PadAxis::Count)) {
@@ -207,25 +225,10 @@ void Input::handleSdl(const SDL_Event& e, Runtime& runtime) {
         }
         break;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A: setPadButton(PadButton::A, down); break;
-        case SDL_CONTROLLER_BUTTON_B: setPadButton(PadButton::B, down); break;
-        case SDL_CONTROLLER_BUTTON_X: setPadButton(PadButton::X, down); break;
-        case SDL_CONTROLLER_BUTTON_Y: setPadButton(PadButton::Y, down); break;
-        case SDL_CONTROLLER_BUTTON_BACK: setPadButton(PadButton::Back, down); break;
-        case SDL_CONTROLLER_BUTTON_START: setPadButton(PadButton::Start, down); break;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: setPadButton(PadButton::LeftShoulder, down); break;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: setPadButton(PadButton::RightShoulder, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: setPadButton(PadButton::DpadUp, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: setPadButton(PadButton::DpadDown, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: setPadButton(PadButton::DpadLeft, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: setPadButton(PadButton::DpadRight, down); break;
-        default: break;
-        }
+    case SDL_CONTROLLERBUTTONUP:
+        for (const auto& [sdl, ours] : kPadButtons)
+            if (e.cbutton.button == sdl) setPadButton(ours, e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
-    }
     default: break;
     }
 }

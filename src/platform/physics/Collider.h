@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/physics/PhysicsLink.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -73,8 +74,10 @@ private:
     bool shapeDirty_ = true;
     bool refusedLogged_ = false;
     int syncedLayer_ = -1;
+    int staticLayer_ = -1;  // counted in the world's static layers while static
     std::uint32_t syncedChange_ = 0;
     std::int32_t worldIndex_ = -1;  // slot in the world's collider list
+    PhysicsLink link_;
 };
 
 }  // namespace taxi

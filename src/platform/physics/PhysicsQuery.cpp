@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/core/GameObject.h"
+#include "platform/physics/BoxSweep.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleSimulation.h"
 
 namespace taxi {
@@ -33,6 +36,14 @@ struct CastFilter {
     LayerMask mask;
     bool triggers;
 
+    /// Before the narrow phase: objects with no layer in the mask, and
+    /// triggers when they are not wanted, are never tested.
+    bool reaches(const btBroadphaseProxy* proxy) const {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!triggers && !o->hasContactResponse()) return false;
+        return (VehicleSimulation::layerBitsOf(world, o) & mask) != 0;
+    }
+
     Collider* accept(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info, int& triangle) const {
         triangle = -1;
         Collider* c = VehicleSimulation::colliderOf(world, o, childIndex(info, &triangle));
@@ -42,9 +53,75 @@ struct CastFilter {
     }
 };
 
+struct BoxPart {
+    BoxSweepHit hit;
+    int child;  // compound child index, -1 for a plain box
+};
+constexpr int kMaxBoxParts = 8;
+
+/// The exact hits of a ball (radius 0: a ray) moving from → to on an object
+/// made of boxes (one, or a compound of a few); -1 when some part needs
+/// Bullet's general test. Boxes the ball overlaps at the start are not hit,
+/// as in Bullet's sweep.
+int boxParts(const btCollisionObject& o, const btVector3& from, const btVector3& to, float radius,
+             std::span<BoxPart, kMaxBoxParts> parts) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& pose = o.getWorldTransform();
+    int found = 0;
+    auto test = [&](const btCollisionShape* s, const btTransform& at, int child) {
+        if (s->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        BoxSweepHit hit;
+        switch (sweepBallAgainstBox(at, static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin(), from, to,
+                                    radius, hit)) {
+            case BoxSweepResult::Unsure: return false;
+            case BoxSweepResult::Face: parts[static_cast<std::size_t>(found++)] = {hit, child}; return true;
+            default: return true;
+        }
+    };
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (compound->getNumChildShapes() > kMaxBoxParts) return -1;
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            if (!test(compound->getChildShape(i), pose * compound->getChildTransform(i), i)) return -1;
+    } else if (!test(shape, pose, -1)) {
+        return -1;
+    }
+    return found;
+}
+
+/// Hands the exact hits of a ray or ball on a box object to the callback;
+/// false when Bullet must test the object.
+template <typename Callback>
+bool reportBoxes(const btCollisionObject& o, const btVector3& from, const btVector3& to, float radius, Callback& cb) {
+    BoxPart parts[kMaxBoxParts];
+    const int n = boxParts(o, from, to, radius, parts);
+    if (n < 0) return false;
+    for (int i = 0; i < n; ++i) {
+        const BoxPart& p = parts[i];
+        if (p.hit.fraction >= cb.m_closestHitFraction) continue;
+        btCollisionWorld::LocalShapeInfo info{-1, p.child};
+        btCollisionWorld::LocalShapeInfo* shapeInfo = p.child >= 0 ? &info : nullptr;
+        if constexpr (std::is_base_of_v<btCollisionWorld::RayResultCallback, Callback>) {
+            btCollisionWorld::LocalRayResult r(&o, shapeInfo, p.hit.normal, p.hit.fraction);
+            cb.addSingleResult(r, true);
+        } else {
+            btCollisionWorld::LocalConvexResult r(&o, shapeInfo, p.hit.normal, p.hit.point, p.hit.fraction);
+            cb.addSingleResult(r, true);
+        }
+    }
+    return true;
+}
+
 class ClosestRay : public btCollisionWorld::RayResultCallback {
 public:
-    explicit ClosestRay(const CastFilter& filter) : filter_(filter) {}
+    ClosestRay(const CastFilter& filter, const btVector3& from, const btVector3& to)
+        : filter_(filter), from_(from), to_(to) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!filter_.reaches(proxy) || !btCollisionWorld::RayResultCallback::needsCollision(proxy)) return false;
+        // Boxes are answered exactly here (Bullet asks through a const callback; the hits are ours).
+        return !reportBoxes(*static_cast<const btCollisionObject*>(proxy->m_clientObject), from_, to_, 0,
+                            *const_cast<ClosestRay*>(this));
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int triangle = -1;
         Collider* c = filter_.accept(r.m_collisionObject, r.m_localShapeInfo, triangle);
@@ -62,12 +139,18 @@ public:
 
 private:
     const CastFilter& filter_;
+    btVector3 from_, to_;
 };
 
 class AllRays : public btCollisionWorld::RayResultCallback {
 public:
     AllRays(const CastFilter& filter, std::span<RaycastHit> hits, const Vec3& origin, const Vec3& dir, float length)
         : filter_(filter), hits_(hits), origin_(origin), dir_(dir), length_(length) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!filter_.reaches(proxy) || !btCollisionWorld::RayResultCallback::needsCollision(proxy)) return false;
+        return !reportBoxes(*static_cast<const btCollisionObject*>(proxy->m_clientObject), toBt(origin_),
+                            toBt(origin_ + dir_ * length_), 0, *const_cast<AllRays*>(this));
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int triangle = -1;
         Collider* c = filter_.accept(r.m_collisionObject, r.m_localShapeInfo, triangle);
@@ -102,6 +185,9 @@ private:
 class ClosestSweep : public btCollisionWorld::ConvexResultCallback {
 public:
     explicit ClosestSweep(const CastFilter& filter) : filter_(filter) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter_.reaches(proxy) && btCollisionWorld::ConvexResultCallback::needsCollision(proxy);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         int triangle = -1;
         Collider* c = filter_.accept(r.m_hitCollisionObject, r.m_localShapeInfo, triangle);
@@ -125,6 +211,9 @@ class Overlaps : public btCollisionWorld::ContactResultCallback {
 public:
     Overlaps(const CastFilter& filter, const btCollisionObject* probe, std::span<Collider*> out)
         : filter_(filter), probe_(probe), out_(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter_.reaches(proxy) && btCollisionWorld::ContactResultCallback::needsCollision(proxy);
+    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
                              const btCollisionObjectWrapper* b, int partB, int indexB) override {
         if (cp.getDistance() > 0) return 0;
@@ -165,8 +254,9 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     if (!castInput(origin, direction, maxDistance, dir, length)) return false;
     syncFromScene();
     const CastFilter filter{*this, mask, hitsTriggers(triggers)};
-    ClosestRay cb(filter);
-    world_->rayTest(toBt(origin), toBt(origin + dir * length), cb);
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * length);
+    ClosestRay cb(filter, from, to);
+    world_->rayTest(from, to, cb);
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = origin + dir * hit.distance;
@@ -217,8 +307,32 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
     ClosestSweep cb(filter);
     btSphereShape ball(radius);
     const btQuaternion identity(0, 0, 0, 1);
-    world_->convexSweepTest(&ball, btTransform(identity, toBt(origin)), btTransform(identity, toBt(origin + dir * length)),
-                            cb);
+    const btTransform from(identity, toBt(origin)), to(identity, toBt(origin + dir * length));
+    if ((mask & staticLayers()) == 0) {
+        // Only bodies can be hit: test the few whose bounds meet the swept
+        // box rather than walk the city's tree of static colliders.
+        btVector3 lo = from.getOrigin(), hi = lo;
+        lo.setMin(to.getOrigin());
+        hi.setMax(to.getOrigin());
+        lo -= btVector3(radius, radius, radius);
+        hi += btVector3(radius, radius, radius);
+        const float penetration = world_->getDispatchInfo().m_allowedCcdPenetration;
+        auto sweep = [&](btCollisionObject* o) {
+            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax) || !cb.needsCollision(proxy))
+                return;
+            if (!reportBoxes(*o, from.getOrigin(), to.getOrigin(), radius, cb))
+                btCollisionWorld::objectQuerySingle(&ball, from, to, o, o->getCollisionShape(), o->getWorldTransform(),
+                                                    cb, penetration);
+        };
+        for (Rigidbody* b : bodies_) {
+            if (b->body_ && b->body_->isInWorld()) sweep(b->body_.get());
+            for (Collider* c : b->colliders_)
+                if (c->standalone_) sweep(c->standalone_.get());
+        }
+    } else {
+        world_->convexSweepTest(&ball, from, to, cb);
+    }
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = toGlm(cb.point);

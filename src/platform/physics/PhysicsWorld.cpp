@@ -147,17 +147,20 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings) {
     colliders_.reserve(static_cast<std::size_t>(settings_.expectedColliders));
     bodies_.reserve(256);
     wheels_.reserve(256);
+    changed_.reserve(static_cast<std::size_t>(settings_.expectedColliders) + 256);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     // Components outliving the service must not call back into it.
     for (Collider* c : colliders_) {
+        c->link_.unwatch();
         if (c->standalone_) world_->removeCollisionObject(c->standalone_.get());
         c->world_ = nullptr;
         c->body_ = nullptr;
         c->worldIndex_ = -1;
     }
     for (Rigidbody* b : bodies_) {
+        b->link_.unwatch();
         if (b->body_) world_->removeRigidBody(b->body_.get());
         b->world_ = nullptr;
         b->worldIndex_ = -1;
@@ -193,6 +196,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.worldIndex_ = static_cast<std::int32_t>(colliders_.size());
     colliders_.push_back(&c);
     c.body_ = bodyFor(c);
+    link(c.link_, c.transform(), &c, nullptr);
     colliderChanged(c);
 }
 
@@ -202,13 +206,28 @@ void PhysicsWorld::colliderChanged(Collider& c) {
     if (c.body_) c.body_->shapeDirty_ = true;
 }
 
+void PhysicsWorld::countStatic(Collider& c, int layer) {
+    if (c.staticLayer_ >= 0) --staticColliders_[static_cast<std::size_t>(c.staticLayer_)];
+    c.staticLayer_ = layer;
+    if (layer >= 0) ++staticColliders_[static_cast<std::size_t>(layer)];
+}
+
+LayerMask PhysicsWorld::staticLayers() const {
+    LayerMask mask = 0;
+    for (int i = 0; i < PhysicsLayers::kCount; ++i)
+        if (staticColliders_[static_cast<std::size_t>(i)] > 0) mask |= 1u << i;
+    return mask;
+}
+
 void PhysicsWorld::detachStandalone(Collider& c) {
+    countStatic(c, -1);
     if (!c.standalone_) return;
     world_->removeCollisionObject(c.standalone_.get());
     c.standalone_.reset();
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
+    unlink(c.link_);
     contacts_.forget(&c);
     detachStandalone(c);
     if (Rigidbody* b = c.body_; b && b->compound_ && c.shape_) {
@@ -237,6 +256,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
     b.body_ = std::make_unique<btRigidBody>(info);
     b.body_->setUserPointer(&b);
     b.body_->setUserIndex(kBodyTag);
+    link(b.link_, b.transform(), nullptr, &b);
     const Transform& t = b.transform();
     b.currentPosition_ = b.previousPosition_ = t.position();
     b.currentRotation_ = b.previousRotation_ = t.rotation();
@@ -262,6 +282,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::removeBody(Rigidbody& b) {
+    unlink(b.link_);
     if (b.body_->isInWorld()) world_->removeRigidBody(b.body_.get());
     swapRemove(bodies_, b);
     b.world_ = nullptr;
@@ -330,6 +351,7 @@ void PhysicsWorld::attachStandalone(Collider& c) {
     world_->addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
     c.standalone_ = std::move(object);
     c.syncedChange_ = t.changeCount();
+    if (!c.body_) countStatic(c, c.syncedLayer_);
 }
 
 void PhysicsWorld::rebuildCollider(Collider& c) {
@@ -475,12 +497,35 @@ void PhysicsWorld::teleport(Rigidbody& b) {
     b.interpolatedShown_ = false;
 }
 
+void PhysicsWorld::link(PhysicsLink& l, Transform& t, Collider* c, Rigidbody* b) {
+    l.world = this;
+    l.collider = c;
+    l.body = b;
+    l.queued = false;
+    l.watch(t);
+}
+
+void PhysicsWorld::unlink(PhysicsLink& l) {
+    l.unwatch();
+    if (l.queued) std::erase(changed_, &l);
+    l.queued = false;
+    l.world = nullptr;
+}
+
+void PhysicsWorld::linkChanged(PhysicsLink& l) {
+    if (l.queued) return;
+    l.queued = true;
+    changed_.push_back(&l);
+}
+
+void PhysicsLink::watchedTransformChanged() {
+    if (world) world->linkChanged(*this);
+}
+
 void PhysicsWorld::syncFromScene() {
-    // Nothing moved, changed layer or switched since the last walk: skip it
-    // (casts call this, and a city has thousands of colliders).
-    const std::uint64_t epoch = runtime_ ? runtime_->sceneEpoch() : ~0ull;
-    if (runtime_ && !structureDirty_ && !pendingMoves_ && epoch == syncedEpoch_) return;
-    pendingMoves_ = false;
+    // Only what moved, changed layer or switched since the last sync (casts
+    // call this, and a city has thousands of colliders that never move).
+    if (!structureDirty_ && !pendingMoves_ && changed_.empty()) return;
     if (structureDirty_) {
         structureDirty_ = false;
         for (std::size_t i = 0; i < colliders_.size(); ++i)
@@ -488,45 +533,63 @@ void PhysicsWorld::syncFromScene() {
         for (Rigidbody* b : bodies_)
             if (b->shapeDirty_) rebuildBody(*b);
     }
-    for (Rigidbody* b : bodies_) {
-        Transform& t = b->transform();
-        if (b->hasPendingMove_) {
+    if (pendingMoves_) {
+        pendingMoves_ = false;
+        for (Rigidbody* b : bodies_) {
+            if (!b->hasPendingMove_) continue;
             b->hasPendingMove_ = false;
-            t.setPositionAndRotation(b->pendingPosition_, b->pendingRotation_);
+            // Told to the link: synced below with the other changes.
+            b->transform().setPositionAndRotation(b->pendingPosition_, b->pendingRotation_);
             if (!b->kinematic_) teleport(*b);
         }
-        if (b->kinematic_) {
-            // Bullet derives the kinematic velocity from this pose change.
-            const Quat q = t.rotation();
-            b->body_->setWorldTransform(toBt(t.position() + q * b->centerOfMass_, q));
-            b->syncedChange_ = t.changeCount();
-        } else if (t.changeCount() != b->syncedChange_) {
-            teleport(*b);
-        }
     }
-    for (Collider* c : colliders_) {
-        const int layer = c->gameObject().layer();
-        if (layer != c->syncedLayer_) {
-            c->syncedLayer_ = layer;
-            btCollisionObject* o = c->standalone_ ? c->standalone_.get()
-                                   : (c->body_ && c->body_->body_ ? c->body_->body_.get() : nullptr);
-            if (c->body_ && !c->trigger_) {
-                c->body_->layerBits_ = 0;
-                for (Collider* s : c->body_->colliders_) c->body_->layerBits_ |= 1u << s->gameObject().layer();
-            }
-            if (o && o->getBroadphaseHandle())
-                world_->getPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), dispatcher_.get());
-        }
-        if (!c->standalone_ || c->body_) continue;
-        const Transform& t = c->transform();
-        if (t.changeCount() == c->syncedChange_) continue;
-        c->syncedChange_ = t.changeCount();
-        const Vec3 scale = glm::abs(t.lossyScale());
-        c->standalone_->setWorldTransform(toBt(t.position() + t.rotation() * (c->center_ * scale), t.rotation()));
-        world_->updateSingleAabb(c->standalone_.get());
+    // An index loop: syncing may write transforms, which adds to the list.
+    for (std::size_t i = 0; i < changed_.size(); ++i) {
+        PhysicsLink& l = *changed_[i];
+        l.queued = false;
+        if (l.body) syncBody(*l.body);
+        else if (l.collider) syncCollider(*l.collider);
     }
-    // Taken after the walk: the teleports above write transforms themselves.
-    if (runtime_) syncedEpoch_ = runtime_->sceneEpoch();
+    changed_.clear();
+}
+
+void PhysicsWorld::syncBody(Rigidbody& b) {
+    const Transform& t = b.transform();
+    if (b.kinematic_) {
+        // Bullet derives the kinematic velocity from this pose change.
+        const Quat q = t.rotation();
+        b.body_->setWorldTransform(toBt(t.position() + q * b.centerOfMass_, q));
+        b.syncedChange_ = t.changeCount();
+    } else if (t.changeCount() != b.syncedChange_) {
+        teleport(b);
+    } else {
+        (void)t.position();  // read, so that its next move is told
+    }
+}
+
+void PhysicsWorld::syncCollider(Collider& c) {
+    const int layer = c.gameObject().layer();
+    if (layer != c.syncedLayer_) {
+        c.syncedLayer_ = layer;
+        if (c.staticLayer_ >= 0) countStatic(c, layer);
+        btCollisionObject* o = c.standalone_ ? c.standalone_.get()
+                               : (c.body_ && c.body_->body_ ? c.body_->body_.get() : nullptr);
+        if (c.body_ && !c.trigger_) {
+            c.body_->layerBits_ = 0;
+            for (Collider* s : c.body_->colliders_) c.body_->layerBits_ |= 1u << s->gameObject().layer();
+        }
+        if (o && o->getBroadphaseHandle())
+            world_->getPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), dispatcher_.get());
+    }
+    // Colliders of a body follow the body; their own moves do not matter.
+    if (!c.standalone_ || c.body_) return;
+    const Transform& t = c.transform();
+    const Vec3 p = t.position();  // read, so that its next move is told
+    if (t.changeCount() == c.syncedChange_) return;
+    c.syncedChange_ = t.changeCount();
+    const Vec3 scale = glm::abs(t.lossyScale());
+    c.standalone_->setWorldTransform(toBt(p + t.rotation() * (c.center_ * scale), t.rotation()));
+    world_->updateSingleAabb(c.standalone_.get());
 }
 
 void PhysicsWorld::beginFrame(Runtime& runtime) {

@@ -6,6 +6,7 @@
 // with runtime.service<PhysicsWorld>().
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -33,6 +34,8 @@ namespace taxi {
 class Collider;
 class Rigidbody;
 class Runtime;
+class Transform;
+struct PhysicsLink;
 class WheelCollider;
 
 struct PhysicsSettings {
@@ -105,6 +108,7 @@ private:
     friend class WheelCollider;
     friend class VehicleSimulation;
     friend class FilterCallback;
+    friend struct PhysicsLink;
 
     // Registration from the components' onEnable/onDisable.
     void addCollider(Collider& c);
@@ -116,8 +120,14 @@ private:
     void colliderChanged(Collider& c);
     void bodyChanged(Rigidbody& b);
 
+    void link(PhysicsLink& link, Transform& t, Collider* c, Rigidbody* b);
+    void unlink(PhysicsLink& link);
+    void linkChanged(PhysicsLink& link);
+
     // Step parts.
     void syncFromScene();
+    void syncBody(Rigidbody& b);
+    void syncCollider(Collider& c);
     void rebuildCollider(Collider& c);
     void rebuildBody(Rigidbody& b);
     void readdBody(Rigidbody& b);
@@ -138,6 +148,9 @@ private:
     [[nodiscard]] Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
     [[nodiscard]] std::uint32_t layerBitsOf(const btCollisionObject* object) const;
     [[nodiscard]] bool hitsTriggers(QueryTriggerInteraction q) const;
+    /// Layers that hold static colliders: a cast on none of them needs only the bodies.
+    [[nodiscard]] LayerMask staticLayers() const;
+    void countStatic(Collider& c, int layer);
 
     PhysicsSettings settings_;
     PhysicsLayers layers_;
@@ -155,7 +168,8 @@ private:
     ContactDispatch contacts_;
     bool structureDirty_ = false;
     bool pendingMoves_ = false;            // a body has a movePosition/moveRotation to apply
-    std::uint64_t syncedEpoch_ = ~0ull;    // the runtime's scene epoch at the last sync
+    std::vector<PhysicsLink*> changed_;    // moved or relayered since the last sync
+    std::array<int, PhysicsLayers::kCount> staticColliders_{};  // static colliders per layer
     Runtime* runtime_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/physics/PhysicsLink.h"
 #include "platform/physics/PhysicsTypes.h"
 
 class btRigidBody;
@@ -143,6 +144,7 @@ private:
     std::uint32_t layerBits_ = 0;
     std::uint32_t syncedChange_ = 0;
     std::int32_t worldIndex_ = -1;
+    PhysicsLink link_;
     Vec3 previousPosition_{0}, currentPosition_{0};
     Quat previousRotation_{1, 0, 0, 0}, currentRotation_{1, 0, 0, 0};
     Vec3 pendingPosition_{0};

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/physics/BoxSweep.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTags.h"
@@ -42,13 +43,34 @@ glm::mat3 toGlm3(const btMatrix3x3& m) {
 class GroundSweep : public btCollisionWorld::ClosestConvexResultCallback {
 public:
     GroundSweep(const PhysicsWorld& world, const btCollisionObject* self, LayerMask mask, const btVector3& up,
-                const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), world_(world), self_(self), mask_(mask), up_(up) {}
+                const btVector3& from, const btVector3& to, float radius)
+        : ClosestConvexResultCallback(from, to), world_(world), self_(self), mask_(mask), up_(up), radius_(radius) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o == self_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
-        return ClosestConvexResultCallback::needsCollision(proxy);
+        // Layers the wheel ignores never reach the narrow phase.
+        if ((VehicleSimulation::layerBitsOf(world_, o) & mask_) == 0) return false;
+        if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        // Static boxes (roads, kerbs, pavements) are met on a face almost
+        // always: solved exactly here, the rest goes to Bullet's sweep.
+        if (o->getUserIndex() != kStandaloneTag || o->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+            return true;
+        const auto* box = static_cast<const btBoxShape*>(o->getCollisionShape());
+        BoxSweepHit hit;
+        switch (sweepBallAgainstBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), m_convexFromWorld,
+                                    m_convexToWorld, radius_, hit)) {
+            case BoxSweepResult::Miss: return false;
+            case BoxSweepResult::Overlapping:
+            case BoxSweepResult::Unsure: return true;
+            case BoxSweepResult::Face: break;
+        }
+        if (hit.fraction < m_closestHitFraction) {
+            btCollisionWorld::LocalConvexResult r(o, nullptr, hit.normal, hit.point, hit.fraction);
+            // Bullet asks this through a const callback; the result is ours to keep.
+            const_cast<GroundSweep*>(this)->addSingleResult(r, true);
+        }
+        return false;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -72,12 +94,17 @@ private:
     const btCollisionObject* self_;
     LayerMask mask_;
     btVector3 up_;
+    float radius_;
 };
 
 }  // namespace
 
 Collider* VehicleSimulation::colliderOf(const PhysicsWorld& world, const btCollisionObject* object, int child) {
     return world.colliderOf(object, child);
+}
+
+std::uint32_t VehicleSimulation::layerBitsOf(const PhysicsWorld& world, const btCollisionObject* object) {
+    return world.layerBitsOf(object);
 }
 
 void VehicleSimulation::distributeSprungMass(Rigidbody& rb) {
@@ -179,7 +206,7 @@ void VehicleSimulation::prepare(PhysicsWorld& world, Rigidbody& rb, WheelCollide
     const btVector3 from = toBt(s.top + s.up * r);
     const btVector3 to = toBt(s.top - s.up * reach);
     const LayerMask mask = world.layers().collisionMask(wheel.gameObject().layer());
-    GroundSweep sweep(world, rb.body_.get(), mask, toBt(s.up), from, to);
+    GroundSweep sweep(world, rb.body_.get(), mask, toBt(s.up), from, to, r);
     wheel.probe_->setUnscaledRadius(r);
     const btQuaternion rot = toBt(q);
     world.world_->convexSweepTest(wheel.probe_.get(), btTransform(rot, from),

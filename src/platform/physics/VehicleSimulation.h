@@ -4,6 +4,8 @@
 // and external forces, and finally the net change goes to the body. Internal.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Math.h"
 
 class btCollisionObject;
@@ -25,6 +27,8 @@ public:
 
     /// The collider behind a hit on a Bullet object (compound child index or -1).
     static Collider* colliderOf(const PhysicsWorld& world, const btCollisionObject* object, int child);
+    /// The layers a Bullet object's colliders are on (a body: all of its colliders').
+    static std::uint32_t layerBitsOf(const PhysicsWorld& world, const btCollisionObject* object);
 
 private:
     struct BodyState;

@@ -1,5 +1,8 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
@@ -45,7 +48,15 @@ Mat4 Camera::projectionMatrix(float aspect) const {
         const float h = orthoSize_, w = orthoSize_ * aspect;
         return glm::ortho(-w, w, -h, h, near_, far_);
     }
-    return glm::perspective(glm::radians(fov_), aspect, near_, far_);
+    return glm::perspective(glm::radians(verticalFieldOfView(aspect)), aspect, near_, far_);
+}
+
+float Camera::verticalFieldOfView(float aspect) const {
+    if (aspect >= 1 || aspect <= 0) return fov_;
+    // A portrait view keeps the width a square view of the field of view
+    // would show, so a phone held upright still sees the road ahead.
+    const float widened = 2 * std::atan(std::tan(glm::radians(fov_) / 2) / aspect);
+    return std::min(glm::degrees(widened), kMaxPortraitFieldOfView);
 }
 
 Mat4 Camera::viewProjection(int& w, int& h, Vec4& viewport) const {

@@ -35,7 +35,13 @@ public:
     [[nodiscard]] static Camera* main(const Runtime& runtime);
 
     /// Vertical field of view, degrees.
+    /// Vertical field of view in degrees of a landscape or square view.
     [[nodiscard]] float fieldOfView() const { return fov_; }
+    /// The vertical field of view drawn at an aspect: the field of view, or
+    /// in a portrait view (aspect below 1) wider, so that the view is as wide
+    /// as a square one, up to kMaxPortraitFieldOfView.
+    [[nodiscard]] float verticalFieldOfView(float aspect) const;
+    static constexpr float kMaxPortraitFieldOfView = 110;
     void setFieldOfView(float degrees) { fov_ = math::clamp(degrees, 1.0f, 179.0f); }
     [[nodiscard]] float nearClipPlane() const { return near_; }
     void setNearClipPlane(float metres) { near_ = metres > 1e-4f ? metres : 1e-4f; }

@@ -83,7 +83,10 @@ namespace taxi {
     X(RenderbufferStorageMultisample, PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC) \
     X(BlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC) \
     X(DrawBuffers, PFNGLDRAWBUFFERSPROC) \
-    X(ReadBuffer, PFNGLREADBUFFERPROC)
+    X(ReadBuffer, PFNGLREADBUFFERPROC) \
+    X(FenceSync, PFNGLFENCESYNCPROC) \
+    X(ClientWaitSync, PFNGLCLIENTWAITSYNCPROC) \
+    X(DeleteSync, PFNGLDELETESYNCPROC)
 
 /// One table of GL entry points per context.
 struct GlApi {

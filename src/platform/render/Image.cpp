@@ -7,11 +7,33 @@
 #include <iterator>
 
 #include <stb_image.h>
+
+#include "platform/core/AssetCache.h"
 #include <stb_image_write.h>
 
 #include "platform/core/Log.h"
 
 namespace taxi {
+
+void Image::write(ByteWriter& out) const {
+    out.put<std::int32_t>(width_);
+    out.put<std::int32_t>(height_);
+    out.putArray(std::span<const Rgba8>(pixels_));
+}
+
+bool Image::read(ByteReader& in, Image& picture) {
+    picture = Image();
+    std::int32_t width = 0, height = 0;
+    if (!in.get(width) || !in.get(height) || width < 0 || height < 0 || width > kMaxSide || height > kMaxSide)
+        return false;
+    const auto count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    Image read;
+    if (!in.getArray(read.pixels_, count) || read.pixels_.size() != count) return false;
+    read.width_ = width;
+    read.height_ = height;
+    picture = std::move(read);
+    return true;
+}
 
 Rgba8 toRgba8(const Color& c) {
     auto q = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };

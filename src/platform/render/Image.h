@@ -12,6 +12,8 @@
 
 namespace taxi {
 
+class ByteReader;
+class ByteWriter;
 class Log;
 
 class Image {
@@ -41,6 +43,11 @@ public:
     [[nodiscard]] static Image decode(std::span<const std::uint8_t> bytes, Log& log, std::string_view what);
     /// Reads and decodes a file; empty (with one log line) when it is missing or bad.
     [[nodiscard]] static Image load(const std::filesystem::path& path, Log& log);
+
+    /// The picture as raw bytes for a cache, and back: false (picture left
+    /// empty) for bytes that are not a picture of at most kMaxSide a side.
+    void write(ByteWriter& out) const;
+    [[nodiscard]] static bool read(ByteReader& in, Image& picture);
 
     /// Encodes as PNG; empty for an empty picture.
     [[nodiscard]] std::vector<std::uint8_t> encodePng() const;

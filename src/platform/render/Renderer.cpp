@@ -278,7 +278,6 @@ std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options, Log& 
     if (!g.mesh->valid() || !g.sky->valid() || !g.ui->valid() || !g.depth->valid() || !g.post->valid())
         return nullptr;
     r->screenshotPath_ = options.screenshotPath;
-    r->captureFrames_ = !options.screenshotPath.empty();
     return r;
 }
 
@@ -355,6 +354,9 @@ Renderer::~Renderer() {
         else if (!lastFrame_.writePng(screenshotPath_)) log_.print("screenshot: cannot write ", screenshotPath_.string());
     }
     for (RenderOverlay* o : overlays_) o->rendererGone();
+    // The window, and with it the context, goes after us.
+    for (void* fence : inFlight_)
+        if (fence) gpu_->context->gl.DeleteSync(static_cast<GLsync>(fence));
     gpu_.reset();
 }
 
@@ -435,10 +437,31 @@ void Renderer::render(Runtime& runtime) {
     for (RenderOverlay* overlay : overlays_) overlay->drawOverlay(runtime, canvas_);
     draw2D(width, height);
 
-    if (captureFrames_) readBack(width, height);
+    // Only a frame that may be the last one written is read back: a read
+    // makes this thread wait for the rasteriser.
+    const bool last = captureNext_ || (!screenshotPath_.empty() && runtime.quitRequested());
+    if (captureFrames_ || last) readBack(width, height);
+    captureNext_ = false;
     stats_ = building_;
     window_->swap();
+    paceFrames();
 }
+
+void Renderer::paceFrames() {
+    // A fence after each frame; before sending another, the one from
+    // kFramesInFlight frames ago must be done. Software GL would otherwise
+    // queue frames (and their memory) for as long as the loop outruns it.
+    const GlApi& gl = gpu_->context->gl;
+    void*& slot = inFlight_[nextFence_];
+    if (slot) {
+        gl.ClientWaitSync(static_cast<GLsync>(slot), GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);  // 1 s at most
+        gl.DeleteSync(static_cast<GLsync>(slot));
+    }
+    slot = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    nextFence_ = (nextFence_ + 1) % kFramesInFlight;
+}
+
+void Renderer::finishFrames() { gpu_->context->gl.Finish(); }
 
 const Light* Renderer::sun() const {
     for (const Light* l : lights_)
@@ -874,18 +897,20 @@ void Renderer::draw2D(int width, int height) {
 
 void Renderer::readBack(int width, int height) {
     const GlApi& gl = gpu_->context->gl;
-    if (lastFrame_.width() != width || lastFrame_.height() != height) lastFrame_ = Image(width, height);
-    readScratch_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    // A picture caps each side; a larger drawable (a resized window) gives its top-left part.
+    const int w = std::min(width, Image::kMaxSide), h = std::min(height, Image::kMaxSide);
+    if (lastFrame_.width() != w || lastFrame_.height() != h) lastFrame_ = Image(w, h);
+    readScratch_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readScratch_.data());
+    gl.ReadPixels(0, height - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readScratch_.data());
     // GL rows run bottom to top; pictures top to bottom, and opaque.
     auto px = lastFrame_.pixels();
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = readScratch_.data() + static_cast<std::size_t>(height - 1 - y) * row;
-        Rgba8* dst = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = readScratch_.data() + static_cast<std::size_t>(h - 1 - y) * row;
+        Rgba8* dst = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
         std::memcpy(dst, src, row);
-        for (int x = 0; x < width; ++x) dst[x].a = 255;
+        for (int x = 0; x < w; ++x) dst[x].a = 255;
     }
 }
 

@@ -48,8 +48,10 @@ struct FrameStats {
 
 struct RendererOptions {
     WindowOptions window;
-    /// When set, every frame is read back and the last one is written here as
-    /// PNG when the renderer shuts down (`--screenshot`).
+    /// When set, the last frame is read back and written here as PNG when
+    /// the renderer shuts down (`--screenshot`): the frame loop says which
+    /// frame is the last (captureNextFrame), and a frame that ends the run
+    /// (quit requested) is read back by itself.
     std::filesystem::path screenshotPath;
 };
 
@@ -71,6 +73,15 @@ public:
     [[nodiscard]] const Image& lastFrame() const { return lastFrame_; }
     /// Reads every following frame back into lastFrame().
     void setCaptureFrames(bool on) { captureFrames_ = on; }
+    /// Reads the next frame back into lastFrame() (the last frame of a run).
+    void captureNextFrame() { captureNext_ = true; }
+    /// Waits until the GPU has drawn every frame sent (at the end of a run,
+    /// so that its wall time includes them).
+    void finishFrames();
+
+    /// Frames sent to the GPU and not yet drawn, at most: the loop waits
+    /// for older ones rather than queue frames without bound.
+    static constexpr int kFramesInFlight = 2;
 
     // Registration by the components (while enabled).
     void addCamera(Camera& c);
@@ -113,6 +124,7 @@ private:
     void bindTexture(const Texture* texture, int unit);
     void uploadMesh(const Mesh& mesh);
     void readBack(int width, int height);
+    void paceFrames();
     const RenderSettings* findSettings(Runtime& runtime);
 
     std::unique_ptr<Window> window_;  // first member: its context outlives the GPU objects below
@@ -132,6 +144,9 @@ private:
     std::vector<std::uint8_t> readScratch_;
     std::filesystem::path screenshotPath_;
     bool captureFrames_ = false;
+    bool captureNext_ = false;
+    void* inFlight_[kFramesInFlight] = {};  // GL fences of the last frames sent (GLsync)
+    int nextFence_ = 0;
     const QualitySettings* quality_ = nullptr;
     bool qualityLooked_ = false;
     bool shadowOn_ = false;

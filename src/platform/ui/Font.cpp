@@ -6,6 +6,7 @@
 
 #include <stb_truetype.h>
 
+#include "platform/core/AssetCache.h"
 #include "platform/core/Log.h"
 
 namespace taxi {
@@ -23,7 +24,29 @@ struct Font::Baked {
 
 Font::~Font() = default;
 
-std::shared_ptr<Font> Font::load(const std::filesystem::path& path, Log& log) {
+namespace {
+
+// The baked glyph table and coverage, as the cache keeps them.
+std::vector<std::uint8_t> bakedBytes(std::span<const stbtt_packedchar> chars, std::span<const unsigned char> alpha) {
+    ByteWriter w;
+    w.putArray(chars);
+    w.putArray(alpha);
+    return std::move(w.bytes());
+}
+
+bool readBaked(std::span<const std::uint8_t> bytes, std::span<stbtt_packedchar> chars, std::vector<unsigned char>& alpha) {
+    ByteReader r(bytes);
+    std::vector<stbtt_packedchar> table;
+    if (!r.getArray(table, chars.size()) || table.size() != chars.size() || !r.getArray(alpha, alpha.size()) ||
+        alpha.size() != static_cast<std::size_t>(kAtlasSide) * kAtlasSide || !r.done())
+        return false;
+    std::copy(table.begin(), table.end(), chars.begin());
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Font> Font::load(const std::filesystem::path& path, Log& log, AssetCache* cache) {
     std::shared_ptr<Font> font(new Font());
     font->atlas_ = std::make_shared<Texture>();
     std::ifstream in(path, std::ios::binary);
@@ -34,19 +57,26 @@ std::shared_ptr<Font> Font::load(const std::filesystem::path& path, Log& log) {
         return font;
     }
     std::vector<unsigned char> alpha(static_cast<std::size_t>(kAtlasSide) * kAtlasSide);
-    stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, alpha.data(), kAtlasSide, kAtlasSide, 0, 2, nullptr)) {
-        log.print("font ", path.string(), ": cannot bake; text will not show");
-        return font;
-    }
-    // Oversampling keeps text crisp when it is drawn smaller than it was baked.
-    stbtt_PackSetOversampling(&pack, 2, 2);
-    const int ok = stbtt_PackFontRange(&pack, bytes.data(), 0, kBakeSize, static_cast<int>(kFirst), kGlyphs,
-                                       baked->chars.data());
-    stbtt_PackEnd(&pack);
-    if (!ok) {
-        log.print("font ", path.string(), ": glyphs do not fit the atlas; text will not show");
-        return font;
+    // The same file bakes the same: the entry is named by the file and its length.
+    const std::string entry = "font-" + path.stem().string() + "-" + std::to_string(bytes.size());
+    const auto stored = cache ? cache->load(entry) : std::nullopt;
+    if (!stored || !readBaked(*stored, baked->chars, alpha)) {
+        alpha.assign(alpha.size(), 0);
+        stbtt_pack_context pack;
+        if (!stbtt_PackBegin(&pack, alpha.data(), kAtlasSide, kAtlasSide, 0, 2, nullptr)) {
+            log.print("font ", path.string(), ": cannot bake; text will not show");
+            return font;
+        }
+        // Oversampling keeps text crisp when it is drawn smaller than it was baked.
+        stbtt_PackSetOversampling(&pack, 2, 2);
+        const int ok = stbtt_PackFontRange(&pack, bytes.data(), 0, kBakeSize, static_cast<int>(kFirst), kGlyphs,
+                                           baked->chars.data());
+        stbtt_PackEnd(&pack);
+        if (!ok) {
+            log.print("font ", path.string(), ": glyphs do not fit the atlas; text will not show");
+            return font;
+        }
+        if (cache) cache->store(entry, bakedBytes(baked->chars, alpha));
     }
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&baked->info, &ascent, &descent, &gap);

@@ -17,6 +17,7 @@
 
 namespace taxi {
 
+class AssetCache;
 class Log;
 
 class Font {
@@ -25,8 +26,9 @@ public:
     static constexpr float kBakeSize = 48;
     static constexpr char32_t kFirst = 32, kLast = 255;
 
-    /// Loads and bakes; never null (an unusable font draws nothing).
-    static std::shared_ptr<Font> load(const std::filesystem::path& path, Log& log);
+    /// Loads and bakes; never null (an unusable font draws nothing). With a
+    /// cache the baked atlas is read from it, or stored in it once baked.
+    static std::shared_ptr<Font> load(const std::filesystem::path& path, Log& log, AssetCache* cache = nullptr);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

@@ -36,9 +36,18 @@ void Gui::runPass(Runtime& runtime, Canvas2D& canvas) {
     skin_.reset();
     color_ = colors::kWhite;
     groups_.clear();
+    modal_ = false;
+    for (const TopLayer& layer : topLayers_) modal_ = modal_ || (layer.modal && layer.modal());
     runtime.runGuiPass();
     // Groups left open by a hook end with the pass.
     while (!groups_.empty()) endGroup();
+    inTopLayers_ = true;
+    for (std::size_t i = 0; i < topLayers_.size(); ++i) {
+        topLayers_[i].draw(*this);
+        while (!groups_.empty()) endGroup();
+    }
+    inTopLayers_ = false;
+    ui_.setPointerBlocked(modal_);
     canvas_ = nullptr;
     runtime_ = nullptr;
 }
@@ -86,8 +95,18 @@ void Gui::drawStyle(const Rect& s, const GuiStyle& style, bool active, std::stri
     layoutText(*font, text, inner, ts, [&](const Rect& g, const Rect& uv) { canvas_->drawRect(font->atlas().get(), g, uv, c); });
 }
 
+int Gui::addTopLayer(std::function<void(Gui&)> draw, std::function<bool()> modal) {
+    topLayers_.push_back({++lastLayerId_, std::move(draw), std::move(modal)});
+    return lastLayerId_;
+}
+
+void Gui::removeTopLayer(int id) {
+    std::erase_if(topLayers_, [id](const TopLayer& l) { return l.id == id; });
+}
+
 bool Gui::interact(const Rect& s, bool& active) {
     active = false;
+    if (modal_ && !inTopLayers_) return false;  // covered by a top layer
     const Input* input = runtime_ ? runtime_->service<Input>() : nullptr;
     if (!input) return false;
     const Pointer& p = input->primaryPointer();

@@ -7,6 +7,7 @@
 // pressed on.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,13 @@ public:
     void beginGroup(const Rect& r, const GuiStyle* style = nullptr);
     void endGroup();
 
+    /// A layer drawn after every GUI hook, in the order added. While its
+    /// `modal` answers true it covers the screen: only top layers' buttons
+    /// answer the pointer and no widget gets it. Remove it before its owner goes
+    /// (not from inside its own draw).
+    int addTopLayer(std::function<void(Gui&)> draw, std::function<bool()> modal);
+    void removeTopLayer(int id);
+
     /// The draw list of the last pass when there is no renderer (tests).
     [[nodiscard]] const Canvas2D& offlineCanvas() const { return offline_; }
 
@@ -63,6 +71,16 @@ private:
     [[nodiscard]] Rect toScreen(const Rect& r) const;
     void drawStyle(const Rect& screen, const GuiStyle& style, bool active, std::string_view text);
     bool interact(const Rect& screen, bool& active);
+
+    struct TopLayer {
+        int id;
+        std::function<void(Gui&)> draw;
+        std::function<bool()> modal;
+    };
+    std::vector<TopLayer> topLayers_;
+    int lastLayerId_ = 0;
+    bool modal_ = false;         // a top layer covers the screen this pass
+    bool inTopLayers_ = false;
 
     UiSystem& ui_;
     Renderer* renderer_;

@@ -21,7 +21,7 @@ class Input;
 class MenuNavigator : public Component {
 public:
     /// Scale of the focused button while the focus is shown.
-    static constexpr float kFocusScale = 1.08f;
+    static constexpr float kFocusScale = 1.12f;
 
     /// Focus order; buttons that are not active are skipped.
     std::vector<Ref<Button>> buttons;

@@ -2,7 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/core/AssetCache.h"
+
 namespace taxi {
+
+namespace {
+void setUp(Texture& t) {
+    t.setWrap(WrapMode::Clamp);
+    t.setFilter(FilterMode::Bilinear);
+    t.setName("sprite atlas");
+}
+}  // namespace
 
 void SpriteAtlas::add(std::string name, Image picture, const Vec4& border) {
     for (Pending& p : pending_)
@@ -69,9 +79,7 @@ bool SpriteAtlas::build(int maxSide) {
         shelf = std::max(shelf, h);
     }
     texture_->setImage(std::move(atlas));
-    texture_->setWrap(WrapMode::Clamp);
-    texture_->setFilter(FilterMode::Bilinear);
-    texture_->setName("sprite atlas");
+    setUp(*texture_);
     pending_.clear();
     return all;
 }
@@ -79,6 +87,36 @@ bool SpriteAtlas::build(int maxSide) {
 const SpriteInfo* SpriteAtlas::find(std::string_view name) const {
     auto it = sprites_.find(name);
     return it == sprites_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::uint8_t> SpriteAtlas::toBytes() const {
+    ByteWriter w;
+    texture_->image().write(w);
+    w.put<std::uint32_t>(static_cast<std::uint32_t>(sprites_.size()));
+    for (const auto& [name, info] : sprites_) {
+        w.putString(name);
+        w.put(info);
+    }
+    return std::move(w.bytes());
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::fromBytes(std::span<const std::uint8_t> bytes) {
+    ByteReader r(bytes);
+    Image sheet;
+    if (!Image::read(r, sheet) || sheet.empty()) return nullptr;
+    std::uint32_t n = 0;
+    if (!r.get(n) || n > 100000) return nullptr;
+    auto atlas = std::make_shared<SpriteAtlas>();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::string name;
+        SpriteInfo info;
+        if (!r.getString(name) || !r.get(info)) return nullptr;
+        atlas->sprites_[std::move(name)] = info;
+    }
+    if (!r.done()) return nullptr;
+    atlas->texture_->setImage(std::move(sheet));
+    setUp(*atlas->texture_);
+    return atlas;
 }
 
 std::vector<std::string> SpriteAtlas::names() const {

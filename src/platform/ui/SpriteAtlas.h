@@ -4,7 +4,9 @@
 #pragma once
 
 #include <map>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,11 @@ public:
     [[nodiscard]] bool contains(std::string_view name) const { return find(name) != nullptr; }
     [[nodiscard]] const std::shared_ptr<Texture>& texture() const { return texture_; }
     [[nodiscard]] std::vector<std::string> names() const;
+
+    /// The built atlas (sheet and sprites) as bytes, and back: null for
+    /// bytes that are not a whole atlas.
+    [[nodiscard]] std::vector<std::uint8_t> toBytes() const;
+    [[nodiscard]] static std::shared_ptr<SpriteAtlas> fromBytes(std::span<const std::uint8_t> bytes);
 
 private:
     struct Pending {

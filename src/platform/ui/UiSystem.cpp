@@ -70,8 +70,8 @@ struct UiSystem::Frame {
 
 UiSystem::UiSystem(Runtime& runtime, Renderer* renderer, const UiOptions& options)
     : runtime_(runtime), renderer_(renderer), offline_(4096) {
-    font_ = Font::load(options.font, runtime.log());
-    boldFont_ = Font::load(options.boldFont, runtime.log());
+    font_ = Font::load(options.font, runtime.log(), options.cache);
+    boldFont_ = Font::load(options.boldFont, runtime.log(), options.cache);
     targets_.reserve(256);
     captures_.reserve(16);
     if (renderer_) renderer_->addOverlay(*this);
@@ -82,14 +82,19 @@ UiSystem::~UiSystem() {
 }
 
 void UiSystem::beginFrame(Runtime& runtime) {
-    layout(runtime);
-    targets_.clear();
-    walkAll(runtime, nullptr);
+    // Nothing changes between the last draw and this frame's input: pointers
+    // meet what was drawn. Without a draw the walk finds the targets here.
+    if (!targetsDrawn_) {
+        layout(runtime);
+        targets_.clear();
+        walkAll(runtime, nullptr);
+    }
+    targetsDrawn_ = false;
     route(runtime);
 }
 
 void UiSystem::render(Runtime& runtime) {
-    if (renderer_) return;  // the renderer calls drawOverlay
+    if (renderer_ || !recordsOffline_) return;  // the renderer calls drawOverlay
     offline_.clear();
     offline_.setSize(screenWidth(runtime), screenHeight(runtime));
     drawOverlay(runtime, offline_);
@@ -99,18 +104,45 @@ void UiSystem::drawOverlay(Runtime& runtime, Canvas2D& canvas) {
     layout(runtime);
     targets_.clear();
     walkAll(runtime, &canvas);
+    targetsDrawn_ = true;
+}
+
+const UiSystem::Parts& UiSystem::partsOf(const GameObject& o) {
+    const SlotId id = o.id();
+    if (parts_.size() <= id.index) parts_.resize(id.index + 1);
+    Parts& p = parts_[id.index];
+    if (p.object == id && p.version == o.componentsVersion()) return p;
+    p = Parts{};
+    p.object = id;
+    p.version = o.componentsVersion();
+    const auto components = o.components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component* comp = components[i].get();
+        if (!p.root) p.root = dynamic_cast<const UiRoot*>(comp);
+        if (!p.anchor) p.anchor = dynamic_cast<const UiAnchor*>(comp);
+        if (auto* wdg = dynamic_cast<Widget*>(comp)) {
+            if (i < 32) p.widgets |= 1u << i;
+            if (!p.first) p.first = wdg;
+            if (auto* panel = dynamic_cast<Panel*>(wdg)) {
+                p.panel = panel;
+                p.view = dynamic_cast<ScrollView*>(panel);
+            }
+        } else if (auto* tc = dynamic_cast<TouchCollider*>(comp)) p.collider = tc;
+        else if (auto* b = dynamic_cast<Button*>(comp)) p.button = b;
+    }
+    return p;
 }
 
 void UiSystem::layout(Runtime& runtime) {
     const int w = screenWidth(runtime), h = screenHeight(runtime);
     for (GameObject* root : runtime.roots()) {
         if (!root->activeInHierarchy()) continue;
-        const UiRoot* ui = root->getComponent<UiRoot>();
+        const UiRoot* ui = partsOf(*root).root;
         if (!ui) continue;
         const Vec2 size = ui->uiSize(w, h);
         auto place = [&](auto&& self, GameObject& o) -> void {
             if (!o.activeInHierarchy()) return;
-            if (const auto* a = o.getComponent<UiAnchor>(); a && a->enabled()) {
+            if (const auto* a = partsOf(o).anchor; a && a->enabled()) {
                 const Vec2 p = a->point(size);
                 const Vec3 world = root->transform().transformPoint(Vec3(p, 0));
                 const Vec3 now = o.transform().position();
@@ -127,10 +159,10 @@ void UiSystem::walkAll(Runtime& runtime, Canvas2D* canvas) {
     const int w = screenWidth(runtime), h = screenHeight(runtime);
     for (GameObject* root : runtime.roots()) {
         if (!root->activeInHierarchy()) continue;
-        const UiRoot* ui = root->getComponent<UiRoot>();
+        const UiRoot* ui = partsOf(*root).root;
         if (!ui) continue;
         root_ = ui;
-        pixelsPerUnit_ = ui->pixelsPerUnit(h);
+        pixelsPerUnit_ = ui->pixelsPerUnit(w, h);
         rootInverse_ = glm::inverse(affine2D(root->transform().localToWorldMatrix()));
         // Root units (y up, centre origin) to screen pixels (y down, top-left origin).
         toScreen_ = glm::mat3(glm::vec3(pixelsPerUnit_, 0, 0), glm::vec3(0, -pixelsPerUnit_, 0),
@@ -146,22 +178,12 @@ void UiSystem::visit(GameObject& o, const Frame& parent, Canvas2D* canvas) {
     const glm::mat3 local = rootInverse_ * affine2D(o.transform().localToWorldMatrix());
     Frame frame = parent;
 
-    Widget* first = nullptr;
-    Panel* panel = nullptr;
-    ScrollView* view = nullptr;
-    TouchCollider* collider = nullptr;
-    Button* button = nullptr;
-    for (const auto& c : o.components()) {
-        Component* comp = c.get();
-        if (auto* wdg = dynamic_cast<Widget*>(comp)) {
-            if (!first) first = wdg;
-            if (auto* p = dynamic_cast<Panel*>(wdg)) {
-                panel = p;
-                view = dynamic_cast<ScrollView*>(p);
-            }
-        } else if (auto* tc = dynamic_cast<TouchCollider*>(comp)) collider = tc;
-        else if (auto* b = dynamic_cast<Button*>(comp)) button = b;
-    }
+    const Parts& parts = partsOf(o);
+    Widget* const first = parts.first;
+    Panel* const panel = parts.panel;
+    ScrollView* const view = parts.view;
+    TouchCollider* const collider = parts.collider;
+    Button* const button = parts.button;
     if (first) frame.tint.a *= first->alpha();
     if (button && button->pressed() && button->isActiveAndEnabled()) {
         // Pressed: this subtree shrinks about the button's origin and darkens.
@@ -185,8 +207,14 @@ void UiSystem::visit(GameObject& o, const Frame& parent, Canvas2D* canvas) {
 
     if (canvas) {
         WidgetDrawContext ctx{*canvas, *this, toScreen, frame.tint};
-        for (const auto& c : o.components())
-            if (auto* wdg = dynamic_cast<Widget*>(c.get()); wdg && wdg->enabled()) wdg->draw(ctx);
+        const auto components = o.components();
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            const bool isWidget = i < 32 ? (parts.widgets >> i & 1u) != 0
+                                         : dynamic_cast<Widget*>(components[i].get()) != nullptr;
+            if (!isWidget) continue;
+            auto* wdg = static_cast<Widget*>(components[i].get());
+            if (wdg->enabled()) wdg->draw(ctx);
+        }
     }
     if (collider && collider->enabled() && (first || collider->area())) {
         const Rect area = collider->area() ? *collider->area() : first->localRect();
@@ -243,6 +271,12 @@ GameObject* UiSystem::hitTest(const Vec2& screen) const {
 }
 
 void UiSystem::route(Runtime& runtime) {
+    if (pointerBlocked_) {
+        for (Capture& c : captures_)
+            if (Button* b = c.button.get()) b->release(false);
+        captures_.clear();
+        return;
+    }
     const Input* input = runtime.service<Input>();
     if (!input) return;
     for (const Pointer& p : input->pointers()) {

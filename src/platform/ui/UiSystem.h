@@ -24,11 +24,18 @@ class Renderer;
 class ScrollView;
 class SpriteAtlas;
 class TouchCollider;
+class UiAnchor;
 class UiRoot;
+class Widget;
+class Panel;
+
+class AssetCache;
 
 struct UiOptions {
     std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::filesystem::path boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    /// Where the baked fonts are kept between runs (optional; must outlive the constructor call).
+    AssetCache* cache = nullptr;
 };
 
 class UiSystem : public Service, public RenderOverlay {
@@ -52,12 +59,20 @@ public:
     [[nodiscard]] const std::shared_ptr<Font>& font() const { return font_; }
     [[nodiscard]] const std::shared_ptr<Font>& boldFont() const { return boldFont_; }
 
-    /// The draw list of the last frame when there is no renderer (tests).
+    /// The draw list of the last frame when there is no renderer and
+    /// recording is on (tests); otherwise nothing is painted without a renderer.
     [[nodiscard]] const Canvas2D& offlineCanvas() const { return offline_; }
+    void setRecordsOffline(bool on) { recordsOffline_ = on; }
     /// The top-most switched-on touch collider's object under a screen point, or null.
     [[nodiscard]] GameObject* hitTest(const Vec2& screen) const;
 
+    /// While set, no widget gets the pointers (something covers the whole
+    /// screen); presses in progress end without a click.
+    void setPointerBlocked(bool blocked) { pointerBlocked_ = blocked; }
+    [[nodiscard]] bool pointerBlocked() const { return pointerBlocked_; }
+
 private:
+    bool pointerBlocked_ = false;
     struct Target {
         GameObject* object;
         std::array<Vec2, 4> corners;  // screen quad
@@ -74,6 +89,21 @@ private:
         bool dragging;
     };
     struct Frame;
+    // What the walks need among an object's components, found once per
+    // change of its component set rather than cast every frame.
+    struct Parts {
+        SlotId object;
+        std::uint32_t version = 0;
+        const UiRoot* root = nullptr;
+        const UiAnchor* anchor = nullptr;
+        Widget* first = nullptr;
+        Panel* panel = nullptr;
+        ScrollView* view = nullptr;
+        TouchCollider* collider = nullptr;
+        Button* button = nullptr;
+        std::uint32_t widgets = 0;  // bit i: component i is a widget
+    };
+    const Parts& partsOf(const GameObject& o);
 
     void layout(Runtime& runtime);
     void walkAll(Runtime& runtime, Canvas2D* canvas);
@@ -88,6 +118,9 @@ private:
     Canvas2D offline_;
     std::vector<Target> targets_;
     std::vector<Capture> captures_;
+    std::vector<Parts> parts_;  // by object slot
+    bool recordsOffline_ = false;
+    bool targetsDrawn_ = false;  // the last draw left this frame's targets
     // Per walk: the root being drawn and the screen it maps to.
     const UiRoot* root_ = nullptr;
     glm::mat3 rootInverse_{1};

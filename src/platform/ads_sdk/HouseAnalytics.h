@@ -1,0 +1,74 @@
+// HouseAnalytics: the vendor's analytics on the house-ad network. Events
+// wait in a bounded queue and go out in batches (by count or by age), one
+// batch at a time; a batch that fails on the way stays queued for a later
+// try, one the service refuses is dropped. While offline the queue keeps the
+// newest `queueLimit` events, and after each failed try it is stored in the
+// settings, so a run that ends offline hands its events to the next one.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/ads_sdk/HouseAdNetworks.h"
+#include "platform/ads_sdk/VendorAnalytics.h"
+
+namespace taxi {
+
+class WebRequest;
+
+class HouseAnalytics : public VendorAnalytics {
+public:
+    static constexpr const char* kEventsPath = "/adnet/events.aspx";
+    /// A batch stays below the service's form size limit.
+    static constexpr std::size_t kMaxBatchBytes = 6000;
+    static constexpr std::size_t kMaxBatchEvents = 64;
+    /// The stored setting that keeps the queue between runs.
+    static constexpr const char* kQueueKey = "ads.analyticsQueue";
+
+    /// `app` and `device` go with every batch.
+    /// Takes over the events a former run stored.
+    HouseAnalytics(HouseAdContext& context, std::string app, std::string device);
+
+    void customEvent(const std::string& name, const Values& values) override;
+    void gameStart() override;
+    void enablePerformanceReporting() override { performance_ = true; }
+    [[nodiscard]] bool performanceReporting() const override { return performance_; }
+    void onSceneLoaded(std::function<void(const std::string&)> handler) override;
+
+    /// Frame step: scene-load notices, performance figures, sending.
+    void tick();
+
+    [[nodiscard]] std::size_t queued() const { return queue_.size(); }
+    [[nodiscard]] std::size_t dropped() const { return dropped_; }
+    [[nodiscard]] bool sending() const { return inFlight_ != nullptr; }
+
+    /// One event line: the escaped name, "t=" seconds since start, then
+    /// "key=value" pieces, all percent-escaped, joined by tabs.
+    [[nodiscard]] static std::string eventLine(const std::string& name, double seconds, const Values& values);
+
+private:
+    void push(std::string line);
+    void send();
+    void finishBatch();
+    void abandonBatch();
+    /// Writes the queue to the settings (removes it there when empty).
+    void storeQueue(bool onlyIfStored);
+
+    HouseAdContext& ctx_;
+    std::string app_, device_;
+    std::deque<std::string> queue_;
+    double oldestAt_ = 0;
+    std::size_t dropped_ = 0;
+    std::shared_ptr<WebRequest> inFlight_;
+    std::size_t inFlightCount_ = 0;
+    double sentAt_ = 0;
+    double retryAt_ = 0;
+    bool performance_ = false;
+    double perfStartedAt_ = -1;
+    std::uint64_t perfFrames_ = 0;
+    std::vector<std::function<void(const std::string&)>> sceneHandlers_;
+    std::string lastScene_;
+};
+
+}  // namespace taxi

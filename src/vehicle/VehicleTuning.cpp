@@ -1,0 +1,29 @@
+#include "vehicle/VehicleTuning.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vehicle/VehicleController.h"
+
+namespace taxi {
+
+namespace {
+// The gearbox gives no torque once the wheels' rim speed passes
+// gears × 50 × speedOfGear rpm·m: 2π/60 m/s each.
+constexpr float kRimSpeedPerGearUnit = 50 * 2 * math::kPi / 60;
+// The gearbox reaches a little past the top speed, so the top speed, not the gearbox, is the limit.
+constexpr float kGearboxReach = 1.1f;
+}  // namespace
+
+void tuneVehicle(VehicleController& vehicle, const VehicleTuning& tuning) {
+    const float top = std::max(tuning.topSpeed, 1.0f);
+    TorqueAdjustmentClassFree& torque = vehicle._vehicleTorque;
+    torque.maxVelocityKMh = static_cast<int>(std::lround(top));
+    const float unitPerMs = vehicle.kind() == VehicleController::Kind::Player ? 2.237f : 3.6f;
+    const float gears = static_cast<float>(std::max(torque.numberOfGears, 1));
+    torque.speedOfGear = kGearboxReach * top / (unitPerMs * gears * kRimSpeedPerGearUnit);
+    vehicle._vehicleSettings.angle_x_Velocity =
+        AnimationCurve{{0, tuning.lockAtRest / kFullLockDegrees}, {top, tuning.lockAtTop / kFullLockDegrees}};
+}
+
+}  // namespace taxi
