@@ -74,9 +74,10 @@ struct Result {
     long long steadyFrames = 0, steadyAllocations = 0;
 };
 
-Result run(const char* scene, bool render, double seconds) {
+// `quality` names the graphics quality of a rendered run.
+Result run(const char* scene, bool render, double seconds, const char* quality = "medium") {
     namespace fs = std::filesystem;
-    const std::string tag = std::to_string(::getpid()) + (render ? "-render" : "-headless");
+    const std::string tag = std::to_string(::getpid()) + (render ? std::string("-render-") + quality : "-headless");
     const fs::path prefs = fs::temp_directory_path() / ("bench-game-" + tag + ".db");
     fs::remove(prefs);
     taxi::Controller_StaticValues::ResetStatics();
@@ -84,6 +85,7 @@ Result run(const char* scene, bool render, double seconds) {
     options.headless = true;
     options.autopilot = true;
     options.prefs = prefs.string();
+    options.quality = quality;
     // A screenshot path is what makes a headless run render, offscreen.
     if (render) options.screenshot = (fs::temp_directory_path() / ("bench-game-" + tag + ".png")).string();
     Result r;
@@ -138,6 +140,12 @@ int main(int argc, char** argv) {
     setenv("ALSOFT_DRIVERS", "null", 0);
     print("Scene_Game, headless, no renderer", run(taxi::kGameScene, false, seconds));
     print("13 physics cars, headless, no renderer", run(kThirteenCars, false, seconds));
-    print("Scene_Game, offscreen 1280 x 720", run(taxi::kGameScene, true, seconds / 4));
+    for (const char* quality : {"low", "medium", "high"}) {
+        const Result r = run(taxi::kGameScene, true, seconds / 4, quality);
+        const std::string what = std::string("Scene_Game, offscreen 1280 x 720, ") + quality;
+        print(what.c_str(), r);
+        // Frames are a fixed 1/60 s of simulated time.
+        std::printf("%-40s %8.1f frames per wall second\n", "", 60 * r.simulated / r.wall);
+    }
     return 0;
 }

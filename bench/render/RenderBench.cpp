@@ -127,8 +127,8 @@ void BM_CityFrame(benchmark::State& state) {
             return;
         }
         for (int i = 0; i < 120; ++i) runtime.frame(1.0f / 60);
-        // Each frame is read back, which waits for it to be drawn: software
-        // GL would otherwise queue frames and time only their submission.
+        // The renderer keeps at most two frames in flight, so this times
+        // drawing them, not only sending them.
         for (auto _ : state) runtime.frame(1.0f / 60);
         state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["draw_calls"] = renderer->stats().drawCalls;
