@@ -134,6 +134,10 @@ TEST_F(StaticValuesFixture, ProgressIsWrittenOnQuitAndOnFocusLoss) {
             run.rt.applicationFocus(true);  // gaining the focus writes nothing
             EXPECT_NE(run.prefs().getInt("currentMoney"), money);
             way.leave(run.rt);
+            // On disk already, while the game still runs: a phone may end it now.
+            Log log;
+            auto reader = SettingsStore::open(file, log);
+            EXPECT_EQ(reader->getInt("currentMoney"), money);
         }
         GameRun next(file);
         EXPECT_EQ(S::currentMoney, money);
