@@ -73,11 +73,12 @@ void buildShowroom(Runtime& rt) {
 
     auto wall = std::make_shared<Material>();
     wall->setMainTexture(wallTexture());
-    wall->setMainTextureScale({10, 1});
-    GameObject& back = meshObject(rt, "Wall_Back", primitives::box({40, 8, 0.3f}), wall);
-    back.transform().setPosition({0, 4, 9});
-    GameObject& side = meshObject(rt, "Wall_Side", primitives::box({0.3f, 8, 40}), wall);
-    side.transform().setPosition({-11, 4, 0});
+    // Tall enough that an upright phone's wider view stays inside the room.
+    wall->setMainTextureScale({10, 2.5f});
+    GameObject& back = meshObject(rt, "Wall_Back", primitives::box({40, 20, 0.3f}), wall);
+    back.transform().setPosition({0, 10, 9});
+    GameObject& side = meshObject(rt, "Wall_Side", primitives::box({0.3f, 20, 40}), wall);
+    side.transform().setPosition({-11, 10, 0});
 
     GameObject& stand = meshObject(rt, "Stand", primitives::cylinder(3.1f, kStandHeight, 48),
                                    colourMaterial(rgb(0x5a6370)));

@@ -33,9 +33,11 @@ constexpr float kPanelMargin = 35;
 constexpr float kPanelY = 25;
 constexpr float kPanelAway = 1150;
 
-Vec2 panelPosition(const Runtime& rt) {
-    const float halfWidth = 0.5f * UiRoot::kDefaultReferenceHeight * static_cast<float>(screenWidth(rt)) /
-                            static_cast<float>(std::max(screenHeight(rt), 1));
+// The garage keeps a landscape layout of this width whole on narrow screens.
+constexpr float kReferenceWidth = 1280;
+
+Vec2 panelPosition(const Runtime& rt, const UiRoot& root) {
+    const float halfWidth = 0.5f * root.uiSize(screenWidth(rt), screenHeight(rt)).x;
     return {halfWidth - kPanelMargin - 0.5f * kPanelSize.x, kPanelY};
 }
 
@@ -183,7 +185,8 @@ void buildOptionCard(UiBuilder& ui, GameObject& panel, const CategoryScreen& s, 
 }
 
 void buildOptionPanel(UiBuilder& ui, GameObject& root, const CategoryScreen& s) {
-    Sprite& box = ui.sprite(s.panel, root, "panel", panelPosition(ui.rt()), kPanelSize, colors::kWhite, true);
+    Sprite& box = ui.sprite(s.panel, root, "panel", panelPosition(ui.rt(), *root.getComponent<UiRoot>()), kPanelSize,
+                             colors::kWhite, true);
     GameObject& panel = box.gameObject();
     ui.sprite("Icon", panel, s.icon, {-188, 206}, {64, 64});
     ui.label("Title", panel, garageCategory(s.category).title, {30, 218}, {360, 40}, 32, kTitle, true,
@@ -223,7 +226,7 @@ void buildBuyPrompt(UiBuilder& ui, GameObject& root) {
 
 GameObject& buildGarageUi(Runtime& rt) {
     GameObject& root = rt.createObject("UI Root");
-    root.addComponent<UiRoot>(UiRoot::kDefaultReferenceHeight);
+    root.addComponent<UiRoot>(UiRoot::kDefaultReferenceHeight).setReferenceWidth(kReferenceWidth);
     Garage& garage = root.addComponent<Garage>();
     const UiSystem* system = rt.service<UiSystem>();
     UiBuilder ui(rt, garageAtlas(system && system->font() ? system->font().get() : nullptr), &garage);
