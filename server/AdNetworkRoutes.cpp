@@ -12,18 +12,19 @@ namespace taxi::server {
 
 namespace {
 
-void send(const RouteContext& ctx, httplib::Response& res, const char* route, PlainAnswer answer) {
+void send(const RouteContext& ctx, HttpResponse& res, const char* route, PlainAnswer answer) {
   if (answer.status >= 400 && answer.status < 500) return reject(ctx, res, answer.status, route, answer.reason);
   res.status = answer.status;
-  res.set_content(std::move(answer.body), "text/plain; charset=utf-8");
+  res.contentType = "text/plain; charset=utf-8";
+  res.body = std::move(answer.body);
 }
 
 }  // namespace
 
-void addAdNetworkRoutes(httplib::Server& server, RouteContext& ctx) {
+void addAdNetworkRoutes(Router& router, RouteContext& ctx) {
   // Requests counted per network, so each network's fill and error shares hold.
   auto counts = std::make_shared<std::array<std::atomic<uint64_t>, 2>>();
-  server.Post("/adnet/ad.aspx", [&ctx, counts](const httplib::Request& req, httplib::Response& res) {
+  router.post("/adnet/ad.aspx", [&ctx, counts](const HttpRequest& req, HttpResponse& res) {
     auto form = parseForm(req.body);
     if (!form) return reject(ctx, res, 400, "adnet ad", form.error());
     const std::string_view network = form.value().get("network");
@@ -31,7 +32,7 @@ void addAdNetworkRoutes(httplib::Server& server, RouteContext& ctx) {
     const auto settings = ctx.config.current();
     send(ctx, res, "adnet ad", houseAdAnswer(form.value(), *settings, ctx.publicUrl(*settings), ordinal));
   });
-  server.Post("/adnet/events.aspx", [&ctx](const httplib::Request& req, httplib::Response& res) {
+  router.post("/adnet/events.aspx", [&ctx](const HttpRequest& req, HttpResponse& res) {
     auto form = parseForm(req.body);
     if (!form) return reject(ctx, res, 400, "adnet events", form.error());
     std::vector<StoredEvent> events;

@@ -12,8 +12,8 @@ constexpr std::size_t kMaxAdFieldBytes = 256;
 
 enum class AdKind { Banner, Inter, Reward };
 
-void adList(RouteContext& ctx, AdKind kind, const char* route, const httplib::Request& req,
-            httplib::Response& res) {
+void adList(RouteContext& ctx, AdKind kind, const char* route, const HttpRequest& req,
+            HttpResponse& res) {
   auto form = parseForm(req.body);
   if (!form) return reject(ctx, res, 400, route, form.error());
   for (const char* key : kAdFields) {
@@ -34,14 +34,14 @@ void adList(RouteContext& ctx, AdKind kind, const char* route, const httplib::Re
 
 }  // namespace
 
-void addAdRoutes(httplib::Server& server, RouteContext& ctx) {
-  server.Get("/android/jsads1.aspx", [&ctx](const httplib::Request&, httplib::Response& res) {
+void addAdRoutes(Router& router, RouteContext& ctx) {
+  router.get("/android/jsads1.aspx", [&ctx](const HttpRequest&, HttpResponse& res) {
     const auto settings = ctx.config.current();
     const std::string& page = settings->config.developerPage;
     sendText(res, page.empty() ? ctx.publicUrl(*settings) + "/links/games.aspx" : page);
   });
   auto route = [&](const char* path, AdKind kind, const char* name) {
-    server.Post(path, [&ctx, kind, name](const httplib::Request& req, httplib::Response& res) {
+    router.post(path, [&ctx, kind, name](const HttpRequest& req, HttpResponse& res) {
       adList(ctx, kind, name, req, res);
     });
   };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ScoreStore.h"
@@ -18,9 +19,14 @@ std::string formatUtc(int64_t us);
 /// country, date. An empty field is written as one space: the client's
 /// separators are runs of "#", so "####" (an empty field) would be read as
 /// part of a separator and shift every field after it.
-std::string formatRow(const ScoreRow& row);
+///
+/// The client takes any row holding "##<its id>##" for its own, so in a row
+/// of another device a text field equal to `askerId` gets a trailing space:
+/// it shows the same but no longer matches.
+std::string formatRow(const ScoreRow& row, std::string_view askerId = {});
 
-/// The whole answer for rows in ranking order.
-std::string formatRows(const std::vector<ScoreRow>& rows);
+/// The whole answer for rows in ranking order, for the device `askerId`
+/// (empty: anonymous).
+std::string formatRows(const std::vector<ScoreRow>& rows, std::string_view askerId = {});
 
 }  // namespace taxi::server

@@ -6,6 +6,7 @@ namespace taxi::server {
 
 std::string usage() {
   return R"(Usage: taxi-services [--listen HOST:PORT] [--db PATH|postgresql://...] [--config FILE]
+                     [--access-log FILE]
 
 The score, ad configuration and link services of the taxi game.
 
@@ -14,9 +15,11 @@ The score, ad configuration and link services of the taxi game.
                       URI such as postgresql://user@host/taxi for several servers
   --config FILE       settings file: ad lists, promoted games, limits; reread
                       when it changes (limits only at start)
+  --access-log FILE   one line per request (default taxi-services-access.log,
+                      rolled over to FILE.1 at access_log_bytes; - for stderr)
   --help              show this text
 
-SIGTERM or SIGINT stops the server after the requests in progress are answered.
+SIGTERM or SIGINT stops the server after every request received is answered.
 )";
 }
 
@@ -51,8 +54,10 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
       o.help = true;
       continue;
     }
-    if (a != "--listen" && a != "--db" && a != "--config") return fail("unknown option " + a);
-    if (i + 1 == args.size()) return fail(a + " needs a value");
+    if (a != "--listen" && a != "--db" && a != "--config" && a != "--access-log") {
+      return fail("unknown option " + a);
+    }
+    if (i + 1 == args.size() || args[i + 1].empty()) return fail(a + " needs a value");
     const std::string& v = args[++i];
     if (a == "--listen") {
       auto listen = parseListen(v);
@@ -61,6 +66,8 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
       o.port = listen.value().second;
     } else if (a == "--db") {
       o.db = v;
+    } else if (a == "--access-log") {
+      o.accessLog = v;
     } else {
       o.config = v;
     }

@@ -13,6 +13,7 @@ struct Options {
   int port = 8080;
   std::string db = "taxi-services.db";
   std::string config;  ///< empty: built-in settings
+  std::string accessLog = "taxi-services-access.log";  ///< "-": stderr
   bool help = false;
 };
 

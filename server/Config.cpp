@@ -158,18 +158,34 @@ class Parser {
       c_.reload = std::chrono::milliseconds(n);
     } else if (key == "body_limit" && readInt(value, 256, 1 << 20, n)) {
       l.bodyBytes = static_cast<std::size_t>(n);
-    } else if (key == "read_timeout_ms" && readInt(value, 10, 600'000, n)) {
-      l.readTimeout = std::chrono::milliseconds(n);
+    } else if (key == "header_limit" && readInt(value, 1024, 1 << 20, n)) {
+      l.headerBytes = static_cast<std::size_t>(n);
+    } else if (key == "header_count" && readInt(value, 8, 1000, n)) {
+      l.headerCount = static_cast<std::size_t>(n);
+    } else if ((key == "request_timeout_ms" || key == "read_timeout_ms") && readInt(value, 10, 600'000, n)) {
+      // The old name bounded each read; its value now bounds the whole request.
+      if (key == "read_timeout_ms") warn("read_timeout_ms is now request_timeout_ms, for the whole request");
+      l.requestTimeout = std::chrono::milliseconds(n);
     } else if (key == "keep_alive_ms" && readInt(value, 10, 600'000, n)) {
       l.keepAlive = std::chrono::milliseconds(n);
     } else if (key == "workers" && readInt(value, 1, 1024, n)) {
       l.workers = static_cast<int>(n);
     } else if (key == "queue" && readInt(value, 1, 65'536, n)) {
       l.queue = static_cast<int>(n);
+    } else if (key == "io_threads" && readInt(value, 1, 64, n)) {
+      l.ioThreads = static_cast<int>(n);
+    } else if (key == "max_connections" && readInt(value, 16, 1'000'000, n)) {
+      l.maxConnections = static_cast<std::size_t>(n);
+    } else if (key == "access_log_bytes" && readInt(value, 4096, 1L << 40, n)) {
+      l.accessLogBytes = static_cast<uint64_t>(n);
+    } else if (key == "trusted_proxies") {
+      l.trustedProxies = words(value);
     } else if (key == "rate_device") {
       if (!readRate(value, l.perDevice)) warn("bad rate_device, want count/seconds");
     } else if (key == "rate_address") {
       if (!readRate(value, l.perAddress)) warn("bad rate_address, want count/seconds");
+    } else if (key == "rate_getscore") {
+      if (!readRate(value, l.perAddressReads)) warn("bad rate_getscore, want count/seconds");
     } else if (key == "rate_keys" && readInt(value, 16, 100'000'000, n)) {
       l.rateKeys = static_cast<std::size_t>(n);
     } else if (key == "board_cap" && readInt(value, 10, 10'000, n)) {

@@ -61,13 +61,23 @@ struct RateRule {
 /// Limits read once at start.
 struct Limits {
   std::size_t bodyBytes = 16 * 1024;
-  std::chrono::milliseconds readTimeout{10'000};
-  std::chrono::milliseconds keepAlive{2'000};
-  int workers = 32;      ///< request threads, also the database connections
-  int queue = 128;       ///< accepted connections waiting for a thread
+  std::size_t headerBytes = 8 * 1024;  ///< request line and headers together
+  std::size_t headerCount = 64;
+  /// From a request's first byte until it is read whole; an answer has as
+  /// long again to be taken by the client.
+  std::chrono::milliseconds requestTimeout{10'000};
+  std::chrono::milliseconds keepAlive{2'000};  ///< idle time before or between requests
+  int workers = 32;      ///< request handler threads, also the database connections
+  int queue = 128;       ///< requests waiting for a worker; beyond that: 503
+  int ioThreads = 2;     ///< threads reading and writing the connections
+  std::size_t maxConnections = 10'000;
   RateRule perDevice{10, std::chrono::milliseconds(60'000)};
   RateRule perAddress{60, std::chrono::milliseconds(60'000)};  // shared by players behind one NAT
+  RateRule perAddressReads{120, std::chrono::milliseconds(60'000)};  ///< getscore per address
   std::size_t rateKeys = 100'000;  ///< devices and addresses tracked at once
+  /// Reverse proxies whose X-Forwarded-For names the client.
+  std::vector<std::string> trustedProxies;
+  uint64_t accessLogBytes = 16ull << 20;  ///< the access log rolls over at this size
 };
 
 struct Config {

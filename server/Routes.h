@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include <httplib.h>
-
 #include "Clock.h"
 #include "ConfigWatcher.h"
+#include "HttpMessage.h"
 #include "Log.h"
 #include "RateLimiter.h"
+#include "Router.h"
 #include "ScoreStore.h"
+#include "ThrottledLog.h"
 
 namespace taxi::server {
 class EventLog;
@@ -24,8 +25,10 @@ struct RouteContext {
   ConfigWatcher& config;
   const Clock& clock;
   const Log& log;
+  const ThrottledLog& rejections;  ///< for lines a flood of bad requests would repeat
   RateLimiter& perDevice;
   RateLimiter& perAddress;
+  RateLimiter& perAddressReads;
   std::string fallbackUrl;  ///< public URL when the settings name none
   BoardSettings board;
   EventLog* events = nullptr;  ///< where analytics batches go; null: they are refused with 503
@@ -37,21 +40,21 @@ struct RouteContext {
 };
 
 /// Answers a bad request: sets the status and a short text body, and logs
-/// one line with the route and reason only (never field values, names,
-/// device identifiers or addresses).
-void reject(const RouteContext& ctx, httplib::Response& res, int status, std::string_view route,
+/// one (throttled) line with the route and reason only (never field values,
+/// names, device identifiers or addresses).
+void reject(const RouteContext& ctx, HttpResponse& res, int status, std::string_view route,
             std::string_view reason);
 
 /// A plain-text answer.
-void sendText(httplib::Response& res, std::string body);
+void sendText(HttpResponse& res, std::string body);
 
 /// savescore and getscore.
-void addScoreRoutes(httplib::Server& server, RouteContext& ctx);
+void addScoreRoutes(Router& router, RouteContext& ctx);
 /// The ad probe and the three priority lists.
-void addAdRoutes(httplib::Server& server, RouteContext& ctx);
+void addAdRoutes(Router& router, RouteContext& ctx);
 /// The house-ad network: ads for the two SDKs and their analytics batches.
-void addAdNetworkRoutes(httplib::Server& server, RouteContext& ctx);
+void addAdNetworkRoutes(Router& router, RouteContext& ctx);
 /// The promotion feed, its pictures, friend links, pages and /healthz.
-void addLinkRoutes(httplib::Server& server, RouteContext& ctx);
+void addLinkRoutes(Router& router, RouteContext& ctx);
 
 }  // namespace taxi::server

@@ -35,7 +35,7 @@ Result<std::string> cleanName(std::string_view raw) {
   name = std::string(truncateCodePoints(name, kMaxNameCodePoints));
   // Cutting can leave a trailing space where the cut met a word gap.
   while (!name.empty() && name.back() == ' ') name.pop_back();
-  if (name.empty()) return fail("empty name");
+  if (name.empty() || !hasVisibleText(name)) return fail("empty name");
   return name;
 }
 

@@ -43,8 +43,9 @@ constexpr std::size_t kMaxDateBytes = 64;
 
 /// The stored form of a player's name: "#", "," and control characters
 /// become spaces, spaces collapse and the ends are trimmed, then the name is
-/// cut to kMaxNameCodePoints. Fails when nothing is left or the text is not
-/// UTF-8. The answer format has no escape for "#" or ",", so a name keeps
+/// cut to kMaxNameCodePoints. Fails when nothing visible is left (only
+/// zero-width characters, direction overrides or a byte-order mark, say) or
+/// the text is not UTF-8. The answer format has no escape for "#" or ",", so a name keeps
 /// exactly what it can be shown with, and the stored name is what every
 /// leaderboard shows.
 [[nodiscard]] Result<std::string> cleanName(std::string_view raw);

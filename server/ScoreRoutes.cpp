@@ -1,4 +1,5 @@
 #include "AnswerFormat.h"
+#include "ClientAddress.h"
 #include "Form.h"
 #include "Leaderboard.h"
 #include "Routes.h"
@@ -6,40 +7,49 @@
 
 namespace taxi::server {
 
-void reject(const RouteContext& ctx, httplib::Response& res, int status, std::string_view route,
+void reject(const RouteContext& ctx, HttpResponse& res, int status, std::string_view route,
             std::string_view reason) {
   res.status = status;
-  res.set_content(std::string(reason) + "\n", "text/plain; charset=utf-8");
-  ctx.log.line(std::string(route) + " " + std::to_string(status) + " " + std::string(reason));
+  res.contentType = "text/plain; charset=utf-8";
+  res.body = std::string(reason) + "\n";
+  ctx.rejections.line(std::string(route) + " " + std::to_string(status) + " " + std::string(reason));
 }
 
-void sendText(httplib::Response& res, std::string body) {
+void sendText(HttpResponse& res, std::string body) {
   res.status = 200;
-  res.set_content(std::move(body), "text/plain; charset=utf-8");
+  res.contentType = "text/plain; charset=utf-8";
+  res.body = std::move(body);
 }
 
 namespace {
 
-void tooMany(const RouteContext& ctx, httplib::Response& res, RateLimiter::Decision d,
-             std::string_view which) {
-  res.set_header("Retry-After", std::to_string(d.retryAfter.count()));
-  reject(ctx, res, 429, "savescore", which);
+// Each limiter's keys carry a prefix, so a device id never meets an address.
+std::string limitKey(char kind, std::string_view text) {
+  std::string key(1, kind);
+  key += text;
+  return key;
 }
 
-void saveScore(RouteContext& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto now = std::chrono::steady_clock::now();
+void tooMany(const RouteContext& ctx, HttpResponse& res, RateLimiter::Decision d,
+             std::string_view route, std::string_view which) {
+  res.setHeader("Retry-After", std::to_string(d.retryAfter.count()));
+  reject(ctx, res, 429, route, which);
+}
+
+void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
+  const auto now = ctx.clock.steadyNow();
   // The address limit comes first so that floods of malformed posts are
   // throttled too, not only well-formed ones.
-  if (auto d = ctx.perAddress.take("a" + req.remote_addr, now); !d.allowed) {
-    return tooMany(ctx, res, d, "address rate limit");
+  if (auto d = ctx.perAddress.take(limitKey('a', addressKey(req.clientAddress)), now); !d.allowed) {
+    return tooMany(ctx, res, d, "savescore", "address rate limit");
   }
   auto form = parseForm(req.body);
   if (!form) return reject(ctx, res, 400, "savescore", form.error());
   auto sub = readSubmission(form.value());
   if (!sub) return reject(ctx, res, 400, "savescore", sub.error());
   const Submission& s = sub.value();
-  if (auto d = ctx.perDevice.take("d" + s.deviceId, now); !d.allowed) {
-    return tooMany(ctx, res, d, "device rate limit");
+  if (auto d = ctx.perDevice.take(limitKey('d', s.deviceId), now); !d.allowed) {
+    return tooMany(ctx, res, d, "savescore", "device rate limit");
   }
   NewScore row;
   row.gameId = s.gameId;
@@ -52,32 +62,36 @@ void saveScore(RouteContext& ctx, const httplib::Request& req, httplib::Response
   row.createdUs = ctx.clock.nowUs();
   auto id = ctx.store.add(row);
   if (!id) {
-    ctx.log.line("savescore: " + id.error());
+    ctx.rejections.line("savescore: " + id.error());  // an outage would log every request
     return reject(ctx, res, 503, "savescore", "storage unavailable");
   }
   sendText(res, "Score saved");
 }
 
-void getScore(RouteContext& ctx, const httplib::Request& req, httplib::Response& res) {
+void getScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
+  const auto now = ctx.clock.steadyNow();
+  if (auto d = ctx.perAddressReads.take(limitKey('r', addressKey(req.clientAddress)), now); !d.allowed) {
+    return tooMany(ctx, res, d, "getscore", "address rate limit");
+  }
   auto form = parseForm(req.body);
   if (!form) return reject(ctx, res, 400, "getscore", form.error());
   auto query = readScoreQuery(form.value());
   if (!query) return reject(ctx, res, 400, "getscore", query.error());
   auto rows = collectRows(ctx.store, query.value(), ctx.clock.nowUs(), ctx.board);
   if (!rows) {
-    ctx.log.line("getscore: " + rows.error());
+    ctx.rejections.line("getscore: " + rows.error());
     return reject(ctx, res, 503, "getscore", "storage unavailable");
   }
-  sendText(res, formatRows(rows.value()));
+  sendText(res, formatRows(rows.value(), query.value().deviceId));
 }
 
 }  // namespace
 
-void addScoreRoutes(httplib::Server& server, RouteContext& ctx) {
-  server.Post("/vantic/games/savescore.aspx",
-              [&ctx](const httplib::Request& req, httplib::Response& res) { saveScore(ctx, req, res); });
-  server.Post("/vantic/games/getscore.aspx",
-              [&ctx](const httplib::Request& req, httplib::Response& res) { getScore(ctx, req, res); });
+void addScoreRoutes(Router& router, RouteContext& ctx) {
+  router.post("/vantic/games/savescore.aspx",
+              [&ctx](const HttpRequest& req, HttpResponse& res) { saveScore(ctx, req, res); });
+  router.post("/vantic/games/getscore.aspx",
+              [&ctx](const HttpRequest& req, HttpResponse& res) { getScore(ctx, req, res); });
 }
 
 }  // namespace taxi::server

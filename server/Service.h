@@ -1,33 +1,33 @@
-// Service: the one HTTP server of taxi-services with every route, its
-// limits and its worker pool.
+// Service: taxi-services as one HTTP server: every route, its rate limits
+// and the transport they are served on.
 #pragma once
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "AccessLog.h"
 #include "Clock.h"
 #include "ConfigWatcher.h"
 #include "Log.h"
 #include "Result.h"
 #include "ScoreStore.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace taxi::server {
 
 struct RouteContext;
 class RateLimiter;
+class Router;
+class HttpServer;
+class ThrottledLog;
+class CachedScoreStore;
 class EventLog;
 
 class Service {
  public:
-  /// The store, settings, clock and log must outlive the service. Limits
-  /// are taken from the settings in force now.
-  Service(ScoreStore& store, ConfigWatcher& config, const Clock& clock, const Log& log);
+  /// The store, settings, clock, log and access log (null: none) must
+  /// outlive the service. Limits are taken from the settings in force now.
+  Service(ScoreStore& store, ConfigWatcher& config, const Clock& clock, const Log& log,
+          AccessLog* access = nullptr);
   ~Service();
   Service(const Service&) = delete;
   Service& operator=(const Service&) = delete;
@@ -35,10 +35,11 @@ class Service {
   /// Binds the listening socket; port 0 picks a free port. Gives the port.
   [[nodiscard]] Result<int> bind(const std::string& host, int port);
 
-  /// Serves until stop(); returns once in-flight requests have finished.
+  /// Serves until stop() has drained: returns once every request received
+  /// has been answered.
   [[nodiscard]] Result<void> run();
 
-  /// Stops accepting; safe from any thread, also before run() started.
+  /// Stops accepting and drains; safe from any thread, also before run().
   void stop();
 
   /// Opens the analytics events file (the settings' events_file is opened
@@ -46,17 +47,15 @@ class Service {
   [[nodiscard]] Result<void> storeEventsIn(const std::string& path);
 
  private:
-  std::unique_ptr<httplib::Server> http_;
-  std::unique_ptr<RateLimiter> perDevice_, perAddress_;
+  std::unique_ptr<CachedScoreStore> store_;
+  std::unique_ptr<ThrottledLog> rejections_;
+  std::unique_ptr<RateLimiter> perDevice_, perAddress_, perAddressReads_;
   std::unique_ptr<RouteContext> ctx_;
   std::unique_ptr<EventLog> events_;
+  // Last, so the transport and its workers go before what the handlers use.
+  std::unique_ptr<Router> router_;
+  std::unique_ptr<HttpServer> http_;
   const Log& log_;
-  bool bound_ = false;
-  // stop() may come before run() has started listening (a signal right
-  // after start); these make it wait for the listener instead of missing it.
-  std::mutex runMutex_;
-  bool stopping_ = false;
-  std::atomic<bool> running_{false};
 };
 
 }  // namespace taxi::server

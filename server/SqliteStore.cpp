@@ -219,6 +219,8 @@ SqliteStore::SqliteStore(std::string path, int connections)
 SqliteStore::~SqliteStore() = default;
 
 Result<std::unique_ptr<ScoreStore>> SqliteStore::open(const std::string& path, int connections) {
+  // Both would give every connection its own throwaway database.
+  if (path.empty() || path == ":memory:") return fail("the SQLite store needs a file name");
   auto first = openConnection(path, true);
   if (!first) return Error{first.error()};
   std::unique_ptr<SqliteStore> store(new SqliteStore(path, connections < 1 ? 1 : connections));

@@ -34,7 +34,42 @@ std::size_t sequenceLength(std::string_view text, std::size_t i) {
   return len;
 }
 
+// The code point of the well-formed sequence of `len` bytes at text[i].
+char32_t decodeAt(std::string_view text, std::size_t i, std::size_t len) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  return cp;
+}
+
+// Code points that show nothing on their own: spaces, zero-width and
+// joining characters, direction marks and overrides, variation selectors,
+// fillers and the byte-order mark.
+bool isBlankCodePoint(char32_t c) {
+  constexpr std::pair<char32_t, char32_t> kBlank[] = {
+      {0x00, 0x20},       {0x7F, 0xA0},       {0xAD, 0xAD},       {0x34F, 0x34F},
+      {0x61C, 0x61C},     {0x115F, 0x1160},   {0x1680, 0x1680},   {0x17B4, 0x17B5},
+      {0x180B, 0x180E},   {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x206F},
+      {0x3000, 0x3000},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+      {0xFFA0, 0xFFA0},   {0xFFF9, 0xFFFB},   {0xE0000, 0xE0FFF},
+  };
+  for (const auto& [lo, hi] : kBlank) {
+    if (c >= lo && c <= hi) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool hasVisibleText(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t len = sequenceLength(text, i);
+    if (len == 0) return false;
+    if (!isBlankCodePoint(decodeAt(text, i, len))) return true;
+    i += len;
+  }
+  return false;
+}
 
 bool isValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {

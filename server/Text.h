@@ -20,6 +20,11 @@ std::string_view truncateCodePoints(std::string_view text, std::size_t maxCodePo
 /// True when `text` holds a C0 or C1 control character or DEL.
 bool hasControlChars(std::string_view text);
 
+/// True when well-formed UTF-8 `text` has a code point that shows something:
+/// not only spaces, zero-width characters, direction marks or overrides,
+/// variation selectors or a byte-order mark.
+bool hasVisibleText(std::string_view text);
+
 /// Makes text safe as a row field: "#", "," and control characters become a
 /// space, runs of spaces collapse to one, and the ends are trimmed. The row
 /// format has no escape, so these characters cannot be kept in any form.

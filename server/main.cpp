@@ -9,6 +9,7 @@
 
 #include "CommandLine.h"
 #include "ConfigWatcher.h"
+#include "HttpServer.h"
 #include "EventLog.h"
 #include "OpenStore.h"
 #include "Service.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  raiseDescriptorLimit();
+
   Log log;
   auto config = ConfigWatcher::start(o.config, log);
   if (!config) {
@@ -48,8 +51,14 @@ int main(int argc, char** argv) {
     log.line(store.error());
     return 1;
   }
+  const uint64_t logCap = config.value()->current()->config.limits.accessLogBytes;
+  auto access = AccessLog::open(o.accessLog, logCap);
+  if (!access) {
+    log.line(access.error());
+    return 1;
+  }
   SystemClock clock;
-  Service service(*store.value(), *config.value(), clock, log);
+  Service service(*store.value(), *config.value(), clock, log, access.value().get());
   if (config.value()->current()->config.eventsFile.empty()) {
     if (auto events = service.storeEventsIn(EventLog::pathFor("", o.db)); !events) log.line(events.error());
   }

@@ -2,10 +2,17 @@
 // Seeds a store with a million scores, starts the service in-process and
 // drives /healthz (the ceiling), getscore and savescore with concurrent
 // keep-alive clients, then prints requests/s, p50/p99 and the ratio to the
-// ceiling.
+// ceiling. getscore runs a second time with hostile connections mixed in:
+// slow ones that send a header byte a second and idle ones that never send
+// anything.
 //
-//   bench_server [--scores N] [--clients N] [--seconds S] [--db PATH|postgresql://...]
+//   bench_server [--scores N] [--clients N] [--seconds S] [--slow N] [--idle N]
+//                [--db PATH|postgresql://...]
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +29,7 @@
 #include <vector>
 
 #include "ConfigWatcher.h"
+#include "HttpServer.h"
 #include "OpenStore.h"
 #include "Service.h"
 
@@ -34,6 +42,8 @@ struct Args {
   long scores = 1'000'000;
   int clients = 64;
   double seconds = 4;
+  int slow = 300;
+  int idle = 2000;
   std::string db;
 };
 
@@ -44,6 +54,8 @@ Args parseArgs(int argc, char** argv) {
     if (key == "--scores") a.scores = std::atol(argv[i + 1]);
     if (key == "--clients") a.clients = std::atoi(argv[i + 1]);
     if (key == "--seconds") a.seconds = std::atof(argv[i + 1]);
+    if (key == "--slow") a.slow = std::atoi(argv[i + 1]);
+    if (key == "--idle") a.idle = std::atoi(argv[i + 1]);
     if (key == "--db") a.db = argv[i + 1];
   }
   return a;
@@ -150,10 +162,56 @@ Phase drive(const char* name, const std::string& url, int clients, double second
   return p;
 }
 
+// Plain loopback connections: `slow` of them send a request header one byte
+// a second and never finish it, the rest never send a byte.
+class HostileConnections {
+ public:
+  HostileConnections(int port, int slow, int idle) : slow_(slow) {
+    for (int i = 0; i < slow + idle; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_port = htons(static_cast<uint16_t>(port));
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        fds_.push_back(fd);
+      } else if (fd >= 0) {
+        ::close(fd);
+      }
+    }
+    const std::string head = "POST /vantic/games/getscore.aspx HTTP/1.1\r\nHost: bench\r\n";
+    for (int i = 0; i < slow_ && i < static_cast<int>(fds_.size()); ++i) {
+      (void)::send(fds_[static_cast<std::size_t>(i)], head.data(), head.size(), MSG_NOSIGNAL);
+    }
+    dripper_ = std::thread([this] {
+      const std::string drip = "X-Slow: 1\r\n";
+      for (std::size_t n = 0; !stop_; ++n) {
+        for (int i = 0; i < slow_ && i < static_cast<int>(fds_.size()); ++i) {
+          (void)::send(fds_[static_cast<std::size_t>(i)], &drip[n % drip.size()], 1, MSG_NOSIGNAL);
+        }
+        for (int t = 0; t < 10 && !stop_; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    });
+  }
+  ~HostileConnections() {
+    stop_ = true;
+    dripper_.join();
+    for (int fd : fds_) ::close(fd);
+  }
+  std::size_t open() const { return fds_.size(); }
+
+ private:
+  const int slow_;
+  std::vector<int> fds_;
+  std::atomic<bool> stop_{false};
+  std::thread dripper_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Args args = parseArgs(argc, argv);
+  raiseDescriptorLimit();  // the hostile phase holds thousands of sockets on both ends
   curl_global_init(CURL_GLOBAL_DEFAULT);
   const auto dir = std::filesystem::temp_directory_path() / ("bench-server-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -161,7 +219,8 @@ int main(int argc, char** argv) {
   const std::string configPath = (dir / "services.conf").string();
   // One client address drives everything, so the per-address limit is lifted.
   std::ofstream(configPath) << "[server]\nworkers = " << args.clients + 8
-                            << "\nqueue = 256\nrate_device = 1000000/1\nrate_address = 1000000/1\n";
+                            << "\nqueue = 256\nrate_device = 1000000/1\nrate_address = 1000000/1\n"
+                            << "rate_getscore = 1000000/1\nkeep_alive_ms = 60000\nrequest_timeout_ms = 60000\n";
 
   Log log([](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); });
   auto config = ConfigWatcher::start(configPath, log);
@@ -187,12 +246,30 @@ int main(int argc, char** argv) {
 
   std::printf("%d concurrent keep-alive clients, %.0f s per endpoint\n\n", args.clients, args.seconds);
   std::vector<Phase> phases;
+  const auto getscoreBody = [](int t, long n) {
+    return "gameid=1093&uid=" + deviceId((t * 7919L + n * 104729L) % kDevices);
+  };
   phases.push_back(drive("GET /healthz", base + "/healthz", args.clients, args.seconds,
                          [](int, long) { return std::string(); }));
   phases.push_back(drive("POST getscore", base + "/vantic/games/getscore.aspx", args.clients,
-                         args.seconds, [](int t, long n) {
-                           return "gameid=1093&uid=" + deviceId((t * 7919L + n * 104729L) % kDevices);
-                         }));
+                         args.seconds, getscoreBody));
+  {
+    // Both ends of every socket live in this process: keep half the
+    // descriptors for the server side and some for the clients and the store.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    const long room = std::max(0L, static_cast<long>(files.rlim_cur) / 2 - args.clients - 128);
+    const int slow = static_cast<int>(std::min<long>(args.slow, room));
+    const int idle = static_cast<int>(std::min<long>(args.idle, room - slow));
+    if (slow + idle < args.slow + args.idle) {
+      std::printf("open-file limit %ld: %d slow and %d idle connections only\n",
+                  static_cast<long>(files.rlim_cur), slow, idle);
+    }
+    HostileConnections hostile(port.value(), slow, idle);
+    std::printf("%zu hostile connections open (%d slow, the rest idle)\n\n", hostile.open(), slow);
+    phases.push_back(drive("getscore+hostile", base + "/vantic/games/getscore.aspx", args.clients,
+                           args.seconds, getscoreBody));
+  }
   phases.push_back(drive("POST savescore", base + "/vantic/games/savescore.aspx", args.clients,
                          args.seconds, [](int t, long n) {
                            return "gameid=1093&name=Bench&score=" + std::to_string((t * 31 + n * 17) % 1'000'000) +

@@ -1,11 +1,13 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <string_view>
 
 #include "platform/render/Image.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/web/WebUrl.h"
 
 namespace taxi {
 
@@ -17,6 +19,9 @@ struct Flag {
     std::string_view help;
     std::function<bool(AppOptions&, const std::string&)> apply;
 };
+
+// Longest run --seconds takes: about 31 years of play, far inside the frame counter.
+constexpr double kMaxSeconds = 1e9;
 
 template <typename T>
 bool parseNumber(const std::string& text, T& out) {
@@ -46,7 +51,7 @@ const std::vector<Flag>& flags() {
         {"--seconds", "N", "run N simulated seconds, then exit",
          [](AppOptions& o, const std::string& v) {
              double s = 0;
-             if (!parseNumber(v, s) || !(s >= 0)) return false;
+             if (!parseNumber(v, s) || !std::isfinite(s) || s < 0 || s > kMaxSeconds) return false;
              o.seconds = s;
              return true;
          }},
@@ -62,7 +67,11 @@ const std::vector<Flag>& flags() {
         {"--prefs", "PATH", "stored settings file",
          [](AppOptions& o, const std::string& v) { o.prefs = v; return !v.empty(); }},
         {"--services", "URL", "base URL of taxi-services",
-         [](AppOptions& o, const std::string& v) { o.services = v; return !v.empty(); }},
+         [](AppOptions& o, const std::string& v) {
+             // A base the service paths are appended to: no query or fragment.
+             o.services = v;
+             return isWebUrl(v) && v.find_first_of("?#") == std::string::npos;
+         }},
         {"--seed", "N", "seed of the random generator",
          [](AppOptions& o, const std::string& v) {
              std::uint64_t n = 0;

@@ -16,6 +16,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/settings/SettingsFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Gui.h"
@@ -91,8 +92,19 @@ HouseAdSettings houseAdSettings(const LaunchOptions& launch) {
 
 }  // namespace
 
+std::filesystem::path settingsPath(const AppOptions& options) {
+    return options.prefs.empty() ? defaultSettingsPath() : std::filesystem::path(options.prefs);
+}
+
+std::string settingsRefusal(const AppOptions& options) {
+    const auto path = settingsPath(options);
+    const SettingsFileCheck check = checkSettingsFile(path);
+    if (check.state != SettingsFileState::Refused) return {};
+    return "\"" + path.string() + "\" cannot hold the settings: it " + check.reason + "; it was left as it is";
+}
+
 void addPlatformServices(Runtime& runtime, const AppOptions& options) {
-    const auto prefs = options.prefs.empty() ? defaultSettingsPath() : std::filesystem::path(options.prefs);
+    const auto prefs = settingsPath(options);
     auto& settings = runtime.addService(SettingsStore::open(prefs, runtime.log()));
     runtime.addService(std::make_unique<AssetCache>(artCacheFolder(prefs), artCacheKey(), runtime.log()));
     auto launch = std::make_unique<LaunchOptions>();

@@ -41,6 +41,10 @@ bool loadScript(const std::string& path, taxi::Script& script) {
 }
 
 int run(taxi::AppOptions options) {
+    if (const std::string refusal = taxi::settingsRefusal(options); !refusal.empty()) {
+        std::fprintf(stderr, "taxi: %s\n", refusal.c_str());
+        return 2;
+    }
     taxi::Script script;
     if (!options.script.empty() && !loadScript(options.script, script)) return 2;
     for (const taxi::ScriptStep& step : script.steps)

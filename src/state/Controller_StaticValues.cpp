@@ -137,10 +137,17 @@ void Controller_StaticValues::update() {
 }
 
 // Closing the window or leaving the app would lose the play since the last save.
-void Controller_StaticValues::onApplicationQuit() { SetPrefabs_All(); }
+// Leaving or losing the focus (a phone may kill the game in the background
+// without another word): write the progress and wait until it is on disk.
+void Controller_StaticValues::onApplicationQuit() { saveAndFlush(); }
 
 void Controller_StaticValues::onApplicationFocus(bool focused) {
-    if (!focused) SetPrefabs_All();
+    if (!focused) saveAndFlush();
+}
+
+void Controller_StaticValues::saveAndFlush() {
+    SetPrefabs_All();
+    if (SettingsStore* store = settings()) (void)store->flush();
 }
 
 void Controller_NonDestructible::start() { runtime().keepAlive(gameObject()); }

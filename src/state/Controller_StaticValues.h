@@ -127,11 +127,13 @@ public:
     void awake() override;
     void start() override;
     void update() override;
-    /// Progress is written when the application ends or loses the focus.
+    /// Progress is written, and waited for on disk, when the application
+    /// ends or loses the focus.
     void onApplicationQuit() override;
     void onApplicationFocus(bool focused) override;
 
 private:
+    void saveAndFlush();
     SettingsStore* settings() const;
     AudioSource* music() const;
 };

@@ -54,11 +54,14 @@ struct GameRun {
     }
 
     /// Frames of `dt` until `done`, letting the sockets work between frames.
+    /// While a transfer runs, a frame waits for the network (returning as
+    /// soon as it moves), so a slow machine does not run out the simulated
+    /// time limits before the services could answer.
     bool step(const std::function<bool()>& done, double seconds, float dt = 0.05f) {
         auto* web = rt.service<WebService>();
         for (double t = 0; t < seconds; t += dt) {
             if (done()) return true;
-            web->pump(std::chrono::milliseconds(5));
+            web->pump(std::chrono::milliseconds(250));
             rt.frame(dt);
         }
         return done();

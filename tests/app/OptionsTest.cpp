@@ -39,6 +39,14 @@ TEST(Options, RefusesWhatItDoesNotUnderstand) {
         {{"--frames", "ten"}, "bad value for --frames: ten"},
         {{"--frames", "-3"}, "bad value for --frames: -3"},
         {{"--seconds", "nan"}, "bad value for --seconds: nan"},
+        {{"--seconds", "inf"}, "bad value for --seconds: inf"},
+        {{"--seconds", "1e300"}, "bad value for --seconds: 1e300"},
+        {{"--seconds", "-0.5"}, "bad value for --seconds: -0.5"},
+        {{"--services", "ftp://127.0.0.1:8080"}, "bad value for --services: ftp://127.0.0.1:8080"},
+        {{"--services", "http://"}, "bad value for --services: http://"},
+        {{"--services", "127.0.0.1:8080"}, "bad value for --services: 127.0.0.1:8080"},
+        {{"--services", "http://user@evil.example"}, "bad value for --services: http://user@evil.example"},
+        {{"--services", "http://h/?x=1"}, "bad value for --services: http://h/?x=1"},
         {{"--headless=yes"}, "option --headless takes no value"},
         {{"--size", "10x10"}, "bad value for --size: 10x10 (each side 64 to 4096 pixels)"},
         // A frame is read back into a picture, and pictures stop at 4096 a side.
@@ -49,6 +57,17 @@ TEST(Options, RefusesWhatItDoesNotUnderstand) {
         {{"--quality", "ultra"}, "bad value for --quality: ultra"},
     };
     for (const Case& c : cases) EXPECT_EQ(parseOptions(c.args).error, c.error) << c.args.front();
+}
+
+TEST(Options, TakesTheLongestRunsAndEveryServiceAddressForm) {
+    const ParseResult longRun = parseOptions({"--seconds", "1e9"});
+    ASSERT_EQ(longRun.error, "");
+    EXPECT_DOUBLE_EQ(*longRun.options.seconds, 1e9);
+    for (const char* url : {"https://scores.example.org", "http://127.0.0.1:8080/", "HTTP://[::1]:9/base"}) {
+        const ParseResult r = parseOptions({"--services", url});
+        EXPECT_EQ(r.error, "") << url;
+        EXPECT_EQ(r.options.services, url);
+    }
 }
 
 TEST(Options, TakesTheLargestFrameAPictureHolds) {

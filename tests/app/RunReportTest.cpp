@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/RunReport.h"
+#include "menus/StoredArrays.h"
 #include "platform/core/Json.h"
 #include "platform/core/ReportSource.h"
 #include "platform/core/Runtime.h"
+#include "platform/settings/SettingsStore.h"
 #include "state/Controller_StaticValues.h"
 
 namespace taxi {
@@ -32,6 +34,20 @@ TEST(RunReport, HoldsTheStateTheTimingAndTheScenesFigures) {
         EXPECT_NE(json.find(field), std::string::npos) << field;
     // Every static field once: 73 fields of state, then the rest.
     EXPECT_EQ(json.find("\"currentMoney\""), json.rfind("\"currentMoney\""));
+}
+
+TEST(RunReport, ShowsTheGaragesStoredLevels) {
+    Runtime rt;
+    SettingsStore& store = rt.addService(SettingsStore::inMemory(rt.log()));
+    StoredArrays arrays(store, rt.log());
+    const std::int32_t owned[] = {1, 1, 0, 1};
+    ASSERT_TRUE(arrays.SetIntArray("speed_TotalUnlocked", owned));
+    store.setInt("speed_CurrentSelected", 3);
+    store.setString("steer_TotalUnlocked", "not an array");
+    const std::string json = buildRunReport(rt, RunFigures{});
+    EXPECT_NE(json.find("\"speed\":{\"chosen\":3,\"owned\":\"0,1,3\"}"), std::string::npos) << json;
+    // What cannot be read shows as nothing owned.
+    EXPECT_NE(json.find("\"steer\":{\"chosen\":0,\"owned\":\"\"}"), std::string::npos) << json;
 }
 
 }  // namespace

@@ -66,8 +66,14 @@ TEST(RoundEndToEnd, AutopilotDeliversWaveOneAndWaveTwoStarts) {
     fs::remove(prefs);
 }
 
-// One headless run of the game scene for a while; the report without wall time.
-std::string runFor(std::uint64_t seed, int frames, const std::filesystem::path& prefs) {
+// One headless run of the game scene for a while: the report without wall
+// time and the car's end position, and how far the car got from its start.
+struct RoundRun {
+    std::string report;
+    float travelled = 0;
+};
+
+RoundRun runFor(std::uint64_t seed, int frames, const std::filesystem::path& prefs) {
     std::filesystem::remove(prefs);
     S::ResetStatics();
     AppOptions options;
@@ -80,24 +86,30 @@ std::string runFor(std::uint64_t seed, int frames, const std::filesystem::path& 
     registerScenes(rt);
     rt.loadSceneImmediately(kStartupScene);
     rt.loadSceneImmediately("Scene_Game");
+    const Vec3 start = rt.find("Car")->transform().position();
     RunFigures figures;
     for (; figures.frames < static_cast<std::uint64_t>(frames); ++figures.frames) rt.frame(1.0f / 60.0f);
     figures.simulatedSeconds = rt.time().timeAsDouble();
     const Vec3 car = rt.find("Car")->transform().position();
-    std::string report = buildRunReport(rt, figures);
-    report += " car " + std::to_string(car.x) + " " + std::to_string(car.y) + " " + std::to_string(car.z);
+    RoundRun run;
+    run.report = buildRunReport(rt, figures);
+    run.report += " car " + std::to_string(car.x) + " " + std::to_string(car.y) + " " + std::to_string(car.z);
+    run.travelled = glm::length(car - start);
     rt.clear();
     S::ResetStatics();
     std::filesystem::remove(prefs);
-    return report;
+    return run;
 }
 
-TEST(RoundEndToEnd, TheSameSeedPlaysTheSameRound) {
+TEST(RoundEndToEnd, TheSameSeedPlaysTheSameRoundAndAnotherSeedAnother) {
     const auto prefs = std::filesystem::temp_directory_path() / ("taxi-repeat-" + std::to_string(::getpid()) + ".db");
-    const std::string a = runFor(7, 60 * 15, prefs);
-    const std::string b = runFor(7, 60 * 15, prefs);
-    EXPECT_EQ(a, b);
-    EXPECT_NE(a.find("\"frames\":900"), std::string::npos);
+    const RoundRun a = runFor(7, 60 * 15, prefs);
+    const RoundRun b = runFor(7, 60 * 15, prefs);
+    EXPECT_GT(a.travelled, 20.0f) << "the autopilot drove off";
+    EXPECT_EQ(a.report, b.report);
+    const RoundRun other = runFor(9, 60 * 15, prefs);  // its first wave starts elsewhere
+    EXPECT_GT(other.travelled, 20.0f);
+    EXPECT_NE(other.report, a.report) << "another seed plays another round";
 }
 
 }  // namespace

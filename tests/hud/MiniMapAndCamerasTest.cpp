@@ -1,5 +1,6 @@
 // The mini-map's mapping, blink phases and drawing gate; CarCamera's field
 // of view and wall pull-in; CamSmoothFollow behind the facing or the motion.
+#include <utility>
 #include <vector>
 
 #include "hud/CamSmoothFollow.h"
@@ -21,6 +22,7 @@ struct MiniMap : GameScreenFixture {
 
     void SetUp() override {
         build(false, false, false);
+        rt.createObject("Car").transform().setPosition({250, 0, 250});  // the city's centre
         pick = &rt.createObject("Pick");
         pick->transform().setPosition({100, 0, 400});
         map = &rt.createObject("MiniMap").addComponent<MiniMapScript>();
@@ -35,21 +37,39 @@ struct MiniMap : GameScreenFixture {
     std::size_t quads() const { return gui->offlineCanvas().quads().size(); }
 };
 
-TEST_F(MiniMap, FitsTheScreenAndMapsTheCity) {
-    EXPECT_FLOAT_EQ(map->mapOffSetX, 0.02f * 1280);
-    EXPECT_FLOAT_EQ(map->mapOffSetY, 0.09f * 720);
-    EXPECT_FLOAT_EQ(map->mapWidth, 0.3f * 1280);
-    EXPECT_FLOAT_EQ(map->mapHeight, 0.3f * 720);
-    EXPECT_FLOAT_EQ(map->iconSize, 0.032f * 1280);
-    const Vec2 centre = map->MapPosition({250, 3, 250});
-    EXPECT_FLOAT_EQ(centre.x, map->mapWidth / 2);
-    EXPECT_FLOAT_EQ(centre.y, map->mapHeight / 2);
-    const Vec2 origin = map->MapPosition({0, 0, 0});
-    EXPECT_FLOAT_EQ(origin.x, 0);
-    EXPECT_FLOAT_EQ(origin.y, map->mapHeight);  // world z grows upward on the map
-    const Vec2 northEast = map->MapPosition({500, 0, 500});
-    EXPECT_FLOAT_EQ(northEast.x, map->mapWidth);
-    EXPECT_FLOAT_EQ(northEast.y, 0);
+// Where the map and its icons land on the screen: the map sits in the top-left
+// area; the taxi at the city's centre is drawn at the map's centre, the
+// pick-up at (100, 400) a fifth across and a fifth down from the map's top
+// (north is up); the same holds on a smaller screen.
+TEST_F(MiniMap, IconsLandWhereTheirPlacesAreInTheCity) {
+    S::currentGameState = S::GAME_PLAY;
+    map->currentNumber = 1;
+    map->time = -100;  // hold the phase: one layer per icon
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{800, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        rt.service<Screen>()->setSize(w, h);
+        frames(1);
+        const auto q = gui->offlineCanvas().quads();
+        ASSERT_EQ(q.size(), 3u) << "map, taxi, pick-up";
+        const auto box = [](const DrawQuad& d) { return Rect{d.corners[0].x, d.corners[0].y,
+                                                             d.corners[2].x - d.corners[0].x,
+                                                             d.corners[2].y - d.corners[0].y}; };
+        // The map's area first; the taxi's mark is the smaller of the two icons.
+        const Rect area = box(q[0]);
+        Rect taxi = box(q[1]), customer = box(q[2]);
+        if (taxi.width > customer.width) std::swap(taxi, customer);
+        EXPECT_GT(area.x, 0);
+        EXPECT_GT(area.y, 0);
+        EXPECT_LT(area.xMax(), w / 2.0f);
+        EXPECT_LT(area.yMax(), h / 2.0f);
+        const auto across = [&](const Rect& r) { return (r.center().x - area.x) / area.width; };
+        const auto down = [&](const Rect& r) { return (r.center().y - area.y) / area.height; };
+        EXPECT_NEAR(across(taxi), 0.5f, 0.01f);
+        EXPECT_NEAR(down(taxi), 0.5f, 0.01f);
+        EXPECT_NEAR(across(customer), 0.2f, 0.01f);
+        EXPECT_NEAR(down(customer), 0.2f, 0.01f);
+        EXPECT_FLOAT_EQ(customer.width, customer.height) << "square icons";
+    }
 }
 
 TEST_F(MiniMap, BlinksThroughThreePhasesOfHalfASecond) {

@@ -67,6 +67,30 @@ TEST(ScoreList, StarsIconsAndCountryRules) {
     }
 }
 
+// Star and icon fields are read as integers the way the screens read them:
+// blanks around, one sign, decimal digits; any other form makes the row unreadable.
+TEST(ScoreList, IntegerFieldsTakeOneSignBesideLeadingBlanks) {
+    struct Case { const char* text; std::optional<int> value; };
+    const Case cases[] = {
+        {" 2", 2},          {"   +4", 4},        {" -2", -2},       {" 003", 3},
+        {" -0", 0},         {" 3 ", 3},          {" 2147483647", 2147483647},
+        {" -2147483648", -2147483647 - 1},       {" 2147483648", {}}, {" +-3", {}},
+        {" -+3", {}},       {" ++3", {}},        {" --3", {}},      {" + 3", {}},
+        {" - 3", {}},       {" 0x3", {}},        {" 3.0", {}},      {" 1e1", {}},
+        {" +", {}},         {" -", {}},          {" ", {}},         {" 3-", {}},
+        {" 3 4", {}},       {" Ù£", {}},
+    };
+    for (const Case& c : cases) {
+        const auto asStar = ScoreRow::read(row("A", c.text));
+        const auto asIcon = ScoreRow::read(row("A", "3", c.text));
+        ASSERT_EQ(asStar.has_value(), c.value.has_value()) << "[" << c.text << "]";
+        ASSERT_EQ(asIcon.has_value(), c.value.has_value()) << "[" << c.text << "]";
+        if (!c.value) continue;
+        EXPECT_EQ(asStar->star, *c.value) << "[" << c.text << "]";
+        EXPECT_EQ(asIcon->iconid, *c.value) << "[" << c.text << "]";
+    }
+}
+
 TEST(ScoreList, OwnRowsByTheWholeIdentifierField) {
     EXPECT_TRUE(isOwnRow(row("A"), "dev1"));
     EXPECT_FALSE(isOwnRow(row("A"), "dev"));
@@ -130,7 +154,9 @@ TEST(EntryDate, ReadsTheServiceDatesAndKeepsThePreviousOnBadText) {
     const EntryTime local = parseEntryDate("2026-05-01T13:45:00", previous);
     EXPECT_NE(local, previous);
     EXPECT_EQ(parseEntryDate("2026-05-02", previous) - parseEntryDate("2026-05-01", previous), days{1});
-    EXPECT_EQ(ageInDays(entryNow(), kEarliestEntryTime) > 700000, true);
+    // The earliest date is 0001-01-01: 719,162 days before 1970-01-01.
+    EXPECT_EQ(ageInDays(sys_days{1970y / 1 / 1} + 23h, kEarliestEntryTime), 719162);
+    EXPECT_EQ(ageInDays(sys_days{1970y / 1 / 1}, kEarliestEntryTime + 1s), 719161);
 }
 
 TEST(EntryDate, AgesInWholeDaysTowardZero) {

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
+#include "round/BonusPrompt.h"
 #include "round/Controller_Main.h"
 #include "round/Controller_PickDrop.h"
 #include "support/GameScreenFixture.h"
@@ -95,22 +96,26 @@ TEST_F(RoundController, TheRoundCannotEndInTheFirstTenSecondsOfPlay) {
 
 TEST_F(RoundController, PromptsShowOnceEvenOutsidePlay) {
     S::currentGameState = S::GAME_PAUSE;
-    S::currentScore += 50;
-    S::currentScore += 30;
-    // Two score bonuses in one frame: the first amount shows.
-    S::showScorePrompt = true;
-    S::scorePromptValue = 50;
-    S::showTimerPrompt = true;
-    S::timerPromptValue = 10;
-    S::showMoneyPrompt = true;
-    S::moneyPromptValue = 40;
+    S::currentScore = 80;
+    // Two bonuses of a kind in one frame: the first amount shows.
+    requestScorePrompt(50);
+    requestScorePrompt(30);
+    requestTimerPrompt(10);
+    requestMoneyPrompt(40);
+    requestMoneyPrompt(60);
     frames(1);
     EXPECT_EQ(text("UI Root/Prompts/ScorePrompt/Label"), "GOT 50 BONUS");
     EXPECT_EQ(text("UI Root/Prompts/TimerPrompt/Label"), "GOT 10 SECONDS");
     EXPECT_EQ(text("UI Root/Prompts/MoneyPrompt/Label"), "GOT 40 $");
     EXPECT_FALSE(S::showScorePrompt || S::showTimerPrompt || S::showMoneyPrompt);
-    EXPECT_EQ(S::scorePromptValue + S::timerPromptValue + S::moneyPromptValue, 0);
-    EXPECT_EQ(S::currentScore, 80);
+    EXPECT_EQ(S::scorePromptValue, 0);
+    EXPECT_EQ(S::timerPromptValue, 0);
+    EXPECT_EQ(S::moneyPromptValue, 0);
+    EXPECT_EQ(S::currentScore, 80) << "a prompt only shows what was paid";
+    // Once shown, the next request shows again.
+    requestScorePrompt(30);
+    frames(1);
+    EXPECT_EQ(text("UI Root/Prompts/ScorePrompt/Label"), "GOT 30 BONUS");
 }
 
 TEST_F(RoundController, HighScoreMessageOnlyOncePerRun) {

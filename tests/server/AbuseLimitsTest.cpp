@@ -1,8 +1,6 @@
 // Abuse limits over loopback: field checks, the score range, the body cap,
-// read time-outs, rate limits, bounded connections and a log that never
-// holds personal data.
-#include <dirent.h>
-
+// request deadlines, rate limits and a log that never holds personal data.
+// Idle and slow connections: HostileClientsTest.
 #include <gtest/gtest.h>
 
 #include "HttpClient.h"
@@ -41,7 +39,7 @@ class AbuseLimits : public ::testing::Test {
  protected:
   explicit AbuseLimits(std::string limits = "rate_device = 1000/1\nrate_address = 1000/1\n")
       : h(Storage::Sqlite,
-          "[server]\nworkers = 4\nread_timeout_ms = 300\nkeep_alive_ms = 1000\n" + limits) {}
+          "[server]\nworkers = 4\nrequest_timeout_ms = 1000\nkeep_alive_ms = 1000\n" + limits) {}
 
   HttpReply save(const Fields& fields) { return httpPost(h.url(kSave), encode(fields)); }
 
@@ -88,7 +86,8 @@ TEST_F(AbuseLimits, CapsTheBodyAt16KiB) {
 
 TEST_F(AbuseLimits, DropsStalledRequests) {
   // Headers that never end, and a body that never arrives: both are cut
-  // off after the 300 ms read time-out set above.
+  // off at the 1 s request deadline set above. The client waits up to 20 s,
+  // so a loaded machine only makes the cut late, and an uncut stall fails.
   for (const std::string& partial :
        {std::string("GET /healthz HTTP/1.1\r\nHost: x\r\n"),
         std::string("POST /vantic/games/savescore.aspx HTTP/1.1\r\nHost: x\r\n"
@@ -97,7 +96,7 @@ TEST_F(AbuseLimits, DropsStalledRequests) {
     ASSERT_TRUE(s.connected());
     ASSERT_TRUE(s.send(partial));
     bool closed = false;
-    const std::string answer = s.readAll(5000, closed);
+    const std::string answer = s.readAll(20000, closed);
     EXPECT_TRUE(closed) << "connection still open: " << partial;
     EXPECT_EQ(answer.find("200 OK"), std::string::npos);
   }
@@ -158,40 +157,40 @@ TEST_F(RateLimits, LimitsEachClientAddress) {
   EXPECT_EQ(httpPost(h.url(kSave), "junk").status, 429);
 }
 
+TEST(GetscoreLimits, HoldPerIPv6Slash64BehindATrustedProxy) {
+  ServiceHarness h(Storage::Sqlite,
+                   "[server]\nrate_getscore = 2/60\ntrusted_proxies = 127.0.0.1\n");
+  auto get = [&](const std::string& client) {
+    const std::string body = "gameid=1093&uid=";
+    RawSocket s(h.port());
+    s.send("POST /vantic/games/getscore.aspx HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+           "X-Forwarded-For: " + client + "\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    bool closed = false;
+    const std::string answer = s.readAll(10000, closed);
+    return answer.size() > 12 ? std::stoi(answer.substr(9, 3)) : 0;
+  };
+  EXPECT_EQ(get("2001:db8:0:1::a"), 200);
+  EXPECT_EQ(get("2001:db8:0:1::b"), 200);
+  EXPECT_EQ(get("2001:db8:0:1:ffff::c"), 429);  // the same /64
+  EXPECT_EQ(get("2001:db8:0:2::a"), 200);       // the next /64 has its own limit
+  EXPECT_EQ(get("198.51.100.7"), 200);
+  // A client's own header before the proxy's does not pick its address.
+  EXPECT_EQ(get("203.0.113.1\r\nX-Forwarded-For: 2001:db8:0:1::d"), 429);
+}
+
 TEST_F(RateLimits, RefillsOverTime) {
   ServiceHarness fast(Storage::Sqlite, "[server]\nrate_device = 2/0.2\n");
   auto post = [&] { return httpPost(fast.url(kSave), encode(goodFields())).status; };
   ASSERT_EQ(post(), 200);
   ASSERT_EQ(post(), 200);
   ASSERT_EQ(post(), 429);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a token every 100 ms
+  // The limiter runs on the harness clock: a token comes back every 100 ms.
+  fast.clock.advanceSeconds(0.05);
+  EXPECT_EQ(post(), 429);
+  fast.clock.advanceSeconds(0.06);
   EXPECT_EQ(post(), 200);
-}
-
-int threadCount() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
-    closedir(d);
-  }
-  return n;
-}
-
-TEST(BoundedConnections, IdleConnectionsNeitherAddThreadsNorBlockForever) {
-  // A fresh connection may idle for the keep-alive time (1 s at least)
-  // before its first request, so few sockets are enough to fill the pool.
-  ServiceHarness h(Storage::Sqlite,
-                   "[server]\nworkers = 2\nqueue = 2\nread_timeout_ms = 300\nkeep_alive_ms = 1000\n");
-  const int before = threadCount();
-  std::vector<std::unique_ptr<RawSocket>> idle;
-  for (int i = 0; i < 6; ++i) {
-    idle.push_back(std::make_unique<RawSocket>(h.port()));
-    ASSERT_TRUE(idle.back()->connected());
-  }
-  EXPECT_EQ(threadCount(), before);
-  // The silent connections time out in turn and a real request gets through.
-  const HttpReply r = httpGet(h.url("/healthz"));
-  EXPECT_EQ(r.status, 200) << r.error;
+  EXPECT_EQ(post(), 429);
 }
 
 }  // namespace

@@ -41,13 +41,13 @@ size_t onHeader(char* data, size_t size, size_t n, void* user) {
   return size * n;
 }
 
-HttpReply perform(CURL* c, curl_slist* headers) {
+HttpReply perform(CURL* c, curl_slist* headers, long timeoutMs = 20000) {
   HttpReply reply;
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply.body);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &reply.headers);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 20000L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
   const CURLcode rc = curl_easy_perform(c);
@@ -61,20 +61,21 @@ HttpReply perform(CURL* c, curl_slist* headers) {
 
 }  // namespace
 
-HttpReply httpGet(const std::string& url) {
+HttpReply httpGet(const std::string& url, long timeoutMs) {
   std::unique_ptr<CURL, CurlCleanup> c(curl_easy_init());
   curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
-  return perform(c.get(), nullptr);
+  return perform(c.get(), nullptr, timeoutMs);
 }
 
-HttpReply httpPost(const std::string& url, const std::string& body, const std::string& contentType) {
+HttpReply httpPost(const std::string& url, const std::string& body, const std::string& contentType,
+                   long timeoutMs) {
   std::unique_ptr<CURL, CurlCleanup> c(curl_easy_init());
   std::unique_ptr<curl_slist, ListCleanup> headers(
       curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str()));
   curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(c.get(), CURLOPT_POSTFIELDS, body.c_str());
   curl_easy_setopt(c.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  return perform(c.get(), headers.get());
+  return perform(c.get(), headers.get(), timeoutMs);
 }
 
 HttpReply httpPostChunked(const std::string& url, const std::string& body) {
@@ -133,6 +134,8 @@ RawSocket::~RawSocket() {
 bool RawSocket::send(const std::string& bytes) {
   return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
+
+void RawSocket::shutdownWrite() { ::shutdown(fd_, SHUT_WR); }
 
 std::string RawSocket::readAll(int timeoutMs, bool& closed) {
   std::string out;

@@ -22,9 +22,11 @@ struct HttpReply {
   }
 };
 
-HttpReply httpGet(const std::string& url);
+/// Transfers give up after `timeoutMs` (status 0).
+HttpReply httpGet(const std::string& url, long timeoutMs = 20000);
 HttpReply httpPost(const std::string& url, const std::string& body,
-                   const std::string& contentType = "application/x-www-form-urlencoded");
+                   const std::string& contentType = "application/x-www-form-urlencoded",
+                   long timeoutMs = 20000);
 /// Sends the body with chunked transfer encoding.
 HttpReply httpPostChunked(const std::string& url, const std::string& body);
 
@@ -43,6 +45,8 @@ class RawSocket {
   bool send(const std::string& bytes);
   /// Reads until the peer closes or `timeoutMs` passes; `closed` tells which.
   std::string readAll(int timeoutMs, bool& closed);
+  /// Ends the sending side (a half-close); the socket can still read.
+  void shutdownWrite();
 
  private:
   int fd_ = -1;

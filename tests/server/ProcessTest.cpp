@@ -1,5 +1,6 @@
-// The taxi-services executable: --help, bad options, and a SIGTERM that
-// lets the request in progress finish, with its score kept for the next run.
+// The taxi-services executable: --help, bad options, a port in use, and a
+// SIGTERM that answers every request in progress, closes idle connections
+// and keeps the scores for the next run.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "ClientFormat.h"
@@ -111,42 +113,86 @@ TEST(Process, HelpAndBadOptions) {
   EXPECT_EQ(bad.wait(5000), 2);
   Child missing({"--config", "/nonexistent/services.conf"});
   EXPECT_EQ(missing.wait(5000), 1);
+  // An empty --db would serve from a throwaway database per connection.
+  Child emptyDb({"--db", ""});
+  EXPECT_EQ(emptyDb.wait(5000), 2);
+  EXPECT_NE(emptyDb.output().find("--db needs a value"), std::string::npos) << emptyDb.output();
 }
 
-TEST(Process, SigtermFinishesTheRequestInProgressAndKeepsIt) {
+TEST(Process, RefusesAPortInUse) {
   TempDir dir;
   const std::string db = (dir.path() / "scores.db").string();
-  const std::string body = form({{"gameid", "1093"}, {"name", "Last"}, {"score", "777"},
-                                 {"iconid", "2"}, {"star", "5"}, {"uid", "dev-t"}, {"date", "now"}});
+  const std::string log = (dir.path() / "access.log").string();
+  Child first({"--listen", "127.0.0.1:0", "--db", db, "--access-log", log});
+  const int port = servingPort(first);
+  ASSERT_GT(port, 0) << first.output();
+  Child second({"--listen", "127.0.0.1:" + std::to_string(port), "--db",
+                (dir.path() / "other.db").string(), "--access-log", log});
+  EXPECT_EQ(second.wait(10000), 1) << second.output();
+  EXPECT_NE(second.output().find("cannot listen"), std::string::npos) << second.output();
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.wait(10000), 0);
+}
+
+TEST(Process, SigtermAnswersEveryRequestInProgressAndKeepsThem) {
+  TempDir dir;
+  const std::string db = (dir.path() / "scores.db").string();
+  const std::string accessLog = (dir.path() / "access.log").string();
+  constexpr int kClients = 16;
+  auto body = [](int i) {
+    return form({{"gameid", "1093"}, {"name", "Last"}, {"score", std::to_string(700 + i)},
+                 {"iconid", "2"}, {"star", "5"}, {"uid", "dev-t" + std::to_string(i)}, {"date", "now"}});
+  };
   {
-    Child server({"--listen", "127.0.0.1:0", "--db", db});
+    Child server({"--listen", "127.0.0.1:0", "--db", db, "--access-log", accessLog});
     const int port = servingPort(server);
     ASSERT_GT(port, 0) << "exit " << server.wait(100) << ": " << server.output();
 
-    // Half a request is in flight when the signal arrives.
-    RawSocket s(port);
-    ASSERT_TRUE(s.send("POST /vantic/games/savescore.aspx HTTP/1.1\r\nHost: x\r\n"
-                       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                       std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10)));
+    // Half a request on each busy client when the signal arrives, and as many
+    // keep-alive clients that have been served and now idle.
+    std::vector<std::unique_ptr<RawSocket>> busy, idle;
+    bool closed = false;
+    for (int i = 0; i < kClients; ++i) {
+      busy.push_back(std::make_unique<RawSocket>(port));
+      ASSERT_TRUE(busy.back()->send("POST /vantic/games/savescore.aspx HTTP/1.1\r\nHost: x\r\n"
+                                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                    std::to_string(body(i).size()) + "\r\n\r\n" + body(i).substr(0, 10)));
+      idle.push_back(std::make_unique<RawSocket>(port));
+      ASSERT_TRUE(idle.back()->send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+      std::string first;
+      for (int t = 0; t < 100 && first.empty() && !closed; ++t) first = idle.back()->readAll(100, closed);
+      ASSERT_NE(first.find("200 OK"), std::string::npos) << first;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.signal(SIGTERM);
     server.waitFor(std::regex("stopping"), 5000);
-    ASSERT_TRUE(s.send(body.substr(10)));
-    bool closed = false;
-    const std::string answer = s.readAll(5000, closed);
-    EXPECT_NE(answer.find("HTTP/1.1 200"), std::string::npos) << answer;
-    EXPECT_NE(answer.find("Score saved"), std::string::npos);
+    for (auto& s : idle) {
+      EXPECT_EQ(s->readAll(10000, closed), "");
+      EXPECT_TRUE(closed);
+    }
+    for (int i = 0; i < kClients; ++i) {
+      ASSERT_TRUE(busy[static_cast<std::size_t>(i)]->send(body(i).substr(10)));
+      const std::string answer = busy[static_cast<std::size_t>(i)]->readAll(10000, closed);
+      EXPECT_NE(answer.find("HTTP/1.1 200"), std::string::npos) << answer;
+      EXPECT_NE(answer.find("Score saved"), std::string::npos);
+    }
     EXPECT_EQ(server.wait(10000), 0) << server.output();
     EXPECT_NE(server.output().find("stopped"), std::string::npos);
   }
-  Child again({"--listen", "127.0.0.1:0", "--db", db});
+  // The access log has the answered requests, and nothing of what they carried.
+  std::ifstream in(accessLog);
+  const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(logged.find(" POST /vantic/games/savescore.aspx 200 "), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("dev-t"), std::string::npos);
+
+  Child again({"--listen", "127.0.0.1:0", "--db", db, "--access-log", accessLog});
   const int port = servingPort(again);
   ASSERT_GT(port, 0) << again.output();
   const HttpReply r = httpPost("http://127.0.0.1:" + std::to_string(port) + "/vantic/games/getscore.aspx",
-                               "gameid=1093&uid=dev-t");
+                               "gameid=1093&uid=dev-t0");
   const Rows rows = clientScoreRows(r.body);
-  ASSERT_EQ(rows.size(), 1u) << r.body;
-  EXPECT_EQ(rows[0][0], "777");
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kClients)) << r.body;
+  EXPECT_EQ(rows[0][0], std::to_string(700 + kClients - 1));
   again.signal(SIGTERM);
   EXPECT_EQ(again.wait(10000), 0);
 }

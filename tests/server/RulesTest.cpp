@@ -5,13 +5,23 @@
 
 #include <set>
 
+#include <filesystem>
+#include <fstream>
+
+#include "AccessLog.h"
 #include "AnswerFormat.h"
+#include "CachedScoreStore.h"
+#include "ClientAddress.h"
 #include "ClientFormat.h"
 #include "CommandLine.h"
 #include "Config.h"
 #include "Form.h"
 #include "RateLimiter.h"
+#include "Router.h"
 #include "ScoreSql.h"
+#include "ServiceHarness.h"
+#include "SqliteStore.h"
+#include "ThrottledLog.h"
 
 namespace taxi::server {
 namespace {
@@ -58,6 +68,18 @@ TEST(RateLimiter, RefillsAtTheConfiguredRate) {
   EXPECT_TRUE(limiter.take("k", t0 + std::chrono::milliseconds(10000)).allowed);
 }
 
+TEST(RateLimiter, ABucketNeverHoldsMoreThanItsCapacity) {
+  // Between two sweeps a half-used bucket refills past its capacity unless
+  // the refill is capped: a burst of 5 is all a key may ever send at once.
+  RateLimiter limiter({5, std::chrono::seconds(10)}, 100);
+  const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  ASSERT_TRUE(limiter.take("k", t0).allowed);
+  const auto later = t0 + std::chrono::seconds(9);  // before the next sweep
+  int allowed = 0;
+  for (int i = 0; i < 10; ++i) allowed += limiter.take("k", later).allowed;
+  EXPECT_EQ(allowed, 5);
+}
+
 TEST(RateLimiter, AFullTableRefusesNewKeysUntilBucketsRefill) {
   RateLimiter limiter({1, std::chrono::seconds(10)}, 16);
   const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
@@ -69,12 +91,17 @@ TEST(RateLimiter, AFullTableRefusesNewKeysUntilBucketsRefill) {
 TEST(Config, ParsesSectionsAndReportsBadLines) {
   const ParsedConfig p = parseConfig(
       "; comment\n# comment\n[server]\nworkers = 7\nrate_device = 4/0.5\nworkers = lots\n"
+      "request_timeout_ms = 500\nrate_getscore = 7/1\ntrusted_proxies = 10.0.0.1 ::1\nheader_count = 20\n"
       "[ads]\nbanner = 3\n[ads 12]\ninter = 4~2\n[game 5]\ncolors = ff0000 00ff00\nvehicle = boat\n"
       "store = javascript:alert(1)\n[feed]\ngames = 5 77\n[weird]\nx = 1\n");
   const Config& c = p.config;
   EXPECT_EQ(c.limits.workers, 7);
   EXPECT_EQ(c.limits.perDevice.count, 4);
   EXPECT_EQ(c.limits.perDevice.window, std::chrono::milliseconds(500));
+  EXPECT_EQ(c.limits.requestTimeout, std::chrono::milliseconds(500));
+  EXPECT_EQ(c.limits.perAddressReads.count, 7);
+  EXPECT_EQ(c.limits.trustedProxies, (std::vector<std::string>{"10.0.0.1", "::1"}));
+  EXPECT_EQ(c.limits.headerCount, 20u);
   EXPECT_EQ(c.adsFor("12").inter, "4~2");
   EXPECT_EQ(c.adsFor("12").banner, "3");
   ASSERT_EQ(c.games.size(), 1u);  // a [game] section replaces the built-in games
@@ -84,6 +111,120 @@ TEST(Config, ParsesSectionsAndReportsBadLines) {
   EXPECT_EQ(c.feedDefault, (std::vector<std::string>{"5"}));
   // workers = lots, vehicle, store, unknown feed game 77, [weird] and its key.
   EXPECT_EQ(p.warnings.size(), 6u);
+}
+
+TEST(ClientAddress, KeysIPv6ByItsSlash64AndTrustsOnlyListedProxies) {
+  const struct {
+    const char* address;
+    const char* key;
+  } keys[] = {
+      {"203.0.113.7", "203.0.113.7"},
+      {"::ffff:203.0.113.7", "203.0.113.7"},
+      {"2001:db8:1:2:aaaa::1", "2001:0db8:0001:0002::/64"},
+      {"2001:db8:1:2:ffff:ffff:ffff:ffff", "2001:0db8:0001:0002::/64"},
+      {"2001:db8:1:3::1", "2001:0db8:0001:0003::/64"},
+  };
+  for (const auto& k : keys) EXPECT_EQ(addressKey(k.address), k.key) << k.address;
+
+  const std::vector<std::string> proxies{"10.0.0.1"};
+  EXPECT_EQ(clientAddress("10.0.0.1", "198.51.100.2", proxies), "198.51.100.2");
+  EXPECT_EQ(clientAddress("10.0.0.1", "1.1.1.1, 198.51.100.2", proxies), "198.51.100.2");
+  EXPECT_EQ(clientAddress("10.0.0.1", "not-an-address", proxies), "10.0.0.1");
+  EXPECT_EQ(clientAddress("10.0.0.9", "198.51.100.2", proxies), "10.0.0.9");  // not a proxy: its word is ignored
+  EXPECT_EQ(clientAddress("10.0.0.1", "", proxies), "10.0.0.1");
+}
+
+TEST(ThrottledLog, HoldsBackAFloodAndCountsWhatItHeld) {
+  std::vector<std::string> lines;
+  Log log([&](std::string_view l) { lines.emplace_back(l); });
+  taxi::test::FakeClock clock;
+  ThrottledLog throttled(log, clock, 3);
+  for (int i = 0; i < 10; ++i) throttled.line("bad " + std::to_string(i));
+  ASSERT_EQ(lines.size(), 3u);
+  clock.advanceSeconds(1.0);
+  throttled.line("later");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_NE(lines[3].find("7 rejection lines held back"), std::string::npos) << lines[3];
+  EXPECT_NE(lines[4].find("later"), std::string::npos);
+}
+
+TEST(AccessLog, OneLinePerRequestWithinTwiceItsCap) {
+  taxi::test::TempDir dir;
+  const auto path = (dir.path() / "access.log").string();
+  {
+    auto log = AccessLog::open(path, 4096);
+    ASSERT_TRUE(log) << log.error();
+    for (int i = 0; i < 500; ++i) log.value()->request("GET", "/healthz", 200, 2, 0.25);
+    log.value()->request("\x01weird", "-", 404, 0, 1);
+  }
+  ASSERT_TRUE(std::filesystem::exists(path + ".1"));
+  EXPECT_LE(std::filesystem::file_size(path), 4096u);
+  EXPECT_LE(std::filesystem::file_size(path + ".1"), 4096u);
+  std::ifstream in(path);
+  std::string line, last;
+  while (std::getline(in, line)) {
+    EXPECT_TRUE(line.find(" GET /healthz 200 2 0.2ms") != std::string::npos ||
+                line.find(" other - 404 0 1.0ms") != std::string::npos)
+        << line;
+    last = line;
+  }
+  EXPECT_NE(last.find("other - 404"), std::string::npos);  // request text never lands in the log
+}
+
+TEST(Router, MatchesDigitsHeadAndOtherMethods) {
+  Router router;
+  router.get("/icons/{}.png", [](const HttpRequest& req, HttpResponse& res) { res.body = req.pathParam; });
+  router.post("/save", [](const HttpRequest&, HttpResponse& res) { res.body = "saved"; });
+  const struct {
+    const char* method;
+    const char* path;
+    int status;
+    const char* body;
+  } cases[] = {
+      {"GET", "/icons/1053.png", 200, "1053"}, {"HEAD", "/icons/7.png", 200, "7"},
+      {"GET", "/icons/x1.png", 404, nullptr},  {"GET", "/icons/12345678901.png", 404, nullptr},
+      {"GET", "/icons/.png", 404, nullptr},    {"POST", "/save", 200, "saved"},
+      {"GET", "/save", 405, nullptr},          {"GET", "/nowhere", 404, nullptr},
+  };
+  for (const auto& c : cases) {
+    HttpRequest req;
+    req.method = c.method;
+    req.path = c.path;
+    HttpResponse res;
+    (void)router.dispatch(req, res);
+    EXPECT_EQ(res.status, c.status) << c.method << " " << c.path;
+    if (c.body) EXPECT_EQ(res.body, c.body) << c.path;
+  }
+}
+
+TEST(CachedScoreStore, KeepsTopRowsForAMomentAndDropsThemOnItsOwnWrites) {
+  taxi::test::TempDir dir;
+  auto db = SqliteStore::open((dir.path() / "s.db").string(), 2);
+  ASSERT_TRUE(db) << db.error();
+  taxi::test::FakeClock clock;
+  CachedScoreStore cached(*db.value(), clock);
+  auto score = [](int64_t points) {
+    NewScore s;
+    s.gameId = "1093";
+    s.deviceId = "d" + std::to_string(points);
+    s.name = "n";
+    s.score = points;
+    s.createdUs = 1000;
+    return s;
+  };
+  auto best = [&](int64_t since) {
+    auto rows = cached.top("1093", since, 10);
+    return rows && !rows.value().empty() ? rows.value().front().score : -1;
+  };
+  ASSERT_TRUE(cached.add(score(10)));
+  EXPECT_EQ(best(0), 10);
+  ASSERT_TRUE(cached.add(score(20)));  // its own write is seen at once
+  EXPECT_EQ(best(0), 20);
+  ASSERT_TRUE(db.value()->add(score(30)));  // another server's write...
+  EXPECT_EQ(best(0), 20);
+  EXPECT_EQ(best(5'000'000), -1);  // a window that starts elsewhere is asked anew
+  clock.advanceSeconds(0.3);  // ...shows once the cached rows are older than 250 ms
+  EXPECT_EQ(best(0), 30);
 }
 
 TEST(ScoreSql, ParametersFirstAppearInNumericOrder) {
@@ -115,6 +256,10 @@ TEST(CommandLine, ListenAddresses) {
   EXPECT_EQ(o.value().port, 8080);
   EXPECT_FALSE(parseCommandLine({"--db"}));
   EXPECT_FALSE(parseCommandLine({"--verbose"}));
+  // An empty or in-memory database would be a throwaway one per connection.
+  EXPECT_FALSE(parseCommandLine({"--db", ""}));
+  EXPECT_FALSE(SqliteStore::open("", 2));
+  EXPECT_FALSE(SqliteStore::open(":memory:", 2));
 }
 
 }  // namespace

@@ -16,7 +16,11 @@ constexpr const char* kGet = "/vantic/games/getscore.aspx";
 class ScoreService : public ::testing::TestWithParam<Storage> {
  protected:
   void SetUp() override {
-    if (GetParam() == Storage::Postgres && pgUri().empty()) GTEST_SKIP() << "TAXI_TEST_PG not set";
+    if (GetParam() == Storage::Postgres && pgUri().empty()) {
+      // On CI the PostgreSQL store must be tested, never silently skipped.
+      if (onCi()) FAIL() << "CI=true but TAXI_TEST_PG is not set (scripts/ci-postgres failed?)";
+      GTEST_SKIP() << "TAXI_TEST_PG not set";
+    }
     open("");
   }
 
@@ -166,6 +170,10 @@ TEST_P(ScoreService, NamesCannotBreakTheRowFormat) {
       {"  spaced   out  ", "spaced out"},
       {"Zoë 🚕", "Zoë 🚕"},
       {std::string(40, 'x'), std::string(32, 'x')},
+      // C1 controls (U+0085, U+009B) and no-break spaces (U+00A0) are gaps too.
+      {"C1\xc2\x85next\xc2\x9b", "C1 next"},
+      {"\xc2\xa0no\xc2\xa0\xc2\xa0" "break\xc2\xa0", "no break"},
+      {"\xc2\xa1ok\xc2\xbf", "\xc2\xa1ok\xc2\xbf"},  // the letters beside them stay
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     saveOk(cases[i].sent, 1000 - static_cast<long>(i), "d" + std::to_string(i));
@@ -180,11 +188,37 @@ TEST_P(ScoreService, NamesCannotBreakTheRowFormat) {
   }
 }
 
-TEST_P(ScoreService, NamesWithNothingLeftAreRefused) {
-  for (const std::string name : {"", "   ", "#,#", "\x01\x02"}) {
+TEST_P(ScoreService, NamesWithNothingVisibleAreRefused) {
+  for (const std::string name : {
+           "", "   ", "#,#", "\x01\x02", "\xc2\xa0\xc2\x85",
+           "\xe2\x80\x8b",                              // zero-width space
+           "\xef\xbb\xbf",                              // byte-order mark
+           "\xe2\x80\xae\xe2\x80\xad\xe2\x80\xac",              // direction overrides
+           "\xe2\x81\xa6 \xe2\x80\x8f\xe2\x81\xa9",             // isolates and a mark
+           "\xe3\x80\x80\xe2\x80\x83\xef\xb8\x8f",              // wide spaces, a selector
+       }) {
     EXPECT_EQ(save(name, 10, "dev").status, 400) << name;
   }
   EXPECT_EQ(get("").body, "NA");
+  saveOk("\xe2\x80\x8b" "A", 10, "dev");  // one visible letter is enough
+}
+
+TEST_P(ScoreService, ANameEqualToADeviceIdIsNeverReadAsThatDevicesRow) {
+  saveOk("Ann", 500, "victim-1");
+  saveOk("victim-1", 900, "attacker");
+  const HttpReply r = get("victim-1");
+  const std::string own = "##victim-1##";
+  std::size_t ownRows = 0;
+  for (const auto& row : split(replaceAll(replaceAll(r.body, "######", ","), "###", ""), ",")) {
+    // What the game does: a row holding "##<its id>##" is its own.
+    if (row.find(own) != std::string::npos) {
+      ++ownRows;
+      EXPECT_TRUE(row.starts_with("500##Ann##")) << row;
+    }
+  }
+  EXPECT_EQ(ownRows, 1u) << r.body;
+  // Everyone else still sees the name as it was sent.
+  EXPECT_EQ(names(rows("someone")), (std::vector<std::string>{"victim-1", "Ann"}));
 }
 
 TEST_P(ScoreService, DataSurvivesARestart) {

@@ -43,6 +43,11 @@ std::string pgUri() {
   return uri ? uri : "";
 }
 
+bool onCi() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string_view(ci) == "true";
+}
+
 PgSchema::PgSchema(const std::string& baseUri) : baseUri_(baseUri), name_("t_" + randomHex()) {
   pqxx::connection c(baseUri_);
   pqxx::work w(c);

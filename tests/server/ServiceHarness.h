@@ -25,15 +25,25 @@ enum class Storage { Sqlite, Postgres };
 /// Names the storage in parameterised test names.
 std::string storageName(const ::testing::TestParamInfo<Storage>& info);
 
-/// A clock the test moves by hand.
+/// A clock the test moves by hand; advancing moves the wall and the steady
+/// time alike, so rate limits refill without waiting.
 class FakeClock final : public server::Clock {
  public:
   int64_t nowUs() const override { return now_.load(); }
+  std::chrono::steady_clock::time_point steadyNow() const override {
+    return std::chrono::steady_clock::time_point{} + std::chrono::hours(1) +
+           std::chrono::microseconds(steadyUs_.load());
+  }
   void set(int64_t us) { now_ = us; }
-  void advanceSeconds(double s) { now_ += static_cast<int64_t>(s * server::kUsPerSecond); }
+  void advanceSeconds(double s) {
+    const auto us = static_cast<int64_t>(s * server::kUsPerSecond);
+    now_ += us;
+    steadyUs_ += us;
+  }
 
  private:
   std::atomic<int64_t> now_{1'767'225'600LL * server::kUsPerSecond};  // 2026-01-01
+  std::atomic<int64_t> steadyUs_{0};
 };
 
 /// A fresh temporary directory, removed with everything in it.
@@ -61,6 +71,8 @@ class PgSchema {
 
 /// The TAXI_TEST_PG URI, or empty when PostgreSQL tests are off.
 std::string pgUri();
+/// True under CI (CI=true), where a skipped PostgreSQL case is a failure.
+bool onCi();
 
 class ServiceHarness {
  public:
@@ -74,6 +86,12 @@ class ServiceHarness {
 
   /// Stops the service, closes the store and opens both again on the same data.
   void restart();
+  /// Starts the service's drain without waiting for it.
+  void beginStop() { service_->stop(); }
+  /// Waits for the drain to end.
+  void waitStopped() {
+    if (thread_.joinable()) thread_.join();
+  }
   /// Rewrites the settings file (the watcher picks it up).
   void writeConfig(const std::string& text);
 
@@ -81,7 +99,9 @@ class ServiceHarness {
   std::vector<std::string> logLines() const;
 
   FakeClock clock;
-  /// The store the service uses (for seeding).
+  /// The store under the service (for seeding). Rows added here bypass the
+  /// service's 250 ms top-rows cache: seed before the first getscore, or
+  /// advance the clock past it.
   server::ScoreStore& store() { return *store_; }
 
  private:

@@ -57,6 +57,7 @@ TEST_F(StaticValuesFixture, FirstStartWritesTheDefaults) {
     EXPECT_EQ(S::currentGameState, S::NOT_IN_SCENE);
     EXPECT_FLOAT_EQ(run.state().AchieCheckTime, 2.0f);
 
+    ASSERT_TRUE(run.prefs().flush());
     auto reopened = SettingsStore::open(file, run.rt.log());
     const int expected[] = {1, 1, 1, 1, 1000, 0, 0, 0, 0, 0, 0, 1, 0};
     for (std::size_t i = 0; i < std::size(kFirstStartKeys); ++i) {
@@ -65,23 +66,55 @@ TEST_F(StaticValuesFixture, FirstStartWritesTheDefaults) {
     }
 }
 
-TEST_F(StaticValuesFixture, SecondStartRestoresOnlyTheLastingValues) {
+// Every key of the global state a later start finds: the ones it restores
+// come back as stored, the lifetime totals stay stored but start from their
+// class values.
+TEST_F(StaticValuesFixture, LaterStartRestoresEveryKeyItReads) {
+    struct Case { const char* key; int* field; int stored; bool restored; };
+    const Case cases[] = {
+        {"isSound", &S::isSound, 0, true},
+        {"currentCat", &S::currentCat, 4, true},
+        {"currentCarState", &S::currentCarState, 5, true},
+        {"currentDirection", &S::currentDirection, 1, true},
+        {"currentMoney", &S::currentMoney, 1460, true},
+        {"currentScore", &S::currentScore, 310, true},
+        {"isControl_Show", &S::isControl_Show, 0, true},
+        {"highScore", &S::highScore, 880, true},
+        {"totalCrash", &S::totalCrash, 3, false},
+        {"totalDistance", &S::totalDistance, 41, false},
+        {"totalDelivery", &S::totalDelivery, 7, false},
+        {"totalTime", &S::totalTime, 95, false},
+        {"totalCarValue", &S::totalCarValue, 2, false},
+    };
+    ASSERT_EQ(std::size(cases), std::size(kFirstStartKeys)) << "one case per key the first start writes";
+    {
+        Log log;
+        auto store = SettingsStore::open(file, log);
+        for (const Case& c : cases) store->setInt(c.key, c.stored);
+    }
+    S::ResetStatics();
+    int initial[std::size(cases)];
+    for (std::size_t i = 0; i < std::size(cases); ++i) initial[i] = *cases[i].field;
+    GameRun later(file, false);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(*c.field, c.restored ? c.stored : initial[i]) << c.key;
+        EXPECT_EQ(later.prefs().getInt(c.key), c.stored) << c.key << " stays stored";
+    }
+}
+
+TEST_F(StaticValuesFixture, SavedLastingValuesComeBackOnTheNextStart) {
     {
         GameRun first(file);
         S::totalDelivery = 7;
-        S::totalCrash = 3;
         S::currentMoney = 1460;
         S::highScore = 880;
-        S::totalCarValue = 2;
         first.state().SetPrefabs_All();
     }
     GameRun second(file);
-    EXPECT_EQ(S::totalDelivery, 0);
-    EXPECT_EQ(S::totalCrash, 0);
-    EXPECT_EQ(S::totalCarValue, 1);
     EXPECT_EQ(S::currentMoney, 1460);
     EXPECT_EQ(S::highScore, 880);
-    EXPECT_EQ(second.prefs().getInt("totalDelivery"), 7) << "stored, just not restored";
+    EXPECT_EQ(second.prefs().getInt("totalDelivery"), 7);
 }
 
 // Money and best score earned since the last save survive closing the
@@ -101,6 +134,10 @@ TEST_F(StaticValuesFixture, ProgressIsWrittenOnQuitAndOnFocusLoss) {
             run.rt.applicationFocus(true);  // gaining the focus writes nothing
             EXPECT_NE(run.prefs().getInt("currentMoney"), money);
             way.leave(run.rt);
+            // On disk already, while the game still runs: a phone may end it now.
+            Log log;
+            auto reader = SettingsStore::open(file, log);
+            EXPECT_EQ(reader->getInt("currentMoney"), money);
         }
         GameRun next(file);
         EXPECT_EQ(S::currentMoney, money);
@@ -121,19 +158,21 @@ TEST_F(StaticValuesFixture, OnlyIsSoundMarksAFirstStart) {
     EXPECT_FALSE(run.prefs().hasKey("currentMoney"));
 }
 
-TEST_F(StaticValuesFixture, CurrentScoreGrowsAcrossScenesAndComesBackFromTheFirstStartValue) {
+TEST_F(StaticValuesFixture, ValuesOutliveSceneLoadsButOnlyTheFirstStartStoresTheScore) {
     {
         GameRun run(file);
-        S::currentScore += 150;
+        S::currentScore = 150;
+        S::currentMoney = 1234;
         run.rt.loadScene("Scene_Other");
         run.frames(2);
-        EXPECT_EQ(S::currentScore, 150);
+        EXPECT_NE(run.rt.find("Other"), nullptr) << "the other scene is loaded";
         EXPECT_NE(run.rt.find("Controller_StaticValues"), nullptr) << "kept across scene loads";
-        S::currentScore += 50;
-        EXPECT_EQ(S::currentScore, 200);
+        EXPECT_EQ(S::currentScore, 150);
+        EXPECT_EQ(S::currentMoney, 1234);
     }
     GameRun next(file);
     EXPECT_EQ(S::currentScore, 0) << "only the first start writes currentScore";
+    EXPECT_EQ(S::currentMoney, 1000) << "money is kept by SetPrefabs_All, not by a scene load";
 }
 
 TEST_F(StaticValuesFixture, PlayClockRunsOnlyWhilePlaying) {
@@ -178,6 +217,7 @@ TEST_F(StaticValuesFixture, SaveOperationsWriteTheirKeys) {
     run.state().SetPrefab_isSound();
     run.state().SetPrefab_totalTime();
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"isSound0"}));
+    ASSERT_TRUE(run.prefs().flush());
     auto reopened = SettingsStore::open(file, run.rt.log());
     EXPECT_EQ(reopened->getInt("isSound"), 0);
     EXPECT_EQ(reopened->getInt("totalTime"), 42);

@@ -222,21 +222,33 @@ TEST_F(VehicleFixture, LeavingTheVehicleCutsTorqueAndHoldsTheHandBrake) {
     EXPECT_FALSE(controller->handBrakeTrue);
 }
 
-TEST_F(VehicleFixture, DifferentialRaisesTheOuterWheelsTorque) {
+// With the pedal down and the wheel turned, the driven wheel on the outside
+// of the turn gets more torque than the inside one, the more the further the
+// wheel is turned; straight ahead both get the same.
+TEST_F(VehicleFixture, DifferentialGivesTheOuterWheelMoreTorque) {
     spawnTaxi();
     useDefaultSteerCurve();
     seconds(1);
-    S::currentControl = 3;  // the axis stays where the test puts it
-    controller->horizontalInput = 1;
-    seconds(1);
-    // Full lock at a standstill is 27 degrees; the left wheels are outside.
-    ASSERT_FLOAT_EQ(controller->angleRefVolant, 27.0f);
-    EXPECT_NEAR(controller->leftDifferential, 1 + 0.2f * 27 / 60, 1e-5f);
-    EXPECT_FLOAT_EQ(controller->rightDifferential, 1.0f);
-    controller->horizontalInput = -1;
-    seconds(1.5f);
-    EXPECT_NEAR(controller->rightDifferential, 1 + 0.2f * 27 / 60, 1e-5f);
-    EXPECT_FLOAT_EQ(controller->leftDifferential, 1.0f);
+    S::currentControl = 3;  // the steering axis stays where the test puts it
+    // Rear wheels: 2 right, 3 left. Steering right puts the left wheels outside.
+    auto outerOverInner = [&](float steer) {
+        controller->horizontalInput = steer;
+        seconds(1);  // the wheel turns to its lock
+        S::isAccPressed = true;
+        frames(20);
+        const float right = wheel(2).motorTorque(), left = wheel(3).motorTorque();
+        S::isAccPressed = false;
+        seconds(2);
+        EXPECT_GT(right, 0.0f);
+        EXPECT_GT(left, 0.0f);
+        return steer >= 0 ? left / right : right / left;
+    };
+    EXPECT_FLOAT_EQ(outerOverInner(0), 1.0f);
+    const float half = outerOverInner(0.5f), full = outerOverInner(1), fullLeft = outerOverInner(-1);
+    EXPECT_GT(half, 1.01f);
+    EXPECT_GT(full, half);
+    EXPECT_NEAR(fullLeft, full, 0.01f) << "the same to either side";
+    EXPECT_LT(full, 1.5f) << "a nudge, not a lock";
 }
 
 TEST_F(VehicleFixture, InsideWheelSteersTwentyPercentMore) {
@@ -252,16 +264,29 @@ TEST_F(VehicleFixture, InsideWheelSteersTwentyPercentMore) {
     EXPECT_FLOAT_EQ(wheel(2).steerAngle(), 0.0f) << "rear wheels do not steer";
 }
 
-TEST_F(VehicleFixture, BrakeAtSpeedUsesTheAssistForceNotTheWheels) {
+// At speed the brake pedal slows the body itself, not the wheels (so they
+// never lock): the wheels' brakes stay off, yet the taxi slows far faster
+// than when it rolls freely.
+TEST_F(VehicleFixture, BrakeAtSpeedSlowsTheCarWithoutBrakingTheWheels) {
     spawnTaxi();
     seconds(1);
-    ASSERT_TRUE(accelerateTo(30));
-    S::isBrakePressed = true;
-    frames(45);  // the axis needs 2/3 s to reach full brake
-    EXPECT_TRUE(controller->isBraking);
-    ASSERT_GT(controller->KMh, 1.2f);
-    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(wheel(i).brakeTorque(), 0.0f) << i;
-    EXPECT_GT(controller->absBrakeInput, 0.9f);
+    auto speedLostIn = [&](bool brake, int frameCount) {
+        EXPECT_TRUE(accelerateTo(30));
+        const float before = mph();
+        S::isBrakePressed = brake;
+        for (int f = 0; f < frameCount; ++f) {
+            frames(1);
+            if (brake && f >= 40 && controller->KMh > 1.2f) {
+                for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(wheel(i).brakeTorque(), 0.0f) << i << " at frame " << f;
+            }
+        }
+        S::isBrakePressed = false;
+        return before - mph();
+    };
+    const float rolling = speedLostIn(false, 60);
+    const float braking = speedLostIn(true, 60);
+    EXPECT_GT(braking, 5.0f) << "mph lost in a second of braking";
+    EXPECT_GT(braking, 4 * rolling) << braking << " against " << rolling;
 }
 
 TEST_F(VehicleFixture, NoRpmDecisionInTheAir) {

@@ -1,6 +1,7 @@
 // The taxi on the real physics: it accelerates through the gears, brakes to a
 // stop, holds on a slope, and the drive allocates nothing.
 #include <cmath>
+#include <vector>
 
 #include "content/MeshShapes.h"
 #include "platform/physics/MeshCollider.h"
@@ -19,6 +20,35 @@ TEST_F(VehicleFixture, AcceleratorFromStandstillReachesSecondGearAndFortyMph) {
     // It went straight.
     EXPECT_LT(std::fabs(car->transform().position().x), 1.5f);
     EXPECT_GT(car->transform().up().y, 0.98f);
+}
+
+// Braking from speed, the gearbox steps down one gear at a time as the taxi
+// slows, and it pulls away again from the low gear.
+TEST_F(VehicleFixture, SlowingDownShiftsThroughTheGears) {
+    spawnTaxi();
+    seconds(1);
+    ASSERT_TRUE(accelerateTo(70, 30)) << mph();
+    const int top = controller->currentGear;
+    ASSERT_GE(top, 3);
+    std::vector<int> gears{top};
+    std::vector<float> speeds{mph()};
+    S::isBrakePressed = true;
+    for (int i = 0; i < 60 * 20 && mph() > 10; ++i) {
+        frames(1);
+        if (controller->currentGear != gears.back()) {
+            gears.push_back(controller->currentGear);
+            speeds.push_back(mph());
+        }
+    }
+    S::isBrakePressed = false;
+    ASSERT_LE(mph(), 10.0f) << "it slows down";
+    for (std::size_t i = 1; i < gears.size(); ++i) {
+        EXPECT_EQ(gears[i], gears[i - 1] - 1) << "one gear down at a time, at " << speeds[i] << " mph";
+        EXPECT_LT(speeds[i], speeds[i - 1]) << "each at a lower speed";
+    }
+    EXPECT_LE(gears.back(), 2) << "down from gear " << top << " to " << gears.back() << " below 10 mph";
+    EXPECT_GE(gears.back(), 1);
+    ASSERT_TRUE(accelerateTo(25, 20)) << "and it pulls away again";
 }
 
 TEST_F(VehicleFixture, BrakingFromSpeedStopsIt) {

@@ -1,5 +1,7 @@
 #include "LoopbackServer.h"
 
+#include <chrono>
+
 #include "platform/web/WebService.h"
 
 namespace taxi::test {
@@ -34,7 +36,9 @@ void LoopbackServer::stallUntilStopped() {
 }
 
 bool pumpUntilDone(WebService& web, const WebRequest& request) {
-    for (int i = 0; i < 500 && !request.done(); ++i) web.pump(std::chrono::milliseconds(10));
+    // A bound a loaded machine meets: loopback answers come in milliseconds.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!request.done() && std::chrono::steady_clock::now() < give_up) web.pump(std::chrono::milliseconds(10));
     return request.done();
 }
 

@@ -44,7 +44,7 @@ private:
     bool stopping_ = false;
 };
 
-/// Pumps the service until the request is done or about five seconds passed.
+/// Pumps the service until the request is done or 30 seconds passed.
 bool pumpUntilDone(WebService& web, const WebRequest& request);
 
 }  // namespace taxi::test

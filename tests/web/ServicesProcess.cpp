@@ -26,7 +26,8 @@ ServicesProcess::ServicesProcess(const std::string& executable) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args = {executable, "--listen", "127.0.0.1:0", "--db", (dir_ / "scores.db").string()};
+    std::vector<std::string> args = {executable, "--listen", "127.0.0.1:0", "--db", (dir_ / "scores.db").string(),
+                                     "--access-log", (dir_ / "access.log").string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

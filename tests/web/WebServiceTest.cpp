@@ -15,10 +15,12 @@ namespace {
 constexpr std::size_t kTextLimit = 1000;
 constexpr std::size_t kImageLimit = 20000;
 
+// Small bodies; time-outs long enough for a loaded machine, except where a
+// test is about the time-out itself.
 WebLimits smallLimits() {
     WebLimits l;
-    l.connectTimeout = std::chrono::milliseconds(2000);
-    l.totalTimeout = std::chrono::milliseconds(300);
+    l.connectTimeout = std::chrono::seconds(10);
+    l.totalTimeout = std::chrono::seconds(20);
     l.maxTextBytes = kTextLimit;
     l.maxImageBytes = kImageLimit;
     return l;
@@ -62,8 +64,9 @@ protected:
         server.start();
     }
 
-    std::shared_ptr<WebRequest> finished(std::shared_ptr<WebRequest> request) {
-        EXPECT_TRUE(pumpUntilDone(web, *request)) << request->url();
+    std::shared_ptr<WebRequest> finished(std::shared_ptr<WebRequest> request) { return finished(web, std::move(request)); }
+    static std::shared_ptr<WebRequest> finished(WebService& service, std::shared_ptr<WebRequest> request) {
+        EXPECT_TRUE(pumpUntilDone(service, *request)) << request->url();
         return request;
     }
 
@@ -104,7 +107,6 @@ TEST_F(WebServiceTest, FailuresEndTheRequestWithAnError) {
         {"connection refused", closedPort},
         {"body over the limit with a length", server.url("/big")},
         {"body over the limit in chunks", server.url("/big-chunked")},
-        {"stalled answer", server.url("/stall")},
         {"redirect to a file", server.url("/to-file")},
         {"file address", "file:///etc/passwd"},
         {"ftp address", "ftp://127.0.0.1/x"},
@@ -121,6 +123,17 @@ TEST_F(WebServiceTest, FailuresEndTheRequestWithAnError) {
     EXPECT_EQ(status->error(), "HTTP 500");
     EXPECT_EQ(status->text(), "oops");
     EXPECT_EQ(web.activeCount(), 0u);
+}
+
+TEST_F(WebServiceTest, AnAnswerThatStallsEndsAtTheTotalTimeOut) {
+    // The server holds the answer for 10 s; the request gives up long before.
+    WebLimits quick = smallLimits();
+    quick.totalTimeout = std::chrono::milliseconds(300);
+    WebService impatient{log, quick};
+    auto r = finished(impatient, impatient.get(server.url("/stall")));
+    EXPECT_TRUE(r->failed());
+    EXPECT_NE(r->error().find("imeout"), std::string::npos) << r->error();
+    EXPECT_EQ(r->text(), "");
 }
 
 TEST_F(WebServiceTest, PicturesLoadIntoTexturesTheirOwnSize) {

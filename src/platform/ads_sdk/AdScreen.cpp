@@ -47,8 +47,9 @@ bool AdScreen::showFullScreen(FetchedAd ad, bool rewarded, std::function<void()>
 
 void AdScreen::finish(bool completed) {
     if (!full_) return;
-    Finished done = std::move(full_->finished);
+    closed_ = std::move(full_);
     full_.reset();
+    Finished done = std::move(closed_->finished);
     if (done) done(completed);
 }
 
@@ -69,6 +70,7 @@ void AdScreen::openLink(const std::string& link) {
 }
 
 void AdScreen::update() {
+    closed_.reset();
     if (!full_ || !full_->rewarded) return;
     // Ads play on while the game is paused.
     full_->elapsed += time().unscaledDeltaTime();

@@ -81,6 +81,9 @@ private:
 
     std::vector<Banner> banners_;
     std::optional<Full> full_;
+    // An ad closed inside the GUI pass: its picture is in this frame's draw
+    // list, so it is kept until the next frame.
+    std::optional<Full> closed_;
     int lastId_ = 0;
     int layer_ = 0;
     AdPainter paint_;

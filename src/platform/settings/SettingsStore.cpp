@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include "platform/core/Log.h"
 
@@ -14,7 +15,6 @@ namespace taxi {
 namespace fs = std::filesystem;
 
 namespace {
-enum ValueType : int { kInt = 0, kFloat = 1, kText = 2 };
 
 std::string timestamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -24,6 +24,46 @@ std::string timestamp() {
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
     return buf;
 }
+
+// Reads every stored value; a file without the table yet holds none.
+bool loadValues(sqlite3* db, SettingsStore::Values& values, std::string& error) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings", -1, &s, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return error.starts_with("no such table");
+    }
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (!key) continue;
+        switch (sqlite3_column_int(s, 1)) {
+            case 0: values[key] = static_cast<std::int32_t>(sqlite3_column_int64(s, 2)); break;
+            case 1: values[key] = static_cast<float>(sqlite3_column_double(s, 2)); break;
+            case 2: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+                values[key] = std::string(text ? text : "");
+                break;
+            }
+            default: break;  // unknown type: treated as missing
+        }
+    }
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE;
+}
+
+// Moves a damaged file and its journal aside; false when it could not be moved.
+bool moveAside(const fs::path& path, const std::string& aside, std::string& error) {
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) fs::rename(path.string() + suffix, aside + suffix, ec);
+    return true;
+}
+
 }  // namespace
 
 fs::path defaultSettingsPath() {
@@ -33,127 +73,70 @@ fs::path defaultSettingsPath() {
     return fs::path("taxi-settings.db");
 }
 
-void SettingsStore::DbClose::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-void SettingsStore::StmtFinalize::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-
-SettingsStore::Db SettingsStore::tryOpen(const fs::path& path, Log& log, std::string& error) {
-    (void)log;
-    sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    const std::string name = path.empty() ? std::string(":memory:") : path.string();
-    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
-    Db db(raw);
-    if (rc != SQLITE_OK) {
-        error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(raw, 2000);
-    // quick_check reads every page: a damaged file shows here, not mid-game.
-    const char* checks[] = {
-        "PRAGMA journal_mode=WAL",
-        "PRAGMA synchronous=FULL",
-        "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
-    };
-    sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(raw, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(raw);
-        return nullptr;
-    }
-    Stmt checkStmt(check);
-    if (sqlite3_step(check) != SQLITE_ROW ||
-        std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) != "ok") {
-        error = "integrity check failed";
-        return nullptr;
-    }
-    checkStmt.reset();
-    for (const char* sql : checks) {
-        char* message = nullptr;
-        if (sqlite3_exec(raw, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            error = message ? message : "error";
-            sqlite3_free(message);
-            return nullptr;
-        }
-    }
-    return db;
-}
-
 std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& path, Log& log) {
+    const std::string name = "Settings file \"" + path.string() + "\"";
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    const SettingsFileCheck check = checkSettingsFile(path);
+    if (check.state == SettingsFileState::Refused) {
+        log.print(name, " is not used: it ", check.reason, "; left as it is, settings kept in memory");
+        return inMemory(log);
+    }
     std::string error;
-    if (Db db = tryOpen(path, log, error)) {
-        auto store = std::make_unique<SettingsStore>(Key{}, std::move(db), path, log);
-        if (store->prepare() && store->load()) return store;
-        error = "unreadable settings table";
+    if (check.state == SettingsFileState::Damaged) {
+        const std::string aside = path.string() + ".corrupt-" + timestamp();
+        if (!moveAside(path, aside, error)) {
+            log.print(name, " could not be read (", check.reason, ") nor moved aside (", error,
+                      "); settings kept in memory");
+            return inMemory(log);
+        }
+        log.print(name, " could not be read (", check.reason, "); moved to ", aside, " and started afresh");
     }
-    // Move the bad file (and its journal) aside, keep it for inspection.
-    const std::string aside = path.string() + ".corrupt-" + timestamp();
-    fs::rename(path, aside, ec);
-    for (const char* suffix : {"-wal", "-shm"}) fs::rename(path.string() + suffix, aside + suffix, ec);
-    log.print("Settings file ", path.string(), " could not be read (", error, "); moved to ", aside,
-              " and started afresh");
-    if (Db db = tryOpen(path, log, error)) {
-        auto store = std::make_unique<SettingsStore>(Key{}, std::move(db), path, log);
-        if (store->prepare() && store->load()) return store;
+    if (SqliteDb db = openSettingsForWriting(path, error)) {
+        Values values;
+        if (loadValues(db.get(), values, error))
+            if (auto writer = SettingsWriter::start(std::move(db), error))
+                return std::make_unique<SettingsStore>(Key{}, path, log, std::move(values), std::move(writer));
     }
-    log.print("Settings file ", path.string(), " could not be created (", error, "); settings kept in memory");
+    // There but not writable: play with what it holds, keep nothing new.
+    if (check.state == SettingsFileState::Usable) {
+        std::string readError;
+        Values values;
+        if (SqliteDb db = openSettingsForReading(path, readError); db && loadValues(db.get(), values, readError)) {
+            log.print(name, " cannot be written (", error, "): progress cannot be saved");
+            return std::make_unique<SettingsStore>(Key{}, path, log, std::move(values), nullptr);
+        }
+        error = readError;
+    }
+    log.print(name, " could not be ", check.state == SettingsFileState::Usable ? "opened" : "created", " (", error,
+              "); settings kept in memory");
     return inMemory(log);
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::inMemory(Log& log) {
-    std::string error;
-    Db db = tryOpen({}, log, error);
-    auto store = std::make_unique<SettingsStore>(Key{}, std::move(db), fs::path{}, log);
-    store->prepare();
-    return store;
+    return std::make_unique<SettingsStore>(Key{}, fs::path{}, log, Values{}, nullptr);
 }
 
-SettingsStore::SettingsStore(Key, Db db, fs::path path, Log& log)
-    : db_(std::move(db)), path_(std::move(path)), log_(log) {}
+SettingsStore::SettingsStore(Key, fs::path path, Log& log, Values values, std::unique_ptr<SettingsWriter> writer)
+    : path_(std::move(path)), log_(log), values_(std::move(values)), writer_(std::move(writer)) {}
 
 SettingsStore::~SettingsStore() {
-    upsert_.reset();
-    remove_.reset();
-    if (db_) sqlite3_exec(db_.get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    if (writer_) flush();
 }
 
-bool SettingsStore::prepare() {
-    if (!db_) return false;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v3(db_.get(),
-                           "INSERT INTO settings(key, type, value) VALUES(?1, ?2, ?3) "
-                           "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                           -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-        return false;
-    upsert_.reset(s);
-    if (sqlite3_prepare_v3(db_.get(), "DELETE FROM settings WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &s,
-                           nullptr) != SQLITE_OK)
-        return false;
-    remove_.reset(s);
-    return true;
+bool SettingsStore::checkWriter() {
+    std::string failure = writer_->takeFailure();
+    if (failure.empty()) return true;
+    log_.print("Settings: writing \"", path_.string(), "\" failed: ", failure);
+    failedSinceFlush_ = true;
+    return false;
 }
 
-bool SettingsStore::load() {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), "SELECT key, type, value FROM settings", -1, &s, nullptr) != SQLITE_OK)
-        return false;
-    Stmt stmt(s);
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        if (!key) continue;
-        switch (sqlite3_column_int(s, 1)) {
-            case kInt: values_[key] = static_cast<std::int32_t>(sqlite3_column_int64(s, 2)); break;
-            case kFloat: values_[key] = static_cast<float>(sqlite3_column_double(s, 2)); break;
-            case kText: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
-                values_[key] = std::string(text ? text : "");
-                break;
-            }
-            default: break;  // unknown type: treated as missing
-        }
-    }
-    return rc == SQLITE_DONE;
+bool SettingsStore::flush() {
+    if (!writer_) return false;
+    writer_->flush();
+    checkWriter();
+    return !std::exchange(failedSinceFlush_, false);
 }
 
 int SettingsStore::getInt(std::string_view key, int fallback) const {
@@ -179,71 +162,53 @@ std::string SettingsStore::getString(std::string_view key, std::string_view fall
 
 bool SettingsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-bool SettingsStore::write(std::string_view key, const Value& value) {
+bool SettingsStore::write(std::string_view key, const SettingValue& value) {
     auto it = values_.find(key);
-    if (it == values_.end()) values_.emplace(std::string(key), value);
+    if (it == values_.end()) it = values_.emplace(std::string(key), value).first;
     else it->second = value;
-    if (!upsert_) return false;
-    sqlite3_stmt* s = upsert_.get();
-    sqlite3_reset(s);
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (const auto* i = std::get_if<std::int32_t>(&value)) {
-        sqlite3_bind_int(s, 2, kInt);
-        sqlite3_bind_int64(s, 3, *i);
-    } else if (const auto* f = std::get_if<float>(&value)) {
-        sqlite3_bind_int(s, 2, kFloat);
-        sqlite3_bind_double(s, 3, *f);
-    } else {
-        const auto& t = std::get<std::string>(value);
-        sqlite3_bind_int(s, 2, kText);
-        sqlite3_bind_text(s, 3, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-    }
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    if (rc != SQLITE_DONE) {
-        log_.print("Settings: writing \"", key, "\" failed: ", sqlite3_errmsg(db_.get()));
-        return false;
-    }
+    return queue(it);
+}
+
+bool SettingsStore::queue(Values::const_iterator it) {
+    if (!writer_) return isInMemory();
+    checkWriter();
+    writer_->set(it->first, it->second);
     return true;
 }
 
 bool SettingsStore::setInt(std::string_view key, int value) { return write(key, static_cast<std::int32_t>(value)); }
 bool SettingsStore::setFloat(std::string_view key, float value) { return write(key, value); }
-bool SettingsStore::setString(std::string_view key, std::string_view value) { return write(key, std::string(value)); }
+
+bool SettingsStore::setString(std::string_view key, std::string_view value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return write(key, std::string(value));
+    // In place, so a text that fits the old one's room allocates nothing.
+    if (auto* text = std::get_if<std::string>(&it->second)) text->assign(value);
+    else it->second = std::string(value);
+    return queue(it);
+}
 
 bool SettingsStore::deleteKey(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
-    if (!remove_) return false;
-    sqlite3_stmt* s = remove_.get();
-    sqlite3_reset(s);
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    return rc == SQLITE_DONE;
+    if (!writer_) return isInMemory();
+    checkWriter();
+    writer_->erase(key);
+    return true;
 }
 
 bool SettingsStore::deleteAll() {
     values_.clear();
-    return exec("DELETE FROM settings");
+    if (!writer_) return isInMemory();
+    checkWriter();
+    writer_->eraseAll();
+    return true;
 }
 
-bool SettingsStore::exec(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    log_.print("Settings: ", sql, " failed: ", message ? message : "error");
-    sqlite3_free(message);
-    return false;
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
+    if (store_.writer_) store_.writer_->beginBatch();
 }
-
-void SettingsStore::beginBatch() {
-    if (batchDepth_++ == 0) exec("BEGIN IMMEDIATE");
+SettingsStore::Batch::~Batch() {
+    if (store_.writer_) store_.writer_->endBatch();
 }
-
-void SettingsStore::endBatch() {
-    if (--batchDepth_ == 0 && !exec("COMMIT")) exec("ROLLBACK");
-}
-
-SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) { store_.beginBatch(); }
-SettingsStore::Batch::~Batch() { store_.endBatch(); }
 
 }  // namespace taxi

@@ -1,22 +1,21 @@
 // SettingsStore: the stored settings, one SQLite file. Keys map to a 32-bit
 // integer, a float or a text; a missing key (or one of another type) reads
-// as 0 or "". Every write is durable when it returns (WAL, synchronous
-// commits); a batch makes several writes one transaction.
-// A corrupt or unreadable file is moved aside and a fresh one started.
+// as 0 or "". Reads come from memory; writes go to memory at once and to the
+// file on the store's writer thread, which commits what has queued as one
+// transaction with a full sync (a batch makes several writes commit
+// together). flush() waits until they are on disk; so does the destructor.
+// A damaged settings database is moved aside and a fresh one started; a file
+// that is not a settings database is left alone.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "platform/core/Service.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "platform/settings/SettingsWriter.h"
 
 namespace taxi {
 
@@ -27,12 +26,15 @@ std::filesystem::path defaultSettingsPath();
 
 class SettingsStore : public Service {
 public:
-    /// Opens or creates the store. Never fails: a bad file is moved aside
-    /// (to "<name>.corrupt-<time>") and, if no file can be written at all,
-    /// the store lives in memory. Each recovery writes one log line.
+    /// Opens or creates the store. Never fails: a damaged database is moved
+    /// aside (to "<name>.corrupt-<time>"); a read-only file is read and kept
+    /// read-only; anything else that cannot be used (a folder, a device,
+    /// another program's file) is left untouched and the store lives in
+    /// memory. Each of these writes one log line.
     static std::unique_ptr<SettingsStore> open(const std::filesystem::path& path, Log& log);
     /// A store in memory only, for tests.
     static std::unique_ptr<SettingsStore> inMemory(Log& log);
+    /// Flushes.
     ~SettingsStore() override;
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -42,13 +44,19 @@ public:
     [[nodiscard]] std::string getString(std::string_view key, std::string_view fallback = {}) const;
     [[nodiscard]] bool hasKey(std::string_view key) const;
 
-    // Writes return false (after one log line) when the file refused them;
-    // the value is still kept for this run.
+    // Writes keep the value for this run and queue it for the file; false
+    // when the file is read-only. Writing a key that already exists (a text
+    // no longer than before) allocates nothing.
     bool setInt(std::string_view key, int value);
     bool setFloat(std::string_view key, float value);
     bool setString(std::string_view key, std::string_view value);
     bool deleteKey(std::string_view key);
     bool deleteAll();
+
+    /// Blocks until every write made so far is on disk. False (after one log
+    /// line) when a write could not be stored since the last flush, or when
+    /// there is no file to write.
+    bool flush();
 
     /// Groups the writes made while it lives into one transaction.
     class Batch {
@@ -65,31 +73,25 @@ public:
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
     /// True when the store fell back to memory.
     [[nodiscard]] bool isInMemory() const { return path_.empty(); }
+    /// True when the file was read but cannot be written: nothing is kept.
+    [[nodiscard]] bool isReadOnly() const { return !path_.empty() && !writer_; }
 
-    struct DbClose { void operator()(sqlite3* db) const; };
-    using Db = std::unique_ptr<sqlite3, DbClose>;
+    using Values = std::map<std::string, SettingValue, std::less<>>;
     /// Use open() or inMemory(); the key keeps the constructor theirs.
     class Key { friend class SettingsStore; Key() = default; };
-    SettingsStore(Key, Db db, std::filesystem::path path, Log& log);
+    SettingsStore(Key, std::filesystem::path path, Log& log, Values values, std::unique_ptr<SettingsWriter> writer);
 
 private:
-    using Value = std::variant<std::int32_t, float, std::string>;
-    struct StmtFinalize { void operator()(sqlite3_stmt* s) const; };
-    using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
-    static Db tryOpen(const std::filesystem::path& path, Log& log, std::string& error);
-    bool prepare();
-    bool load();
-    bool write(std::string_view key, const Value& value);
-    bool exec(const char* sql);
-    void beginBatch();
-    void endBatch();
+    bool write(std::string_view key, const SettingValue& value);
+    bool queue(std::map<std::string, SettingValue, std::less<>>::const_iterator it);
+    /// Logs a commit failure the writer reported; false when there was one.
+    bool checkWriter();
 
-    Db db_;
     std::filesystem::path path_;
     Log& log_;
-    Stmt upsert_, remove_;
-    std::map<std::string, Value, std::less<>> values_;
-    int batchDepth_ = 0;
+    Values values_;
+    bool failedSinceFlush_ = false;
+    std::unique_ptr<SettingsWriter> writer_;  // last: flushes while the rest still stands
 };
 
 }  // namespace taxi

@@ -1,0 +1,56 @@
+// CachedScoreStore: a ScoreStore that keeps the top rows of each period for
+// a moment. Every getscore answer carries the same top rows of the day, the
+// week and the month; asking the database for them once per 250 ms instead
+// of three times per request is most of what getscore costs. A score saved
+// through this store drops the cache at once; one saved by another server
+// on the same database shows within the cache's life.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Clock.h"
+#include "ScoreStore.h"
+
+namespace taxi::server {
+
+class CachedScoreStore final : public ScoreStore {
+ public:
+  /// Wraps `store`, which must outlive this, on `clock`'s steady time.
+  CachedScoreStore(ScoreStore& store, const Clock& clock,
+                   std::chrono::milliseconds life = std::chrono::milliseconds(250));
+
+  Result<int64_t> add(const NewScore& score) override;
+  Result<void> addMany(std::span<const NewScore> scores) override;
+  /// From the cache when it holds the same game and limit with a start
+  /// within the cache's life of `sinceUs`, and is younger than that life.
+  Result<std::vector<ScoreRow>> top(std::string_view gameId, int64_t sinceUs, int limit) override;
+  Result<std::optional<ScoreRow>> best(std::string_view gameId, std::string_view deviceId,
+                                       int64_t sinceUs) override;
+  Result<std::vector<ScoreRow>> before(std::string_view gameId, int64_t sinceUs,
+                                       const ScoreRow& pivot, int limit) override;
+  Result<std::vector<ScoreRow>> after(std::string_view gameId, int64_t sinceUs,
+                                      const ScoreRow& pivot, int limit) override;
+
+ private:
+  struct Entry {
+    std::string gameId;
+    int64_t sinceUs = 0;
+    int limit = 0;
+    std::chrono::steady_clock::time_point at;
+    std::shared_ptr<const std::vector<ScoreRow>> rows;
+  };
+  void drop();
+
+  ScoreStore& store_;
+  const Clock& clock_;
+  const std::chrono::milliseconds life_;
+  std::mutex mutex_;
+  std::vector<Entry> entries_;
+  uint64_t generation_ = 0;  // bumped by every write, so a read begun before it is not kept
+};
+
+}  // namespace taxi::server

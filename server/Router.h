@@ -1,0 +1,39 @@
+// Router: maps a method and a path to a handler. A path may hold one "{}",
+// which matches 1..10 decimal digits and reaches the handler as pathParam.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "HttpMessage.h"
+
+namespace taxi::server {
+
+class Router {
+ public:
+  using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
+
+  /// Adds a route; GET routes answer HEAD as well.
+  void get(std::string pattern, Handler handler) { add("GET", std::move(pattern), std::move(handler)); }
+  void post(std::string pattern, Handler handler) { add("POST", std::move(pattern), std::move(handler)); }
+  void add(std::string method, std::string pattern, Handler handler);
+
+  /// Answers `req` (404 for an unknown path, 405 for a known path with
+  /// another method). Gives the pattern of the route taken, or "-"; the
+  /// pattern never holds request data, so it is safe to log.
+  std::string_view dispatch(HttpRequest& req, HttpResponse& res) const;
+
+ private:
+  struct Route {
+    std::string method, pattern;
+    Handler handler;
+  };
+  std::vector<Route> routes_;
+};
+
+/// A short refusal text for status codes the transport and router set.
+void refuse(HttpResponse& res, int status);
+
+}  // namespace taxi::server
