@@ -30,7 +30,7 @@ bool related(const GameObject* a, const GameObject* b) {
 ScriptPlayer::ScriptPlayer(std::vector<ScriptStep> steps, bool quitWhenDone, bool captureAlways)
     : steps_(std::move(steps)), quitWhenDone_(quitWhenDone), captureAlways_(captureAlways) {}
 
-ScriptPlayer::Target ScriptPlayer::tapTarget(const Runtime& runtime, const std::string& path) {
+ScriptPlayer::Target ScriptPlayer::tapTarget(Runtime& runtime, const std::string& path) {
     Target t;
     const GameObject* o = runtime.find(path);
     if (!o) {
@@ -55,7 +55,7 @@ ScriptPlayer::Target ScriptPlayer::tapTarget(const Runtime& runtime, const std::
         t.problem = "\"" + path + "\" is off the screen";
         return t;
     }
-    if (const auto* ui = runtime.service<UiSystem>()) {
+    if (auto* ui = runtime.service<UiSystem>()) {
         const GameObject* hit = ui->hitTest(t.point);
         if (!hit) t.problem = "\"" + path + "\" takes no touches";
         else if (!related(hit, o)) t.problem = "\"" + path + "\" is covered by \"" + hit->path() + "\"";

@@ -39,7 +39,7 @@ public:
         Vec2 point{0};
         std::string problem;
     };
-    [[nodiscard]] static Target tapTarget(const Runtime& runtime, const std::string& path);
+    [[nodiscard]] static Target tapTarget(Runtime& runtime, const std::string& path);
 
 private:
     struct FollowUp {  // an input event of a later frame

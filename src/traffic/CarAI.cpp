@@ -72,7 +72,9 @@ void CarAI::sense() {
     float s = 0;
 
     // Straight ahead: brake for an obstacle, let go when the way is clear.
-    if (sensor(c, f, sensorLength)) {
+    const bool centreHit = sensor(c, f, sensorLength);
+    const RaycastHit centre = hit_;
+    if (centreHit) {
         if (obstacle()) {
             ++flag;
             setRearBrake(decellarationSpeed);
@@ -111,8 +113,12 @@ void CarAI::sense() {
         ++flag;
         s += 0.5f;
     }
-    // Dead ahead with no side to prefer: the obstacle's face decides.
-    if (s == 0 && sensor(c, f, sensorLength) && obstacle()) s = hit_.normal.x < 0 ? -1.0f : 1.0f;
+    // Dead ahead with no side to prefer: the obstacle's face decides. The
+    // world has not moved since the first ray, which asked the same.
+    if (s == 0 && centreHit) {
+        hit_ = centre;
+        if (obstacle()) s = hit_.normal.x < 0 ? -1.0f : 1.0f;
+    }
 
     // Backing up: after standing nearly still long enough, for a while, swerving the other way.
     const float v = glm::length(rigidbody_->velocity());

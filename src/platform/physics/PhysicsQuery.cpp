@@ -10,6 +10,7 @@
 #include "platform/physics/BoxSweep.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/NearObjects.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleSimulation.h"
@@ -256,7 +257,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     const CastFilter filter{*this, mask, hitsTriggers(triggers)};
     const btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     ClosestRay cb(filter, from, to);
-    world_->rayTest(from, to, cb);
+    rayNear(from, to, cb);
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = origin + dir * hit.distance;
@@ -280,7 +281,7 @@ int PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, std::spa
     syncFromScene();
     const CastFilter filter{*this, mask, hitsTriggers(triggers)};
     AllRays cb(filter, hits, origin, dir, length);
-    world_->rayTest(toBt(origin), toBt(origin + dir * length), cb);
+    rayNear(toBt(origin), toBt(origin + dir * length), cb);
     std::sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(cb.count),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return static_cast<int>(cb.count);
@@ -317,21 +318,14 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
         lo -= btVector3(radius, radius, radius);
         hi += btVector3(radius, radius, radius);
         const float penetration = world_->getDispatchInfo().m_allowedCcdPenetration;
-        auto sweep = [&](btCollisionObject* o) {
-            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-            if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax) || !cb.needsCollision(proxy))
-                return;
-            if (!reportBoxes(*o, from.getOrigin(), to.getOrigin(), radius, cb))
-                btCollisionWorld::objectQuerySingle(&ball, from, to, o, o->getCollisionShape(), o->getWorldTransform(),
+        forEachNear(lo, hi, false, [&](btCollisionObject& o) {
+            if (!cb.needsCollision(o.getBroadphaseHandle())) return;
+            if (!reportBoxes(o, from.getOrigin(), to.getOrigin(), radius, cb))
+                btCollisionWorld::objectQuerySingle(&ball, from, to, &o, o.getCollisionShape(), o.getWorldTransform(),
                                                     cb, penetration);
-        };
-        for (Rigidbody* b : bodies_) {
-            if (b->body_ && b->body_->isInWorld()) sweep(b->body_.get());
-            for (Collider* c : b->colliders_)
-                if (c->standalone_) sweep(c->standalone_.get());
-        }
+        });
     } else {
-        world_->convexSweepTest(&ball, from, to, cb);
+        sweepNear(ball, from, to, cb, 0);
     }
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * length;

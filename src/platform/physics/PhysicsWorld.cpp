@@ -222,6 +222,7 @@ LayerMask PhysicsWorld::staticLayers() const {
 void PhysicsWorld::detachStandalone(Collider& c) {
     countStatic(c, -1);
     if (!c.standalone_) return;
+    nearStale_ = true;
     world_->removeCollisionObject(c.standalone_.get());
     c.standalone_.reset();
 }
@@ -246,6 +247,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
 }
 
 void PhysicsWorld::addBody(Rigidbody& b) {
+    nearStale_ = true;
     b.world_ = this;
     b.worldIndex_ = static_cast<std::int32_t>(bodies_.size());
     bodies_.push_back(&b);
@@ -282,6 +284,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::removeBody(Rigidbody& b) {
+    nearStale_ = true;
     unlink(b.link_);
     if (b.body_->isInWorld()) world_->removeRigidBody(b.body_.get());
     swapRemove(bodies_, b);
@@ -350,6 +353,7 @@ void PhysicsWorld::attachStandalone(Collider& c) {
     object->forceActivationState(c.body_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     world_->addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
     c.standalone_ = std::move(object);
+    nearStale_ = true;
     c.syncedChange_ = t.changeCount();
     if (!c.body_) countStatic(c, c.syncedLayer_);
 }
@@ -378,6 +382,7 @@ void PhysicsWorld::rebuildCollider(Collider& c) {
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& b) {
+    nearStale_ = true;
     b.shapeDirty_ = false;
     btRigidBody& body = *b.body_;
     if (body.isInWorld()) world_->removeRigidBody(&body);
@@ -590,6 +595,21 @@ void PhysicsWorld::syncCollider(Collider& c) {
     const Vec3 scale = glm::abs(t.lossyScale());
     c.standalone_->setWorldTransform(toBt(p + t.rotation() * (c.center_ * scale), t.rotation()));
     world_->updateSingleAabb(c.standalone_.get());
+    if (!nearStale_ && !staticGrid_.moved(*c.standalone_)) nearStale_ = true;
+}
+
+void PhysicsWorld::rebuildNearObjects() {
+    nearStale_ = false;
+    movingObjects_.clear();
+    for (Rigidbody* b : bodies_) {
+        if (b->body_) movingObjects_.push_back(b->body_.get());
+        for (Collider* c : b->colliders_)
+            if (c->standalone_) movingObjects_.push_back(c->standalone_.get());
+    }
+    staticObjects_.clear();
+    for (Collider* c : colliders_)
+        if (c->standalone_ && !c->body_) staticObjects_.push_back(c->standalone_.get());
+    staticGrid_.build(staticObjects_);
 }
 
 void PhysicsWorld::beginFrame(Runtime& runtime) {

@@ -18,6 +18,7 @@
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/physics/StaticGrid.h"
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;
@@ -28,6 +29,7 @@ class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btOverlapFilterCallback;
 class btOverlappingPairCache;
+class btTransform;
 
 namespace taxi {
 
@@ -151,6 +153,19 @@ private:
     /// Layers that hold static colliders: a cast on none of them needs only the bodies.
     [[nodiscard]] LayerMask staticLayers() const;
     void countStatic(Collider& c, int layer);
+    /// Calls visit(btCollisionObject&) for each object in the world whose
+    /// bounds overlap lo..hi: the bodies and what rides on them, then (unless
+    /// only bodies are wanted) the static colliders through the grid
+    /// (NearObjects.h).
+    template <typename Visit>
+    void forEachNear(const btVector3& lo, const btVector3& hi, bool statics, Visit&& visit);
+    /// Bullet's ray test and convex sweep over forEachNear (NearObjects.h).
+    template <typename Callback>
+    void rayNear(const btVector3& from, const btVector3& to, Callback& cb);
+    template <typename Shape, typename Callback>
+    void sweepNear(const Shape& shape, const btTransform& from, const btTransform& to, Callback& cb,
+                   float allowedPenetration, bool statics = true);
+    void rebuildNearObjects();
 
     PhysicsSettings settings_;
     PhysicsLayers layers_;
@@ -169,6 +184,11 @@ private:
     bool structureDirty_ = false;
     bool pendingMoves_ = false;            // a body has a movePosition/moveRotation to apply
     std::vector<PhysicsLink*> changed_;    // moved or relayered since the last sync
+    // The objects casts meet, rebuilt when bodies or colliders come, go or rebuild.
+    bool nearStale_ = true;
+    std::vector<btCollisionObject*> movingObjects_;  // bodies and the colliders riding on them
+    std::vector<btCollisionObject*> staticObjects_;  // scratch for rebuilding the grid
+    StaticGrid staticGrid_;
     std::array<int, PhysicsLayers::kCount> staticColliders_{};  // static colliders per layer
     Runtime* runtime_ = nullptr;
 };

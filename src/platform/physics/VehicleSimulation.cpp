@@ -9,6 +9,7 @@
 #include "platform/physics/BoxSweep.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/NearObjects.h"
 #include "platform/physics/PhysicsTags.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -209,8 +210,7 @@ void VehicleSimulation::prepare(PhysicsWorld& world, Rigidbody& rb, WheelCollide
     GroundSweep sweep(world, rb.body_.get(), mask, toBt(s.up), from, to, r);
     wheel.probe_->setUnscaledRadius(r);
     const btQuaternion rot = toBt(q);
-    world.world_->convexSweepTest(wheel.probe_.get(), btTransform(rot, from),
-                                                           btTransform(rot, to), sweep);
+    world.sweepNear(*wheel.probe_, btTransform(rot, from), btTransform(rot, to), sweep, 0);
     if (!sweep.hasHit() || !sweep.collider) return;
     s.hasPlane = true;
     s.collider = sweep.collider;

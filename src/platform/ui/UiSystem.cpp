@@ -87,8 +87,11 @@ void UiSystem::beginFrame(Runtime& runtime) {
     // meet what was drawn. Without a draw the walk finds the targets here.
     if (!targetsDrawn_) {
         layout(runtime);
-        targets_.clear();
-        walkAll(runtime, nullptr);
+        targetsStale_ = true;
+        // The walk is needed only to measure scroll views or to route a
+        // pointer; otherwise hitTest finds the targets when asked.
+        const Input* input = runtime.service<Input>();
+        if (measures_ || (input && !input->pointers().empty())) findTargets(runtime);
     }
     targetsDrawn_ = false;
     route(runtime);
@@ -106,6 +109,13 @@ void UiSystem::drawOverlay(Runtime& runtime, Canvas2D& canvas) {
     targets_.clear();
     walkAll(runtime, &canvas);
     targetsDrawn_ = true;
+    targetsStale_ = false;
+}
+
+void UiSystem::findTargets(Runtime& runtime) {
+    targets_.clear();
+    walkAll(runtime, nullptr);
+    targetsStale_ = false;
 }
 
 const UiSystem::Parts& UiSystem::partsOf(const GameObject& o) {
@@ -136,6 +146,7 @@ const UiSystem::Parts& UiSystem::partsOf(const GameObject& o) {
 
 void UiSystem::layout(Runtime& runtime) {
     const int w = screenWidth(runtime), h = screenHeight(runtime);
+    measures_ = false;
     for (GameObject* root : runtime.roots()) {
         if (!root->activeInHierarchy()) continue;
         const UiRoot* ui = partsOf(*root).root;
@@ -147,7 +158,9 @@ void UiSystem::layout(Runtime& runtime) {
                 c->setOrthographicSize(size.y * 0.5f);
         auto place = [&](auto&& self, GameObject& o) -> void {
             if (!o.activeInHierarchy()) return;
-            if (const auto* a = partsOf(o).anchor; a && a->enabled()) {
+            const Parts& parts = partsOf(o);
+            if (parts.view) measures_ = true;
+            if (const auto* a = parts.anchor; a && a->enabled()) {
                 const Vec2 p = a->point(size);
                 const Vec3 world = root->transform().transformPoint(Vec3(p, 0));
                 const Vec3 now = o.transform().position();
@@ -274,7 +287,8 @@ const UiSystem::Target* UiSystem::targetAt(const Vec2& p) const {
     return nullptr;
 }
 
-GameObject* UiSystem::hitTest(const Vec2& screen) const {
+GameObject* UiSystem::hitTest(const Vec2& screen) {
+    if (targetsStale_) findTargets(runtime_);
     const Target* t = targetAt(screen);
     return t ? t->object : nullptr;
 }

@@ -64,7 +64,7 @@ public:
     [[nodiscard]] const Canvas2D& offlineCanvas() const { return offline_; }
     void setRecordsOffline(bool on) { recordsOffline_ = on; }
     /// The top-most switched-on touch collider's object under a screen point, or null.
-    [[nodiscard]] GameObject* hitTest(const Vec2& screen) const;
+    [[nodiscard]] GameObject* hitTest(const Vec2& screen);
 
     /// While set, no widget gets the pointers (something covers the whole
     /// screen); presses in progress end without a click.
@@ -107,6 +107,8 @@ private:
 
     void layout(Runtime& runtime);
     void walkAll(Runtime& runtime, Canvas2D* canvas);
+    /// Finds the touch targets again, without painting.
+    void findTargets(Runtime& runtime);
     void visit(GameObject& o, const Frame& parent, Canvas2D* canvas);
     void route(Runtime& runtime);
     [[nodiscard]] const Target* targetAt(const Vec2& screen) const;
@@ -121,6 +123,8 @@ private:
     std::vector<Parts> parts_;  // by object slot
     bool recordsOffline_ = false;
     bool targetsDrawn_ = false;  // the last draw left this frame's targets
+    bool targetsStale_ = true;   // targets_ is older than the last layout
+    bool measures_ = false;      // the last layout met a scroll view, which the walk measures
     // Per walk: the root being drawn and the screen it maps to.
     const UiRoot* root_ = nullptr;
     glm::mat3 rootInverse_{1};

@@ -1,0 +1,98 @@
+#include "platform/physics/StaticGrid.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace taxi {
+
+namespace {
+constexpr float kCell = 16;       // metres; a city block is a few cells
+constexpr int kMaxSide = 256;     // cells per axis; larger worlds get larger cells
+constexpr int kMaxSpan = 64;      // cells an object may cover before it is tested by every query
+constexpr std::size_t kMaxWide = 48;  // wide and loose entries before a rebuild pays
+}  // namespace
+
+int StaticGrid::cellX(float x) const {
+    return std::clamp(static_cast<int>(std::floor((x - originX_) / cell_)), 0, columns_ - 1);
+}
+
+int StaticGrid::cellZ(float z) const {
+    return std::clamp(static_cast<int>(std::floor((z - originZ_) / cell_)), 0, rows_ - 1);
+}
+
+void StaticGrid::build(std::span<btCollisionObject* const> objects) {
+    entries_.clear();
+    wide_.clear();
+    wide_.reserve(kMaxWide);
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (btCollisionObject* o : objects) {
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (!p) continue;
+        // The entry's index rides on the object, for moved().
+        o->setUserIndex2(static_cast<int>(entries_.size()));
+        entries_.push_back({o, p->m_aabbMin, p->m_aabbMax, false});
+        lo.setMin(p->m_aabbMin);
+        hi.setMax(p->m_aabbMax);
+    }
+    seen_.assign(entries_.size(), 0u);
+    query_ = 0;
+    if (entries_.empty()) return;
+    originX_ = lo.x();
+    originZ_ = lo.z();
+    cell_ = std::max({kCell, (hi.x() - lo.x()) / kMaxSide, (hi.z() - lo.z()) / kMaxSide});
+    columns_ = std::max(1, static_cast<int>(std::ceil((hi.x() - lo.x()) / cell_)));
+    rows_ = std::max(1, static_cast<int>(std::ceil((hi.z() - lo.z()) / cell_)));
+    cellStart_.assign(static_cast<std::size_t>(columns_ * rows_) + 1, 0);
+
+    // Two passes: count per cell, then fill.
+    auto span = [&](const Entry& e, auto&& each) {
+        const int x0 = cellX(e.lo.x()), x1 = cellX(e.hi.x()), z0 = cellZ(e.lo.z()), z1 = cellZ(e.hi.z());
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) each(static_cast<std::size_t>(z * columns_ + x));
+    };
+    auto isWide = [&](const Entry& e) {
+        return (cellX(e.hi.x()) - cellX(e.lo.x()) + 1) * (cellZ(e.hi.z()) - cellZ(e.lo.z()) + 1) > kMaxSpan;
+    };
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (isWide(entries_[i])) {
+            entries_[i].loose = true;
+            wide_.push_back(static_cast<int>(i));
+            continue;
+        }
+        span(entries_[i], [&](std::size_t cell) { ++cellStart_[cell + 1]; });
+    }
+    for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+    items_.resize(static_cast<std::size_t>(cellStart_.back()));
+    // Fill from each cell's end backwards so entries keep their order within a cell.
+    for (std::size_t i = entries_.size(); i-- > 0;) {
+        if (isWide(entries_[i])) continue;
+        span(entries_[i], [&](std::size_t cell) { items_[static_cast<std::size_t>(--cellStart_[cell + 1])] = static_cast<int>(i); });
+    }
+    // cellStart_[c + 1] now holds the start of cell c; shift back.
+    for (std::size_t c = 0; c + 1 < cellStart_.size(); ++c) cellStart_[c] = cellStart_[c + 1];
+    cellStart_.back() = static_cast<int>(items_.size());
+}
+
+bool StaticGrid::moved(const btCollisionObject& object) {
+    const int index = object.getUserIndex2();
+    const btBroadphaseProxy* p = object.getBroadphaseHandle();
+    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || !p) return false;
+    Entry& e = entries_[static_cast<std::size_t>(index)];
+    if (e.object != &object) return false;
+    const bool sameCells = cellX(e.lo.x()) == cellX(p->m_aabbMin.x()) && cellX(e.hi.x()) == cellX(p->m_aabbMax.x()) &&
+                           cellZ(e.lo.z()) == cellZ(p->m_aabbMin.z()) && cellZ(e.hi.z()) == cellZ(p->m_aabbMax.z());
+    // Outside the grid's extent the clamped cells would miss it.
+    const bool inside = p->m_aabbMin.x() >= originX_ && p->m_aabbMin.z() >= originZ_ &&
+                        p->m_aabbMax.x() <= originX_ + cell_ * columns_ && p->m_aabbMax.z() <= originZ_ + cell_ * rows_;
+    e.lo = p->m_aabbMin;
+    e.hi = p->m_aabbMax;
+    if ((sameCells && inside) || e.loose) return true;
+    if (wide_.size() >= kMaxWide) return false;  // wide_ holds its capacity: no allocation
+    e.loose = true;
+    wide_.push_back(index);
+    return true;
+}
+
+}  // namespace taxi

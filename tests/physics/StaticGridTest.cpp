@@ -1,0 +1,74 @@
+// The grid of static colliders that casts search: every query meets exactly
+// the objects whose bounds overlap it, once each, before and after moves.
+#include <gtest/gtest.h>
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <random>
+#include <vector>
+
+#include "platform/physics/StaticGrid.h"
+
+namespace taxi {
+namespace {
+
+struct Object {
+    btCollisionObject object;
+    btBroadphaseProxy proxy;
+    void place(const btVector3& lo, const btVector3& hi) {
+        proxy.m_aabbMin = lo;
+        proxy.m_aabbMax = hi;
+        object.setBroadphaseHandle(&proxy);
+    }
+};
+
+bool overlaps(const btBroadphaseProxy& p, const btVector3& lo, const btVector3& hi) {
+    return TestAabbAgainstAabb2(p.m_aabbMin, p.m_aabbMax, lo, hi);
+}
+
+TEST(StaticGrid, AQueryMeetsExactlyTheOverlappingObjectsOnceEach) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> at(0, 500), size(0.2f, 40);
+    std::vector<Object> objects(300);
+    for (Object& o : objects) {
+        const btVector3 lo(at(random), at(random) * 0.01f, at(random));
+        o.place(lo, lo + btVector3(size(random), size(random), size(random)));
+    }
+    objects[0].place({-100, -5, -100}, {600, 0, 600});  // the ground: over every cell
+    std::vector<btCollisionObject*> pointers;
+    for (Object& o : objects) pointers.push_back(&o.object);
+    StaticGrid grid;
+    grid.build(pointers);
+
+    auto check = [&](const char* when) {
+        for (int q = 0; q < 200; ++q) {
+            const btVector3 lo(at(random) - 20, -1, at(random) - 20);
+            const btVector3 hi = lo + btVector3(size(random), 4, size(random));
+            std::vector<const btCollisionObject*> met;
+            grid.query(lo, hi, [&](btCollisionObject& o) { met.push_back(&o); });
+            std::vector<const btCollisionObject*> expected;
+            for (const Object& o : objects)
+                if (overlaps(o.proxy, lo, hi)) expected.push_back(&o.object);
+            std::sort(met.begin(), met.end());
+            std::sort(expected.begin(), expected.end());
+            ASSERT_EQ(met, expected) << when << ", query " << q;
+        }
+    };
+    check("built");
+
+    // Small moves, moves across cells and moves out of the grid's extent.
+    const std::array<btVector3, 4> shifts = {btVector3(0.5f, 0, 0), btVector3(60, 0, -30), btVector3(-400, 0, 0),
+                                             btVector3(0, 0, 900)};
+    for (std::size_t i = 1; i < 30; ++i) {
+        Object& o = objects[i];
+        const btVector3 d = shifts[i % shifts.size()];
+        o.place(o.proxy.m_aabbMin + d, o.proxy.m_aabbMax + d);
+        if (!grid.moved(o.object)) grid.build(pointers);
+    }
+    check("after moves");
+}
+
+}  // namespace
+}  // namespace taxi
