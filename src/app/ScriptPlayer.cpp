@@ -1,6 +1,7 @@
 #include "app/ScriptPlayer.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widget.h"
+#include "platform/web/WebService.h"
 
 namespace taxi {
 
@@ -27,8 +29,9 @@ bool related(const GameObject* a, const GameObject* b) {
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptStep> steps, bool quitWhenDone, bool captureAlways)
-    : steps_(std::move(steps)), quitWhenDone_(quitWhenDone), captureAlways_(captureAlways) {}
+ScriptPlayer::ScriptPlayer(std::vector<ScriptStep> steps, bool quitWhenDone, bool captureAlways, bool waitForNetwork)
+    : steps_(std::move(steps)), quitWhenDone_(quitWhenDone), captureAlways_(captureAlways),
+      waitForNetwork_(waitForNetwork) {}
 
 ScriptPlayer::Target ScriptPlayer::tapTarget(Runtime& runtime, const std::string& path) {
     Target t;
@@ -110,6 +113,9 @@ void ScriptPlayer::run(Runtime& runtime, Input& input, const ScriptStep& step, d
 
 void ScriptPlayer::beginFrame(Runtime& runtime) {
     if (error_) return;
+    if (waitForNetwork_)
+        if (auto* web = runtime.service<WebService>(); web && web->activeCount() > 0)
+            web->pump(std::chrono::milliseconds(20));
     auto* input = runtime.service<Input>();
     if (!input) {
         if (next_ < steps_.size()) stop(runtime, steps_[next_], "the run has no input");

@@ -24,7 +24,11 @@ public:
     /// With `quitWhenDone` the run ends once the last command's input has
     /// reached the game. `captureAlways`: the renderer reads back every frame
     /// anyway (--screenshot), so screenshots leave its capture on.
-    ScriptPlayer(std::vector<ScriptStep> steps, bool quitWhenDone, bool captureAlways = false);
+    /// `waitForNetwork`: runs at a fixed step wait, in each frame that has a web
+    /// transfer under way, until the network moves (20 ms at most), so that a
+    /// script's timing does not depend on how fast the machine answers.
+    ScriptPlayer(std::vector<ScriptStep> steps, bool quitWhenDone, bool captureAlways = false,
+                 bool waitForNetwork = false);
 
     void beginFrame(Runtime& runtime) override;
     void render(Runtime& runtime) override;
@@ -60,6 +64,7 @@ private:
     std::size_t next_ = 0;
     bool quitWhenDone_;
     bool captureAlways_;
+    bool waitForNetwork_;
     int framesSinceDone_ = 0;
     std::vector<FollowUp> followUps_;
     std::optional<Swipe> swipe_;

@@ -72,7 +72,7 @@ int run(taxi::AppOptions options) {
     if (!options.script.empty())
         // Last service: it runs after the renderer, so its screenshots see the finished frame.
         player = &runtime.addService(std::make_unique<taxi::ScriptPlayer>(
-            std::move(script.steps), options.headless && frameLimit < 0, !options.screenshot.empty()));
+            std::move(script.steps), options.headless && frameLimit < 0, !options.screenshot.empty(), fixedStep));
 
     taxi::Renderer* renderer = runtime.service<taxi::Renderer>();
     const auto wallStart = Clock::now();
