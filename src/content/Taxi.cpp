@@ -43,8 +43,12 @@ constexpr float kRearAxle = -1.30f;
 constexpr float kSuspensionDistance = 0.22f;
 constexpr float kSpringTarget = 0.5f;
 // The suspension top sits the rest length above the wheel centre.
-constexpr float kSkidAtSlip = 0.35f;
+constexpr float kSkidAtSlip = 0.2f;
 constexpr float kSuspensionTop = kWheelRadius + (1 - kSpringTarget) * kSuspensionDistance;
+// The tyres' friction acts this high above the road, a little below the
+// centre of mass (0.48 m): the body leans a few degrees in a hard turn
+// instead of lifting its inside wheels.
+constexpr float kTyreForceHeight = 0.35f;
 
 GameObject& part(Runtime& rt, GameObject& parent, const char* name, std::shared_ptr<Mesh> mesh,
                  std::shared_ptr<Material> material, const Vec3& position) {
@@ -110,6 +114,7 @@ void wheel(Runtime& rt, GameObject& car, WheelClassFree& slot, const WheelPlace&
     collider.setSuspensionDistance(kSuspensionDistance);
     collider.setSuspensionSpring({38000, 4200, kSpringTarget});
     collider.setDampingRate(0.3f);
+    collider.setForceAppPointDistance(kTyreForceHeight);
     collider.setForwardFriction({0.35f, 1.15f, 0.9f, 0.75f, 1.3f});
     collider.setSidewaysFriction({0.2f, 1.1f, 0.6f, 0.8f, 1.2f});
     slot.wheelCollider = &collider;
@@ -140,8 +145,11 @@ void skidEffects(Runtime& rt, WheelCollider& wheel, const std::shared_ptr<Materi
     puffs.addComponent<TyreSmoke>().material = smoke;
     auto& skid = wheel.gameObject().addComponent<SkiddingScript>();
     // Our sideways slip is lateral over forward speed (plus 1 m/s): a slide
-    // shows from about a third, where the tyre is past its grip.
+    // shows from 0.2, the sideways curve's extremum, where the tyre is past its grip.
     skid.skidAt = kSkidAtSlip;
+    // A wheel locked by the hand brake, or spinning, at more than about
+    // 1 m/s against the road.
+    skid.smokeAtForwardSlip = 0.9f;
     skid.markWidth = 0.14f;
     skid.skidMaterial = marks;
     skid.skidSmoke = &puffs;

@@ -71,7 +71,8 @@ void SkiddingScript::step(float dt, const WheelHit* hit, float rpm) {
     if (skid) layQuad(*hit);
     else skidding = 0;
     if (GameObject* smoke = skidSmoke.get())
-        if (auto* puffs = smoke->getComponent<TyreSmoke>()) puffs->setEmitting(skid);
+        if (auto* puffs = smoke->getComponent<TyreSmoke>())
+            puffs->setEmitting(skid || (hit && std::abs(hit->forwardSlip) >= smokeAtForwardSlip));
 }
 
 void SkiddingScript::layQuad(const WheelHit& hit) {

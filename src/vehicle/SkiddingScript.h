@@ -33,6 +33,8 @@ public:
     std::string skidSound;      ///< template path spawned at the contact for each skid sound (none: silent)
     ObjectRef skidSmoke;        ///< smoke object, placed under the wheel at start (a TyreSmoke on it smokes)
     float smokeDepth = 0.4f;    ///< how far below the wheel the smoke object goes
+    /// |forward slip| from which a locked or spinning wheel smokes too (above 1: never)
+    float smokeAtForwardSlip = 2;
     float markWidth = 0.2f;     ///< half width of a mark quad
     bool startSkid = false;     ///< marks and sounds for wheel spin when taking off
     std::shared_ptr<Material> skidMaterial;

@@ -45,6 +45,9 @@ public:
     int currentGear = 0;
     bool disableVehicle = false;
     bool handBrakeTrue = false;
+    /// The player's hand-brake button is held in play: the hand-brake wheels
+    /// lock whatever the pedal does, for as long as it is held.
+    bool handBrakeButton = false;
     bool isInsideTheCar = false;
 
     /// A driver gets in: the current vehicle camera comes on.

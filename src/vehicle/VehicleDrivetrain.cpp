@@ -94,7 +94,7 @@ float VehicleController::wheelTorque(const WheelCollider& wheel) {
     rpmTempTorque = std::fabs(wheel.rpm());
     if (!isInsideTheCar || std::fabs(v) < 0.5f || s > static_cast<float>(_vehicleTorque.maxVelocityKMh) ||
         rpmTempTorque * r > static_cast<float>(N) * 50 * k || (s < 0.5f && rpmTempTorque > 25 / r) ||
-        !theEngineIsRunning || handBrakeTrue || isBraking || currentBrakeValue > 0.1f || g == 0)
+        !theEngineIsRunning || handBrakeTrue || handBrakeButton || isBraking || currentBrakeValue > 0.1f || g == 0)
         return 0;
     const auto& gears = _vehicleTorque.gears;
     if (g < 0) {
@@ -132,8 +132,11 @@ void VehicleController::applyBrakes() {
     // 2: the brake side of the axis follows the direction of travel.
     const float brakePart = (g > 0 || (g == 0 && m > 0)) ? math::clamp(v, -1.0f, 0.0f) : math::clamp(v, 0.0f, 1.0f);
     currentBrakeValue = std::fabs(brakePart) * 1.5f;
-    // 3: the hand brake holds until the pedal is pushed hard.
-    if (handBrakeTrue && std::fabs(v) < 0.9f) {
+    // 3: the hand brake holds until the pedal is pushed hard; the button
+    // holds while it is pressed.
+    if (handBrakeButton) {
+        handBrake_Input = 2000;
+    } else if (handBrakeTrue && std::fabs(v) < 0.9f) {
         handBrake_Input = 2000;
     } else if (handBrakeTrue) {
         handBrakeTrue = false;

@@ -1,5 +1,5 @@
 // The driver's axes: throttle from the press flags, steering from tilt or
-// the steer buttons.
+// the steer buttons; the hand-brake button.
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "state/Controller_StaticValues.h"
@@ -16,6 +16,7 @@ void VehicleController::driverAxes() {
         const float target = S::isAccPressed ? 1.0f : (S::isBrakePressed ? -1.0f : 0.0f);
         verticalInput = math::moveTowards(verticalInput, target, 3 * dt);
     }
+    handBrakeButton = kind_ == Kind::Player && S::currentGameState == S::GAME_PLAY && S::isHBPressed;
     // 2. Steering, whatever the game state.
     if (S::currentControl == 1) {
         const Input* input = runtime().service<Input>();

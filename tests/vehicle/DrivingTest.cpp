@@ -1,5 +1,7 @@
 // The taxi on the real physics: it accelerates through the gears, brakes to a
-// stop, holds on a slope, and the drive allocates nothing.
+// stop, holds on a slope, leans little in hard turns, locks its rear wheels on
+// the hand brake, and the drive allocates nothing.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Mesh.h"
 #include "support/AllocationCounter.h"
+#include "vehicle/TyreSmoke.h"
 #include "vehicle/VehicleFixture.h"
 
 namespace taxi::test {
@@ -108,6 +111,58 @@ TEST_F(VehicleFixture, JumpsARampAtSpeedAndLandsOnItsWheels) {
     seconds(2);
     EXPECT_GT(car->transform().up().y, 0.95f) << "landed on its wheels";
     EXPECT_EQ(controller->groundedWheels, 4);
+}
+
+// Full lock at speed, on and off the pedal: the body leans a few degrees
+// and all four wheels stay on the road.
+TEST_F(VehicleFixture, HardTurnsLeanALittleAndKeepAllFourWheelsDown) {
+    struct Row {
+        float mph;
+        bool pedal;
+    };
+    for (const Row row : {Row{30, true}, Row{40, false}, Row{50, false}, Row{50, true}}) {
+        SCOPED_TRACE(testing::Message() << row.mph << " mph, pedal " << row.pedal);
+        spawnTaxi();
+        seconds(1);
+        ASSERT_TRUE(accelerateTo(row.mph, 30));
+        S::isAccPressed = row.pedal;
+        S::isPressed = S::isLeftPressed = true;
+        float lean = 0;
+        int lifted = 0;
+        for (int i = 0; i < 60 * 4; ++i) {
+            frames(1);
+            lean = std::max(lean, std::acos(std::min(car->transform().up().y, 1.0f)) * math::kRad2Deg);
+            lifted += controller->groundedWheels < 4 ? 1 : 0;
+        }
+        EXPECT_LT(lean, 7.0f) << "degrees";
+        EXPECT_EQ(lifted, 0) << "frames with a wheel off the road";
+        S::ResetStatics();
+        S::currentGameState = S::GAME_PLAY;
+        S::currentControl = 2;
+        rt.destroyImmediate(*car);
+    }
+}
+
+// The hand-brake button locks the rear wheels while it is held, even with
+// the accelerator down; the locked tyres smoke; let go, they roll again.
+TEST_F(VehicleFixture, HandBrakeButtonLocksTheRearWheelsWhileHeld) {
+    spawnTaxi();
+    seconds(1);
+    ASSERT_TRUE(accelerateTo(40, 20));
+    std::vector<TyreSmoke*> smokes;
+    car->getComponentsInChildren(smokes);
+    ASSERT_EQ(smokes.size(), 2u);
+    S::isAccPressed = S::isHBPressed = true;
+    seconds(0.5f);
+    const float before = mph();
+    seconds(0.5f);
+    EXPECT_LT(mph(), before - 3) << "it slows down";
+    for (const int rear : {2, 3}) EXPECT_EQ(wheel(rear).rpm(), 0.0f) << "rear wheel " << rear << " locked";
+    for (const int front : {0, 1}) EXPECT_GT(wheel(front).rpm(), 100.0f) << "front wheel " << front << " rolls";
+    for (const TyreSmoke* s : smokes) EXPECT_GT(s->livePuffs(), 5);
+    S::isHBPressed = false;
+    seconds(1);
+    for (const int rear : {2, 3}) EXPECT_GT(wheel(rear).rpm(), 100.0f) << "rear wheel " << rear << " free";
 }
 
 TEST_F(VehicleFixture, DrivingAllocatesNothing) {

@@ -337,8 +337,12 @@ void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b, float h, flo
     } else {
         jForward = jSideways = 0;
     }
+    // Friction acts at the force point above the contact. The stopping
+    // impulses above use the contact's own effective mass: from a point
+    // between the contact and the centre of mass they change the contact's
+    // velocity less, never more, so they cannot overshoot.
     const Vec3 friction = roll * jForward + side * jSideways;
-    b.applyImpulse(friction, at);
+    b.applyImpulse(friction, at + s.up * wheel.forceAppPointDistance_);
     s.reaction += suspension + friction;
     omega = spin(wheel, omega, jForward * r, h, inertia);
 }

@@ -66,6 +66,10 @@ void WheelCollider::setSuspensionDistance(float metres) {
     if (accept("suspension distance", std::isfinite(metres) && metres >= 0)) suspensionDistance_ = metres;
 }
 
+void WheelCollider::setForceAppPointDistance(float metres) {
+    if (accept("force point distance", std::isfinite(metres) && metres >= 0)) forceAppPointDistance_ = metres;
+}
+
 void WheelCollider::setSuspensionSpring(const JointSpring& s) {
     const bool ok = std::isfinite(s.spring) && s.spring >= 0 && std::isfinite(s.damper) && s.damper >= 0 &&
                     std::isfinite(s.targetPosition) && s.targetPosition >= 0 && s.targetPosition <= 1;

@@ -65,6 +65,11 @@ public:
     void setForwardFriction(const WheelFrictionCurve& curve);
     [[nodiscard]] const WheelFrictionCurve& sidewaysFriction() const { return sidewaysFriction_; }
     void setSidewaysFriction(const WheelFrictionCurve& curve);
+    /// Height above the contact, along the suspension, at which the tyre's
+    /// friction acts, m, >= 0. 0 is the contact itself; raised toward the
+    /// centre of mass, cornering forces roll the body less.
+    [[nodiscard]] float forceAppPointDistance() const { return forceAppPointDistance_; }
+    void setForceAppPointDistance(float metres);
 
     // ---- inputs ---------------------------------------------------------------
     /// N·m, + drives forward. Wakes the body.
@@ -121,6 +126,7 @@ private:
     float mass_ = 20;
     float dampingRate_ = 0.25f;
     float suspensionDistance_ = 0.3f;
+    float forceAppPointDistance_ = 0;
     JointSpring spring_;
     WheelFrictionCurve forwardFriction_ = kDefaultForwardFriction;
     WheelFrictionCurve sidewaysFriction_ = kDefaultSidewaysFriction;
