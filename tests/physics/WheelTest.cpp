@@ -1,6 +1,9 @@
 // The wheel collider against closed forms: rest, heave, slope hold, rolling
-// rpm, drive, braking, slips and their signs, steering, sub-step rates.
+// rpm, drive, braking, slips and their signs, steering, sub-step rates, the
+// friction's force point.
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "PhysicsTestSupport.h"
 #include "platform/core/Log.h"
@@ -228,6 +231,43 @@ TEST_F(WheelTest, FullLockTurnsAtTheKinematicYawRate) {
     const float expected = v * std::tan(10 * math::kDeg2Rad) / (2 * spec_.halfBase);
     // Positive steer turns right: clockwise seen from above is + about y here.
     EXPECT_NEAR(car.body->angularVelocity().y, expected, 0.1f * expected);
+}
+
+// Friction raised to the centre of mass's height turns the car as hard but
+// no longer rolls it; at the contact it leans the body out of the turn.
+TEST(WheelForcePoint, RaisedToTheCentreOfMassTheBodyTurnsWithoutRolling) {
+    struct Turn {
+        float lean;  // degrees, the most over the turn
+        float yaw;   // degrees turned
+    };
+    auto turn = [](float forcePoint) {
+        Runtime runtime;
+        runtime.addService(std::make_unique<PhysicsWorld>());
+        makeGround(runtime);
+        const CarSpec spec;
+        TestCar car = makeCar(runtime, {0, spec.restHeight(), 0}, spec);
+        for (WheelCollider* w : car.wheels) w->setForceAppPointDistance(forcePoint);
+        auto run = [&](float s) { for (int i = 0; i < static_cast<int>(s * 60); ++i) runtime.frame(1.0f / 60); };
+        run(0.5f);
+        car.body->setVelocity({0, 0, 14});
+        run(0.5f);
+        car.setSteer(12);
+        Turn t{0, 0};
+        for (int i = 0; i < 60; ++i) {
+            run(1.0f / 60);
+            const Vec3 up = car.root->transform().up();
+            t.lean = std::max(t.lean, std::acos(std::min(up.y, 1.0f)) * math::kRad2Deg);
+        }
+        const Vec3 f = car.root->transform().forward();
+        t.yaw = std::atan2(f.x, f.z) * math::kRad2Deg;
+        return t;
+    };
+    const Turn low = turn(0);
+    const Turn raised = turn(CarSpec{}.restHeight());
+    EXPECT_GT(low.lean, 1.5f);
+    EXPECT_LT(raised.lean, 0.3f * low.lean);
+    EXPECT_GT(std::fabs(raised.yaw), 20.0f);
+    EXPECT_NEAR(raised.yaw, low.yaw, 0.15f * std::fabs(low.yaw)) << "the same turn";
 }
 
 TEST_F(WheelTest, NoWheelIsGroundedInTheAir) {
