@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/host/Host.h"
+#include "platform/input/Input.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/GuiStyle.h"
@@ -73,7 +74,12 @@ Routine zantorix_engine::Hide() {
 }
 
 void zantorix_engine::update() {
-    if (is_show_prompt) SwipeTexture();
+    if (!is_show_prompt) return;
+    SwipeTexture();
+    // Enter (pad A) answers the question: yes, quit. Escape and the back key
+    // are the main menu's, which closes the prompt.
+    const Input* input = runtime().service<Input>();
+    if (input && (input->keyDown(Key::Enter) || input->padButtonDown(PadButton::A))) quitGame();
 }
 
 void zantorix_engine::SwipeTexture() {
@@ -84,10 +90,25 @@ void zantorix_engine::SwipeTexture() {
 
 Rect zantorix_engine::layoutRect(int order, float tw, float th, float w, float h) const {
     if (order <= 2) return {0, 0, w, h};
-    const float left = w * kLeft[order] / 800, top = h * kTop[order] / 480;
+    // A screen narrower than the reference (4:3, portrait) gets the prompt's
+    // text and buttons in a centred band of the reference's shape: scaled by
+    // the height of the whole screen, the text would stretch.
+    float y0 = 0;
+    if (w * 480 < h * 800) {
+        const float band = w * 480 / 800;
+        y0 = (h - band) / 2;
+        h = band;
+    }
+    const float left = w * kLeft[order] / 800, top = y0 + h * kTop[order] / 480;
     if (order == 3) return {left, top, tw * w / 800, th * h / 480};
     auto s = [&](float x) { return (x * _size / 100 + x) * w / 800; };
     return {left, top, s(tw), s(th)};
+}
+
+void zantorix_engine::quitGame() {
+    is_show_prompt = false;
+    is_active_menu = true;
+    runtime().quit();
 }
 
 void zantorix_engine::openLink(const std::string& url) {
@@ -119,11 +140,7 @@ void zantorix_engine::prompt_cp() {
     tint.a = 255;
     gui->setColor(tint);
     gui->drawTexture(rect(3, txt_exit_text), txt_exit_text.get());
-    if (button(4, txt_exit)) {
-        is_show_prompt = false;
-        is_active_menu = true;
-        runtime().quit();
-    }
+    if (button(4, txt_exit)) quitGame();
     if (button(5, _txt_rateus)) openLink(storeLinks.rate);
     if (button(6, txt_back)) {
         if (AdEngine* ads = AdEngine::_instance) ads->UnHide_Ads();

@@ -49,7 +49,8 @@ public:
     void prompt_cp();
 
     /// Where a prompt element is drawn on a screen of w × h pixels, by its
-    /// order (1 = game_bg .. 8 = freecoin) and texture size.
+    /// order (1 = game_bg .. 8 = freecoin) and texture size; on a screen
+    /// narrower than 800 × 480 in a centred band of that shape.
     [[nodiscard]] Rect layoutRect(int order, float tw, float th, float w, float h) const;
     /// The face counter, for tests.
     [[nodiscard]] int frameCounter() const { return temp; }
@@ -61,6 +62,8 @@ public:
 
 private:
     void openLink(const std::string& url);
+    /// The quit button: the prompt goes and the game ends.
+    void quitGame();
 
     float _size = 15;
     int temp = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "ads/AdCoVideoAdCalling.h"
 #include "platform/core/Runtime.h"
@@ -116,6 +117,47 @@ TEST_F(ExitPrompt, LaysTheElementsOutOnTheReferenceScaledToTheScreen) {
         EXPECT_FLOAT_EQ(r.width, c.expected.width) << c.order;
         EXPECT_FLOAT_EQ(r.height, c.expected.height) << c.order;
     }
+}
+
+// 4:3 and portrait screens: the prompt in a centred band of the reference's
+// shape, every button on the screen, none over another, the text unstretched.
+TEST_F(ExitPrompt, ANarrowScreenKeepsThePromptsShapeInACentredBand) {
+    boot_();
+    const std::shared_ptr<Texture> faces[9] = {nullptr,           boot->game_bg,   boot->txt_bg,
+                                               boot->txt_exit_text, boot->txt_exit, boot->_txt_rateus,
+                                               boot->txt_back,    boot->more_games, boot->freecoin};
+    for (const Vec2 screen : {Vec2(1080, 2340), Vec2(1024, 768), Vec2(480, 800)}) {
+        SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
+        std::vector<Rect> rects;
+        for (int order = 3; order <= 8; ++order) {
+            const auto& t = faces[order];
+            const Rect r = boot->layoutRect(order, static_cast<float>(t->width()), static_cast<float>(t->height()),
+                                            screen.x, screen.y);
+            EXPECT_GE(r.x, 0) << order;
+            EXPECT_LE(r.x + r.width, screen.x) << order;
+            EXPECT_NEAR(r.width / r.height, static_cast<float>(t->width()) / static_cast<float>(t->height()), 1e-3f)
+                << order;
+            for (const Rect& other : rects) EXPECT_TRUE(r.intersect(other).empty()) << order;
+            rects.push_back(r);
+        }
+        const float band = screen.x * 480 / 800;
+        const Rect question = rects[0];
+        EXPECT_FLOAT_EQ(question.y, (screen.y - band) / 2 + 20 * band / 480);
+    }
+}
+
+TEST_F(ExitPrompt, EnterAnswersYesAndQuits) {
+    boot_();
+    input->injectKey(Key::Enter, true);
+    frames(1);
+    input->injectKey(Key::Enter, false);
+    EXPECT_FALSE(rt.quitRequested()) << "no prompt, no answer";
+    zantorix_engine::is_show_prompt = true;
+    frames(1);
+    input->injectKey(Key::Enter, true);
+    frames(1);
+    EXPECT_TRUE(rt.quitRequested());
+    EXPECT_FALSE(zantorix_engine::is_show_prompt);
 }
 
 TEST_F(ExitPrompt, OtherGamesFaceAlternatesWhileShown) {
