@@ -134,12 +134,16 @@ void print(const char* what, const Result& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Optional: simulated seconds for the headless runs (the rendered run takes a quarter).
+    // Optional: simulated seconds for the headless runs (the rendered run takes
+    // a quarter), then "headless" to skip the rendered runs, or "city" or
+    // "cars" for one headless run alone (for a profiler).
     const double seconds = argc > 1 ? std::atof(argv[1]) : 120.0;
+    const std::string only = argc > 2 ? argv[2] : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    print("Scene_Game, headless, no renderer", run(taxi::kGameScene, false, seconds));
-    print("13 physics cars, headless, no renderer", run(kThirteenCars, false, seconds));
+    if (only != "cars") print("Scene_Game, headless, no renderer", run(taxi::kGameScene, false, seconds));
+    if (only != "city") print("13 physics cars, headless, no renderer", run(kThirteenCars, false, seconds));
+    if (!only.empty()) return 0;
     for (const char* quality : {"low", "medium", "high"}) {
         const Result r = run(taxi::kGameScene, true, seconds / 4, quality);
         const std::string what = std::string("Scene_Game, offscreen 1280 x 720, ") + quality;
