@@ -70,7 +70,7 @@ constexpr double kWarmUp = 10;  // simulated seconds before frames count as stea
 
 struct Result {
     double simulated = 0, wall = 0;
-    int deliveries = 0;
+    int deliveries = 0, score = 0, crashes = 0, distance = 0;  // what the seed made of the round
     long long steadyFrames = 0, steadyAllocations = 0;
 };
 
@@ -117,6 +117,9 @@ Result run(const char* scene, bool render, double seconds, const char* quality =
         }
         r.simulated = rt.time().timeAsDouble();
         r.deliveries = taxi::Controller_StaticValues::totalDelivery;
+        r.score = taxi::Controller_StaticValues::currentScore;
+        r.crashes = taxi::Controller_StaticValues::totalCrash;
+        r.distance = taxi::Controller_StaticValues::totalDistance;
         rt.clear();
     }
     fs::remove(prefs);
@@ -125,9 +128,10 @@ Result run(const char* scene, bool render, double seconds, const char* quality =
 }
 
 void print(const char* what, const Result& r) {
-    std::printf("%-40s %8.1f simulated s in %7.2f wall s: %8.2f simulated s per wall s (%d deliveries); "
-                "%lld heap allocations in %lld steady frames (%.4f per frame)\n",
-                what, r.simulated, r.wall, r.simulated / r.wall, r.deliveries, r.steadyAllocations, r.steadyFrames,
+    std::printf("%-40s %8.1f simulated s in %7.2f wall s: %8.2f simulated s per wall s (%d deliveries, score %d, "
+                "%d crashes, %d m); %lld heap allocations in %lld steady frames (%.4f per frame)\n",
+                what, r.simulated, r.wall, r.simulated / r.wall, r.deliveries, r.score, r.crashes, r.distance,
+                r.steadyAllocations, r.steadyFrames,
                 r.steadyFrames ? static_cast<double>(r.steadyAllocations) / static_cast<double>(r.steadyFrames) : 0.0);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/physics/ContactDispatch.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "platform/core/Component.h"
@@ -114,6 +115,8 @@ void ContactDispatch::deliver(Pair& pair, Phase phase, const std::vector<Contact
         deliverSide(pair, false, phase, nullptr);
         return;
     }
+    const std::uint8_t hook = hookOf(phase, false);
+    if (!listens(pair, true, hook) && !listens(pair, false, hook)) return;
     Collision c;
     c.thisCollider = pair.a;
     c.collider = pair.b;
@@ -122,7 +125,7 @@ void ContactDispatch::deliver(Pair& pair, Phase phase, const std::vector<Contact
         c.relativeVelocity = pair.relativeVelocity;
     }
     deliverSide(pair, true, phase, &c);
-    if (!pair.alive) return;
+    if (!pair.alive || !listens(pair, false, hook)) return;
     // The other side sees the points mirrored.
     scratch_.clear();
     for (const ContactPoint& p : c.contacts) {
@@ -139,19 +142,45 @@ void ContactDispatch::deliver(Pair& pair, Phase phase, const std::vector<Contact
     deliverSide(pair, false, phase, &d);
 }
 
+std::uint8_t ContactDispatch::hookOf(Phase phase, bool trigger) {
+    switch (phase) {
+        case Phase::Enter: return trigger ? Component::kContactTriggerEnter : Component::kContactCollisionEnter;
+        case Phase::Stay: return trigger ? Component::kContactTriggerStay : Component::kContactCollisionStay;
+        case Phase::Exit: break;
+    }
+    return trigger ? Component::kContactTriggerExit : Component::kContactCollisionExit;
+}
+
+namespace {
+/// The objects whose components hear a collider's contacts: its own and its body's.
+std::array<GameObject*, 2> hearers(Collider& self) {
+    std::array<GameObject*, 2> objects{&self.gameObject(), nullptr};
+    if (Rigidbody* body = self.attachedRigidbody(); body && &body->gameObject() != objects[0])
+        objects[1] = &body->gameObject();
+    return objects;
+}
+}  // namespace
+
+bool ContactDispatch::listens(const Pair& pair, bool sideA, std::uint8_t hook) {
+    for (GameObject* o : hearers(sideA ? *pair.a : *pair.b)) {
+        if (!o) continue;
+        for (const auto& c : o->components())
+            if (!c->contactHookUnused(hook)) return true;
+    }
+    return false;
+}
+
 void ContactDispatch::deliverSide(Pair& pair, bool sideA, Phase phase, const Collision* collision) {
     Collider* self = sideA ? pair.a : pair.b;
     Collider* other = sideA ? pair.b : pair.a;
-    GameObject* objects[2] = {&self->gameObject(), nullptr};
-    if (Rigidbody* body = self->attachedRigidbody(); body && &body->gameObject() != objects[0])
-        objects[1] = &body->gameObject();
-    for (GameObject* o : objects) {
+    const std::uint8_t hook = hookOf(phase, collision == nullptr);
+    for (GameObject* o : hearers(*self)) {
         if (!o) continue;
         // Index loop: hooks may add components.
         for (std::size_t k = 0; k < o->components().size(); ++k) {
             if (!pair.alive) return;
             Component& c = *o->components()[k];
-            if (!c.isActiveAndEnabled()) continue;
+            if (c.contactHookUnused(hook) || !c.isActiveAndEnabled()) continue;
             if (!collision) {
                 switch (phase) {
                     case Phase::Enter: c.onTriggerEnter(*other); break;

@@ -44,6 +44,10 @@ private:
     void sortAndMerge();
     void deliver(Pair& pair, Phase phase, const std::vector<ContactPoint>& points);
     void deliverSide(Pair& pair, bool sideA, Phase phase, const Collision* collision);
+    /// The component hook bit of a phase.
+    static std::uint8_t hookOf(Phase phase, bool trigger);
+    /// Whether some component on that side may want the hook (one that never ran counts).
+    static bool listens(const Pair& pair, bool sideA, std::uint8_t hook);
 
     std::vector<Pair> pairs_[2];
     std::vector<ContactPoint> points_[2];
