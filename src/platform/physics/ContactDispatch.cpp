@@ -62,6 +62,33 @@ void ContactDispatch::add(Collider* a, Collider* b, const ContactPoint& point, c
     ++pairs.back().count;
 }
 
+bool ContactDispatch::keep(Collider* a, Collider* b, const Vec3& relativeVelocity) {
+    Vec3 rel = relativeVelocity;
+    if (std::less<const Collider*>()(b, a)) {
+        std::swap(a, b);
+        rel = -rel;
+    }
+    // The previous list is sorted and merged: one entry per pair.
+    auto& before = pairs_[current_ ^ 1];
+    const auto at = std::lower_bound(before.begin(), before.end(), std::pair(a, b),
+                                     [](const Pair& p, const std::pair<Collider*, Collider*>& key) {
+                                         return keyLess(p.a, p.b, key.first, key.second);
+                                     });
+    if (at == before.end() || at->a != a || at->b != b || !at->alive) return false;
+    if (at->kept) return true;  // another of its manifolds carried it
+    if (at->relativeVelocity != rel) return false;
+    at->kept = true;
+    auto& pairs = pairs_[current_];
+    auto& points = points_[current_];
+    const auto& old = points_[current_ ^ 1];
+    Pair pair = *at;
+    pair.kept = false;
+    pair.first = static_cast<std::uint32_t>(points.size());
+    points.insert(points.end(), old.begin() + at->first, old.begin() + at->first + at->count);
+    pairs.push_back(pair);
+    return true;
+}
+
 void ContactDispatch::sortAndMerge() {
     auto& pairs = pairs_[current_];
     auto& points = points_[current_];
@@ -69,6 +96,10 @@ void ContactDispatch::sortAndMerge() {
         if (x.a != y.a || x.b != y.b) return keyLess(x.a, x.b, y.a, y.b);
         return x.first < y.first;
     });
+    // Usually every pair came from one manifold: its points are together already.
+    const auto repeated = std::adjacent_find(pairs.begin(), pairs.end(),
+                                             [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; });
+    if (repeated == pairs.end()) return;
     // A pair seen in several manifolds becomes one pair with its points together.
     mergedPairs_.clear();
     scratch_.clear();

@@ -21,6 +21,11 @@ public:
     /// Adds a point between a and b (the normal points from b toward a).
     /// relativeVelocity: a's velocity minus b's at the point, before the step.
     void add(Collider* a, Collider* b, const ContactPoint& point, const Vec3& relativeVelocity);
+    /// Carries the pair a-b (in either order) over from the previous step,
+    /// points and relative velocity as they were: for contacts that the step
+    /// left untouched (both objects asleep). False when the previous step had
+    /// no such live pair or its relative velocity differs; add the points then.
+    bool keep(Collider* a, Collider* b, const Vec3& relativeVelocity);
     /// Compares with the previous step and calls the hooks.
     void dispatch();
     /// A collider left the world: it gets no more calls (and no exit).
@@ -38,6 +43,7 @@ private:
         std::uint32_t first = 0, count = 0;
         Vec3 relativeVelocity{0};
         bool alive = true;
+        bool kept = false;  // carried into the next step's list already
     };
     enum class Phase { Enter, Stay, Exit };
 

@@ -795,6 +795,7 @@ void PhysicsWorld::collectContacts() {
         const btCollisionObject* ob = m->getBody1();
         const bool trigger = ((oa->getCollisionFlags() | ob->getCollisionFlags()) &
                               btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+        if (!oa->isActive() && !ob->isActive() && keepResting(*m, trigger)) continue;
         for (int p = 0; p < n; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             const float distance = pt.getDistance();
@@ -825,6 +826,29 @@ void PhysicsWorld::collectContacts() {
         }
     }
     contacts_.dispatch();
+}
+
+bool PhysicsWorld::keepResting(const btPersistentManifold& m, bool trigger) {
+    // Both objects asleep: the step did not touch the manifold, so its pair
+    // is as the last step collected it, unless a velocity or a layer changed.
+    const btCollisionObject* oa = m.getBody0();
+    const btCollisionObject* ob = m.getBody1();
+    Collider* ca = nullptr;
+    Collider* cb = nullptr;
+    Vec3 relative(0);
+    for (int p = 0; p < m.getNumContacts(); ++p) {
+        const btManifoldPoint& pt = m.getContactPoint(p);
+        Collider* a = colliderOf(oa, pt.m_index0);
+        Collider* b = colliderOf(ob, pt.m_index1);
+        if (ca && (a != ca || b != cb)) return false;  // several pairs in one manifold: the long way
+        if (ca || pt.getDistance() > (trigger ? 0.0f : kContactDistance)) continue;
+        if (!a || !b || !layers_.collides(a->gameObject().layer(), b->gameObject().layer())) return false;
+        ca = a;
+        cb = b;
+        const Vec3 point = 0.5f * (toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB()));
+        relative = preStepPointVelocity(*a, point) - preStepPointVelocity(*b, point);
+    }
+    return ca && contacts_.keep(ca, cb, relative);
 }
 
 bool PhysicsWorld::hitsTriggers(QueryTriggerInteraction q) const {

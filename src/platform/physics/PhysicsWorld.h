@@ -29,6 +29,7 @@ class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btOverlapFilterCallback;
 class btOverlappingPairCache;
+class btPersistentManifold;
 class btTransform;
 
 namespace taxi {
@@ -139,6 +140,7 @@ private:
     void writeBodyPoses();
     void clampFastMotion(Rigidbody& b);
     void collectContacts();
+    bool keepResting(const btPersistentManifold& manifold, bool trigger);
     static void preTick(btDynamicsWorld* world, float dt);
     void runVehicles(float dt);
     void showInterpolated(float alpha);
