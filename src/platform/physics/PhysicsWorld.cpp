@@ -495,6 +495,7 @@ void PhysicsWorld::teleport(Rigidbody& b) {
     b.body_->setWorldTransform(pose);
     b.body_->setInterpolationWorldTransform(pose);
     world_->updateSingleAabb(b.body_.get());
+    movingStale_ = true;
     b.body_->activate(true);
     b.previousPosition_ = b.currentPosition_ = p;
     b.previousRotation_ = b.currentRotation_ = q;
@@ -600,6 +601,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
 
 void PhysicsWorld::rebuildNearObjects() {
     nearStale_ = false;
+    movingStale_ = true;
     movingObjects_.clear();
     for (Rigidbody* b : bodies_) {
         if (b->body_) movingObjects_.push_back(b->body_.get());
@@ -629,6 +631,7 @@ void PhysicsWorld::physicsStep(Runtime& runtime, float dt) {
     // One Bullet step of exactly dt: the runtime already runs a fixed step.
     world_->stepSimulation(dt, 0, dt);
     writeBodyPoses();
+    movingStale_ = true;  // the step and the poses moved the bodies' bounds
     collectContacts();
 }
 

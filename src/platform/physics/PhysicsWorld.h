@@ -191,6 +191,9 @@ private:
     std::vector<btCollisionObject*> movingObjects_;  // bodies and the colliders riding on them
     std::vector<btCollisionObject*> staticObjects_;  // scratch for rebuilding the grid
     StaticGrid staticGrid_;
+    // The moving objects binned by their bounds, rebuilt when any of them may have moved.
+    bool movingStale_ = true;
+    StaticGrid movingGrid_{4};
     std::array<int, PhysicsLayers::kCount> staticColliders_{};  // static colliders per layer
     Runtime* runtime_ = nullptr;
 };

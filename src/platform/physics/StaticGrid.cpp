@@ -37,37 +37,47 @@ void StaticGrid::build(std::span<btCollisionObject* const> objects) {
         hi.setMax(p->m_aabbMax);
     }
     seen_.assign(entries_.size(), 0u);
+    met_.assign((entries_.size() + 63) / 64, 0u);
     query_ = 0;
     if (entries_.empty()) return;
     originX_ = lo.x();
     originZ_ = lo.z();
     cell_ = std::max({kCell, (hi.x() - lo.x()) / kMaxSide, (hi.z() - lo.z()) / kMaxSide});
+    if (cellsPerObject_ > 0)
+        cell_ = std::max(cell_, std::sqrt((hi.x() - lo.x()) * (hi.z() - lo.z()) /
+                                          static_cast<float>(cellsPerObject_ * static_cast<int>(entries_.size()))));
     columns_ = std::max(1, static_cast<int>(std::ceil((hi.x() - lo.x()) / cell_)));
     rows_ = std::max(1, static_cast<int>(std::ceil((hi.z() - lo.z()) / cell_)));
+    // The largest grid up front: rebuilds (each step, for the bodies) never allocate.
+    cellStart_.reserve(static_cast<std::size_t>(kMaxSide + 1) * (kMaxSide + 1) + 1);
     cellStart_.assign(static_cast<std::size_t>(columns_ * rows_) + 1, 0);
 
-    // Two passes: count per cell, then fill.
+    // Each entry's cells once, then two passes: count per cell, then fill.
+    for (Entry& e : entries_) {
+        e.x0 = cellX(e.lo.x());
+        e.x1 = cellX(e.hi.x());
+        e.z0 = cellZ(e.lo.z());
+        e.z1 = cellZ(e.hi.z());
+    }
     auto span = [&](const Entry& e, auto&& each) {
-        const int x0 = cellX(e.lo.x()), x1 = cellX(e.hi.x()), z0 = cellZ(e.lo.z()), z1 = cellZ(e.hi.z());
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) each(static_cast<std::size_t>(z * columns_ + x));
-    };
-    auto isWide = [&](const Entry& e) {
-        return (cellX(e.hi.x()) - cellX(e.lo.x()) + 1) * (cellZ(e.hi.z()) - cellZ(e.lo.z()) + 1) > kMaxSpan;
+        for (int z = e.z0; z <= e.z1; ++z)
+            for (int x = e.x0; x <= e.x1; ++x) each(static_cast<std::size_t>(z * columns_ + x));
     };
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (isWide(entries_[i])) {
-            entries_[i].loose = true;
+        Entry& e = entries_[i];
+        if ((e.x1 - e.x0 + 1) * (e.z1 - e.z0 + 1) > kMaxSpan) {
+            e.loose = true;
             wide_.push_back(static_cast<int>(i));
             continue;
         }
-        span(entries_[i], [&](std::size_t cell) { ++cellStart_[cell + 1]; });
+        span(e, [&](std::size_t cell) { ++cellStart_[cell + 1]; });
     }
     for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+    items_.reserve(entries_.size() * 4);  // bodies a few metres long cover at most four cells
     items_.resize(static_cast<std::size_t>(cellStart_.back()));
     // Fill from each cell's end backwards so entries keep their order within a cell.
     for (std::size_t i = entries_.size(); i-- > 0;) {
-        if (isWide(entries_[i])) continue;
+        if (entries_[i].loose) continue;
         span(entries_[i], [&](std::size_t cell) { items_[static_cast<std::size_t>(--cellStart_[cell + 1])] = static_cast<int>(i); });
     }
     // cellStart_[c + 1] now holds the start of cell c; shift back.
