@@ -210,13 +210,9 @@ void PhysicsWorld::countStatic(Collider& c, int layer) {
     if (c.staticLayer_ >= 0) --staticColliders_[static_cast<std::size_t>(c.staticLayer_)];
     c.staticLayer_ = layer;
     if (layer >= 0) ++staticColliders_[static_cast<std::size_t>(layer)];
-}
-
-LayerMask PhysicsWorld::staticLayers() const {
-    LayerMask mask = 0;
+    staticLayers_ = 0;
     for (int i = 0; i < PhysicsLayers::kCount; ++i)
-        if (staticColliders_[static_cast<std::size_t>(i)] > 0) mask |= 1u << i;
-    return mask;
+        if (staticColliders_[static_cast<std::size_t>(i)] > 0) staticLayers_ |= 1u << i;
 }
 
 void PhysicsWorld::detachStandalone(Collider& c) {

@@ -153,7 +153,7 @@ private:
     [[nodiscard]] std::uint32_t layerBitsOf(const btCollisionObject* object) const;
     [[nodiscard]] bool hitsTriggers(QueryTriggerInteraction q) const;
     /// Layers that hold static colliders: a cast on none of them needs only the bodies.
-    [[nodiscard]] LayerMask staticLayers() const;
+    [[nodiscard]] LayerMask staticLayers() const { return staticLayers_; }
     void countStatic(Collider& c, int layer);
     /// Calls visit(btCollisionObject&) for each object in the world whose
     /// bounds overlap lo..hi: the bodies and what rides on them, then (unless
@@ -195,6 +195,7 @@ private:
     bool movingStale_ = true;
     StaticGrid movingGrid_{4};
     std::array<int, PhysicsLayers::kCount> staticColliders_{};  // static colliders per layer
+    LayerMask staticLayers_ = 0;                                // the layers with any
     Runtime* runtime_ = nullptr;
 };
 
