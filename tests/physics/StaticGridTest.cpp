@@ -74,6 +74,18 @@ TEST_P(StaticGridTest, AQueryMeetsExactlyTheOverlappingObjectsOnceEach) {
         if (!grid.moved(o.object)) grid.build(pointers);
     }
     check("after moves");
+
+    // Moves taken all at once, by comparing every object's bounds.
+    for (std::size_t i = 30; i < 60; ++i) {
+        Object& o = objects[i];
+        const btVector3 d = shifts[(i + 1) % shifts.size()];
+        o.place(o.proxy.m_aabbMin + d, o.proxy.m_aabbMax + d);
+    }
+    if (!grid.refresh()) grid.build(pointers);
+    check("after a refresh");
+    objects[61].place(objects[61].proxy.m_aabbMin + shifts[0], objects[61].proxy.m_aabbMax + shifts[0]);
+    if (!grid.refresh()) grid.build(pointers);
+    check("after a small refresh");
 }
 
 // Fine cells (the static colliders) and at most four cells per object (the bodies).

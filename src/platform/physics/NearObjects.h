@@ -16,7 +16,7 @@ void PhysicsWorld::forEachNear(const btVector3& lo, const btVector3& hi, bool st
     if (nearStale_) rebuildNearObjects();
     if (movingStale_) {
         movingStale_ = false;
-        movingGrid_.build(movingObjects_);
+        if (!movingGrid_.refresh()) movingGrid_.build(movingObjects_);
     }
     movingGrid_.queryInOrder(lo, hi, visit);
     if (statics) staticGrid_.query(lo, hi, visit);

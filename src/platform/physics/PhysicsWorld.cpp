@@ -597,7 +597,6 @@ void PhysicsWorld::syncCollider(Collider& c) {
 
 void PhysicsWorld::rebuildNearObjects() {
     nearStale_ = false;
-    movingStale_ = true;
     movingObjects_.clear();
     for (Rigidbody* b : bodies_) {
         if (b->body_) movingObjects_.push_back(b->body_.get());
@@ -608,6 +607,8 @@ void PhysicsWorld::rebuildNearObjects() {
     for (Collider* c : colliders_)
         if (c->standalone_ && !c->body_) staticObjects_.push_back(c->standalone_.get());
     staticGrid_.build(staticObjects_);
+    movingGrid_.build(movingObjects_);
+    movingStale_ = false;
 }
 
 void PhysicsWorld::beginFrame(Runtime& runtime) {

@@ -89,19 +89,35 @@ bool StaticGrid::moved(const btCollisionObject& object) {
     const int index = object.getUserIndex2();
     const btBroadphaseProxy* p = object.getBroadphaseHandle();
     if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || !p) return false;
-    Entry& e = entries_[static_cast<std::size_t>(index)];
-    if (e.object != &object) return false;
-    const bool sameCells = cellX(e.lo.x()) == cellX(p->m_aabbMin.x()) && cellX(e.hi.x()) == cellX(p->m_aabbMax.x()) &&
-                           cellZ(e.lo.z()) == cellZ(p->m_aabbMin.z()) && cellZ(e.hi.z()) == cellZ(p->m_aabbMax.z());
+    if (entries_[static_cast<std::size_t>(index)].object != &object) return false;
+    return take(static_cast<std::size_t>(index), *p);
+}
+
+bool StaticGrid::refresh() {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        const btBroadphaseProxy* p = e.object->getBroadphaseHandle();
+        if (!p) return false;
+        if (p->m_aabbMin == e.lo && p->m_aabbMax == e.hi) continue;
+        if (!take(i, *p)) return false;
+    }
+    // Loose entries are tested by every query: past a few, a rebuild pays.
+    return wide_.size() <= std::max<std::size_t>(4, entries_.size() / 16);
+}
+
+bool StaticGrid::take(std::size_t index, const btBroadphaseProxy& p) {
+    Entry& e = entries_[index];
+    const bool sameCells = e.x0 == cellX(p.m_aabbMin.x()) && e.x1 == cellX(p.m_aabbMax.x()) &&
+                           e.z0 == cellZ(p.m_aabbMin.z()) && e.z1 == cellZ(p.m_aabbMax.z());
     // Outside the grid's extent the clamped cells would miss it.
-    const bool inside = p->m_aabbMin.x() >= originX_ && p->m_aabbMin.z() >= originZ_ &&
-                        p->m_aabbMax.x() <= originX_ + cell_ * columns_ && p->m_aabbMax.z() <= originZ_ + cell_ * rows_;
-    e.lo = p->m_aabbMin;
-    e.hi = p->m_aabbMax;
+    const bool inside = p.m_aabbMin.x() >= originX_ && p.m_aabbMin.z() >= originZ_ &&
+                        p.m_aabbMax.x() <= originX_ + cell_ * columns_ && p.m_aabbMax.z() <= originZ_ + cell_ * rows_;
+    e.lo = p.m_aabbMin;
+    e.hi = p.m_aabbMax;
     if ((sameCells && inside) || e.loose) return true;
     if (wide_.size() >= kMaxWide) return false;  // wide_ holds its capacity: no allocation
     e.loose = true;
-    wide_.push_back(index);
+    wide_.push_back(static_cast<int>(index));
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 class btCollisionObject;
+struct btBroadphaseProxy;
 
 namespace taxi {
 
@@ -30,6 +31,9 @@ public:
     /// Takes the new bounds of an object given to build(); false when the
     /// grid must be rebuilt instead.
     [[nodiscard]] bool moved(const btCollisionObject& object);
+    /// Takes the new bounds of every object given to build() whose bounds
+    /// changed; false when the grid must be rebuilt instead.
+    [[nodiscard]] bool refresh();
 
     /// Calls visit(object) once for each object whose bounds overlap lo..hi,
     /// in an order that depends only on the objects given to build().
@@ -50,6 +54,7 @@ private:
         return e.lo.x() <= hi.x() && e.hi.x() >= lo.x() && e.lo.y() <= hi.y() && e.hi.y() >= lo.y() &&
                e.lo.z() <= hi.z() && e.hi.z() >= lo.z();
     }
+    bool take(std::size_t index, const btBroadphaseProxy& proxy);
     [[nodiscard]] int cellX(float x) const;
     [[nodiscard]] int cellZ(float z) const;
 
