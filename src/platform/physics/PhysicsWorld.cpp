@@ -833,11 +833,19 @@ bool PhysicsWorld::keepResting(const btPersistentManifold& m, bool trigger) {
     // is as the last step collected it, unless a velocity or a layer changed.
     const btCollisionObject* oa = m.getBody0();
     const btCollisionObject* ob = m.getBody1();
+    // Objects of one collider each give every point the same pair.
+    const auto single = [](const btCollisionObject* o) {
+        return o->getUserIndex() == kStandaloneTag ||
+               (o->getUserIndex() == kBodyTag &&
+                static_cast<const Rigidbody*>(o->getUserPointer())->compound_->getNumChildShapes() == 1);
+    };
+    const bool onePair = single(oa) && single(ob);
     Collider* ca = nullptr;
     Collider* cb = nullptr;
     Vec3 relative(0);
     for (int p = 0; p < m.getNumContacts(); ++p) {
         const btManifoldPoint& pt = m.getContactPoint(p);
+        if (ca && onePair) break;
         Collider* a = colliderOf(oa, pt.m_index0);
         Collider* b = colliderOf(ob, pt.m_index1);
         if (ca && (a != ca || b != cb)) return false;  // several pairs in one manifold: the long way

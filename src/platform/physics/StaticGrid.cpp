@@ -14,14 +14,6 @@ constexpr int kMaxSpan = 64;      // cells an object may cover before it is test
 constexpr std::size_t kMaxWide = 48;  // wide and loose entries before a rebuild pays
 }  // namespace
 
-int StaticGrid::cellX(float x) const {
-    return std::clamp(static_cast<int>(std::floor((x - originX_) / cell_)), 0, columns_ - 1);
-}
-
-int StaticGrid::cellZ(float z) const {
-    return std::clamp(static_cast<int>(std::floor((z - originZ_) / cell_)), 0, rows_ - 1);
-}
-
 void StaticGrid::build(std::span<btCollisionObject* const> objects) {
     entries_.clear();
     wide_.clear();

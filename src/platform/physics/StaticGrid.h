@@ -55,8 +55,15 @@ private:
                e.lo.z() <= hi.z() && e.hi.z() >= lo.z();
     }
     bool take(std::size_t index, const btBroadphaseProxy& proxy);
-    [[nodiscard]] int cellX(float x) const;
-    [[nodiscard]] int cellZ(float z) const;
+    /// The cell column or row of a coordinate, clamped to the grid.
+    [[nodiscard]] static int cellOf(float offset, float cell, int count) {
+        const float t = offset / cell;
+        int i = static_cast<int>(t);
+        if (static_cast<float>(i) > t) --i;  // floor, without a library call
+        return std::clamp(i, 0, count - 1);
+    }
+    [[nodiscard]] int cellX(float x) const { return cellOf(x - originX_, cell_, columns_); }
+    [[nodiscard]] int cellZ(float z) const { return cellOf(z - originZ_, cell_, rows_); }
 
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> seen_;     // per entry: the last query that visited it
