@@ -104,6 +104,32 @@ public:
     }
 };
 
+// Bullet's per-step walks over every body, for the moving ones only: a
+// sleeping body has no velocity to damp and no motion to predict (its
+// predicted pose is read only when awake, after it is predicted anew), and
+// kinematic bodies are all among the non-static ones.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(timeStep);
+        }
+    }
+};
+
 /// Grows a pair cache's tables to hold at least the given number of pairs by
 /// adding and removing pairs of stand-in proxies (its tables never shrink).
 void primePairCache(btOverlappingPairCache& cache, btDispatcher& dispatcher, int pairs) {
@@ -135,8 +161,7 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings) {
     primePairCache(*pairCache_, *dispatcher_, 4 * pairs);
     broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get());
+    world_ = std::make_unique<SteppedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
     filter_ = std::make_unique<FilterCallback>(*this);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(toBt(settings_.gravity));
