@@ -70,7 +70,7 @@ constexpr double kWarmUp = 10;  // simulated seconds before frames count as stea
 
 struct Result {
     double simulated = 0, wall = 0;
-    int deliveries = 0;
+    int deliveries = 0, score = 0, crashes = 0, distance = 0;  // what the seed made of the round
     long long steadyFrames = 0, steadyAllocations = 0;
 };
 
@@ -117,6 +117,9 @@ Result run(const char* scene, bool render, double seconds, const char* quality =
         }
         r.simulated = rt.time().timeAsDouble();
         r.deliveries = taxi::Controller_StaticValues::totalDelivery;
+        r.score = taxi::Controller_StaticValues::currentScore;
+        r.crashes = taxi::Controller_StaticValues::totalCrash;
+        r.distance = taxi::Controller_StaticValues::totalDistance;
         rt.clear();
     }
     fs::remove(prefs);
@@ -125,21 +128,26 @@ Result run(const char* scene, bool render, double seconds, const char* quality =
 }
 
 void print(const char* what, const Result& r) {
-    std::printf("%-40s %8.1f simulated s in %7.2f wall s: %8.2f simulated s per wall s (%d deliveries); "
-                "%lld heap allocations in %lld steady frames (%.4f per frame)\n",
-                what, r.simulated, r.wall, r.simulated / r.wall, r.deliveries, r.steadyAllocations, r.steadyFrames,
+    std::printf("%-40s %8.1f simulated s in %7.2f wall s: %8.2f simulated s per wall s (%d deliveries, score %d, "
+                "%d crashes, %d m); %lld heap allocations in %lld steady frames (%.4f per frame)\n",
+                what, r.simulated, r.wall, r.simulated / r.wall, r.deliveries, r.score, r.crashes, r.distance,
+                r.steadyAllocations, r.steadyFrames,
                 r.steadyFrames ? static_cast<double>(r.steadyAllocations) / static_cast<double>(r.steadyFrames) : 0.0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Optional: simulated seconds for the headless runs (the rendered run takes a quarter).
+    // Optional: simulated seconds for the headless runs (the rendered run takes
+    // a quarter), then "headless" to skip the rendered runs, or "city" or
+    // "cars" for one headless run alone (for a profiler).
     const double seconds = argc > 1 ? std::atof(argv[1]) : 120.0;
+    const std::string only = argc > 2 ? argv[2] : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    print("Scene_Game, headless, no renderer", run(taxi::kGameScene, false, seconds));
-    print("13 physics cars, headless, no renderer", run(kThirteenCars, false, seconds));
+    if (only != "cars") print("Scene_Game, headless, no renderer", run(taxi::kGameScene, false, seconds));
+    if (only != "city") print("13 physics cars, headless, no renderer", run(kThirteenCars, false, seconds));
+    if (!only.empty()) return 0;
     for (const char* quality : {"low", "medium", "high"}) {
         const Result r = run(taxi::kGameScene, true, seconds / 4, quality);
         const std::string what = std::string("Scene_Game, offscreen 1280 x 720, ") + quality;

@@ -74,5 +74,29 @@ TEST(BoxSweep, EdgesCornersAndTouchesAtTheStartGoToTheGeneralSweep) {
     }
 }
 
+TEST(BoxSweep, ARayFromInsideMeetsNothingAsInBulletsRayTest) {
+    btBoxShape box(kHalf);
+    btCollisionObject object;
+    object.setCollisionShape(&box);
+    object.setWorldTransform(kSlab);
+    const auto world = [&](float x, float y, float z) { return kSlab * btVector3(x, y, z); };
+    struct Case { const char* what; btVector3 from, to; BoxSweepResult expected; };
+    const Case cases[] = {
+        {"out through the side", world(0.5f, 0, 0.3f), world(4, 0, 0.3f), BoxSweepResult::Overlapping},
+        {"out through the top", world(-1, 0.2f, 1), world(-1, 3, 1), BoxSweepResult::Overlapping},
+        {"staying inside", world(0, 0, 0), world(1, 0.1f, -1), BoxSweepResult::Overlapping},
+        {"from on the top face", world(0, 0.5f - 0.0005f, 0), world(0, 2, 0), BoxSweepResult::Unsure},
+    };
+    for (const Case& c : cases) {
+        BoxSweepHit hit;
+        EXPECT_EQ(sweepBallAgainstBox(kSlab, kHalf, c.from, c.to, 0, hit), c.expected) << c.what;
+        if (c.expected != BoxSweepResult::Overlapping) continue;
+        btCollisionWorld::ClosestRayResultCallback bullet(c.from, c.to);
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), c.from),
+                                        btTransform(btQuaternion::getIdentity(), c.to), &object, &box, kSlab, bullet);
+        EXPECT_FALSE(bullet.hasHit()) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace taxi

@@ -1,6 +1,7 @@
 // Trigger and collision hooks: enter once, stay while touching, exit once;
 // compound bodies report the child collider and reach the body's object;
-// the layer matrix; colliders switched off inside their own hooks.
+// the layer matrix; colliders switched off inside their own hooks; a body
+// asleep on the ground keeps its contact.
 #include "PhysicsTestSupport.h"
 #include "platform/physics/Collision.h"
 
@@ -12,7 +13,8 @@ struct Recorder : Component {
     int collisionEnter = 0, collisionStay = 0, collisionExit = 0;
     Collider* lastOther = nullptr;
     Collision lastEnter;
-    std::vector<ContactPoint> enterContacts;
+    std::vector<ContactPoint> enterContacts, stayContacts;
+    Vec3 stayVelocity{0};
     bool disableSelfOnEnter = false;
 
     void onTriggerEnter(Collider& other) override {
@@ -27,7 +29,11 @@ struct Recorder : Component {
         lastEnter = c;
         enterContacts.assign(c.contacts.begin(), c.contacts.end());
     }
-    void onCollisionStay(const Collision&) override { ++collisionStay; }
+    void onCollisionStay(const Collision& c) override {
+        ++collisionStay;
+        stayContacts.assign(c.contacts.begin(), c.contacts.end());
+        stayVelocity = c.relativeVelocity;
+    }
     void onCollisionExit(const Collision&) override { ++collisionExit; }
 };
 
@@ -179,6 +185,43 @@ TEST_F(ContactTest, ATriggerOnABodyRidesWithItAndPushesNothing) {
     ASSERT_NE(sensed.lastOther, nullptr);
     EXPECT_EQ(sensed.lastOther->gameObject().name(), "Wall");
     EXPECT_NEAR(car.velocity().z, 2.0f, 1e-4f);  // the trigger did not brake the body
+}
+
+TEST_F(ContactTest, ABodyAsleepOnTheGroundStaysInTouchUntilItLeaves) {
+    GameObject& floor = runtime.createObject("Floor");
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<BoxCollider>().setSize({10, 1, 10});
+    auto& floorSide = floor.addComponent<Recorder>();
+    GameObject& crate = runtime.createObject("Crate");
+    crate.transform().setPosition({0, 0.6f, 0});
+    crate.addComponent<BoxCollider>().setSize({1, 1, 1});
+    auto& body = crate.addComponent<Rigidbody>();
+    auto& crateSide = crate.addComponent<Recorder>();
+    seconds(5);
+    ASSERT_TRUE(body.isSleeping());
+    ASSERT_EQ(crateSide.collisionEnter, 1);
+    const std::vector<ContactPoint> resting = crateSide.stayContacts;
+    ASSERT_FALSE(resting.empty());
+    const int crateStays = crateSide.collisionStay, floorStays = floorSide.collisionStay;
+    steps(20);
+    // Asleep: a stay every step on both sides with the same points, and no new enter or exit.
+    EXPECT_TRUE(body.isSleeping());
+    EXPECT_EQ(crateSide.collisionStay, crateStays + 20);
+    EXPECT_EQ(floorSide.collisionStay, floorStays + 20);
+    EXPECT_EQ(crateSide.collisionEnter + floorSide.collisionEnter, 2);
+    EXPECT_EQ(crateSide.collisionExit + floorSide.collisionExit, 0);
+    ASSERT_EQ(crateSide.stayContacts.size(), resting.size());
+    for (std::size_t i = 0; i < resting.size(); ++i) {
+        EXPECT_EQ(crateSide.stayContacts[i].point, resting[i].point);
+        EXPECT_EQ(crateSide.stayContacts[i].otherCollider->gameObject().name(), "Floor");
+    }
+    EXPECT_EQ(floorSide.stayContacts.size(), resting.size());
+    EXPECT_EQ(crateSide.stayVelocity, Vec3(0));
+    // Thrown up: one exit on each side.
+    body.setVelocity({0, 6, 0});
+    steps(10);
+    EXPECT_EQ(crateSide.collisionExit, 1);
+    EXPECT_EQ(floorSide.collisionExit, 1);
 }
 
 }  // namespace

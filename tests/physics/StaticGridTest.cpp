@@ -1,5 +1,6 @@
-// The grid of static colliders that casts search: every query meets exactly
-// the objects whose bounds overlap it, once each, before and after moves.
+// The grids that casts search: every query meets exactly the objects whose
+// bounds overlap it, once each, before and after moves; the ordered query in
+// the order the objects were given, for fine and coarse cells.
 #include <gtest/gtest.h>
 
 #include <btBulletCollisionCommon.h>
@@ -28,7 +29,9 @@ bool overlaps(const btBroadphaseProxy& p, const btVector3& lo, const btVector3& 
     return TestAabbAgainstAabb2(p.m_aabbMin, p.m_aabbMax, lo, hi);
 }
 
-TEST(StaticGrid, AQueryMeetsExactlyTheOverlappingObjectsOnceEach) {
+class StaticGridTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StaticGridTest, AQueryMeetsExactlyTheOverlappingObjectsOnceEach) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> at(0, 500), size(0.2f, 40);
     std::vector<Object> objects(300);
@@ -39,7 +42,7 @@ TEST(StaticGrid, AQueryMeetsExactlyTheOverlappingObjectsOnceEach) {
     objects[0].place({-100, -5, -100}, {600, 0, 600});  // the ground: over every cell
     std::vector<btCollisionObject*> pointers;
     for (Object& o : objects) pointers.push_back(&o.object);
-    StaticGrid grid;
+    StaticGrid grid(GetParam());
     grid.build(pointers);
 
     auto check = [&](const char* when) {
@@ -51,6 +54,9 @@ TEST(StaticGrid, AQueryMeetsExactlyTheOverlappingObjectsOnceEach) {
             std::vector<const btCollisionObject*> expected;
             for (const Object& o : objects)
                 if (overlaps(o.proxy, lo, hi)) expected.push_back(&o.object);
+            std::vector<const btCollisionObject*> inOrder;
+            grid.queryInOrder(lo, hi, [&](btCollisionObject& o) { inOrder.push_back(&o); });
+            ASSERT_EQ(inOrder, expected) << when << ", ordered query " << q;
             std::sort(met.begin(), met.end());
             std::sort(expected.begin(), expected.end());
             ASSERT_EQ(met, expected) << when << ", query " << q;
@@ -68,7 +74,22 @@ TEST(StaticGrid, AQueryMeetsExactlyTheOverlappingObjectsOnceEach) {
         if (!grid.moved(o.object)) grid.build(pointers);
     }
     check("after moves");
+
+    // Moves taken all at once, by comparing every object's bounds.
+    for (std::size_t i = 30; i < 60; ++i) {
+        Object& o = objects[i];
+        const btVector3 d = shifts[(i + 1) % shifts.size()];
+        o.place(o.proxy.m_aabbMin + d, o.proxy.m_aabbMax + d);
+    }
+    if (!grid.refresh()) grid.build(pointers);
+    check("after a refresh");
+    objects[61].place(objects[61].proxy.m_aabbMin + shifts[0], objects[61].proxy.m_aabbMax + shifts[0]);
+    if (!grid.refresh()) grid.build(pointers);
+    check("after a small refresh");
 }
+
+// Fine cells (the static colliders) and at most four cells per object (the bodies).
+INSTANTIATE_TEST_SUITE_P(Cells, StaticGridTest, ::testing::Values(0, 4));
 
 }  // namespace
 }  // namespace taxi

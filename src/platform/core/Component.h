@@ -73,13 +73,15 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
-    // Contacts, delivered after each physics step to components of both objects.
-    virtual void onTriggerEnter(Collider&) {}
-    virtual void onTriggerStay(Collider&) {}
-    virtual void onTriggerExit(Collider&) {}
-    virtual void onCollisionEnter(const Collision&) {}
-    virtual void onCollisionStay(const Collision&) {}
-    virtual void onCollisionExit(const Collision&) {}
+    // Contacts, delivered after each physics step to components of both
+    // objects. The base versions report themselves unused too, so resting
+    // contacts cost no calls to components that ignore them.
+    virtual void onTriggerEnter(Collider&) { unusedContactHooks_ |= kContactTriggerEnter; }
+    virtual void onTriggerStay(Collider&) { unusedContactHooks_ |= kContactTriggerStay; }
+    virtual void onTriggerExit(Collider&) { unusedContactHooks_ |= kContactTriggerExit; }
+    virtual void onCollisionEnter(const Collision&) { unusedContactHooks_ |= kContactCollisionEnter; }
+    virtual void onCollisionStay(const Collision&) { unusedContactHooks_ |= kContactCollisionStay; }
+    virtual void onCollisionExit(const Collision&) { unusedContactHooks_ |= kContactCollisionExit; }
     /// The application is about to end (Runtime::applicationQuit).
     virtual void onApplicationQuit() {}
     /// The window gained or lost the input focus, or the app went to the background.
@@ -87,6 +89,10 @@ public:
 
     static constexpr std::uint8_t kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kHookGui = 8;
     static constexpr int kHookLists = 4;
+    static constexpr std::uint8_t kContactTriggerEnter = 1, kContactTriggerStay = 2, kContactTriggerExit = 4,
+                                  kContactCollisionEnter = 8, kContactCollisionStay = 16, kContactCollisionExit = 32;
+    /// Whether a contact hook (one of the kContact bits) has shown itself to be the base no-op.
+    [[nodiscard]] bool contactHookUnused(std::uint8_t hook) const { return (unusedContactHooks_ & hook) != 0; }
 
 private:
     friend class Runtime;
@@ -101,6 +107,7 @@ private:
     bool registered_ = false;  // in the hook lists
     bool destroyed_ = false;
     std::uint8_t unusedHooks_ = 0;
+    std::uint8_t unusedContactHooks_ = 0;
     std::int32_t hookSlot_[kHookLists] = {-1, -1, -1, -1};
 };
 

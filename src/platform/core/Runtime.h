@@ -53,6 +53,9 @@ public:
     template <typename T>
     [[nodiscard]] T* service() const {
         const std::type_info& type = typeid(T);
+        // The same type_info object first: comparing others compares their names.
+        for (const CachedService& c : serviceCache_)
+            if (c.type == &type) return static_cast<T*>(const_cast<void*>(c.service));
         for (const CachedService& c : serviceCache_)
             if (*c.type == type) return static_cast<T*>(const_cast<void*>(c.service));
         T* found = nullptr;

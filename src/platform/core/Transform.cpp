@@ -46,13 +46,20 @@ void TransformWatcher::unwatch() {
 
 void Transform::refresh() const {
     if (!dirty_) return;
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1), localScale_);
+    // translate · rotate · scale and the parent's product written out: the
+    // terms with the identity's zeros and ones are left out, which changes
+    // no value (at most the sign of a zero), and the products cost a third.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const Vec4 l0(r[0] * localScale_.x, 0), l1(r[1] * localScale_.y, 0), l2(r[2] * localScale_.z, 0);
     if (const GameObject* p = owner_.parent_) {
-        world_ = p->transform_.localToWorldMatrix() * local;
+        const Mat4& m = p->transform_.localToWorldMatrix();
+        world_[0] = m[0] * l0.x + m[1] * l0.y + m[2] * l0.z;
+        world_[1] = m[0] * l1.x + m[1] * l1.y + m[2] * l1.z;
+        world_[2] = m[0] * l2.x + m[1] * l2.y + m[2] * l2.z;
+        world_[3] = m[0] * localPosition_.x + m[1] * localPosition_.y + m[2] * localPosition_.z + m[3];
         worldRotation_ = glm::normalize(p->transform_.rotation() * localRotation_);
     } else {
-        world_ = local;
+        world_ = Mat4(l0, l1, l2, Vec4(localPosition_, 1));
         worldRotation_ = localRotation_;
     }
     dirty_ = false;

@@ -37,8 +37,13 @@ BoxSweepResult sweepBallAgainstBox(const btTransform& box, const btVector3& half
         const btVector3 nearest(std::clamp(a.x(), -half.x(), half.x()), std::clamp(a.y(), -half.y(), half.y()),
                                 std::clamp(a.z(), -half.z(), half.z()));
         const float inside = r - kOverlapTolerance;
-        return inside > 0 && (a - nearest).length2() < inside * inside ? BoxSweepResult::Overlapping
-                                                                       : BoxSweepResult::Unsure;
+        if (inside > 0 && (a - nearest).length2() < inside * inside) return BoxSweepResult::Overlapping;
+        // A centre inside the box itself, clear of its faces, overlaps whatever
+        // the radius: a ray from there meets nothing, as in Bullet's ray test.
+        const btVector3 depth = half - a.absolute();
+        return depth.x() > kOverlapTolerance && depth.y() > kOverlapTolerance && depth.z() > kOverlapTolerance
+                   ? BoxSweepResult::Overlapping
+                   : BoxSweepResult::Unsure;
     }
     const btVector3 centre = a + d * enter;
     for (int i = 0; i < 3; ++i)

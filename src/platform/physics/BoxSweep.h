@@ -11,7 +11,7 @@ namespace taxi {
 enum class BoxSweepResult {
     Miss,
     Face,         ///< the hit is filled in
-    Overlapping,  ///< the ball overlaps the box at the start (by more than a millimetre)
+    Overlapping,  ///< the ball (or the ray's start) is in the box at the start, by more than a millimetre
     Unsure,       ///< an edge, a corner or a touch at the start: ask the general sweep
 };
 

@@ -1,6 +1,7 @@
 #include "platform/physics/ContactDispatch.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "platform/core/Component.h"
@@ -61,6 +62,33 @@ void ContactDispatch::add(Collider* a, Collider* b, const ContactPoint& point, c
     ++pairs.back().count;
 }
 
+bool ContactDispatch::keep(Collider* a, Collider* b, const Vec3& relativeVelocity) {
+    Vec3 rel = relativeVelocity;
+    if (std::less<const Collider*>()(b, a)) {
+        std::swap(a, b);
+        rel = -rel;
+    }
+    // The previous list is sorted and merged: one entry per pair.
+    auto& before = pairs_[current_ ^ 1];
+    const auto at = std::lower_bound(before.begin(), before.end(), std::pair(a, b),
+                                     [](const Pair& p, const std::pair<Collider*, Collider*>& key) {
+                                         return keyLess(p.a, p.b, key.first, key.second);
+                                     });
+    if (at == before.end() || at->a != a || at->b != b || !at->alive) return false;
+    if (at->kept) return true;  // another of its manifolds carried it
+    if (at->relativeVelocity != rel) return false;
+    at->kept = true;
+    auto& pairs = pairs_[current_];
+    auto& points = points_[current_];
+    const auto& old = points_[current_ ^ 1];
+    Pair pair = *at;
+    pair.kept = false;
+    pair.first = static_cast<std::uint32_t>(points.size());
+    points.insert(points.end(), old.begin() + at->first, old.begin() + at->first + at->count);
+    pairs.push_back(pair);
+    return true;
+}
+
 void ContactDispatch::sortAndMerge() {
     auto& pairs = pairs_[current_];
     auto& points = points_[current_];
@@ -68,6 +96,10 @@ void ContactDispatch::sortAndMerge() {
         if (x.a != y.a || x.b != y.b) return keyLess(x.a, x.b, y.a, y.b);
         return x.first < y.first;
     });
+    // Usually every pair came from one manifold: its points are together already.
+    const auto repeated = std::adjacent_find(pairs.begin(), pairs.end(),
+                                             [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; });
+    if (repeated == pairs.end()) return;
     // A pair seen in several manifolds becomes one pair with its points together.
     mergedPairs_.clear();
     scratch_.clear();
@@ -114,6 +146,8 @@ void ContactDispatch::deliver(Pair& pair, Phase phase, const std::vector<Contact
         deliverSide(pair, false, phase, nullptr);
         return;
     }
+    const std::uint8_t hook = hookOf(phase, false);
+    if (!listens(pair, true, hook) && !listens(pair, false, hook)) return;
     Collision c;
     c.thisCollider = pair.a;
     c.collider = pair.b;
@@ -122,7 +156,7 @@ void ContactDispatch::deliver(Pair& pair, Phase phase, const std::vector<Contact
         c.relativeVelocity = pair.relativeVelocity;
     }
     deliverSide(pair, true, phase, &c);
-    if (!pair.alive) return;
+    if (!pair.alive || !listens(pair, false, hook)) return;
     // The other side sees the points mirrored.
     scratch_.clear();
     for (const ContactPoint& p : c.contacts) {
@@ -139,19 +173,45 @@ void ContactDispatch::deliver(Pair& pair, Phase phase, const std::vector<Contact
     deliverSide(pair, false, phase, &d);
 }
 
+std::uint8_t ContactDispatch::hookOf(Phase phase, bool trigger) {
+    switch (phase) {
+        case Phase::Enter: return trigger ? Component::kContactTriggerEnter : Component::kContactCollisionEnter;
+        case Phase::Stay: return trigger ? Component::kContactTriggerStay : Component::kContactCollisionStay;
+        case Phase::Exit: break;
+    }
+    return trigger ? Component::kContactTriggerExit : Component::kContactCollisionExit;
+}
+
+namespace {
+/// The objects whose components hear a collider's contacts: its own and its body's.
+std::array<GameObject*, 2> hearers(Collider& self) {
+    std::array<GameObject*, 2> objects{&self.gameObject(), nullptr};
+    if (Rigidbody* body = self.attachedRigidbody(); body && &body->gameObject() != objects[0])
+        objects[1] = &body->gameObject();
+    return objects;
+}
+}  // namespace
+
+bool ContactDispatch::listens(const Pair& pair, bool sideA, std::uint8_t hook) {
+    for (GameObject* o : hearers(sideA ? *pair.a : *pair.b)) {
+        if (!o) continue;
+        for (const auto& c : o->components())
+            if (!c->contactHookUnused(hook)) return true;
+    }
+    return false;
+}
+
 void ContactDispatch::deliverSide(Pair& pair, bool sideA, Phase phase, const Collision* collision) {
     Collider* self = sideA ? pair.a : pair.b;
     Collider* other = sideA ? pair.b : pair.a;
-    GameObject* objects[2] = {&self->gameObject(), nullptr};
-    if (Rigidbody* body = self->attachedRigidbody(); body && &body->gameObject() != objects[0])
-        objects[1] = &body->gameObject();
-    for (GameObject* o : objects) {
+    const std::uint8_t hook = hookOf(phase, collision == nullptr);
+    for (GameObject* o : hearers(*self)) {
         if (!o) continue;
         // Index loop: hooks may add components.
         for (std::size_t k = 0; k < o->components().size(); ++k) {
             if (!pair.alive) return;
             Component& c = *o->components()[k];
-            if (!c.isActiveAndEnabled()) continue;
+            if (c.contactHookUnused(hook) || !c.isActiveAndEnabled()) continue;
             if (!collision) {
                 switch (phase) {
                     case Phase::Enter: c.onTriggerEnter(*other); break;

@@ -21,6 +21,11 @@ public:
     /// Adds a point between a and b (the normal points from b toward a).
     /// relativeVelocity: a's velocity minus b's at the point, before the step.
     void add(Collider* a, Collider* b, const ContactPoint& point, const Vec3& relativeVelocity);
+    /// Carries the pair a-b (in either order) over from the previous step,
+    /// points and relative velocity as they were: for contacts that the step
+    /// left untouched (both objects asleep). False when the previous step had
+    /// no such live pair or its relative velocity differs; add the points then.
+    bool keep(Collider* a, Collider* b, const Vec3& relativeVelocity);
     /// Compares with the previous step and calls the hooks.
     void dispatch();
     /// A collider left the world: it gets no more calls (and no exit).
@@ -38,12 +43,17 @@ private:
         std::uint32_t first = 0, count = 0;
         Vec3 relativeVelocity{0};
         bool alive = true;
+        bool kept = false;  // carried into the next step's list already
     };
     enum class Phase { Enter, Stay, Exit };
 
     void sortAndMerge();
     void deliver(Pair& pair, Phase phase, const std::vector<ContactPoint>& points);
     void deliverSide(Pair& pair, bool sideA, Phase phase, const Collision* collision);
+    /// The component hook bit of a phase.
+    static std::uint8_t hookOf(Phase phase, bool trigger);
+    /// Whether some component on that side may want the hook (one that never ran counts).
+    static bool listens(const Pair& pair, bool sideA, std::uint8_t hook);
 
     std::vector<Pair> pairs_[2];
     std::vector<ContactPoint> points_[2];

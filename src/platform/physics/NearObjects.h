@@ -1,6 +1,6 @@
-// The objects near a cast: the bodies by their bounds and the static
-// colliders through the grid, in place of Bullet's walk of its broadphase
-// tree. Internal to the physics module.
+// The objects near a cast: the bodies and the static colliders through their
+// grids, in place of Bullet's walk of its broadphase tree. Internal to the
+// physics module.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -14,10 +14,11 @@ namespace taxi {
 template <typename Visit>
 void PhysicsWorld::forEachNear(const btVector3& lo, const btVector3& hi, bool statics, Visit&& visit) {
     if (nearStale_) rebuildNearObjects();
-    for (btCollisionObject* o : movingObjects_) {
-        const btBroadphaseProxy* p = o->getBroadphaseHandle();
-        if (p && TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) visit(*o);
+    if (movingStale_) {
+        movingStale_ = false;
+        if (!movingGrid_.refresh()) movingGrid_.build(movingObjects_);
     }
+    movingGrid_.queryInOrder(lo, hi, visit);
     if (statics) staticGrid_.query(lo, hi, visit);
 }
 

@@ -104,6 +104,32 @@ public:
     }
 };
 
+// Bullet's per-step walks over every body, for the moving ones only: a
+// sleeping body has no velocity to damp and no motion to predict (its
+// predicted pose is read only when awake, after it is predicted anew), and
+// kinematic bodies are all among the non-static ones.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(timeStep);
+        }
+    }
+};
+
 /// Grows a pair cache's tables to hold at least the given number of pairs by
 /// adding and removing pairs of stand-in proxies (its tables never shrink).
 void primePairCache(btOverlappingPairCache& cache, btDispatcher& dispatcher, int pairs) {
@@ -135,8 +161,7 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings) {
     primePairCache(*pairCache_, *dispatcher_, 4 * pairs);
     broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get());
+    world_ = std::make_unique<SteppedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
     filter_ = std::make_unique<FilterCallback>(*this);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(toBt(settings_.gravity));
@@ -210,13 +235,9 @@ void PhysicsWorld::countStatic(Collider& c, int layer) {
     if (c.staticLayer_ >= 0) --staticColliders_[static_cast<std::size_t>(c.staticLayer_)];
     c.staticLayer_ = layer;
     if (layer >= 0) ++staticColliders_[static_cast<std::size_t>(layer)];
-}
-
-LayerMask PhysicsWorld::staticLayers() const {
-    LayerMask mask = 0;
+    staticLayers_ = 0;
     for (int i = 0; i < PhysicsLayers::kCount; ++i)
-        if (staticColliders_[static_cast<std::size_t>(i)] > 0) mask |= 1u << i;
-    return mask;
+        if (staticColliders_[static_cast<std::size_t>(i)] > 0) staticLayers_ |= 1u << i;
 }
 
 void PhysicsWorld::detachStandalone(Collider& c) {
@@ -495,6 +516,7 @@ void PhysicsWorld::teleport(Rigidbody& b) {
     b.body_->setWorldTransform(pose);
     b.body_->setInterpolationWorldTransform(pose);
     world_->updateSingleAabb(b.body_.get());
+    movingStale_ = true;
     b.body_->activate(true);
     b.previousPosition_ = b.currentPosition_ = p;
     b.previousRotation_ = b.currentRotation_ = q;
@@ -610,6 +632,8 @@ void PhysicsWorld::rebuildNearObjects() {
     for (Collider* c : colliders_)
         if (c->standalone_ && !c->body_) staticObjects_.push_back(c->standalone_.get());
     staticGrid_.build(staticObjects_);
+    movingGrid_.build(movingObjects_);
+    movingStale_ = false;
 }
 
 void PhysicsWorld::beginFrame(Runtime& runtime) {
@@ -629,6 +653,7 @@ void PhysicsWorld::physicsStep(Runtime& runtime, float dt) {
     // One Bullet step of exactly dt: the runtime already runs a fixed step.
     world_->stepSimulation(dt, 0, dt);
     writeBodyPoses();
+    movingStale_ = true;  // the step and the poses moved the bodies' bounds
     collectContacts();
 }
 
@@ -795,6 +820,7 @@ void PhysicsWorld::collectContacts() {
         const btCollisionObject* ob = m->getBody1();
         const bool trigger = ((oa->getCollisionFlags() | ob->getCollisionFlags()) &
                               btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+        if (!oa->isActive() && !ob->isActive() && keepResting(*m, trigger)) continue;
         for (int p = 0; p < n; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             const float distance = pt.getDistance();
@@ -825,6 +851,37 @@ void PhysicsWorld::collectContacts() {
         }
     }
     contacts_.dispatch();
+}
+
+bool PhysicsWorld::keepResting(const btPersistentManifold& m, bool trigger) {
+    // Both objects asleep: the step did not touch the manifold, so its pair
+    // is as the last step collected it, unless a velocity or a layer changed.
+    const btCollisionObject* oa = m.getBody0();
+    const btCollisionObject* ob = m.getBody1();
+    // Objects of one collider each give every point the same pair.
+    const auto single = [](const btCollisionObject* o) {
+        return o->getUserIndex() == kStandaloneTag ||
+               (o->getUserIndex() == kBodyTag &&
+                static_cast<const Rigidbody*>(o->getUserPointer())->compound_->getNumChildShapes() == 1);
+    };
+    const bool onePair = single(oa) && single(ob);
+    Collider* ca = nullptr;
+    Collider* cb = nullptr;
+    Vec3 relative(0);
+    for (int p = 0; p < m.getNumContacts(); ++p) {
+        const btManifoldPoint& pt = m.getContactPoint(p);
+        if (ca && onePair) break;
+        Collider* a = colliderOf(oa, pt.m_index0);
+        Collider* b = colliderOf(ob, pt.m_index1);
+        if (ca && (a != ca || b != cb)) return false;  // several pairs in one manifold: the long way
+        if (ca || pt.getDistance() > (trigger ? 0.0f : kContactDistance)) continue;
+        if (!a || !b || !layers_.collides(a->gameObject().layer(), b->gameObject().layer())) return false;
+        ca = a;
+        cb = b;
+        const Vec3 point = 0.5f * (toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB()));
+        relative = preStepPointVelocity(*a, point) - preStepPointVelocity(*b, point);
+    }
+    return ca && contacts_.keep(ca, cb, relative);
 }
 
 bool PhysicsWorld::hitsTriggers(QueryTriggerInteraction q) const {

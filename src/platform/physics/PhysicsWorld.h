@@ -29,6 +29,7 @@ class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btOverlapFilterCallback;
 class btOverlappingPairCache;
+class btPersistentManifold;
 class btTransform;
 
 namespace taxi {
@@ -139,6 +140,7 @@ private:
     void writeBodyPoses();
     void clampFastMotion(Rigidbody& b);
     void collectContacts();
+    bool keepResting(const btPersistentManifold& manifold, bool trigger);
     static void preTick(btDynamicsWorld* world, float dt);
     void runVehicles(float dt);
     void showInterpolated(float alpha);
@@ -151,7 +153,7 @@ private:
     [[nodiscard]] std::uint32_t layerBitsOf(const btCollisionObject* object) const;
     [[nodiscard]] bool hitsTriggers(QueryTriggerInteraction q) const;
     /// Layers that hold static colliders: a cast on none of them needs only the bodies.
-    [[nodiscard]] LayerMask staticLayers() const;
+    [[nodiscard]] LayerMask staticLayers() const { return staticLayers_; }
     void countStatic(Collider& c, int layer);
     /// Calls visit(btCollisionObject&) for each object in the world whose
     /// bounds overlap lo..hi: the bodies and what rides on them, then (unless
@@ -189,7 +191,11 @@ private:
     std::vector<btCollisionObject*> movingObjects_;  // bodies and the colliders riding on them
     std::vector<btCollisionObject*> staticObjects_;  // scratch for rebuilding the grid
     StaticGrid staticGrid_;
+    // The moving objects binned by their bounds, rebuilt when any of them may have moved.
+    bool movingStale_ = true;
+    StaticGrid movingGrid_{4};
     std::array<int, PhysicsLayers::kCount> staticColliders_{};  // static colliders per layer
+    LayerMask staticLayers_ = 0;                                // the layers with any
     Runtime* runtime_ = nullptr;
 };
 

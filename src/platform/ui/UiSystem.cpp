@@ -119,10 +119,19 @@ void UiSystem::findTargets(Runtime& runtime) {
 }
 
 const UiSystem::Parts& UiSystem::partsOf(const GameObject& o) {
+    // Small enough to inline in the walks: most objects are unchanged.
+    const SlotId id = o.id();
+    if (id.index < parts_.size()) {
+        const Parts& p = parts_[id.index];
+        if (p.object == id && p.version == o.componentsVersion()) return p;
+    }
+    return findParts(o);
+}
+
+const UiSystem::Parts& UiSystem::findParts(const GameObject& o) {
     const SlotId id = o.id();
     if (parts_.size() <= id.index) parts_.resize(id.index + 1);
     Parts& p = parts_[id.index];
-    if (p.object == id && p.version == o.componentsVersion()) return p;
     p = Parts{};
     p.object = id;
     p.version = o.componentsVersion();

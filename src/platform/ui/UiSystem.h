@@ -104,6 +104,7 @@ private:
         std::uint32_t widgets = 0;  // bit i: component i is a widget
     };
     const Parts& partsOf(const GameObject& o);
+    const Parts& findParts(const GameObject& o);
 
     void layout(Runtime& runtime);
     void walkAll(Runtime& runtime, Canvas2D* canvas);
