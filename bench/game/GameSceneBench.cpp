@@ -5,7 +5,8 @@
 // offscreen rendering at 1280 × 720. Fixed 60 Hz frames, seed 1. Heap
 // allocations are counted over the steady frames (after the first 10 s), on
 // the frame's thread and over the whole process. With TAXI_BENCH_ALLOC_TRACE
-// set, the headless runs also print where each steady allocation came from.
+// set, each run also prints where its steady allocations came from (the
+// first 4096 of them).
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -161,7 +162,7 @@ Result run(const char* scene, bool render, double seconds, const char* quality =
         const long warmUp = static_cast<long>(kWarmUp * 60);
         long long allocationsAtWarm = 0, frameThreadAtWarm = 0;
         taxi::Renderer* renderer = rt.service<taxi::Renderer>();
-        const bool trace = !render && std::getenv("TAXI_BENCH_ALLOC_TRACE");
+        const bool trace = std::getenv("TAXI_BENCH_ALLOC_TRACE");
         const auto start = Clock::now();
         for (long i = 0; i < frames; ++i) {
             if (i == warmUp) {
