@@ -3,8 +3,15 @@
 // renderer, the same city with 13 physics cars (the taxi and twelve traffic
 // cars on wheel colliders, no gliding traffic), and "Scene_Game" with
 // offscreen rendering at 1280 × 720. Fixed 60 Hz frames, seed 1. Heap
-// allocations are counted over the steady frames (after the first 10 s).
+// allocations are counted over the steady frames (after the first 10 s), on
+// the frame's thread and over the whole process. With TAXI_BENCH_ALLOC_TRACE
+// set, each run also prints where its steady allocations came from (the
+// first 4096 of them).
+#include <execinfo.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <array>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +19,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/Services.h"
@@ -31,32 +41,59 @@ extern "C" void* __libc_memalign(std::size_t, std::size_t);
 
 namespace {
 std::atomic<long long> gAllocations{0};
+constinit thread_local long long tAllocations = 0;  // this thread's
+
+// The trace: a fixed store of call stacks, filled while `gTracing` is set.
+struct Trace {
+    bool frameThread = false;
+    int depth = 0;
+    std::array<void*, 24> pcs{};
+};
+constexpr int kTraceRoom = 4096;
+std::array<Trace, kTraceRoom> gTraces;
+std::atomic<int> gTraceCount{0};
+std::atomic<bool> gTracing{false};
+constinit thread_local bool tFrameThread = false;
+constinit thread_local bool tInTrace = false;  // backtrace() may allocate itself
+
+void count() {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ++tAllocations;
+    if (!gTracing.load(std::memory_order_relaxed) || tInTrace) return;
+    const int i = gTraceCount.fetch_add(1, std::memory_order_relaxed);
+    if (i >= kTraceRoom) return;
+    tInTrace = true;
+    Trace& t = gTraces[static_cast<std::size_t>(i)];
+    t.frameThread = tFrameThread;
+    t.depth = ::backtrace(t.pcs.data(), static_cast<int>(t.pcs.size()));
+    tInTrace = false;
+}
 }  // namespace
 
 extern "C" {
 void* malloc(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     return __libc_malloc(n);
 }
 void* calloc(std::size_t n, std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     return __libc_calloc(n, size);
 }
 void* realloc(void* p, std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     return __libc_realloc(p, n);
 }
 void* memalign(std::size_t alignment, std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     return __libc_memalign(alignment, n);
 }
 int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     *out = __libc_memalign(alignment, n);
     return *out ? 0 : 12;  // ENOMEM
 }
 void* aligned_alloc(std::size_t alignment, std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     return __libc_memalign(alignment, n);
 }
 }
@@ -71,8 +108,30 @@ constexpr double kWarmUp = 10;  // simulated seconds before frames count as stea
 struct Result {
     double simulated = 0, wall = 0;
     int deliveries = 0, score = 0, crashes = 0, distance = 0;  // what the seed made of the round
-    long long steadyFrames = 0, steadyAllocations = 0;
+    long long steadyFrames = 0, steadyAllocations = 0, steadyFrameThreadAllocations = 0;
 };
+
+// Prints the traced call stacks, the same ones together, most frequent first.
+void printTraces() {
+    const int n = std::min(gTraceCount.load(), kTraceRoom);
+    std::vector<const Trace*> traces;
+    for (int i = 0; i < n; ++i) traces.push_back(&gTraces[static_cast<std::size_t>(i)]);
+    auto key = [](const Trace* t) { return std::tie(t->frameThread, t->depth, t->pcs); };
+    std::sort(traces.begin(), traces.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
+    std::vector<std::pair<int, const Trace*>> groups;
+    for (std::size_t i = 0; i < traces.size(); ++i) {
+        if (i > 0 && key(traces[i]) == key(traces[i - 1])) ++groups.back().first;
+        else groups.emplace_back(1, traces[i]);
+    }
+    std::sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    std::fflush(stdout);
+    for (const auto& [times, t] : groups) {
+        std::printf("--- %d allocation(s) on %s\n", times, t->frameThread ? "the frame's thread" : "another thread");
+        std::fflush(stdout);
+        ::backtrace_symbols_fd(t->pcs.data() + 2, t->depth - 2, STDOUT_FILENO);  // past count() and malloc
+    }
+    gTraceCount = 0;
+}
 
 // `quality` names the graphics quality of a rendered run.
 Result run(const char* scene, bool render, double seconds, const char* quality = "medium") {
@@ -101,11 +160,16 @@ Result run(const char* scene, bool render, double seconds, const char* quality =
         rt.loadSceneImmediately(scene);
         const auto frames = static_cast<long>(seconds * 60);
         const long warmUp = static_cast<long>(kWarmUp * 60);
-        long long allocationsAtWarm = 0;
+        long long allocationsAtWarm = 0, frameThreadAtWarm = 0;
         taxi::Renderer* renderer = rt.service<taxi::Renderer>();
+        const bool trace = std::getenv("TAXI_BENCH_ALLOC_TRACE");
         const auto start = Clock::now();
         for (long i = 0; i < frames; ++i) {
-            if (i == warmUp) allocationsAtWarm = gAllocations.load();
+            if (i == warmUp) {
+                allocationsAtWarm = gAllocations.load();
+                frameThreadAtWarm = tAllocations;
+                gTracing = trace;
+            }
             if (renderer && i + 1 == frames) renderer->captureNextFrame();
             rt.frame(1.0f / 60.0f);
         }
@@ -114,7 +178,10 @@ Result run(const char* scene, bool render, double seconds, const char* quality =
         if (frames > warmUp) {
             r.steadyFrames = frames - warmUp;
             r.steadyAllocations = gAllocations.load() - allocationsAtWarm;
+            r.steadyFrameThreadAllocations = tAllocations - frameThreadAtWarm;
         }
+        gTracing = false;
+        if (trace) printTraces();
         r.simulated = rt.time().timeAsDouble();
         r.deliveries = taxi::Controller_StaticValues::totalDelivery;
         r.score = taxi::Controller_StaticValues::currentScore;
@@ -128,11 +195,16 @@ Result run(const char* scene, bool render, double seconds, const char* quality =
 }
 
 void print(const char* what, const Result& r) {
+    const auto perFrame = [&](long long n) {
+        return r.steadyFrames ? static_cast<double>(n) / static_cast<double>(r.steadyFrames) : 0.0;
+    };
     std::printf("%-40s %8.1f simulated s in %7.2f wall s: %8.2f simulated s per wall s (%d deliveries, score %d, "
-                "%d crashes, %d m); %lld heap allocations in %lld steady frames (%.4f per frame)\n",
-                what, r.simulated, r.wall, r.simulated / r.wall, r.deliveries, r.score, r.crashes, r.distance,
-                r.steadyAllocations, r.steadyFrames,
-                r.steadyFrames ? static_cast<double>(r.steadyAllocations) / static_cast<double>(r.steadyFrames) : 0.0);
+                "%d crashes, %d m)\n"
+                "%-40s heap allocations in %lld steady frames: %lld on the frame's thread (%.4f per frame), "
+                "%lld in the process (%.4f per frame)\n",
+                what, r.simulated, r.wall, r.simulated / r.wall, r.deliveries, r.score, r.crashes, r.distance, "",
+                r.steadyFrames, r.steadyFrameThreadAllocations, perFrame(r.steadyFrameThreadAllocations),
+                r.steadyAllocations, perFrame(r.steadyAllocations));
 }
 
 }  // namespace
@@ -145,6 +217,9 @@ int main(int argc, char** argv) {
     const std::string only = argc > 2 ? argv[2] : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
+    tFrameThread = true;
+    void* first[1];
+    ::backtrace(first, 1);  // loads the unwinder now, not inside a traced allocation
     if (only != "cars") print("Scene_Game, headless, no renderer", run(taxi::kGameScene, false, seconds));
     if (only != "city") print("13 physics cars, headless, no renderer", run(kThirteenCars, false, seconds));
     if (!only.empty()) return 0;

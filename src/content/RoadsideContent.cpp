@@ -35,13 +35,19 @@ constexpr float kPickupClearance = 14;      // metres from any pick-up or drop p
 constexpr float kTaxiGroundClearance = 0.3f;
 
 
-// A burst that turns and fades out by itself.
+// Bursts kept ready per scene: more than collisions and pick-ups show at once.
+constexpr int kReadySparks = 24;
+constexpr int kReadyPickupBursts = 4;
+
+// A burst that turns and hides itself when done, kept for the next one.
 GameObject& burst(Runtime& rt, const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> m,
                   float lifetime) {
     GameObject& o = meshObject(rt, name, std::move(mesh), std::move(m));
     o.getComponent<MeshRenderer>()->setCastShadows(false);
     o.addComponent<Rotate>();
-    o.addComponent<DestroyTimerScript>().destroyAfter = lifetime;
+    auto& timer = o.addComponent<DestroyTimerScript>();
+    timer.destroyAfter = lifetime;
+    timer.hideWhenDone = true;
     return o;
 }
 
@@ -144,7 +150,7 @@ void registerRoadsideEffects(Runtime& rt) {
     if (!res.hasTemplate("Prefabs/CFX_Hit_B Blue")) {
         auto mesh = primitives::sphere(1.4f, 12, 8);
         auto glow = colourMaterial(rgb(0x3aa0ff, 0.7f), "Additive");
-        res.addTemplate("Prefabs/CFX_Hit_B Blue", [mesh, glow](Runtime& r) -> GameObject& {
+        res.addPooledTemplate("Prefabs/CFX_Hit_B Blue", [mesh, glow](Runtime& r) -> GameObject& {
             return burst(r, "CFX_Hit_B Blue", mesh, glow, 0.6f);
         });
     }
@@ -153,7 +159,7 @@ void registerRoadsideEffects(Runtime& rt) {
         for (int k = 0; k < 3; ++k) m.turnedBox({0, 0, 0}, {0.5f, 0.06f, 0.06f}, 60.0f * static_cast<float>(k), colors::kWhite);
         auto mesh = m.build();
         auto hot = colourMaterial(rgb(0xffc24a, 0.9f), "Additive");
-        res.addTemplate(kSparkTemplate, [mesh, hot](Runtime& r) -> GameObject& {
+        res.addPooledTemplate(kSparkTemplate, [mesh, hot](Runtime& r) -> GameObject& {
             return burst(r, "Spark", mesh, hot, 0.25f);
         });
     }
@@ -161,6 +167,8 @@ void registerRoadsideEffects(Runtime& rt) {
 
 void buildRoadside(Runtime& rt, GameObject& taxi) {
     registerRoadsideEffects(rt);
+    rt.resources().prepare("Prefabs/CFX_Hit_B Blue", kReadyPickupBursts);
+    rt.resources().prepare(kSparkTemplate, kReadySparks);
     buildPickups(rt);
     buildHydrantsAndPosts(rt);
     auto& companion = taxi.addComponent<CarControleScript>();

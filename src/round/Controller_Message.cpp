@@ -9,9 +9,16 @@ namespace taxi {
 
 namespace {
 constexpr const char* kLowerMessagePath = "UI Root/MessageCentre/Sprite_LowerMessage";
+constexpr std::size_t kMessageRoom = 160;
 }
 
-void Controller_Message::start() { lowerMessage = runtime().findIncludingInactive(kLowerMessagePath); }
+void Controller_Message::start() {
+    lowerMessage = runtime().findIncludingInactive(kLowerMessagePath);
+    // Room for the longest message, so that showing one allocates nothing.
+    if (GameObject* banner = lowerMessage.get())
+        if (GameObject* m = banner->findChild("message"))
+            if (auto* label = m->getComponent<Label>()) label->reserveText(kMessageRoom);
+}
 
 void Controller_Message::ShowLowerMessage(std::string_view mesg) {
     // A message may come before this component's first frame.

@@ -5,9 +5,15 @@
 
 namespace taxi {
 
+void DestroyTimerScript::onEnable() {
+    if (hideWhenDone) timer = 0;  // shown again: a new life
+}
+
 void DestroyTimerScript::update() {
     timer += time().deltaTime();
-    if (timer >= destroyAfter && !gameObject().destroyPending()) runtime().destroy(gameObject());
+    if (timer < destroyAfter) return;
+    if (hideWhenDone) gameObject().setActive(false);
+    else if (!gameObject().destroyPending()) runtime().destroy(gameObject());
 }
 
 }  // namespace taxi

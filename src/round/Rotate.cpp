@@ -5,6 +5,9 @@
 
 namespace taxi {
 
+// Switched on again (a pooled effect shown elsewhere): from its new pose.
+void Rotate::onEnable() { angles = transform().eulerAngles(); }
+
 void Rotate::start() { angles = transform().eulerAngles(); }
 
 void Rotate::update() {

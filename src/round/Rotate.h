@@ -8,6 +8,7 @@ namespace taxi {
 
 class Rotate : public Component {
 public:
+    void onEnable() override;
     void start() override;
     void update() override;
 

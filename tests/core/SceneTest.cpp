@@ -122,5 +122,38 @@ TEST(Scene, TemplatesAndAssetsByPath) {
     EXPECT_TRUE(log.contains("Prefabs/Missing"));
 }
 
+// A pooled template shows a tree that switched itself off again, at the new
+// pose, without building; trees still showing, or gone, are not reused.
+TEST(Scene, PooledTemplatesReuseTreesThatSwitchedOff) {
+    Runtime rt;
+    int built = 0;
+    rt.resources().addPooledTemplate("Prefabs/Burst", [&built](Runtime& r) -> GameObject& {
+        ++built;
+        return r.createObject("Burst");
+    });
+    rt.resources().prepare("Prefabs/Burst", 2);
+    EXPECT_EQ(built, 2);
+    GameObject* a = rt.resources().instantiate("Prefabs/Burst", {1, 0, 0});
+    GameObject* b = rt.resources().instantiate("Prefabs/Burst", {2, 0, 0});
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a->activeSelf() && b->activeSelf());
+    EXPECT_EQ(built, 2) << "the prepared trees served both";
+    GameObject* c = rt.resources().instantiate("Prefabs/Burst");
+    EXPECT_EQ(built, 3) << "all were showing: a new one";
+
+    a->setActive(false);
+    EXPECT_EQ(rt.resources().instantiate("Prefabs/Burst", {5, 0, 0}), a);
+    EXPECT_TRUE(a->activeSelf());
+    EXPECT_FLOAT_EQ(a->transform().position().x, 5.0f);
+
+    rt.destroyImmediate(*c);
+    b->setActive(false);
+    EXPECT_EQ(rt.resources().instantiate("Prefabs/Burst"), b);
+    EXPECT_EQ(built, 3);
+    rt.resources().prepare("Prefabs/Burst", 3);
+    EXPECT_EQ(built, 4) << "the destroyed one is replaced";
+}
+
 }  // namespace
 }  // namespace taxi

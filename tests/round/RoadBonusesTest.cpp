@@ -301,6 +301,27 @@ TEST_F(RoadBonuses, DestroyTimerRemovesItsObjectOnTime) {
     EXPECT_FALSE(ref);
 }
 
+// A kept effect: switched off when its time is up, and shown again it lives
+// its whole time anew and turns from where it is shown.
+TEST_F(RoadBonuses, AKeptEffectHidesWhenDoneAndStartsAfreshWhenShown) {
+    GameObject& o = rt.createObject("Effect");
+    auto& timer = o.addComponent<DestroyTimerScript>();
+    timer.destroyAfter = 1;
+    timer.hideWhenDone = true;
+    o.addComponent<Rotate>();
+    ObjectRef ref = &o;
+    for (int i = 0; i < 51; ++i) rt.frame(kStep);
+    ASSERT_TRUE(ref) << "kept";
+    EXPECT_FALSE(o.activeSelf());
+    o.transform().setEulerAngles({0, -60, 0});
+    o.setActive(true);
+    for (int i = 0; i < 45; ++i) rt.frame(kStep);
+    EXPECT_TRUE(o.activeSelf()) << "a whole second again";
+    EXPECT_NEAR(math::deltaAngle(-60 + 45 * kStep * 100, o.transform().eulerAngles().y), 0, 0.1f);
+    for (int i = 0; i < 6; ++i) rt.frame(kStep);
+    EXPECT_FALSE(o.activeSelf());
+}
+
 TEST_F(RoadBonuses, RotateTurnsAHundredDegreesASecond) {
     GameObject& o = rt.createObject("Spinner");
     o.transform().setEulerAngles({0, 30, 0});

@@ -68,6 +68,8 @@ public:
 
     void beginFrame(Runtime& runtime) override;
     [[nodiscard]] HouseAdContext& context() { return *context_; }
+    /// The vendor's analytics, when it is the house one; null otherwise.
+    [[nodiscard]] const class HouseAnalytics* houseAnalytics() const { return houseAnalytics_; }
 
 private:
     std::unique_ptr<HouseAdContext> context_;

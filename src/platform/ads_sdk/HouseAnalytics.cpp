@@ -29,9 +29,13 @@ void HouseAnalytics::storeQueue(bool onlyIfStored) {
         settings->deleteKey(kQueueKey);
         return;
     }
-    std::string text;
-    for (const std::string& line : queue_) text += line + "\n";
-    settings->setString(kQueueKey, text);
+    // Kept between stores: its room is reused.
+    storedText_.clear();
+    for (const std::string& line : queue_) {
+        storedText_ += line;
+        storedText_ += '\n';
+    }
+    settings->setString(kQueueKey, storedText_);
 }
 
 std::string HouseAnalytics::eventLine(const std::string& name, double seconds, const Values& values) {
@@ -103,18 +107,21 @@ void HouseAnalytics::tick() {
 void HouseAnalytics::send() {
     WebService* web = ctx_.web();
     if (!web) return;
-    std::string events;
+    // Kept between batches: their room is reused.
+    events_.clear();
     std::size_t count = 0;
     for (const std::string& line : queue_) {
-        if (count == kMaxBatchEvents || events.size() + line.size() + 1 > kMaxBatchBytes) break;
-        events += line + "\n";
+        if (count == kMaxBatchEvents || events_.size() + line.size() + 1 > kMaxBatchBytes) break;
+        events_ += line;
+        events_ += '\n';
         ++count;
     }
+    if (eventsUrl_.empty()) eventsUrl_ = joinUrl(ctx_.settings.servicesUrl, kEventsPath);
     WebForm form;
     form.addField("app", app_);
     form.addField("id", device_);
-    form.addField("events", events);
-    inFlight_ = web->post(joinUrl(ctx_.settings.servicesUrl, kEventsPath), form);
+    form.addField("events", events_);
+    inFlight_ = web->post(eventsUrl_, form);
     inFlightCount_ = count;
     sentAt_ = ctx_.now();
 }

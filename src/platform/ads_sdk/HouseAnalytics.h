@@ -69,6 +69,8 @@ private:
     std::uint64_t perfFrames_ = 0;
     std::vector<std::function<void(const std::string&)>> sceneHandlers_;
     std::string lastScene_;
+    std::string events_, storedText_;  // a batch's and the stored queue's text, reused
+    std::string eventsUrl_;
 };
 
 }  // namespace taxi

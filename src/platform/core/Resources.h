@@ -1,6 +1,8 @@
 // Resources: assets and templates registered by path ("Texture/car_1",
 // "Prefabs/SetOfOne"). Assets are shared values of any type; templates are
 // builders that make a new object tree each time they are instantiated.
+// Pooled templates (short-lived effects) keep their trees: one that hid
+// itself when done is shown again instead of a new one being built.
 #pragma once
 
 #include <functional>
@@ -9,7 +11,9 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
+#include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
 namespace taxi {
@@ -40,9 +44,16 @@ public:
     [[nodiscard]] bool contains(std::string_view path) const;
 
     void addTemplate(std::string path, TemplateBuilder builder);
+    /// A template whose trees are kept: a tree that switched itself off
+    /// (setActive(false)) is switched on again at the next instantiate.
+    void addPooledTemplate(std::string path, TemplateBuilder builder);
+    /// Builds switched-off trees of a pooled template until `count` are kept,
+    /// so that instantiating that many at once builds nothing.
+    void prepare(std::string_view path, int count);
     [[nodiscard]] bool hasTemplate(std::string_view path) const;
-    /// Builds the template at a world pose, optionally under a parent;
-    /// null (with a log line) for an unknown path.
+    /// Builds the template at a world pose, optionally under a parent (or,
+    /// for a pooled template, shows a kept tree there); null (with a log
+    /// line) for an unknown path.
     GameObject* instantiate(std::string_view path, const Vec3& position = Vec3(0),
                             const Quat& rotation = Quat(1, 0, 0, 0), GameObject* parent = nullptr);
 
@@ -51,9 +62,15 @@ private:
         std::type_index type = std::type_index(typeid(void));
         std::shared_ptr<void> value;
     };
+    struct Template {
+        TemplateBuilder builder;
+        bool pooled = false;
+        std::vector<ObjectRef> kept;  // a pooled template's trees; gone ones are dropped
+    };
+    GameObject& build(Template& t);
     Runtime& runtime_;
     std::map<std::string, Asset, std::less<>> assets_;
-    std::map<std::string, TemplateBuilder, std::less<>> templates_;
+    std::map<std::string, Template, std::less<>> templates_;
 };
 
 }  // namespace taxi

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -27,6 +28,21 @@ constexpr float kContactDistance = 0.01f;
 constexpr float kMaxSweptRadius = 0.25f;
 // Overlap beyond which the depenetration speed limit applies.
 constexpr float kPenetrationSlop = 0.01f;
+
+// Bullet's blocks are recycled: pairs of objects that meet and part (the
+// compound algorithms' child arrays, manifold lists, pair caches), colliders
+// switched off and on, all reuse what earlier ones freed. Set up before
+// main, before Bullet allocates anything, and never torn down: Bullet frees
+// into it until the process ends.
+union BulletPool {
+    BlockPool pool{std::size_t{64} << 20};
+    constexpr BulletPool() {}  // NOLINT: the member's own initialiser
+    ~BulletPool() {}
+};
+constinit BulletPool gBulletPool;
+void* bulletAllocate(size_t size) { return gBulletPool.pool.allocate(size); }
+void bulletFree(void* p) { gBulletPool.pool.release(p); }
+const bool gBulletPooled = (btAlignedAllocSetCustom(bulletAllocate, bulletFree), true);
 
 bool isDynamicBody(const btCollisionObject* o) {
     return o->getUserIndex() == kBodyTag && !o->isStaticOrKinematicObject();
@@ -153,9 +169,13 @@ void primePairCache(btOverlappingPairCache& cache, btDispatcher& dispatcher, int
 }
 }  // namespace
 
+std::size_t PhysicsWorld::bulletHeapAllocations() { return gBulletPool.pool.systemAllocations(); }
+
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings) {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     const int pairs = std::max(64, settings_.expectedContactPairs);
+    // Ready for many pairs meeting at once: their algorithms' small arrays and caches.
+    for (std::size_t size = 16; size <= 1024; size *= 2) gBulletPool.pool.prepare(size, pairs / 4);
     dispatcher_ = std::make_unique<ReservedDispatcher>(configuration_.get(), pairs);
     pairCache_ = std::make_unique<btHashedOverlappingPairCache>();
     primePairCache(*pairCache_, *dispatcher_, 4 * pairs);

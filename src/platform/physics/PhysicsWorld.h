@@ -56,6 +56,9 @@ public:
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+    /// Bullet's allocations that reached malloc so far, in the whole process:
+    /// it recycles its blocks, so once warm it makes none.
+    [[nodiscard]] static std::size_t bulletHeapAllocations();
 
     [[nodiscard]] Vec3 gravity() const { return settings_.gravity; }
     void setGravity(const Vec3& g);

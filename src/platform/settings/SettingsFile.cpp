@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
+
 namespace taxi {
 
 namespace fs = std::filesystem;
@@ -19,7 +21,37 @@ namespace {
 
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 
+// SQLite's own allocations (statements, values, records, cached pages)
+// recycle their blocks, so the writer thread's commits stop reaching malloc
+// once warm. Never torn down: SQLite may free into it until the process ends.
+union SqlitePool {
+    BlockPool pool{std::size_t{16} << 20};
+    constexpr SqlitePool() {}  // NOLINT: the member's own initialiser
+    ~SqlitePool() {}
+};
+constinit SqlitePool gSqlitePool;
+
+// Set once, before SQLite starts (the first connection); should something
+// have started it already, it keeps its own allocator.
+void usePooledMemory() {
+    static const bool pooled = [] {
+        static const sqlite3_mem_methods methods{
+            .xMalloc = [](int n) { return gSqlitePool.pool.allocate(static_cast<std::size_t>(n)); },
+            .xFree = [](void* p) { gSqlitePool.pool.release(p); },
+            .xRealloc = [](void* p, int n) { return gSqlitePool.pool.reallocate(p, static_cast<std::size_t>(n)); },
+            .xSize = [](void* p) { return static_cast<int>(BlockPool::capacityOf(p)); },
+            .xRoundup = [](int n) { return static_cast<int>(BlockPool::roundUp(static_cast<std::size_t>(n))); },
+            .xInit = [](void*) { return SQLITE_OK; },
+            .xShutdown = [](void*) {},
+            .pAppData = nullptr,
+        };
+        return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
+    }();
+    (void)pooled;
+}
+
 SqliteDb openRaw(const std::string& name, int flags, std::string& error) {
+    usePooledMemory();
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
     SqliteDb db(raw);

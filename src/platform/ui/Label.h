@@ -18,6 +18,8 @@ public:
 
     [[nodiscard]] const std::string& text() const { return text_; }
     void setText(std::string_view text) { text_ = text; }
+    /// Room for texts up to this long without allocating as they change.
+    void reserveText(std::size_t chars) { text_.reserve(chars); }
     /// Text height in UI units.
     [[nodiscard]] float fontSize() const { return style_.size; }
     void setFontSize(float size) { style_.size = size; }

@@ -8,11 +8,15 @@
 
 namespace taxi::detail {
 
+/// curl_global_init with libcurl's allocations on a recycling pool; false
+/// when libcurl did not start.
+bool initCurl();
+
 /// curl_global_init / curl_global_cleanup in a pair; libcurl counts them, so
 /// several owners may live at once.
 class CurlGlobal {
 public:
-    CurlGlobal() : ok_(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
+    CurlGlobal() : ok_(initCurl()) {}
     ~CurlGlobal() { if (ok_) curl_global_cleanup(); }
     CurlGlobal(const CurlGlobal&) = delete;
     CurlGlobal& operator=(const CurlGlobal&) = delete;
