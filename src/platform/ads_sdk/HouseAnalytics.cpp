@@ -12,14 +12,20 @@ namespace taxi {
 
 namespace {
 constexpr double kPerformancePeriod = 60;
+constexpr std::size_t kEventsField = 2;
 }
 
 HouseAnalytics::HouseAnalytics(HouseAdContext& context, std::string app, std::string device)
-    : ctx_(context), app_(std::move(app)), device_(std::move(device)) {
+    : ctx_(context), app_(std::move(app)), device_(std::move(device)), queue_(ctx_.settings.queueLimit),
+      eventsUrl_(joinUrl(ctx_.settings.servicesUrl, kEventsPath)) {
+    form_.addField("app", app_);
+    form_.addField("id", device_);
+    form_.addField("events", {});
+    form_.value(kEventsField).reserve(kMaxBatchBytes);
     const SettingsStore* settings = ctx_.runtime.service<SettingsStore>();
     if (!settings) return;
-    for (std::string& line : splitAll(settings->getString(kQueueKey), "\n"))
-        if (!line.empty() && queue_.size() < ctx_.settings.queueLimit) queue_.push_back(std::move(line));
+    for (const std::string& line : splitAll(settings->getString(kQueueKey), "\n"))
+        if (!line.empty() && !queue_.full()) queue_.append() = line;
 }
 
 void HouseAnalytics::storeQueue(bool onlyIfStored) {
@@ -31,50 +37,65 @@ void HouseAnalytics::storeQueue(bool onlyIfStored) {
     }
     // Kept between stores: its room is reused.
     storedText_.clear();
-    for (const std::string& line : queue_) {
-        storedText_ += line;
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+        storedText_ += queue_[i];
         storedText_ += '\n';
     }
     settings->setString(kQueueKey, storedText_);
 }
 
-std::string HouseAnalytics::eventLine(const std::string& name, double seconds, const Values& values) {
+void HouseAnalytics::eventLine(std::string& line, std::string_view name, double seconds) {
     char t[32];
     std::snprintf(t, sizeof t, "t=%.2f", seconds);
-    std::string line = formEscape(name);
+    line.clear();
+    appendFormEscaped(line, name);
     line += '\t';
     line += t;
-    for (const auto& [key, value] : values) {
-        line += '\t';
-        line += formEscape(key);
-        line += '=';
-        line += formEscape(value);
-    }
-    return line;
+}
+
+void HouseAnalytics::appendValue(std::string& line, std::string_view key, std::string_view value) {
+    line += '\t';
+    appendFormEscaped(line, key);
+    line += '=';
+    appendFormEscaped(line, value);
 }
 
 void HouseAnalytics::customEvent(const std::string& name, const Values& values) {
     if (name.empty()) return;
-    push(eventLine(name, ctx_.now(), values));
+    std::string* line = newLine();
+    if (!line) return;
+    eventLine(*line, name, ctx_.now());
+    for (const auto& [key, value] : values) appendValue(*line, key, value);
+    push(*line);
 }
 
-void HouseAnalytics::gameStart() { push(eventLine("gameStart", ctx_.now(), {})); }
+void HouseAnalytics::gameStart() {
+    if (std::string* line = newLine()) {
+        eventLine(*line, "gameStart", ctx_.now());
+        push(*line);
+    }
+}
 
 void HouseAnalytics::onSceneLoaded(std::function<void(const std::string&)> handler) {
     sceneHandlers_.push_back(std::move(handler));
 }
 
-void HouseAnalytics::push(std::string line) {
+std::string* HouseAnalytics::newLine() {
+    if (queue_.empty()) oldestAt_ = ctx_.now();
+    if (queue_.full()) {
+        ++dropped_;
+        // The batch in flight is at the front; never drop what is being sent.
+        if (inFlightCount_ >= queue_.size()) return nullptr;
+        queue_.erase(inFlightCount_);
+    }
+    return &queue_.append();
+}
+
+void HouseAnalytics::push(std::string& line) {
     // An event too long for any batch could never be sent.
     if (line.size() + 1 > kMaxBatchBytes) line.resize(kMaxBatchBytes / 2);
-    if (queue_.empty()) oldestAt_ = ctx_.now();
-    queue_.push_back(std::move(line));
-    while (queue_.size() > ctx_.settings.queueLimit) {
-        // The batch in flight is at the front; never drop what is being sent.
-        if (inFlightCount_ > 0 && queue_.size() <= inFlightCount_) break;
-        queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(inFlightCount_));
-        ++dropped_;
-    }
+    // Room for the stored copy grows with the ring's, as lines arrive.
+    if (storedText_.capacity() < queue_.room()) storedText_.reserve(queue_.room());
 }
 
 void HouseAnalytics::tick() {
@@ -90,13 +111,17 @@ void HouseAnalytics::tick() {
         if (now - perfStartedAt_ >= kPerformancePeriod) {
             char fps[32];
             std::snprintf(fps, sizeof fps, "%.1f", static_cast<double>(perfFrames_) / (now - perfStartedAt_));
-            push(eventLine("performance", now, {{"fps", fps}}));
+            if (std::string* line = newLine()) {
+                eventLine(*line, "performance", now);
+                appendValue(*line, "fps", fps);
+                push(*line);
+            }
             perfStartedAt_ = now;
             perfFrames_ = 0;
         }
     }
     if (inFlight_) {
-        if (inFlight_->done()) finishBatch();
+        if (request_->done()) finishBatch();
         else if (ctx_.now() - sentAt_ >= ctx_.settings.requestTimeout) abandonBatch();
         return;
     }
@@ -107,21 +132,17 @@ void HouseAnalytics::tick() {
 void HouseAnalytics::send() {
     WebService* web = ctx_.web();
     if (!web) return;
-    // Kept between batches: their room is reused.
-    events_.clear();
+    std::string& events = form_.value(kEventsField);
+    events.clear();
     std::size_t count = 0;
-    for (const std::string& line : queue_) {
-        if (count == kMaxBatchEvents || events_.size() + line.size() + 1 > kMaxBatchBytes) break;
-        events_ += line;
-        events_ += '\n';
-        ++count;
+    for (; count < queue_.size(); ++count) {
+        const std::string& line = queue_[count];
+        if (count == kMaxBatchEvents || events.size() + line.size() + 1 > kMaxBatchBytes) break;
+        events += line;
+        events += '\n';
     }
-    if (eventsUrl_.empty()) eventsUrl_ = joinUrl(ctx_.settings.servicesUrl, kEventsPath);
-    WebForm form;
-    form.addField("app", app_);
-    form.addField("id", device_);
-    form.addField("events", events_);
-    inFlight_ = web->post(eventsUrl_, form);
+    web->post(request_, eventsUrl_, form_);
+    inFlight_ = true;
     inFlightCount_ = count;
     sentAt_ = ctx_.now();
 }
@@ -130,21 +151,21 @@ void HouseAnalytics::abandonBatch() {
     // No answer in time: the events stay queued for the next try, and for
     // the next run should this one end first.
     storeQueue(false);
-    inFlight_.reset();
+    inFlight_ = false;
     inFlightCount_ = 0;
     retryAt_ = ctx_.now() + ctx_.settings.retrySeconds;
 }
 
 void HouseAnalytics::finishBatch() {
-    const long status = inFlight_->status();
+    const long status = request_->status();
     const bool refused = status >= 400 && status < 500;
-    if (!inFlight_->failed() || refused) {
+    if (!request_->failed() || refused) {
         // Sent, or refused for good: either way these events are done with.
-        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(inFlightCount_));
+        queue_.popFront(inFlightCount_);
         if (refused) ctx_.runtime.log().line("analytics: the service refused a batch of events");
         if (!queue_.empty()) oldestAt_ = ctx_.now();
         storeQueue(true);  // what a former failure stored is partly or wholly out now
-        inFlight_.reset();
+        inFlight_ = false;
         inFlightCount_ = 0;
     } else {
         abandonBatch();

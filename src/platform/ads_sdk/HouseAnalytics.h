@@ -6,12 +6,14 @@
 // settings, so a run that ends offline hands its events to the next one.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/ads_sdk/HouseAdNetworks.h"
+#include "platform/ads_sdk/LineRing.h"
 #include "platform/ads_sdk/VendorAnalytics.h"
+#include "platform/web/WebForm.h"
 
 namespace taxi {
 
@@ -41,14 +43,20 @@ public:
 
     [[nodiscard]] std::size_t queued() const { return queue_.size(); }
     [[nodiscard]] std::size_t dropped() const { return dropped_; }
-    [[nodiscard]] bool sending() const { return inFlight_ != nullptr; }
+    [[nodiscard]] bool sending() const { return inFlight_; }
 
-    /// One event line: the escaped name, "t=" seconds since start, then
-    /// "key=value" pieces, all percent-escaped, joined by tabs.
-    [[nodiscard]] static std::string eventLine(const std::string& name, double seconds, const Values& values);
+    /// One event line, written into `line`: the escaped name, "t=" seconds
+    /// since start, then "key=value" pieces (appendValue), all
+    /// percent-escaped, joined by tabs.
+    static void eventLine(std::string& line, std::string_view name, double seconds);
+    static void appendValue(std::string& line, std::string_view key, std::string_view value);
 
 private:
-    void push(std::string line);
+    /// The slot for a new event's line, the oldest not in flight dropped
+    /// when the queue is full; null when the new one is the one dropped.
+    std::string* newLine();
+    /// Keeps a finished line within what a batch can carry.
+    void push(std::string& line);
     void send();
     void finishBatch();
     void abandonBatch();
@@ -57,10 +65,11 @@ private:
 
     HouseAdContext& ctx_;
     std::string app_, device_;
-    std::deque<std::string> queue_;
+    LineRing queue_;
     double oldestAt_ = 0;
     std::size_t dropped_ = 0;
-    std::shared_ptr<WebRequest> inFlight_;
+    std::shared_ptr<WebRequest> request_;  // re-armed by each batch once the last one is over
+    bool inFlight_ = false;
     std::size_t inFlightCount_ = 0;
     double sentAt_ = 0;
     double retryAt_ = 0;
@@ -69,7 +78,8 @@ private:
     std::uint64_t perfFrames_ = 0;
     std::vector<std::function<void(const std::string&)>> sceneHandlers_;
     std::string lastScene_;
-    std::string events_, storedText_;  // a batch's and the stored queue's text, reused
+    WebForm form_;  // app, id, events: rewritten in place for each batch
+    std::string storedText_;  // the stored queue's text, reused
     std::string eventsUrl_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/web/WebForm.h"
 
+#include <utility>
+
 namespace taxi {
 
 namespace {
@@ -32,14 +34,22 @@ void WebForm::addField(std::string name, std::string value) {
 
 std::string WebForm::encode() const {
     std::string out;
+    encodeInto(out);
+    return out;
+}
+
+void WebForm::encodeInto(std::string& out) const {
+    out.clear();
+    bool first = true;
     for (const auto& [name, value] : fields_) {
-        if (!out.empty()) out += '&';
+        if (!std::exchange(first, false)) out += '&';
         appendEscaped(out, name);
         out += '=';
         appendEscaped(out, value);
     }
-    return out;
 }
+
+void appendFormEscaped(std::string& out, std::string_view text) { appendEscaped(out, text); }
 
 std::string formEscape(std::string_view text) {
     std::string out;

@@ -16,12 +16,18 @@ public:
     /// Appends one field; repeated names are kept (the service decides).
     void addField(std::string name, std::string value);
 
+    /// Field `index`'s value, to rewrite in place: a value that fits the old
+    /// one's room allocates nothing (forms sent again and again).
+    [[nodiscard]] std::string& value(std::size_t index) { return fields_.at(index).second; }
+
     /// The fields in the order they were added.
     [[nodiscard]] const std::vector<Field>& fields() const { return fields_; }
 
     /// "name=value&name=value": letters, digits and "-._~" as they are, a
     /// space as "+", every other byte as %XX.
     [[nodiscard]] std::string encode() const;
+    /// As encode, into `out` (replacing what it held, keeping its room).
+    void encodeInto(std::string& out) const;
 
 private:
     std::vector<Field> fields_;
@@ -29,5 +35,7 @@ private:
 
 /// One text percent-encoded the way form fields are.
 [[nodiscard]] std::string formEscape(std::string_view text);
+/// As formEscape, appended to `out`.
+void appendFormEscaped(std::string& out, std::string_view text);
 
 }  // namespace taxi

@@ -13,10 +13,19 @@ bool WebRequest::appendBody(std::string_view piece, std::size_t limit) {
     return true;
 }
 
-void WebRequest::finish(long status, std::string error) {
+void WebRequest::finish(long status, std::string_view error) {
     status_ = status;
-    error_ = std::move(error);
+    error_.assign(error);
     done_ = true;
+}
+
+void WebRequest::rearm(std::string_view url, Kind kind) {
+    url_.assign(url);
+    kind_ = kind;
+    body_.clear();
+    error_.clear();
+    status_ = 0;
+    done_ = false;
 }
 
 bool WebRequest::loadImageInto(Texture& texture, Log& log) const {

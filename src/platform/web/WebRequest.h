@@ -52,7 +52,9 @@ public:
     /// Appends a piece of the body; false when the limit would be passed.
     [[nodiscard]] bool appendBody(std::string_view piece, std::size_t limit);
     /// Ends the request; an empty error means success.
-    void finish(long status, std::string error);
+    void finish(long status, std::string_view error);
+    /// Makes a finished request a fresh one for `url`; its texts keep their room.
+    void rearm(std::string_view url, Kind kind);
 
 private:
     std::string url_;

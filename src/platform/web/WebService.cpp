@@ -1,6 +1,7 @@
 #include "platform/web/WebService.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/Log.h"
 #include "platform/web/CurlHandles.h"
@@ -37,6 +38,9 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
     return n;
 }
 
+// snprintf's length, within the buffer it wrote.
+std::size_t fitted(int written) { return written < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(written), 63); }
+
 }  // namespace
 
 struct WebService::Impl {
@@ -44,6 +48,9 @@ struct WebService::Impl {
     detail::MultiHandle multi;
     // After multi: transfers leave the multi handle before it is cleaned up.
     std::vector<std::unique_ptr<Transfer>> transfers;
+    // Finished records, taken again by later transfers.
+    std::vector<std::unique_ptr<Transfer>> spare;
+    std::string body;  // the form being posted, encoded; its room is reused
 };
 
 WebService::WebService(Log& log, WebLimits limits)
@@ -61,33 +68,52 @@ WebService::~WebService() = default;
 std::size_t WebService::activeCount() const { return impl_->transfers.size(); }
 
 std::shared_ptr<WebRequest> WebService::get(std::string url) {
-    return start(std::move(url), WebRequest::Kind::Text, nullptr);
+    auto request = std::make_shared<WebRequest>(std::move(url), WebRequest::Kind::Text);
+    start(request, nullptr);
+    return request;
 }
 
 std::shared_ptr<WebRequest> WebService::post(std::string url, const WebForm& form) {
-    return start(std::move(url), WebRequest::Kind::Text, &form);
+    auto request = std::make_shared<WebRequest>(std::move(url), WebRequest::Kind::Text);
+    start(request, &form);
+    return request;
+}
+
+void WebService::post(std::shared_ptr<WebRequest>& reuse, std::string_view url, const WebForm& form) {
+    // Only a request nobody else can still be reading is re-armed.
+    if (reuse && reuse.use_count() == 1 && reuse->done()) reuse->rearm(url, WebRequest::Kind::Text);
+    else reuse = std::make_shared<WebRequest>(std::string(url), WebRequest::Kind::Text);
+    start(reuse, &form);
 }
 
 std::shared_ptr<WebRequest> WebService::getImage(std::string url) {
-    return start(std::move(url), WebRequest::Kind::Image, nullptr);
+    auto request = std::make_shared<WebRequest>(std::move(url), WebRequest::Kind::Image);
+    start(request, nullptr);
+    return request;
 }
 
-std::shared_ptr<WebRequest> WebService::start(std::string url, WebRequest::Kind kind, const WebForm* form) {
-    auto request = std::make_shared<WebRequest>(std::move(url), kind);
+void WebService::start(const std::shared_ptr<WebRequest>& request, const WebForm* form) {
     if (!isWebUrl(request->url())) {
         // The address may come from a web answer: say what was wrong, not what it was.
         log_.line("web: refused a request to an address that is not http or https");
         request->finish(0, "not an http or https address");
-        return request;
+        return;
     }
     detail::EasyHandle easy(impl_->multi ? curl_easy_init() : nullptr);
     if (!easy) {
         request->finish(0, "the web layer is not available");
-        return request;
+        return;
     }
-    auto transfer = std::make_unique<Transfer>();
+    std::unique_ptr<Transfer> transfer;
+    if (impl_->spare.empty()) {
+        transfer = std::make_unique<Transfer>();
+    } else {
+        transfer = std::move(impl_->spare.back());
+        impl_->spare.pop_back();
+        transfer->overflow = false;
+    }
     transfer->request = request;
-    transfer->limit = kind == WebRequest::Kind::Image ? limits_.maxImageBytes : limits_.maxTextBytes;
+    transfer->limit = request->kind() == WebRequest::Kind::Image ? limits_.maxImageBytes : limits_.maxTextBytes;
 
     CURL* e = easy.get();
     curl_easy_setopt(e, CURLOPT_URL, request->url().c_str());
@@ -106,18 +132,20 @@ std::shared_ptr<WebRequest> WebService::start(std::string url, WebRequest::Kind 
     curl_easy_setopt(e, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(e, CURLOPT_PRIVATE, transfer.get());
     if (form) {
-        const std::string body = form->encode();
+        std::string& body = impl_->body;
+        form->encodeInto(body);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.c_str());
     }
     if (curl_multi_add_handle(impl_->multi.get(), e) != CURLM_OK) {
         request->finish(0, "the web layer refused the request");
-        return request;
+        transfer->request.reset();
+        impl_->spare.push_back(std::move(transfer));
+        return;
     }
     transfer->multi = impl_->multi.get();
     transfer->easy = std::move(easy);
     impl_->transfers.push_back(std::move(transfer));
-    return request;
 }
 
 void WebService::pump(std::chrono::milliseconds wait) {
@@ -135,16 +163,25 @@ void WebService::pump(std::chrono::milliseconds wait) {
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
         long status = 0;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
-        std::string error;
+        char text[64] = "";
+        std::string_view error;
         if (t->overflow || msg->data.result == CURLE_FILESIZE_EXCEEDED)
-            error = str("answer larger than ", t->limit, " bytes");
+            error = {text, fitted(std::snprintf(text, sizeof text, "answer larger than %zu bytes", t->limit))};
         else if (msg->data.result != CURLE_OK)
             error = curl_easy_strerror(msg->data.result);
         else if (status >= 400)
-            error = str("HTTP ", status);
-        t->request->finish(status, std::move(error));
-        // Finishing only marks the request; the handle goes here, outside libcurl's callbacks.
-        std::erase_if(transfers, [t](const auto& p) { return p.get() == t; });
+            error = {text, fitted(std::snprintf(text, sizeof text, "HTTP %ld", status))};
+        t->request->finish(status, error);
+        // Finishing only marks the request; the handle goes here, outside
+        // libcurl's callbacks, and the record waits for the next transfer.
+        auto it = std::find_if(transfers.begin(), transfers.end(), [t](const auto& p) { return p.get() == t; });
+        std::unique_ptr<Transfer> done = std::move(*it);
+        transfers.erase(it);
+        curl_multi_remove_handle(multi, done->easy.get());
+        done->multi = nullptr;
+        done->easy.reset();
+        done->request.reset();
+        impl_->spare.push_back(std::move(done));
     }
 }
 

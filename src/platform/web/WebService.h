@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Service.h"
 #include "platform/web/WebForm.h"
@@ -47,6 +48,10 @@ public:
     [[nodiscard]] std::shared_ptr<WebRequest> get(std::string url);
     /// Starts a form POST (the form's URL-encoded fields as the body).
     [[nodiscard]] std::shared_ptr<WebRequest> post(std::string url, const WebForm& form);
+    /// As post, re-arming `reuse` when it is finished and held by the caller
+    /// alone (its texts keep their room); otherwise `reuse` becomes a new
+    /// request. For senders that post again and again.
+    void post(std::shared_ptr<WebRequest>& reuse, std::string_view url, const WebForm& form);
     /// Starts a GET of a picture, with the picture size limit; load it with
     /// WebRequest::loadImageInto once done.
     [[nodiscard]] std::shared_ptr<WebRequest> getImage(std::string url);
@@ -63,7 +68,7 @@ public:
 
 private:
     struct Impl;  // the libcurl side, kept out of this header
-    std::shared_ptr<WebRequest> start(std::string url, WebRequest::Kind kind, const WebForm* form);
+    void start(const std::shared_ptr<WebRequest>& request, const WebForm* form);
 
     Log& log_;
     WebLimits limits_;
