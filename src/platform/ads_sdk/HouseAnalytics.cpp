@@ -13,6 +13,7 @@ namespace taxi {
 namespace {
 constexpr double kPerformancePeriod = 60;
 constexpr std::size_t kEventsField = 2;
+constexpr std::size_t kAnswerRoom = 128;
 }
 
 HouseAnalytics::HouseAnalytics(HouseAdContext& context, std::string app, std::string device)
@@ -22,10 +23,21 @@ HouseAnalytics::HouseAnalytics(HouseAdContext& context, std::string app, std::st
     form_.addField("id", device_);
     form_.addField("events", {});
     form_.value(kEventsField).reserve(kMaxBatchBytes);
-    const SettingsStore* settings = ctx_.runtime.service<SettingsStore>();
+    // Ready for the first batch: a finished request to re-arm, with room for
+    // a short answer and a failure's reason.
+    request_ = std::make_shared<WebRequest>(eventsUrl_, WebRequest::Kind::Text);
+    request_->reserve(kAnswerRoom, kAnswerRoom);
+    request_->finish(0, {});
+    SettingsStore* settings = ctx_.runtime.service<SettingsStore>();
     if (!settings) return;
     for (const std::string& line : splitAll(settings->getString(kQueueKey), "\n"))
         if (!line.empty() && !queue_.full()) queue_.append() = line;
+    reserveStoredRoom(*settings);
+}
+
+void HouseAnalytics::reserveStoredRoom(SettingsStore& settings) {
+    storedText_.reserve(queue_.room());
+    settings.reserveString(kQueueKey, queue_.room());
 }
 
 void HouseAnalytics::storeQueue(bool onlyIfStored) {
@@ -95,7 +107,8 @@ void HouseAnalytics::push(std::string& line) {
     // An event too long for any batch could never be sent.
     if (line.size() + 1 > kMaxBatchBytes) line.resize(kMaxBatchBytes / 2);
     // Room for the stored copy grows with the ring's, as lines arrive.
-    if (storedText_.capacity() < queue_.room()) storedText_.reserve(queue_.room());
+    if (storedText_.capacity() < queue_.room())
+        if (SettingsStore* settings = ctx_.runtime.service<SettingsStore>()) reserveStoredRoom(*settings);
 }
 
 void HouseAnalytics::tick() {

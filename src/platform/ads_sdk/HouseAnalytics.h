@@ -17,6 +17,7 @@
 
 namespace taxi {
 
+class SettingsStore;
 class WebRequest;
 
 class HouseAnalytics : public VendorAnalytics {
@@ -60,6 +61,8 @@ private:
     void send();
     void finishBatch();
     void abandonBatch();
+    /// Room for the stored queue, here and in the settings, as the ring's.
+    void reserveStoredRoom(SettingsStore& settings);
     /// Writes the queue to the settings (removes it there when empty).
     void storeQueue(bool onlyIfStored);
 

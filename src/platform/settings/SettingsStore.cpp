@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -162,10 +163,18 @@ std::string SettingsStore::getString(std::string_view key, std::string_view fall
 
 bool SettingsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+SettingsStore::Values::iterator SettingsStore::entry(std::string_view key) {
+    if (auto it = values_.find(key); it != values_.end()) return it;
+    auto spare = std::find_if(spares_.begin(), spares_.end(), [&](const auto& n) { return n.key() == key; });
+    if (spare == spares_.end()) return values_.emplace(std::string(key), SettingValue{}).first;
+    Values::node_type node = std::move(*spare);
+    spares_.erase(spare);
+    return values_.insert(std::move(node)).position;
+}
+
 bool SettingsStore::write(std::string_view key, const SettingValue& value) {
-    auto it = values_.find(key);
-    if (it == values_.end()) it = values_.emplace(std::string(key), value).first;
-    else it->second = value;
+    auto it = entry(key);
+    it->second = value;
     return queue(it);
 }
 
@@ -180,16 +189,47 @@ bool SettingsStore::setInt(std::string_view key, int value) { return write(key, 
 bool SettingsStore::setFloat(std::string_view key, float value) { return write(key, value); }
 
 bool SettingsStore::setString(std::string_view key, std::string_view value) {
-    auto it = values_.find(key);
-    if (it == values_.end()) return write(key, std::string(value));
+    auto it = entry(key);
     // In place, so a text that fits the old one's room allocates nothing.
     if (auto* text = std::get_if<std::string>(&it->second)) text->assign(value);
     else it->second = std::string(value);
     return queue(it);
 }
 
+void SettingsStore::reserveString(std::string_view key, std::size_t room) {
+    auto reserved = [&] { return std::find(reservedKeys_.begin(), reservedKeys_.end(), key) != reservedKeys_.end(); };
+    if (!reserved()) {
+        reservedKeys_.emplace_back(key);
+        spares_.reserve(reservedKeys_.size());
+    }
+    SettingValue* value = nullptr;
+    if (auto it = values_.find(key); it != values_.end()) {
+        value = &it->second;
+    } else {
+        auto spare = std::find_if(spares_.begin(), spares_.end(), [&](const auto& n) { return n.key() == key; });
+        if (spare == spares_.end()) {
+            Values one;
+            one.emplace(std::string(key), std::string());
+            spares_.push_back(one.extract(one.begin()));
+            spare = spares_.end() - 1;
+        }
+        value = &spare->mapped();
+    }
+    if (!std::holds_alternative<std::string>(*value)) {
+        if (!hasKey(key)) *value = std::string();  // a spare holds no value yet
+        else return;  // a stored number keeps its type
+    }
+    std::get<std::string>(*value).reserve(room);
+    if (writer_) writer_->reserveText(room);
+}
+
 bool SettingsStore::deleteKey(std::string_view key) {
-    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    if (auto it = values_.find(key); it != values_.end()) {
+        // A reserved key's entry waits, with its room, for the key to come back.
+        const bool reserved = std::find(reservedKeys_.begin(), reservedKeys_.end(), key) != reservedKeys_.end();
+        if (reserved) spares_.push_back(values_.extract(it));
+        else values_.erase(it);
+    }
     if (!writer_) return isInMemory();
     checkWriter();
     writer_->erase(key);
@@ -197,6 +237,8 @@ bool SettingsStore::deleteKey(std::string_view key) {
 }
 
 bool SettingsStore::deleteAll() {
+    for (const std::string& key : reservedKeys_)
+        if (auto it = values_.find(key); it != values_.end()) spares_.push_back(values_.extract(it));
     values_.clear();
     if (!writer_) return isInMemory();
     checkWriter();

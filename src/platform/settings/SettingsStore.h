@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Service.h"
 #include "platform/settings/SettingsWriter.h"
@@ -51,6 +52,10 @@ public:
     bool setFloat(std::string_view key, float value);
     bool setString(std::string_view key, std::string_view value);
     bool deleteKey(std::string_view key);
+    /// Room for a text of up to `room` bytes under `key`, here and on its way
+    /// to the file, so that writing it (created, grown up to that size, or
+    /// created again after a delete) allocates nothing. The key is not written.
+    void reserveString(std::string_view key, std::size_t room);
     bool deleteAll();
 
     /// Blocks until every write made so far is on disk. False (after one log
@@ -82,14 +87,19 @@ public:
     SettingsStore(Key, std::filesystem::path path, Log& log, Values values, std::unique_ptr<SettingsWriter> writer);
 
 private:
+    /// The key's entry, made when missing (from a reserved one when there is).
+    Values::iterator entry(std::string_view key);
     bool write(std::string_view key, const SettingValue& value);
-    bool queue(std::map<std::string, SettingValue, std::less<>>::const_iterator it);
+    bool queue(Values::const_iterator it);
     /// Logs a commit failure the writer reported; false when there was one.
     bool checkWriter();
 
     std::filesystem::path path_;
     Log& log_;
     Values values_;
+    // Entries of reserved keys while they are missing, with their room.
+    std::vector<Values::node_type> spares_;
+    std::vector<std::string> reservedKeys_;
     bool failedSinceFlush_ = false;
     std::unique_ptr<SettingsWriter> writer_;  // last: flushes while the rest still stands
 };

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace taxi {
@@ -57,6 +58,32 @@ SettingsWriter::Op& SettingsWriter::queue() {
     return queued_[queuedCount_++];
 }
 
+void SettingsWriter::roomFor(std::vector<Op>& ops) const {
+    std::size_t best = 0;
+    for (const Op& op : ops) best = std::max(best, op.text.capacity());
+    if (best < textRoom_ && !ops.empty()) ops.back().text.reserve(textRoom_);
+}
+
+void SettingsWriter::lendText(Op& op, std::size_t size) {
+    if (op.text.capacity() >= size) return;
+    for (std::size_t i = 0; i < queued_.size(); ++i) {
+        Op& other = queued_[i];
+        const bool unused = i >= queuedCount_ || other.kind != Op::Kind::Set || other.type != 2;
+        if (&other != &op && unused && other.text.capacity() >= size) {
+            std::swap(op.text, other.text);
+            return;
+        }
+    }
+}
+
+void SettingsWriter::reserveText(std::size_t room) {
+    std::lock_guard lock(mutex_);
+    if (room <= textRoom_) return;
+    textRoom_ = room;
+    roomFor(queued_);
+    if (!busy_) roomFor(writing_);  // otherwise the thread sees to it after its commit
+}
+
 void SettingsWriter::publish() {
     if (openBatches_ == 0) wake_.notify_one();
 }
@@ -73,8 +100,10 @@ void SettingsWriter::set(std::string_view key, const SettingValue& value) {
         op.type = 1;
         op.real = *f;
     } else {
+        const std::string& text = std::get<std::string>(value);
         op.type = 2;
-        op.text.assign(std::get<std::string>(value));
+        lendText(op, text.size());
+        op.text.assign(text);
     }
     publish();
 }
@@ -126,6 +155,7 @@ void SettingsWriter::run(std::stop_token stop) {
         std::string error = commit({writing_.data(), writingCount_});
         lock.lock();
         if (!error.empty()) failure_ = std::move(error);
+        roomFor(writing_);  // room asked for while this batch was written
         busy_ = false;
         done_.notify_all();
     }

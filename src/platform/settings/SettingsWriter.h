@@ -40,6 +40,9 @@ public:
     void set(std::string_view key, const SettingValue& value);
     void erase(std::string_view key);
     void eraseAll();
+    /// Room for one text of up to `room` bytes in every write queued from
+    /// now on; a longer text's write lends it from a slot that holds none.
+    void reserveText(std::size_t room);
     /// Holds the writes back until the matching endBatch, so they commit together.
     void beginBatch();
     void endBatch();
@@ -69,6 +72,10 @@ private:
     static constexpr std::size_t kKeyRoom = 40;
     static void grow(std::vector<Op>& ops);
     Op& queue();  // the next slot; mutex_ held
+    /// Gives one of the slots without a text room for `textRoom_`; mutex_ held.
+    void roomFor(std::vector<Op>& ops) const;
+    /// Swaps a roomier unused text into `op` for a text of `size` bytes; mutex_ held.
+    void lendText(Op& op, std::size_t size);
     void publish();  // mutex_ held
     void run(std::stop_token stop);
     /// One transaction; the error text, empty when it committed.
@@ -84,6 +91,7 @@ private:
     std::size_t queuedCount_ = 0;
     std::size_t writingCount_ = 0;
     int openBatches_ = 0;
+    std::size_t textRoom_ = 0;
     bool busy_ = false;  // the thread is committing `writing_`
     std::string failure_;
     std::jthread thread_;  // last: stops and joins before the rest goes

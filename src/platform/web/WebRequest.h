@@ -55,6 +55,11 @@ public:
     void finish(long status, std::string_view error);
     /// Makes a finished request a fresh one for `url`; its texts keep their room.
     void rearm(std::string_view url, Kind kind);
+    /// Room for an answer and a failure's reason (a request re-armed again and again).
+    void reserve(std::size_t bodyRoom, std::size_t errorRoom) {
+        body_.reserve(bodyRoom);
+        error_.reserve(errorRoom);
+    }
 
 private:
     std::string url_;
