@@ -1,8 +1,8 @@
 // The seeded autopilot round, once warm, allocates nothing in its frames:
-// driving, traffic, collisions with their sparks, pick-ups, deliveries and
-// messages. Counted: operator new and Bullet's blocks that reach malloc.
-// Frames in which the vendor's analytics queues, sends or stores events
-// are left out: its batches are network work, not the round's.
+// driving, traffic, collisions with their sparks, pick-ups, deliveries,
+// messages, and the vendor's analytics sending batches to a service that
+// is not there and storing its queue after each failed try. Counted:
+// operator new and Bullet's blocks that reach malloc, in every frame.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,7 +17,7 @@
 #include "platform/ads_sdk/HouseAnalytics.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/web/WebService.h"
+#include "platform/settings/SettingsStore.h"
 #include "state/Controller_StaticValues.h"
 #include "support/AllocationCounter.h"
 
@@ -38,6 +38,7 @@ TEST(RoundAllocation, SteadyFramesWithCollisionsAndDeliveriesAllocateNothing) {
         options.headless = true;
         options.autopilot = true;
         options.prefs = prefs.string();
+        options.services = "http://127.0.0.1:9";  // nothing listens on the discard port
         Runtime rt;
         rt.random().setSeed(1);
         addPlatformServices(rt, options);
@@ -49,25 +50,28 @@ TEST(RoundAllocation, SteadyFramesWithCollisionsAndDeliveriesAllocateNothing) {
 
         const auto* ads = rt.service<HouseAdNetworks>();
         const HouseAnalytics* analytics = ads ? ads->houseAnalytics() : nullptr;
-        const WebService* web = rt.service<WebService>();
-        auto analyticsAtWork = [&] { return analytics && analytics->sending(); };
+        ASSERT_NE(analytics, nullptr);
         const int crashes = S::totalCrash, deliveries = S::totalDelivery;
         std::size_t allocated = 0;
-        int counted = 0;
+        int batches = 0, failures = 0;
         for (int i = 0; i < 110 * 60; ++i) {
-            const std::size_t queued = analytics ? analytics->queued() : 0;
-            const bool busy = analyticsAtWork() || (web && web->activeCount() > 0);
+            const bool wasSending = analytics->sending();
+            const std::size_t queued = analytics->queued();
             const std::size_t before = allocations();
             rt.frame(kFrame);
             const std::size_t made = allocations() - before;
-            if (busy || analyticsAtWork() || (analytics && analytics->queued() != queued)) continue;
+            if (!wasSending && analytics->sending()) ++batches;
+            if (wasSending && !analytics->sending() && analytics->queued() >= queued) ++failures;
             allocated += made;
-            ++counted;
             if (made > 0) ADD_FAILURE() << made << " allocation(s) in frame " << rt.time().frameCount();
             if (allocated > 20) break;  // enough said
         }
         EXPECT_EQ(allocated, 0u);
-        EXPECT_GT(counted, 100 * 60) << "nearly every frame counted";
+        EXPECT_GE(batches, 3) << "the counted frames sent analytics batches";
+        EXPECT_GE(failures, 3) << "which failed and were kept";
+        const auto* settings = rt.service<SettingsStore>();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_TRUE(settings->hasKey(HouseAnalytics::kQueueKey)) << "and stored";
         EXPECT_GT(S::totalCrash, crashes) << "the counted frames had collisions";
         EXPECT_GT(S::totalDelivery, deliveries) << "and deliveries";
         rt.clear();

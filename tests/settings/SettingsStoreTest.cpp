@@ -150,6 +150,30 @@ TEST_F(SettingsFixture, WritesOfKnownKeysAllocateNothing) {
     EXPECT_EQ(store->getInt("highScore"), 299);
 }
 
+TEST_F(SettingsFixture, AReservedTextComesGrowsAndGoesWithoutAllocating) {
+    auto store = SettingsStore::open(file, log);
+    store->reserveString("queue", 4096);
+    EXPECT_FALSE(store->hasKey("queue")) << "reserving writes nothing";
+    store->setInt("other", 1);  // another key's write in the same batches
+    const std::string text(3000, 'q');
+    std::size_t made = 0;
+    for (int round = 0; round < 23; ++round) {
+        test::AllocationScope scope;
+        store->setInt("other", round);
+        store->setString("queue", std::string_view(text).substr(0, 100 + 100 * static_cast<std::size_t>(round % 12)));
+        store->flush();
+        if (round % 4 == 3) store->deleteKey("queue");
+        store->flush();
+        made += scope.count();
+    }
+    EXPECT_EQ(made, 0u);
+    EXPECT_EQ(store->getString("queue"), text.substr(0, 1100));
+    store.reset();
+    auto reopened = SettingsStore::open(file, log);
+    EXPECT_EQ(reopened->getString("queue"), text.substr(0, 1100));
+    EXPECT_EQ(reopened->getInt("other"), 22);
+}
+
 TEST_F(SettingsFixture, InMemoryStoreKeepsValuesForTheRun) {
     auto store = SettingsStore::inMemory(log);
     EXPECT_TRUE(store->isInMemory());

@@ -125,6 +125,37 @@ TEST_F(WebServiceTest, FailuresEndTheRequestWithAnError) {
     EXPECT_EQ(web.activeCount(), 0u);
 }
 
+TEST_F(WebServiceTest, ARepeatedPostRearmsOnlyAFinishedRequestItsCallerAloneHolds) {
+    WebForm form;
+    form.addField("n", "1");
+    std::shared_ptr<WebRequest> request;
+    web.post(request, server.url("/text"), form);  // no POST route there: "HTTP 404"
+    ASSERT_NE(request, nullptr);
+    finished(request);
+    EXPECT_TRUE(request->failed());
+    const WebRequest* first = request.get();
+
+    form.value(0) = "2";
+    web.post(request, server.url("/echo"), form);
+    EXPECT_EQ(request.get(), first) << "finished and held by the caller alone: re-armed";
+    EXPECT_FALSE(request->done());
+    finished(request);
+    EXPECT_FALSE(request->failed()) << request->error();
+    EXPECT_EQ(request->status(), 200);
+    EXPECT_EQ(request->text(), "application/x-www-form-urlencoded|n=2");
+
+    const auto reader = request;  // someone still reads the answer
+    web.post(request, server.url("/echo"), form);
+    EXPECT_NE(request.get(), reader.get());
+    const WebRequest* running = request.get();
+    web.post(request, server.url("/echo"), form);
+    EXPECT_NE(request.get(), running) << "a running request is never re-armed";
+    finished(request);
+    EXPECT_EQ(reader->text(), "application/x-www-form-urlencoded|n=2");
+    for (int i = 0; i < 500 && web.activeCount() > 0; ++i) web.pump(std::chrono::milliseconds(10));
+    EXPECT_EQ(web.activeCount(), 0u);
+}
+
 TEST_F(WebServiceTest, AnAnswerThatStallsEndsAtTheTotalTimeOut) {
     // The server holds the answer for 10 s; the request gives up long before.
     WebLimits quick = smallLimits();
