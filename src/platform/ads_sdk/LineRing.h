@@ -30,7 +30,7 @@ public:
 
     /// A new newest line, empty; the caller writes it. Not when full.
     std::string& append();
-    /// Removes line `i`; the lines before it keep their order.
+    /// Removes line `i`; the others keep their order.
     void erase(std::size_t i);
     /// Removes the `n` oldest lines.
     void popFront(std::size_t n);

@@ -38,8 +38,13 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
     return n;
 }
 
+// Room for the failure texts made here ("HTTP 503", the size limit passed).
+constexpr std::size_t kErrorRoom = 64;
+
 // snprintf's length, within the buffer it wrote.
-std::size_t fitted(int written) { return written < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(written), 63); }
+std::size_t fitted(int written) {
+    return written < 0 ? 0 : std::min(static_cast<std::size_t>(written), kErrorRoom - 1);
+}
 
 }  // namespace
 
@@ -163,7 +168,7 @@ void WebService::pump(std::chrono::milliseconds wait) {
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
         long status = 0;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
-        char text[64] = "";
+        char text[kErrorRoom] = "";
         std::string_view error;
         if (t->overflow || msg->data.result == CURLE_FILESIZE_EXCEEDED)
             error = {text, fitted(std::snprintf(text, sizeof text, "answer larger than %zu bytes", t->limit))};
