@@ -87,7 +87,9 @@ TEST(AdEndToEnd, BannerInterstitialAndAPaidVideoFromTheRealServices) {
     AdEngine* engine = AdEngine::_instance;
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(run.step([&] {
-        return !engine->bannerPriority.empty() && !engine->videoadPriority.empty() &&
+        // The three lists arrive on requests of their own, in any order.
+        return !engine->bannerPriority.empty() && !engine->fulladPriority.empty() &&
+               !engine->videoadPriority.empty() &&
                VanticAds::AdsManager::isInitializeAds && AdEngine::is_ADC_Configured;
     }, 10));
     EXPECT_EQ(engine->bannerPriority, (std::vector<int>{4, 3}));
