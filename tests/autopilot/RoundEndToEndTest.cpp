@@ -3,16 +3,11 @@
 // built-in driver delivers every customer of wave 1 and wave 2 starts.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "app/Options.h"
+#include "SeededRound.h"
 #include "app/RunReport.h"
-#include "app/Services.h"
-#include "content/Scenes.h"
 #include "platform/core/Runtime.h"
 #include "state/Controller_StaticValues.h"
 
@@ -22,48 +17,31 @@ namespace {
 using S = Controller_StaticValues;
 
 TEST(RoundEndToEnd, AutopilotDeliversWaveOneAndWaveTwoStarts) {
-    namespace fs = std::filesystem;
-    const fs::path prefs = fs::temp_directory_path() / ("taxi-e2e-" + std::to_string(::getpid()) + ".db");
-    fs::remove(prefs);
-    S::ResetStatics();
-    {
-        AppOptions options;
-        options.headless = true;
-        options.autopilot = true;
-        options.prefs = prefs.string();
-        Runtime rt;
-        rt.random().setSeed(1);
-        addPlatformServices(rt, options);
-        registerScenes(rt);
-        rt.loadSceneImmediately(kStartupScene);
-        rt.loadSceneImmediately("Scene_Game");
-        const int money = S::currentMoney;
-        const int score = S::currentScore;
+    test::SeededRound round(1, "e2e");
+    Runtime& rt = round.rt();
+    const int money = S::currentMoney;
+    const int score = S::currentScore;
 
-        RunFigures figures;
-        constexpr float kFrame = 1.0f / 60.0f;
-        // Wave 1 is nine short trips; ten minutes of play is far more than it needs.
-        while (S::currentWave < 2 && figures.frames < 600 * 60) {
-            rt.frame(kFrame);
-            ++figures.frames;
-        }
-        figures.simulatedSeconds = rt.time().timeAsDouble();
-        std::printf("%s\n", buildRunReport(rt, figures).c_str());
-
-        EXPECT_EQ(S::currentWave, 2);
-        EXPECT_GE(S::totalDelivery, 9);
-        EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
-        // Wave 1 is all short trips: 20 money and 50 score each; knocks on
-        // traffic, hydrants, posts and jumps can only add score.
-        EXPECT_EQ(S::currentMoney - money, 20 * S::totalDelivery);
-        EXPECT_GE(S::currentScore - score, 50 * S::totalDelivery);
-        EXPECT_GT(S::currentRound_TimeLimit, 0);
-        RecordProperty("deliveries", S::totalDelivery);
-        RecordProperty("simulatedSeconds", static_cast<int>(figures.simulatedSeconds));
-        rt.clear();
+    RunFigures figures;
+    constexpr float kFrame = 1.0f / 60.0f;
+    // Wave 1 is nine short trips; ten minutes of play is far more than it needs.
+    while (S::currentWave < 2 && figures.frames < 600 * 60) {
+        rt.frame(kFrame);
+        ++figures.frames;
     }
-    S::ResetStatics();
-    fs::remove(prefs);
+    figures.simulatedSeconds = rt.time().timeAsDouble();
+    std::printf("%s\n", buildRunReport(rt, figures).c_str());
+
+    EXPECT_EQ(S::currentWave, 2);
+    EXPECT_GE(S::totalDelivery, 9);
+    EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
+    // Wave 1 is all short trips: 20 money and 50 score each; knocks on
+    // traffic, hydrants, posts and jumps can only add score.
+    EXPECT_EQ(S::currentMoney - money, 20 * S::totalDelivery);
+    EXPECT_GE(S::currentScore - score, 50 * S::totalDelivery);
+    EXPECT_GT(S::currentRound_TimeLimit, 0);
+    RecordProperty("deliveries", S::totalDelivery);
+    RecordProperty("simulatedSeconds", static_cast<int>(figures.simulatedSeconds));
 }
 
 // One headless run of the game scene for a while: the report without wall
@@ -73,19 +51,9 @@ struct RoundRun {
     float travelled = 0;
 };
 
-RoundRun runFor(std::uint64_t seed, int frames, const std::filesystem::path& prefs) {
-    std::filesystem::remove(prefs);
-    S::ResetStatics();
-    AppOptions options;
-    options.headless = true;
-    options.autopilot = true;
-    options.prefs = prefs.string();
-    Runtime rt;
-    rt.random().setSeed(seed);
-    addPlatformServices(rt, options);
-    registerScenes(rt);
-    rt.loadSceneImmediately(kStartupScene);
-    rt.loadSceneImmediately("Scene_Game");
+RoundRun runFor(std::uint64_t seed, int frames) {
+    test::SeededRound round(seed, "repeat");
+    Runtime& rt = round.rt();
     const Vec3 start = rt.find("Car")->transform().position();
     RunFigures figures;
     for (; figures.frames < static_cast<std::uint64_t>(frames); ++figures.frames) rt.frame(1.0f / 60.0f);
@@ -95,19 +63,15 @@ RoundRun runFor(std::uint64_t seed, int frames, const std::filesystem::path& pre
     run.report = buildRunReport(rt, figures);
     run.report += " car " + std::to_string(car.x) + " " + std::to_string(car.y) + " " + std::to_string(car.z);
     run.travelled = glm::length(car - start);
-    rt.clear();
-    S::ResetStatics();
-    std::filesystem::remove(prefs);
     return run;
 }
 
 TEST(RoundEndToEnd, TheSameSeedPlaysTheSameRoundAndAnotherSeedAnother) {
-    const auto prefs = std::filesystem::temp_directory_path() / ("taxi-repeat-" + std::to_string(::getpid()) + ".db");
-    const RoundRun a = runFor(7, 60 * 15, prefs);
-    const RoundRun b = runFor(7, 60 * 15, prefs);
+    const RoundRun a = runFor(7, 60 * 15);
+    const RoundRun b = runFor(7, 60 * 15);
     EXPECT_GT(a.travelled, 20.0f) << "the autopilot drove off";
     EXPECT_EQ(a.report, b.report);
-    const RoundRun other = runFor(9, 60 * 15, prefs);  // its first wave starts elsewhere
+    const RoundRun other = runFor(9, 60 * 15);  // its first wave starts elsewhere
     EXPECT_GT(other.travelled, 20.0f);
     EXPECT_NE(other.report, a.report) << "another seed plays another round";
 }

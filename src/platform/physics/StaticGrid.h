@@ -44,6 +44,10 @@ public:
     void queryInOrder(const btVector3& lo, const btVector3& hi, Visit&& visit);
 
 private:
+    /// Every entry index filed in the cells the box covers (an entry in
+    /// several of them comes once per cell).
+    template <typename Each>
+    void forEachInCells(const btVector3& lo, const btVector3& hi, Each&& each) const;
     struct Entry {
         btCollisionObject* object;
         btVector3 lo, hi;
@@ -77,6 +81,17 @@ private:
     int cellsPerObject_;
 };
 
+template <typename Each>
+void StaticGrid::forEachInCells(const btVector3& lo, const btVector3& hi, Each&& each) const {
+    const int x0 = cellX(lo.x()), x1 = cellX(hi.x()), z0 = cellZ(lo.z()), z1 = cellZ(hi.z());
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const auto cell = static_cast<std::size_t>(z * columns_ + x);
+            for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k)
+                each(static_cast<std::size_t>(items_[static_cast<std::size_t>(k)]));
+        }
+}
+
 template <typename Visit>
 void StaticGrid::query(const btVector3& lo, const btVector3& hi, Visit&& visit) {
     if (entries_.empty()) return;
@@ -86,17 +101,11 @@ void StaticGrid::query(const btVector3& lo, const btVector3& hi, Visit&& visit) 
     }
     for (int i : wide_)
         if (overlaps(entries_[static_cast<std::size_t>(i)], lo, hi)) visit(*entries_[static_cast<std::size_t>(i)].object);
-    const int x0 = cellX(lo.x()), x1 = cellX(hi.x()), z0 = cellZ(lo.z()), z1 = cellZ(hi.z());
-    for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x) {
-            const auto cell = static_cast<std::size_t>(z * columns_ + x);
-            for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-                const auto i = static_cast<std::size_t>(items_[static_cast<std::size_t>(k)]);
-                if (seen_[i] == query_ || entries_[i].loose) continue;
-                seen_[i] = query_;
-                if (overlaps(entries_[i], lo, hi)) visit(*entries_[i].object);
-            }
-        }
+    forEachInCells(lo, hi, [&](std::size_t i) {
+        if (seen_[i] == query_ || entries_[i].loose) return;
+        seen_[i] = query_;
+        if (overlaps(entries_[i], lo, hi)) visit(*entries_[i].object);
+    });
 }
 
 template <typename Visit>
@@ -107,15 +116,9 @@ void StaticGrid::queryInOrder(const btVector3& lo, const btVector3& hi, Visit&& 
         if (overlaps(entries_[i], lo, hi)) met_[i >> 6] |= std::uint64_t{1} << (i & 63);
     };
     for (int i : wide_) meet(static_cast<std::size_t>(i));
-    const int x0 = cellX(lo.x()), x1 = cellX(hi.x()), z0 = cellZ(lo.z()), z1 = cellZ(hi.z());
-    for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x) {
-            const auto cell = static_cast<std::size_t>(z * columns_ + x);
-            for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-                const auto i = static_cast<std::size_t>(items_[static_cast<std::size_t>(k)]);
-                if (!entries_[i].loose) meet(i);
-            }
-        }
+    forEachInCells(lo, hi, [&](std::size_t i) {
+        if (!entries_[i].loose) meet(i);
+    });
     for (std::size_t w = 0; w < met_.size(); ++w)
         for (std::uint64_t bits = met_[w]; bits != 0; bits &= bits - 1)
             visit(*entries_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))].object);
