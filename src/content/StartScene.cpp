@@ -7,6 +7,7 @@
 #include "menus/PrivacyPolicy.h"
 #include "platform/core/AssetCache.h"
 #include "platform/core/Runtime.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuNavigator.h"
@@ -80,7 +81,10 @@ void buildConsent(Runtime& rt) {
 void buildStartScene(Runtime& rt) {
     buildEngineScene(rt);
     buildBoot(rt);
-    buildConsent(rt);
+    // The consent pages are for a first start only: otherwise the boot goes
+    // straight on to the splash, and they would be built to be thrown away.
+    const auto* store = rt.service<SettingsStore>();
+    if (store && !store->hasKey("FirstTimeEntry")) buildConsent(rt);
 }
 
 }  // namespace taxi

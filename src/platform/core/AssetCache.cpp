@@ -1,5 +1,10 @@
 #include "platform/core/AssetCache.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <system_error>
 
@@ -67,20 +72,45 @@ std::filesystem::path AssetCache::fileOf(std::string_view name) const {
     return folder_ / (std::string(name) + ".bin");
 }
 
-std::optional<std::vector<std::uint8_t>> AssetCache::load(std::string_view name) const {
+CachedBytes& CachedBytes::operator=(CachedBytes&& o) noexcept {
+    if (this != &o) {
+        if (mapping_) ::munmap(const_cast<void*>(mapping_), mappedLength_);
+        mapping_ = std::exchange(o.mapping_, nullptr);
+        mappedLength_ = o.mappedLength_;
+        offset_ = o.offset_;
+        size_ = o.size_;
+    }
+    return *this;
+}
+
+CachedBytes::~CachedBytes() {
+    if (mapping_) ::munmap(const_cast<void*>(mapping_), mappedLength_);
+}
+
+std::optional<CachedBytes> AssetCache::load(std::string_view name) const {
     const auto path = fileOf(name);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    const std::uintmax_t length = std::filesystem::file_size(path, ec);
-    if (ec || length < sizeof(Header) || length > kMaxFile) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    Header h{};
-    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return std::nullopt;
-    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key_ || h.size != length - sizeof(Header))
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const auto length = sized ? static_cast<std::uintmax_t>(st.st_size) : 0;
+    if (length < sizeof(Header) || length > kMaxFile) {
+        ::close(fd);
         return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(h.size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
-    if (checksum(bytes) != h.checksum) return std::nullopt;
+    }
+    // Mapped and faulted in at once from the page cache: no zeroed buffer
+    // to read into, and no second copy of a picture before it is decoded.
+    void* mapping = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (mapping == MAP_FAILED) return std::nullopt;
+    CachedBytes bytes(mapping, static_cast<std::size_t>(length), sizeof(Header), static_cast<std::size_t>(length) - sizeof(Header));
+    Header h{};
+    std::memcpy(&h, mapping, sizeof h);
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key_ || h.size != length - sizeof(Header) ||
+        checksum(bytes.bytes()) != h.checksum)
+        return std::nullopt;
     return bytes;
 }
 

@@ -5,6 +5,7 @@
 // written anew. Writes go to a temporary file renamed into place.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Service.h"
@@ -21,6 +23,32 @@ namespace taxi {
 
 class Log;
 
+/// The bytes of one cache file, read-only and mapped from it rather than
+/// copied: a large picture is not read twice over.
+class CachedBytes {
+public:
+    CachedBytes(const void* mapping, std::size_t mappedLength, std::size_t offset, std::size_t size)
+        : mapping_(mapping), mappedLength_(mappedLength), offset_(offset), size_(size) {}
+    CachedBytes(CachedBytes&& o) noexcept
+        : mapping_(std::exchange(o.mapping_, nullptr)), mappedLength_(o.mappedLength_), offset_(o.offset_), size_(o.size_) {}
+    CachedBytes& operator=(CachedBytes&& o) noexcept;
+    CachedBytes(const CachedBytes&) = delete;
+    CachedBytes& operator=(const CachedBytes&) = delete;
+    ~CachedBytes();
+
+    [[nodiscard]] std::span<const std::uint8_t> bytes() const {
+        return {static_cast<const std::uint8_t*>(mapping_) + offset_, size_};
+    }
+    operator std::span<const std::uint8_t>() const { return bytes(); }  // NOLINT: a view of the bytes
+    friend bool operator==(const CachedBytes& a, std::span<const std::uint8_t> b) {
+        return std::ranges::equal(a.bytes(), b);
+    }
+
+private:
+    const void* mapping_;
+    std::size_t mappedLength_, offset_, size_;
+};
+
 class AssetCache : public Service {
 public:
     /// `key` names the generators' version: a different key ignores every
@@ -28,7 +56,7 @@ public:
     AssetCache(std::filesystem::path folder, std::uint64_t key, Log& log);
 
     /// The bytes stored under the name, or nothing (missing, damaged, foreign, other key).
-    [[nodiscard]] std::optional<std::vector<std::uint8_t>> load(std::string_view name) const;
+    [[nodiscard]] std::optional<CachedBytes> load(std::string_view name) const;
     /// Stores the bytes; a failure is logged once and otherwise ignored (the
     /// asset is generated again next time).
     void store(std::string_view name, std::span<const std::uint8_t> bytes);
