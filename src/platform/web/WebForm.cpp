@@ -11,21 +11,6 @@ bool unreserved(unsigned char c) {
            c == '.' || c == '_' || c == '~';
 }
 
-void appendEscaped(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        if (unreserved(c)) {
-            out += static_cast<char>(c);
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-}
-
 }  // namespace
 
 void WebForm::addField(std::string name, std::string value) {
@@ -43,17 +28,30 @@ void WebForm::encodeInto(std::string& out) const {
     bool first = true;
     for (const auto& [name, value] : fields_) {
         if (!std::exchange(first, false)) out += '&';
-        appendEscaped(out, name);
+        appendFormEscaped(out, name);
         out += '=';
-        appendEscaped(out, value);
+        appendFormEscaped(out, value);
     }
 }
 
-void appendFormEscaped(std::string& out, std::string_view text) { appendEscaped(out, text); }
+void appendFormEscaped(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (unsigned char c : text) {
+        if (unreserved(c)) {
+            out += static_cast<char>(c);
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+}
 
 std::string formEscape(std::string_view text) {
     std::string out;
-    appendEscaped(out, text);
+    appendFormEscaped(out, text);
     return out;
 }
 
