@@ -110,7 +110,10 @@ Routine AdEngine::WaitForRequestBanner(std::shared_ptr<WebRequest> request) {
 
 Routine AdEngine::WaitForRequestIntertetial(std::shared_ptr<WebRequest> request) {
     const WebRequest& answer = co_await request;
-    if (!answer.failed()) readInterAnswer(answer.text(), fulladPriority, fulladType);
+    if (!answer.failed()) {
+        readInterAnswer(answer.text(), fulladPriority, fulladType);
+        fulladCap = readInterCap(answer.text());
+    }
     initializefulladSdk();
 }
 
@@ -244,20 +247,26 @@ void AdEngine::Banner_load_failed() {
 // ---- interstitial ----------------------------------------------------------------
 
 void AdEngine::fullAd() {
-    if (!online()) return;
-    OnInterLoadingAd.raise();
+    const bool due = fullAdPacing_.roundStarts(fulladCap, time().realtimeSinceStartup());  // offline ones count too
+    if (!online() || !due) return;
     fullAd_Inter();
 }
 
+// A prompt opens only for a request that goes out: with no list (the ad
+// service could not be asked) or no interstitials, nothing waits on screen.
 void AdEngine::fullAd_Inter() {
     if (fulladPriority.empty()) return;
     if (fulladType == 2) {
+        // The video's own loading prompt stands for the interstitial.
         rewardedAd = false;
         intertetialvideoAd();
     } else if (fulladType == 1) {
+        OnInterLoadingAd.raise();
         showIntertetialAd();
     }
 }
+
+void AdEngine::fullAdShown() { fullAdPacing_.shown(time().realtimeSinceStartup()); }
 
 void AdEngine::showIntertetialAd() {
     rewardedAd = false;
@@ -269,6 +278,7 @@ void AdEngine::showIntertetialAd() {
 void AdEngine::showAfterResponse(bool show) {
     if (show) {
         OnInterAdLoaded.raise();
+        fullAdShown();
         if (fullAdId == kVendorNetwork) {
             if (AdsManager::instance) AdsManager::instance->ShowInterstitial();
         } else if (fullAdId == kVideoNetwork) {
@@ -313,6 +323,7 @@ void AdEngine::videoAd() {
 void AdEngine::showVideoAfterResponse(bool show) {
     if (show) {
         OnAdLoaded.raise();
+        if (!rewardedAd) fullAdShown();  // a video standing for an interstitial
         if (rewardAdId == kVendorNetwork) {
             if (AdsManager::instance) AdsManager::instance->ShowRewarded();
         } else if (rewardAdId == kVideoNetwork) {

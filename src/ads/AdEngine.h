@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdListAnswer.h"
+#include "ads/InterstitialPacing.h"
 #include "platform/ads_sdk/AdEvent.h"
 #include "platform/ads_sdk/VideoAds.h"
 #include "platform/core/Component.h"
@@ -59,6 +61,9 @@ public:
     std::vector<int> videoadPriority;
     /// 1: interstitials from fulladPriority; 2: a video without reward; other: none.
     int fulladType = 1;
+    /// How often an interstitial may show, from the interstitial answer; the
+    /// default asks for one on every round.
+    InterstitialCap fulladCap;
     static constexpr std::array<int, 2> BannersdkArray{3, 4};
     static constexpr std::array<int, 2> FullsdkArray{3, 4};
     static constexpr std::array<int, 2> RewardedsdkArray{3, 4};
@@ -105,7 +110,8 @@ public:
     void UnHide_Ads();
     /// The screen wants a banner at the top (the menus and the garage).
     void UnHide_Ads(bool Top);
-    /// One interstitial.
+    /// One interstitial before a round, unless the cap holds it back. The
+    /// loading prompt opens only when a network is asked, and closes when it answers.
     void fullAd();
     /// One rewarded video.
     void videoAd();
@@ -156,6 +162,7 @@ private:
     void showIntertetialAd();
     void intertetialvideoAd();
     [[nodiscard]] bool online() const;
+    void fullAdShown();
     [[nodiscard]] VideoAds* videoSdk() const;
 
     // Video network events.
@@ -167,6 +174,8 @@ private:
     void OnAdViewLoaded(const std::shared_ptr<VideoAdView>& view);
     void OnAdViewFailedToLoad(const std::shared_ptr<VideoAdView>& view);
     void OnRewardGranted(const std::string& zone, bool success, const std::string& name, int amount);
+
+    InterstitialPacing fullAdPacing_;
 
     // Each undoes one subscription to the video network's events.
     std::vector<std::function<void()>> videoSubscriptions_;

@@ -36,6 +36,18 @@ void readInterAnswer(std::string_view text, std::vector<int>& list, int& fulladT
     appendIdList(text.substr(0, first), list);
 }
 
+InterstitialCap readInterCap(std::string_view text) {
+    const auto first = text.find('~');
+    const auto last = text.rfind('~');
+    if (first == std::string_view::npos || first == last) return {};
+    const std::string_view middle = text.substr(first + 1, last - first - 1);
+    const auto hash = middle.find('#');
+    const auto rounds = parseAdInt(middle.substr(0, hash));
+    const auto seconds = hash == std::string_view::npos ? std::optional<int>(0) : parseAdInt(middle.substr(hash + 1));
+    if (!rounds || !seconds || *rounds < 1 || *seconds < 0) return {};
+    return {*rounds, *seconds};
+}
+
 void removeUnsupported(std::vector<int>& list, std::span<const int> supported) {
     std::erase_if(list, [supported](int id) { return std::ranges::find(supported, id) == supported.end(); });
 }

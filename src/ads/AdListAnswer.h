@@ -19,6 +19,20 @@ void appendIdList(std::string_view text, std::vector<int>& list);
 /// A failing step leaves what earlier steps set.
 void readInterAnswer(std::string_view text, std::vector<int>& list, int& fulladType);
 
+/// How often interstitials may be shown: at most one in `everyRounds`
+/// rounds, and at least `gapSeconds` apart. The defaults: one every round.
+struct InterstitialCap {
+    int everyRounds = 1;
+    int gapSeconds = 0;
+    bool operator==(const InterstitialCap&) const = default;
+};
+
+/// The cap an interstitial answer "ids~rounds#seconds~type" carries between
+/// its first and last "~" (readers that know no cap skip that part). No
+/// such part, or one that is not two numbers (rounds at least 1, seconds at
+/// least 0; a lone number is the rounds): the defaults.
+[[nodiscard]] InterstitialCap readInterCap(std::string_view text);
+
 /// Removes every id not in `supported`, keeping order and duplicates.
 void removeUnsupported(std::vector<int>& list, std::span<const int> supported);
 

@@ -60,5 +60,35 @@ TEST(AdListAnswer, InterstitialAnswer) {
     }
 }
 
+TEST(AdListAnswer, InterstitialCapBetweenTheIdsAndTheType) {
+    const struct {
+        const char* answer;
+        InterstitialCap cap;
+        std::vector<int> list;
+        int type;
+    } cases[] = {
+        {"3#4~1", {}, {3, 4}, 1},
+        {"3#4~2#90~1", {2, 90}, {3, 4}, 1},
+        {"3#4~3~1", {3, 0}, {3, 4}, 1},  // a lone number: rounds
+        {"3~1~2", {}, {3}, 2},
+        {"3#4~0#30~1", {}, {3, 4}, 1},   // no round count below one
+        {"3#4~2#-5~1", {}, {3, 4}, 1},
+        {"3#4~x#30~1", {}, {3, 4}, 1},
+        {"3#4~2#30#7~1", {}, {3, 4}, 1},
+        {"3#4~~1", {}, {3, 4}, 1},
+        {"2#90", {}, {}, 1},
+        {"", {}, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::vector<int> list;
+        int type = 1;
+        readInterAnswer(c.answer, list, type);  // a reader that knows no cap reads the same lists
+        EXPECT_EQ(list, c.list);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(readInterCap(c.answer), c.cap);
+    }
+}
+
 }  // namespace
 }  // namespace taxi

@@ -94,10 +94,11 @@ TEST_F(AdFixture, InterstitialFlows) {
          "Interstitial_Android", ""},
         {"network 4 shows", {4, 3}, {}, 1, {}, {O::Fill}, "interLoading,interLoaded", "", "zone-inter"},
         {"every network fails", {3, 4}, {}, 1, {O::NoFill}, {O::NoFill}, "interLoading,interLoaded", "", ""},
-        {"a video list of one is not enough", {3}, {3}, 2, {}, {}, "interLoading", "", ""},
-        {"a video without reward", {3}, {3, 4}, 2, {O::Fill}, {}, "interLoading,loading,loaded", "Rewarded_Android", ""},
-        {"empty list", {}, {3, 4}, 1, {}, {}, "interLoading", "", ""},
-        {"no interstitials", {3}, {3, 4}, 7, {}, {}, "interLoading", "", ""},
+        // Nothing is asked in these: no prompt opens to wait for an answer that never comes.
+        {"a video list of one is not enough", {3}, {3}, 2, {}, {}, "", "", ""},
+        {"a video without reward", {3}, {3, 4}, 2, {O::Fill}, {}, "loading,loaded", "Rewarded_Android", ""},
+        {"empty list", {}, {3, 4}, 1, {}, {}, "", "", ""},
+        {"no interstitials", {3}, {3, 4}, 7, {}, {}, "", "", ""},
     };
     for (const InterCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +118,22 @@ TEST_F(AdFixture, InterstitialFlows) {
         engine->fulladPriority.clear();
         engine->videoadPriority.clear();
     }
+}
+
+TEST_F(AdFixture, TheCapOfTheInterstitialAnswerHoldsRoundsBack) {
+    configure({}, {3}, {});
+    engine->fulladCap = {2, 0};
+    std::string shown;
+    for (int round = 1; round <= 5; ++round) {
+        networks->fakeVendor->calls.clear();
+        engine->fullAd();
+        frames(4);
+        if (joined(networks->fakeVendor->calls, "show ") == "Interstitial_Android") shown += std::to_string(round);
+        if (round == 2) {
+            EXPECT_EQ(heardText(), "interLoading,interLoaded");  // the held-back round opens no prompt
+        }
+    }
+    EXPECT_EQ(shown, "135");
 }
 
 TEST_F(AdFixture, InterstitialOfflineDoesNothing) {
