@@ -27,7 +27,7 @@ void adList(RouteContext& ctx, AdKind kind, const char* route, const HttpRequest
   const AdLists lists = ctx.config.current()->config.adsFor(std::string(appId));
   switch (kind) {
     case AdKind::Banner: return sendText(res, lists.banner);
-    case AdKind::Inter: return sendText(res, lists.inter);
+    case AdKind::Inter: return sendText(res, lists.interAnswer());
     case AdKind::Reward: return sendText(res, lists.reward);
   }
 }

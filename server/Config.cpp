@@ -200,6 +200,7 @@ class Parser {
   }
 
   void ads(const std::string& key, const std::string& value) {
+    if (key == "inter_rounds" || key == "inter_seconds") return interCap(key, value);
     if (key != "banner" && key != "inter" && key != "reward") {
       return warn("unknown ad setting " + key);
     }
@@ -210,6 +211,19 @@ class Parser {
     } else {
       AdOverrides& o = c_.adsByApp[id_];
       (key == "banner" ? o.banner : key == "inter" ? o.inter : o.reward) = value;
+    }
+  }
+
+  void interCap(const std::string& key, const std::string& value) {
+    long n = 0;
+    const bool rounds = key == "inter_rounds";
+    if (!readInt(value, rounds ? 1 : 0, rounds ? 1000 : 86400, n)) return warn("bad ad setting " + key);
+    const int v = static_cast<int>(n);
+    if (id_.empty()) {
+      (rounds ? c_.adDefaults.interRounds : c_.adDefaults.interSeconds) = v;
+    } else {
+      AdOverrides& o = c_.adsByApp[id_];
+      (rounds ? o.interRounds : o.interSeconds) = v;
     }
   }
 
@@ -284,8 +298,18 @@ AdLists Config::adsFor(const std::string& appId) const {
     if (it->second.banner) lists.banner = *it->second.banner;
     if (it->second.inter) lists.inter = *it->second.inter;
     if (it->second.reward) lists.reward = *it->second.reward;
+    lists.interRounds = it->second.interRounds.value_or(lists.interRounds);
+    lists.interSeconds = it->second.interSeconds.value_or(lists.interSeconds);
   }
   return lists;
+}
+
+std::string AdLists::interAnswer() const {
+  const auto first = inter.find('~');
+  if ((interRounds == 1 && interSeconds == 0) || first == std::string::npos) return inter;
+  const auto last = inter.rfind('~');
+  return inter.substr(0, first) + "~" + std::to_string(interRounds) + "#" + std::to_string(interSeconds) +
+         inter.substr(last);
 }
 
 AdNetRule Config::adnetFor(const std::string& network) const {

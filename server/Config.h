@@ -16,16 +16,25 @@
 
 namespace taxi::server {
 
-/// The three priority-list answers of one app id, sent as they stand.
+/// The three priority-list answers of one app id, and the cap on its
+/// interstitials that the interstitial answer carries.
 struct AdLists {
   std::string banner = "4#3";
   std::string inter = "3#4~1";
   std::string reward = "3#4";
+  int interRounds = 1;   ///< at most one interstitial in this many rounds
+  int interSeconds = 0;  ///< and at least this many seconds apart
+
+  /// The interstitial answer: the list as it stands, or, with a cap, the cap
+  /// between its ids and its type ("3#4~2#90~1"), where readers that know no
+  /// cap skip it. A list without "~" has no room for one and goes as it is.
+  std::string interAnswer() const;
 };
 
 /// The lists one app id's own section sets; the rest come from the defaults.
 struct AdOverrides {
   std::optional<std::string> banner, inter, reward;
+  std::optional<int> interRounds, interSeconds;
 };
 
 /// How the house-ad network answers the requests of one network's SDK.

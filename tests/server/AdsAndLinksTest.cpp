@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ClientFormat.h"
+#include "Config.h"
 #include "HttpClient.h"
 #include "ServiceHarness.h"
 
@@ -49,6 +50,31 @@ TEST(AdLists, DefaultsAndPerAppSections) {
   // Empty device facts are accepted.
   EXPECT_EQ(httpPost(h.url("/sdk/banner.aspx"), "id=&AppId=&appver=&osver=&model=&appname=&language=").body,
             "4#3");
+}
+
+TEST(AdLists, TheInterstitialCapGoesBetweenTheIdsAndTheType) {
+  ServiceHarness h(Storage::Sqlite,
+                   "[ads]\ninter_rounds = 2\ninter_seconds = 90\n"
+                   "[ads 5022]\ninter_rounds = 3\ninter = 4#3~1~2\n"
+                   "[ads 7000]\ninter = 4\n"
+                   "[ads 7001]\ninter_rounds = 1\ninter_seconds = 0\n"
+                   "[ads 7002]\ninter_rounds = 0\ninter_seconds = 90000\ninter_gap = 5\n");
+  const struct {
+    const char* app;
+    const char* answer;
+  } cases[] = {
+      {"", "3#4~2#90~1"},
+      {"5022", "4#3~3#90~2"},  // its own rounds, the default seconds; the old middle replaced
+      {"7000", "4"},           // no "~": no room for a cap
+      {"7001", "3#4~1"},       // no cap: the list as it stands
+      {"7002", "3#4~2#90~1"},  // bad values are skipped
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.app);
+    EXPECT_EQ(httpPost(h.url("/sdk/inter.aspx"), adForm(c.app)).body, c.answer);
+  }
+  const server::ParsedConfig parsed = server::parseConfig("[ads]\ninter_rounds = 0\ninter_seconds = 90000\ninter_gap = 5\n");
+  EXPECT_EQ(parsed.warnings.size(), 3u);
 }
 
 TEST(AdLists, RefusesOversizedFacts) {
