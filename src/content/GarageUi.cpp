@@ -11,6 +11,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextureWidget.h"
 #include "platform/ui/UiRoot.h"
@@ -222,6 +223,36 @@ void buildBuyPrompt(UiBuilder& ui, GameObject& root) {
     ui.textButton("Button_Cancel", b, "CANCEL", {130, -112}, {220, 70}, kButtonGrey, &Garage::Clicked_Cancel);
 }
 
+// ---- keys ----------------------------------------------------------------------------
+
+Button* buttonAt(GameObject& parent, const std::string& path) {
+    GameObject* o = parent.findChild(path);
+    return o ? o->getComponent<Button>() : nullptr;
+}
+
+// Enter presses DRIVE on the main screen, OK on a panel and BUY in the prompt;
+// the arrows and Tab move along the buttons. The garage itself hands the keys
+// to the main screen or the open panel, and answers Escape.
+void wireGarageKeys(GameObject& root) {
+    GameObject& background = *root.findChild("Background");
+    MenuNavigator& main = navigate(background, {}, {buttonAt(background, "Button_Exit")}, {});
+    for (const CategoryScreen& s : kScreens) main.buttons.emplace_back(buttonAt(background, s.handle));
+    main.buttons.emplace_back(buttonAt(background, "Button_Exit"));
+    GameObject& prompt = *root.findChild("Prompt_Buy");
+    navigate(prompt, {buttonAt(prompt, "Button_Buy"), buttonAt(prompt, "Button_Cancel")},
+             {buttonAt(prompt, "Button_Buy")}, {});
+    main.coveredBy.emplace_back(&prompt);
+    for (const CategoryScreen& s : kScreens) {
+        GameObject& panel = *root.findChild(s.panel);
+        MenuNavigator& keys = navigate(panel, {}, {buttonAt(panel, "Button_Ok")}, {});
+        for (int level = 1; level <= kGarageLevels; ++level)
+            keys.buttons.emplace_back(buttonAt(panel, "Button_Option_" + std::to_string(level)));
+        keys.buttons.emplace_back(buttonAt(panel, "Button_Ok"));
+        keys.coveredBy.emplace_back(&prompt);
+        keys.setEnabled(false);  // a panel answers while it is open
+    }
+}
+
 }  // namespace
 
 GameObject& buildGarageUi(Runtime& rt) {
@@ -234,6 +265,7 @@ GameObject& buildGarageUi(Runtime& rt) {
     buildBackground(ui, root);
     for (const CategoryScreen& s : kScreens) buildOptionPanel(ui, root, s);
     buildBuyPrompt(ui, root);
+    wireGarageKeys(root);
     return root;
 }
 

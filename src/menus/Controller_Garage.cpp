@@ -11,6 +11,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TouchCollider.h"
 #include "round/TaxiLooks.h"
@@ -135,6 +136,7 @@ void Controller_Garage::start() {
     if (AdEngine::_instance) AdEngine::_instance->UnHide_Ads(true);
     show(Prompt_Buy.get(), false);
     currentScene = MAIN_SCREEN;
+    FollowKeys();
     for (const GarageCategoryInfo& c : garageCategories()) SetInitial(c.category);
     ShowMoney();
 }
@@ -180,12 +182,24 @@ void Controller_Garage::OpenPanel(GarageCategory category) {
     MakeGo();
     PlayPanel(code, "Options_In");
     currentScene = code;
+    FollowKeys();
 }
 
 void Controller_Garage::ClosePanel(GarageCategory category) {
     currentScene = MAIN_SCREEN;
     Activate();
     PlayPanel(PanelCode(category), "Options_Out");
+    FollowKeys();
+}
+
+void Controller_Garage::FollowKeys() {
+    const auto follow = [](GameObject* screen, bool on) {
+        if (auto* keys = screen ? screen->getComponent<MenuNavigator>() : nullptr; keys && keys->enabled() != on)
+            keys->setEnabled(on);
+    };
+    follow(runtime().findIncludingInactive("UI Root/Background"), currentScene == MAIN_SCREEN);
+    for (const GarageCategoryInfo& c : garageCategories())
+        follow(Panel(c.category).get(), currentScene == PanelCode(c.category));
 }
 
 void Controller_Garage::SetButtonsActive(bool on) {
@@ -276,11 +290,21 @@ void Controller_Garage::LaunchGameScene() { runtime().loadScene("Scene_Game"); }
 void Controller_Garage::LauchMenu() { runtime().loadScene("Scene_MainMenu"); }
 
 void Controller_Garage::update() {
-    if (const Input* input = runtime().service<Input>(); input && input->backKeyDown()) {
-        MakeGo();
-        invoke("LauchMenu", kSceneDelay, [this] { LauchMenu(); });
-    }
+    if (const Input* input = runtime().service<Input>(); input && input->backKeyDown()) Back();
     ShowMoney();
+}
+
+void Controller_Garage::Back() {
+    if (const GameObject* prompt = Prompt_Buy.get(); prompt && prompt->activeSelf()) {
+        Clicked_Cancel();
+        return;
+    }
+    if (currentScene >= TOP_SPEED_OPTIONS && currentScene <= TYRE_OPTIONS) {
+        ClosePanel(static_cast<GarageCategory>(currentScene - TOP_SPEED_OPTIONS));
+        return;
+    }
+    MakeGo();
+    invoke("LauchMenu", kSceneDelay, [this] { LauchMenu(); });
 }
 
 // The money in the garage's corner, rewritten only when it changed.

@@ -122,6 +122,12 @@ private:
     void MakeGo();
     void PlayPanel(byte screen, const char* clip);
     void SetButtonsActive(bool on);
+    /// The keys go to the screen that has the player's attention: the main
+    /// screen or the open panel (the buy prompt answers them over either).
+    void FollowKeys();
+    /// Escape and the back key: cancel the buy prompt, close the open panel,
+    /// or leave for the main menu.
+    void Back();
     void StoreChosen(GarageCategory category);
     void ShowMoney();
     [[nodiscard]] ObjectRef& Panel(GarageCategory category);

@@ -110,6 +110,13 @@ struct GarageRun {
         tap("UI Root/Prompt_Buy/Button_Buy");
         tapOption(category, level);
     }
+    /// A key pressed for a frame and let go, then time for a panel to slide.
+    void key(Key k) {
+        input->injectKey(k, true);
+        frames(1);
+        input->injectKey(k, false);
+        frames(25);
+    }
     [[nodiscard]] bool active(const std::string& path) const { return object(path).activeInHierarchy(); }
     [[nodiscard]] std::string text(const std::string& path) const {
         return std::string(object(path).getComponent<Label>()->text());
@@ -322,6 +329,7 @@ TEST(Garage, ExitAsksForOneInterstitialAndTheRoundHalfASecondLater) {
     int interstitials = 0;
     GarageRun run({}, -1, [&] {
         AdEngine::_instance->reachability = [] { return InternetReachability::ViaLocalAreaNetwork; };
+        AdEngine::_instance->fulladPriority = {AdEngine::kVendorNetwork};
         AdEngine::OnInterLoadingAd.subscribe([&] { ++interstitials; });
     });
     EXPECT_EQ(interstitials, 0);
@@ -359,6 +367,62 @@ TEST(Garage, TheRoundsTaxiDrivesWithTheChosenLevels) {
     EXPECT_NEAR(lock.evaluate(150) * kFullLockDegrees, 16, 1e-3f);
     EXPECT_EQ(run.object("Car/Body").getComponent<MeshRenderer>()->sharedMaterial()->mainTexture(),
               run.rt.resources().load<Texture>("Texture/car_2"));
+}
+
+TEST(Garage, EnterDrivesFromTheMainScreen) {
+    GarageRun run({});
+    run.key(Key::Enter);
+    run.frames(35);
+    EXPECT_EQ(run.loaded, "Scene_Game");
+}
+
+TEST(Garage, TheKeysOpenAPanelOfferALevelAndCloseEachLayerInTurn) {
+    GarageRun run({}, 1000);
+    run.key(Key::Down);  // from DRIVE round to the first handle
+    run.key(Key::Enter);
+    EXPECT_EQ(run.garage->currentScene, G::TOP_SPEED_OPTIONS);
+    run.key(Key::Tab);  // the panel's first card (level 0), then level 1
+    run.key(Key::Right);
+    run.key(Key::Enter);
+    ASSERT_TRUE(run.active("UI Root/Prompt_Buy"));
+    EXPECT_EQ(run.garage->itemToBuy, G::CAT_SPEED_ITEM_1);
+    run.key(Key::Enter);  // BUY: the money is short, the prompt stays
+    EXPECT_TRUE(run.active("UI Root/Prompt_Buy"));
+    EXPECT_EQ(S::currentMoney, 1000);
+    run.key(Key::Escape);  // cancels the prompt only
+    EXPECT_FALSE(run.active("UI Root/Prompt_Buy"));
+    EXPECT_EQ(run.garage->currentScene, G::TOP_SPEED_OPTIONS);
+    run.key(Key::Escape);  // closes the panel only
+    EXPECT_EQ(run.garage->currentScene, G::MAIN_SCREEN);
+    run.frames(40);
+    EXPECT_EQ(run.loaded, "");
+    run.key(Key::Up);  // from DRIVE back to the last handle: tyres
+    run.key(Key::Enter);
+    EXPECT_EQ(run.garage->currentScene, G::TYRE_OPTIONS);
+    run.key(Key::Enter);  // OK closes it
+    EXPECT_EQ(run.garage->currentScene, G::MAIN_SCREEN);
+    run.key(Key::Escape);
+    run.frames(40);
+    EXPECT_EQ(run.loaded, "Scene_MainMenu");
+}
+
+TEST(Garage, AnOpenPanelTakesTheKeysFromTheMainScreen) {
+    GarageRun run({}, 5000);
+    run.tapHandle(1);  // paint, by touch
+    run.key(Key::Enter);  // OK of the paint panel, not DRIVE
+    run.frames(40);
+    EXPECT_EQ(run.garage->currentScene, G::MAIN_SCREEN);
+    EXPECT_EQ(run.loaded, "");
+    run.tapHandle(1);
+    run.key(Key::Down);
+    run.key(Key::Down);
+    run.key(Key::Enter);  // paint level 1: offered
+    run.key(Key::Enter);  // and bought
+    EXPECT_EQ(S::currentMoney, 4000);
+    EXPECT_FALSE(run.active("UI Root/Prompt_Buy"));
+    EXPECT_EQ(run.garage->texture_TotalUnlocked[1], 1);
+    run.key(Key::Enter);  // the focus stays on the card: now owned, it is chosen
+    EXPECT_EQ(run.garage->texture_CurrentSelected, 1);
 }
 
 TEST(Garage, TheBackKeyLeavesForTheMenu) {
