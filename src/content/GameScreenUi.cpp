@@ -302,10 +302,14 @@ void buildTutorial(UiBuilder& ui, GameObject& root, Gui& gui) {
     Button& next = ui.textButton("Next", tutorial, "NEXT", {330, -285}, {220, 66}, kButtonBlue,
                                  &Gui::Clicked_Tutorial_Next);
     Button& done = ui.textButton("Done", tutorial, "PLAY", {0, -285}, {220, 66}, kButtonGreen, &Gui::Clicked_Tutorial_Done);
+    Button& skip = ui.textButton("Skip", tutorial, "SKIP", {-330, -285}, {220, 66}, kButtonGrey,
+                                 &Gui::Clicked_Tutorial_Skip);
     gui.tutorial_Back = &back.gameObject();
     gui.tutorial_Next = &next.gameObject();
-    // Enter turns the pages, then plays; Escape turns back.
-    navigate(tutorial, {&back, &done, &next}, {&next, &done}, {&back});
+    gui.tutorial_Done = &done.gameObject();
+    gui.tutorial_Skip = &skip.gameObject();
+    // Enter skips where it may, else turns the pages, then plays; Escape turns back.
+    navigate(tutorial, {&skip, &back, &done, &next}, {&skip, &next, &done}, {&back});
 }
 
 // ---- prompts and the lower message ------------------------------------------

@@ -84,6 +84,8 @@ void Controller_GUIController::start() {
     for (const ObjectRef& page : tutorial) show(page, false);
     show(tutorial_Back, false);
     show(tutorial_Next, false);
+    show(tutorial_Done, false);
+    show(tutorial_Skip, false);
     // 4.
     if (S::showTut) {
         S::showTut = false;
@@ -315,7 +317,21 @@ void Controller_GUIController::Clicked_Tutorial_Back() {
     SwitchTutorialScreen();
 }
 
-void Controller_GUIController::Clicked_Tutorial_Done() { openControlsOrPlay(); }
+void Controller_GUIController::Clicked_Tutorial_Done() {
+    if (currentTutorialScreen == tutorialScreen_8)
+        if (auto* store = runtime().service<SettingsStore>()) (void)store->setInt(kTutorialDoneKey, 1);
+    openControlsOrPlay();
+}
+
+void Controller_GUIController::Clicked_Tutorial_Skip() {
+    if (!shown(tutorialParent) || currentTutorialScreen != tutorialScreen_1 || !tutorialDoneBefore()) return;
+    openControlsOrPlay();
+}
+
+bool Controller_GUIController::tutorialDoneBefore() const {
+    const auto* store = runtime().service<SettingsStore>();
+    return store && store->getInt(kTutorialDoneKey) == 1;
+}
 
 void Controller_GUIController::SwitchTutorialScreen() {
     for (const ObjectRef& page : tutorial) show(page, false);
@@ -325,6 +341,9 @@ void Controller_GUIController::SwitchTutorialScreen() {
         show(tutorial[static_cast<std::size_t>(currentTutorialScreen - 1)], true);
     show(tutorial_Next, currentTutorialScreen < tutorialScreen_8);
     show(tutorial_Back, currentTutorialScreen > tutorialScreen_1);
+    // Played on from the last page; a player who has done so once may skip from the first.
+    show(tutorial_Done, currentTutorialScreen == tutorialScreen_8);
+    show(tutorial_Skip, currentTutorialScreen == tutorialScreen_1 && tutorialDoneBefore());
 }
 
 // ---- pause, resume, restart, menu, bonus, game over -------------------------

@@ -34,6 +34,10 @@ public:
     ObjectRef tutorialParent;
     std::array<ObjectRef, 8> tutorial{};  ///< tutorial_1 .. tutorial_8
     ObjectRef tutorial_Back, tutorial_Next;
+    /// PLAY on the last page; SKIP on the first, once the player has finished the tutorial.
+    ObjectRef tutorial_Done, tutorial_Skip;
+    /// Stored once the player has played on from the tutorial's last page.
+    static constexpr const char* kTutorialDoneKey = "tutorialDone";
     /// The game-over panel's result: the round's score, deliveries, money earned and the best score.
     Ref<Label> result_Score, result_Deliveries, result_Money, result_Best;
 
@@ -77,6 +81,8 @@ public:
     void Clicked_Tutorial_Next();
     void Clicked_Tutorial_Back();
     void Clicked_Tutorial_Done();
+    /// Straight to the control options or play, from the first page.
+    void Clicked_Tutorial_Skip();
     void Clicked_Pause();
     void Clicked_Resume();
     void Clicked_Restart();
@@ -97,6 +103,7 @@ public:
 
 private:
     void placeHandBrake();
+    [[nodiscard]] bool tutorialDoneBefore() const;
     void pause();
     void holdCar(bool hold);
     [[nodiscard]] bool tiltWorks() const;

@@ -57,6 +57,44 @@ TEST_F(GameScreen, StartsWithTutorialThenControlOptionsThenPlay) {
     EXPECT_FALSE(active("UI Root/GamePlay/LeftControls/HandBrake"));
 }
 
+TEST_F(GameScreen, TheTutorialOffersASkipOnceItHasBeenFinished) {
+    build(true, true);
+    frames(1);
+    // A first reading: no way past the pages but through them, PLAY on the last.
+    EXPECT_FALSE(active("UI Root/Tutorial/Skip"));
+    EXPECT_FALSE(active("UI Root/Tutorial/Done"));
+    screen->Clicked_Tutorial_Skip();
+    EXPECT_TRUE(active("UI Root/Tutorial"));
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_FALSE(active("UI Root/Tutorial/Done"));
+        screen->Clicked_Tutorial_Next();
+    }
+    EXPECT_TRUE(active("UI Root/Tutorial/Done"));
+    EXPECT_EQ(prefs->getInt("tutorialDone"), 0);
+    screen->Clicked_Tutorial_Done();
+    EXPECT_EQ(prefs->getInt("tutorialDone"), 1);
+
+    // The next PLAY: the tutorial again, with SKIP on its first page; Enter takes it.
+    S::showTut = true;
+    rt.destroyImmediate(*rt.find("UI Root"));
+    screen = buildGameScreenUi(rt).getComponent<Controller_GUIController>();
+    frames(1);
+    EXPECT_TRUE(active("UI Root/Tutorial/tutorial_1"));
+    EXPECT_TRUE(active("UI Root/Tutorial/Skip"));
+    screen->Clicked_Tutorial_Next();
+    EXPECT_FALSE(active("UI Root/Tutorial/Skip"));
+    screen->Clicked_Tutorial_Skip();  // only from the first page
+    EXPECT_EQ(screen->currentTutorialScreen, 2);
+    screen->Clicked_Tutorial_Back();
+    EXPECT_TRUE(active("UI Root/Tutorial/Skip"));
+    input->injectKey(Key::Enter, true);
+    frames(1);
+    input->injectKey(Key::Enter, false);
+    frames(1);
+    EXPECT_FALSE(active("UI Root/Tutorial"));
+    EXPECT_TRUE(active("UI Root/menu_ControlOption/Control_Option"));
+}
+
 // Without a motion sensor tilt cannot steer: the buttons are the default and
 // tilt is not offered, on the control options nor in the pause menu.
 struct Steering : GameScreenFixture {
