@@ -12,6 +12,7 @@
 #include "ads/AdEngine.h"
 #include "ads/AdLoading.h"
 #include "ads/AdsManager.h"
+#include "hud/Controller_GUIController.h"
 #include "ads/Vantic_Analytics.h"
 #include "app/Options.h"
 #include "app/Script.h"
@@ -39,6 +40,28 @@ constexpr const char* kToTheGarage = R"(# A first launch: the privacy policy, th
 +0.5 swipe 300 40 900 40
 +0.5 tap UI Root/MainMenu/Butons_MainMenu/Button_Current
 +1.5 quit
+)";
+
+// Enter alone, from a fresh settings file: the consent pages, the splash's
+// prompt, the daily bonus, the splash's start, PLAY, DRIVE, the tutorial's
+// eight pages and PLAY, then the control options' OK.
+std::string keyboardWalk() {
+    std::string script = "# Enter alone, a key every 0.6 s.\n";
+    for (int i = 0; i < 15; ++i) script += "+0.6 key enter\n";
+    return script + "+1 quit\n";
+}
+
+// To the garage by touch; DRIVE; then the tutorial answers a key and a tap
+// within two seconds, with the services down.
+constexpr const char* kDriveOffline = R"(1 tap UI Root/Panel_PrivacyPolicy/Draggable/LagPosition/DragTilt/Panel/Button_Ok
++1 tap UI Root/privacy_policy_prompt/Draggable/LagPosition/DragTilt/Panel/Button_Accept
++0.5 tap UI Root/DailyBonus/Panel/Button_Ok
++0.5 tap UI Root/Button_Start
++1 tap UI Root/MainMenu/Butons_MainMenu/Button_Current
++2 tap UI Root/Background/Button_Exit
++1.5 key enter
++0.3 tap UI Root/Tutorial/Next
++0.1 quit
 )";
 
 void resetStatics() {
@@ -114,6 +137,26 @@ TEST_F(ScriptedRun, FromAFreshStartThroughConsentAndTheMenuToTheGarage) {
               }),
               "Scene_Splash");
     EXPECT_EQ(Controller_StaticValues::isSound, 0);
+}
+
+TEST_F(ScriptedRun, TheKeyboardAloneReachesTheRoundFromAFreshStart) {
+    EXPECT_EQ(launch(keyboardWalk().c_str()), "Scene_Game");
+    EXPECT_EQ(Controller_StaticValues::currentGameState, Controller_StaticValues::GAME_PLAY);
+    Log log;
+    auto prefs = SettingsStore::open(dir / "settings.db", log);
+    EXPECT_EQ(prefs->getInt("tutorialDone"), 1);  // read to the end: the next one offers SKIP
+}
+
+TEST_F(ScriptedRun, OfflineTheTutorialAnswersWithinTwoSecondsOfDrive) {
+    EXPECT_EQ(launch(kDriveOffline, [](Runtime& rt) {
+                  auto* screen = rt.find("UI Root")->getComponent<Controller_GUIController>();
+                  ASSERT_NE(screen, nullptr);
+                  EXPECT_EQ(screen->currentTutorialScreen, 3);  // the key and the tap both turned a page
+                  GameObject* loading = rt.findIncludingInactive("AdLoading/InterLoadingPrompt");
+                  ASSERT_NE(loading, nullptr);
+                  EXPECT_FALSE(loading->activeInHierarchy());
+              }),
+              "Scene_Game");
 }
 
 }  // namespace
