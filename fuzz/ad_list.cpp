@@ -1,5 +1,5 @@
 // The ad service's priority-list answers: id lists, the interstitial answer
-// with its type, and the filter to the networks the game drives.
+// with its type and cap, and the filter to the networks the game drives.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<int> inter;
     int fulladType = 0;
     taxi::readInterAnswer(text, inter, fulladType);
+    const taxi::InterstitialCap cap = taxi::readInterCap(text);
+    if (cap.everyRounds < 1 || cap.gapSeconds < 0) __builtin_trap();
     const int supported[] = {3, 4};
     taxi::removeUnsupported(ids, supported);
     for (const int id : ids)
