@@ -42,5 +42,44 @@ TEST(AdScreen, ClosedInTheGuiPassItsPictureStaysValidForTheFramesDrawList) {
     EXPECT_FALSE(ui.pointerBlocked());
 }
 
+struct KeyCase {
+    const char* name;
+    bool rewarded;
+    Key key;
+    bool closes;
+    bool completed;
+};
+
+TEST(AdScreen, KeysCloseItAsItsButtonDoes) {
+    const KeyCase cases[] = {
+        {"Enter closes an interstitial", false, Key::Enter, true, true},
+        {"Escape closes an interstitial", false, Key::Escape, true, true},
+        {"Enter leaves a video playing", true, Key::Enter, false, false},
+        {"Escape ends a video early: no reward", true, Key::Escape, true, false},
+        {"the back key too", true, Key::Back, true, false},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime rt;
+        rt.addService(std::make_unique<Screen>(1280, 720));
+        auto& input = rt.addService(std::make_unique<Input>(false));
+        auto& ui = rt.addService(std::make_unique<UiSystem>(rt, nullptr));
+        rt.addService(std::make_unique<Gui>(ui, nullptr));
+        AdScreen& screen = rt.createObject(AdScreen::kObjectName).addComponent<AdScreen>();
+        rt.frame(1.0f / 60);
+        FetchedAd ad;
+        ad.ad.seconds = 15;
+        std::vector<bool> ends;
+        ASSERT_TRUE(screen.showFullScreen(std::move(ad), c.rewarded, {}, [&](bool done) { ends.push_back(done); }));
+        rt.frame(1.0f / 60);
+        input.injectKey(c.key, true);
+        rt.frame(1.0f / 60);
+        input.injectKey(c.key, false);
+        rt.frame(1.0f / 60);
+        EXPECT_EQ(screen.showingFullScreen(), !c.closes);
+        EXPECT_EQ(ends, c.closes ? std::vector<bool>{c.completed} : std::vector<bool>{});
+    }
+}
+
 }  // namespace
 }  // namespace taxi::test

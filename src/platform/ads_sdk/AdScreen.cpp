@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
 #include "platform/core/Time.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Gui.h"
@@ -42,6 +43,7 @@ int AdScreen::visibleBanners() const {
 bool AdScreen::showFullScreen(FetchedAd ad, bool rewarded, std::function<void()> clicked, Finished finished) {
     if (full_) return false;
     full_ = Full{std::move(ad), rewarded, std::move(clicked), std::move(finished)};
+    full_->shownFrame = time().frameCount();
     return true;
 }
 
@@ -69,8 +71,16 @@ void AdScreen::openLink(const std::string& link) {
     if (Browser* browser = runtime().service<Browser>()) (void)browser->openUrl(link);
 }
 
+void AdScreen::answerKeys() {
+    const Input* in = runtime().service<Input>();
+    if (!in || !full_ || time().frameCount() == full_->shownFrame) return;
+    const bool enter = in->keyDown(Key::Enter) || in->padButtonDown(PadButton::A);
+    if (in->backKeyDown() || (enter && !full_->rewarded)) closeFullScreen();
+}
+
 void AdScreen::update() {
     closed_.reset();
+    answerKeys();
     if (!full_ || !full_->rewarded) return;
     // Ads play on while the game is paused.
     full_->elapsed += time().unscaledDeltaTime();

@@ -3,9 +3,12 @@
 // ad at a time: an interstitial with a close button, or a rewarded video
 // (an animated ad with a progress bar and a countdown) that is complete only
 // when it has played to the end; closing it early forfeits the reward.
+// Keys close it as its button does: Escape or the back key (pad B) either
+// ad, Enter (pad A) an interstitial (a video plays to its end and closes).
 // Lives on the kept-alive object "AdNetworkScreen".
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,7 +73,9 @@ private:
         std::function<void()> clicked;
         Finished finished;
         float elapsed = 0;
+        std::uint64_t shownFrame = 0;  ///< a key held as it opens does not close it
     };
+    void answerKeys();
     /// Drawn as a top layer of the GUI pass, over every screen.
     void draw(Gui& gui);
     void finish(bool completed);
