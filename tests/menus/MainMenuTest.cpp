@@ -53,6 +53,21 @@ TEST_F(MainMenu, CarouselTurnsThroughPlaySoundAchievementsLicencesHelpButNeverAb
             << i;
 }
 
+TEST_F(MainMenu, TheArrowsBesideTheNeighboursTurnTheCarousel) {
+    Menu& m = openMenu();
+    const std::string buttons = "UI Root/MainMenu/Butons_MainMenu/";
+    tap(buttons + "Button_Next/Arrow");
+    EXPECT_EQ(carousel(m), (Carousel{2, 3, 4}));
+    EXPECT_EQ(spriteOf(rt, "Button_Current"), "Sound On");
+    tap(buttons + "Button_Next/Arrow");
+    EXPECT_EQ(carousel(m), (Carousel{3, 4, 5}));
+    tap(buttons + "Button_Prev/Arrow");
+    tap(buttons + "Button_Prev/Arrow");
+    tap(buttons + "Button_Prev/Arrow");
+    EXPECT_EQ(carousel(m), (Carousel{5, 6, 2}));
+    EXPECT_EQ(spriteOf(rt, "Button_Current"), "Help");
+}
+
 TEST_F(MainMenu, SwipesLongerThanATenthOfTheScreenTurnTheCarousel) {
     Menu& m = openMenu();
     ASSERT_FLOAT_EQ(m.touchThreshhold_X, 128);
