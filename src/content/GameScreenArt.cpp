@@ -199,6 +199,7 @@ void addGameScreenArt(SpriteAtlas& atlas, const Font* font) {
     Painter(frame).strokeRoundedRect({2, 2, 60, 60}, 16, 6, kYellow);
     atlas.add("frame", std::move(frame), slice);
     atlas.add("veil", roundedPanel(rgb(0x000000, 0.6f), rgb(0x000000, 0.6f), colors::kClear), slice);
+    atlas.add("veil_deep", roundedPanel(rgb(0x000000, 0.82f), rgb(0x000000, 0.82f), colors::kClear), slice);
     Image bar = canvas(16, 128);
     Painter(bar).fillRoundedRect({1, 1, 14, 126}, 6, rgb(0xffffff));
     atlas.add("bar", std::move(bar));

@@ -206,7 +206,7 @@ void buildOptionPanel(UiBuilder& ui, GameObject& root, const CategoryScreen& s) 
 
 void buildBuyPrompt(UiBuilder& ui, GameObject& root) {
     GameObject& prompt = ui.node("Prompt_Buy", root);
-    ui.dim(prompt);
+    ui.dim(prompt, true);
     ui.sprite("Background", prompt, "panel_solid", Vec2(0), {580, 340}, colors::kWhite, true);
     GameObject& b = prompt;
     ui.label("Title", b, "BUY THIS UPGRADE?", {0, 124}, {540, 50}, 36, kTitle, true);
