@@ -55,7 +55,7 @@ Button& cornerButton(MainMenuUi& m, GameObject& parent, const char* name, const 
 void buildMainMenu(MainMenuUi& m) {
     ScreenParts& ui = m.screen.ui;
     GameObject& main = ui.node("MainMenu", m.screen.root);
-    buildTitle(m.screen, main, {0, 245}, 0.8f);
+    buildTitle(m.screen, main, {0, 232}, 0.8f);  // clear of the top banner's strip
 
     GameObject& buttons = ui.node("Butons_MainMenu", main, {0, -20});
     ui.sprite("Glow", buttons, "circle", {0, 20}, {330, 330}, rgb(0xffd54a, 0.16f));
