@@ -10,8 +10,9 @@
 namespace taxi {
 
 namespace {
-const Color kVeil = rgb(0x000000, 0.55f);
-const Color kPanel = rgb(0x1d2836, 0.96f);
+// The veil dims what lies below; the panel hides it.
+const Color kVeil = rgb(0x000000, 0.7f);
+const Color kPanel = rgb(0x1d2836);
 const Color kText = rgb(0xf4f6f8);
 const Color kMuted = rgb(0xb8c4d6);
 const Color kTrack = rgb(0x3a4656);

@@ -192,11 +192,14 @@ std::shared_ptr<SpriteAtlas> gameScreenAtlas(const Font* font) {
 void addGameScreenArt(SpriteAtlas& atlas, const Font* font) {
     const Vec4 slice(20, 20, 20, 20);
     atlas.add("panel", roundedPanel(kDark, rgb(0x0f141c, 0.88f), rgb(0xffffff, 0.25f)), slice);
+    // The same card with nothing showing through, for prompts over other text.
+    atlas.add("panel_solid", roundedPanel(rgb(0x1b2330), rgb(0x0f141c), rgb(0x5a6372)), slice);
     atlas.add("button", roundedPanel(rgb(0xffffff), rgb(0xcfd6df), rgb(0x000000, 0.3f)), slice);
     Image frame = canvas(64, 64);
     Painter(frame).strokeRoundedRect({2, 2, 60, 60}, 16, 6, kYellow);
     atlas.add("frame", std::move(frame), slice);
     atlas.add("veil", roundedPanel(rgb(0x000000, 0.6f), rgb(0x000000, 0.6f), colors::kClear), slice);
+    atlas.add("veil_deep", roundedPanel(rgb(0x000000, 0.82f), rgb(0x000000, 0.82f), colors::kClear), slice);
     Image bar = canvas(16, 128);
     Painter(bar).fillRoundedRect({1, 1, 14, 126}, 6, rgb(0xffffff));
     atlas.add("bar", std::move(bar));

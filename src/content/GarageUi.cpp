@@ -6,11 +6,13 @@
 
 #include "content/GarageArt.h"
 #include "content/ScreenBuilder.h"
+#include "menus/BuyPromptLook.h"
 #include "menus/Controller_Garage.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextureWidget.h"
@@ -109,7 +111,7 @@ AnimationClip slideClip(const char* name, bool in) {
 void buildHandle(UiBuilder& ui, GameObject& background, const CategoryScreen& s, int index) {
     Sprite& face = ui.sprite(s.handle, background, "panel", Vec2(0), {340, 84}, colors::kWhite, true);
     GameObject& h = face.gameObject();
-    h.addComponent<UiAnchor>(AnchorSide::TopLeft, Vec2(200, -150 - 92.0f * static_cast<float>(index)));
+    h.addComponent<UiAnchor>(AnchorSide::TopLeft, Vec2(200, -166 - 92.0f * static_cast<float>(index)));
     ui.bind(ui.makeButton(h).onClick, s.open);
     ui.sprite("Icon", h, s.icon, {-124, 0}, {68, 68});
     ui.label("Title", h, garageCategory(s.category).title, {40, 16}, {230, 34}, 26, kPanelText, true,
@@ -127,7 +129,7 @@ void buildBackground(UiBuilder& ui, GameObject& root) {
     GameObject& title = ui.anchored("Title", background, AnchorSide::TopLeft, {200, -58});
     ui.label("Label", title, "GARAGE", {0, 8}, {340, 60}, 50, kTitle, true, TextAlign::Left)
         .setEffect(TextEffect::Outline, rgb(0x000000, 0.8f));
-    ui.label("Hint", title, "Upgrade your taxi, then drive", {0, -36}, {340, 28}, 20, kHint, false, TextAlign::Left);
+    ui.label("Hint", title, "Upgrade your taxi, then drive", {0, -40}, {340, 30}, 22, kHint, false, TextAlign::Left);
 
     Sprite& money = ui.sprite("Money", background, "panel", Vec2(0), {230, 64}, colors::kWhite, true);
     money.gameObject().addComponent<UiAnchor>(AnchorSide::TopRight, Vec2(-135, -50));
@@ -205,8 +207,8 @@ void buildOptionPanel(UiBuilder& ui, GameObject& root, const CategoryScreen& s) 
 
 void buildBuyPrompt(UiBuilder& ui, GameObject& root) {
     GameObject& prompt = ui.node("Prompt_Buy", root);
-    ui.dim(prompt);
-    ui.sprite("Background", prompt, "panel", Vec2(0), {580, 340}, colors::kWhite, true);
+    ui.dim(prompt, true);
+    ui.sprite("Background", prompt, "panel_solid", Vec2(0), {580, 340}, colors::kWhite, true);
     GameObject& b = prompt;
     ui.label("Title", b, "BUY THIS UPGRADE?", {0, 124}, {540, 50}, 36, kTitle, true);
     const struct { const char* name; const char* caption; float y; } kRows[] = {
@@ -219,8 +221,19 @@ void buildBuyPrompt(UiBuilder& ui, GameObject& root) {
     }
     ui.label("Note", b, "Bought levels are yours to choose at any time.", {0, -40}, {540, 28}, 18, kHint);
     ui.label("Short", b, "Not enough money yet: deliver more fares.", {0, -40}, {540, 28}, 20, rgb(0xff7a6b), true);
-    ui.textButton("Button_Buy", b, "BUY", {-130, -112}, {220, 70}, kButtonGreen, &Garage::Clicked_Buy);
+    Button& buy = ui.textButton("Button_Buy", b, "BUY", {-130, -112}, {220, 70}, kButtonGreen, &Garage::Clicked_Buy);
     ui.textButton("Button_Cancel", b, "CANCEL", {130, -112}, {220, 70}, kButtonGrey, &Garage::Clicked_Cancel);
+    // BUY dims, and the short line says what is missing, while the money is short.
+    auto& look = prompt.addComponent<BuyPromptLook>();
+    look.garage = root.getComponent<Garage>();
+    look.buy = buy.gameObject().getComponent<Sprite>();
+    look.buyCaption = buy.gameObject().findChild("Caption")->getComponent<Label>();
+    look.shortLine = b.findChild("Short")->getComponent<Label>();
+    look.note = b.findChild("Note");
+    look.brightSlab = kButtonGreen;
+    look.dimSlab = rgb(0x3a4250);
+    look.brightCaption = kPanelText;
+    look.dimCaption = rgb(0x8a94a6);
 }
 
 // ---- keys ----------------------------------------------------------------------------

@@ -143,10 +143,13 @@ void buildLicenceMenu(MainMenuUi& m) {
                  TextAlign::Left)
             .setEffect(TextEffect::None);
         GameObject& cover = ui.sprite("Background", lic, "veil", Vec2(0), {624, 364}, colors::kWhite, true).gameObject();
-        ui.sprite("Panel", cover, "panel", Vec2(0), {624, 364}, colors::kWhite, true);
-        m.screen.art.sprite("Lock", cover, "lock", {0, 60}, {80, 80});
-        ui.label("Locked", cover, "NOT YET EARNED", {0, -6}, {560, 50}, 36, screenColors::kTitle, true);
-        ui.label("Needs", cover, kLicenceNeeds[static_cast<std::size_t>(n)], {0, -60}, {560, 40}, 24);
+        // Solid: the licence under it does not read through; the cover names it.
+        ui.sprite("Panel", cover, "panel_solid", Vec2(0), {624, 364}, colors::kWhite, true);
+        const std::string which = "LICENCE " + std::to_string(n) + " OF 9 \xc2\xb7 " + cls;
+        ui.label("Which", cover, which.c_str(), {0, 104}, {560, 34}, 22, screenColors::kHint, true);
+        m.screen.art.sprite("Lock", cover, "lock", {0, 36}, {80, 80});
+        ui.label("Locked", cover, "NOT YET EARNED", {0, -34}, {560, 50}, 36, screenColors::kTitle, true);
+        ui.label("Needs", cover, kLicenceNeeds[static_cast<std::size_t>(n)], {0, -88}, {560, 40}, 24);
     }
     Button& prev = ui.iconButton("Button_PrevLicence", card, "arrow_left", {-390, 14}, {84, 84});
     prev.onClick.add(callOn(m.menu, &Menu::Clicked_PrevLicence));

@@ -1,6 +1,7 @@
 #include "content/MainMenuScene.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "content/AdObjects.h"
@@ -54,7 +55,7 @@ Button& cornerButton(MainMenuUi& m, GameObject& parent, const char* name, const 
 void buildMainMenu(MainMenuUi& m) {
     ScreenParts& ui = m.screen.ui;
     GameObject& main = ui.node("MainMenu", m.screen.root);
-    buildTitle(m.screen, main, {0, 245}, 0.8f);
+    buildTitle(m.screen, main, {0, 232}, 0.8f);  // clear of the top banner's strip
 
     GameObject& buttons = ui.node("Butons_MainMenu", main, {0, -20});
     ui.sprite("Glow", buttons, "circle", {0, 20}, {330, 330}, rgb(0xffd54a, 0.16f));
@@ -67,21 +68,25 @@ void buildMainMenu(MainMenuUi& m) {
     GameObject& prev = carouselButton(m, buttons, "Button_Prev", {-280, 0}, 170, &Menu::Clicked_Prev);
     GameObject& next = carouselButton(m, buttons, "Button_Next", {280, 0}, 170, &Menu::Clicked_Next);
     for (GameObject* side : {&prev, &next}) side->getComponent<Sprite>()->setAlpha(0.8f);
-    m.screen.art.sprite("Arrow", prev, "arrow_left", {-100, 0}, {56, 56});
-    m.screen.art.sprite("Arrow", next, "arrow_right", {100, 0}, {56, 56});
+    // The arrows beside the neighbours turn the carousel as the neighbours do.
+    for (auto [side, sprite, x, handler] : {std::tuple{&prev, "arrow_left", -100.0f, &Menu::Clicked_Prev},
+                                            std::tuple{&next, "arrow_right", 100.0f, &Menu::Clicked_Next}}) {
+        Sprite& arrow = m.screen.art.sprite("Arrow", *side, sprite, {x, 0}, {64, 64});
+        m.screen.ui.makeButton(arrow.gameObject()).onClick.add(callOn(m.menu, handler));
+    }
     GameObject& current = carouselButton(m, buttons, "Button_Current", Vec2(0), 280, &Menu::Clicked_CurrentButton);
     current.addComponent<Animation>().addClip(popClip());
     for (int i = 1; i <= 6; ++i) {
         const std::string detail = "Detail_" + std::to_string(i);
         const std::string sprite = "detail_" + std::to_string(i);
-        m.screen.art.sprite(detail, current, sprite.c_str(), {0, -180}, {320, 56});
+        m.screen.art.sprite(detail, current, sprite.c_str(), {0, -178}, {440, 52});
     }
     ui.label("Hint", main, "Swipe or use the arrows, tap the middle to choose", {0, -275}, {800, 30}, 21,
              rgb(0xfde7c4));
 
     GameObject& left = ui.anchored("BottomLeft", main, AnchorSide::BottomLeft, {90, 72});
     Button& about =
-        cornerButton(m, left, "Button_About", "About us", "ABOUT", Vec2(0), callOn(m.menu, &Menu::Clicked_About));
+        cornerButton(m, left, "Button_About", "info", "ABOUT", Vec2(0), callOn(m.menu, &Menu::Clicked_About));
     Button& privacy = cornerButton(m, left, "Button_Privacy", "check_bar", "PRIVACY", {148, 0},
                                    callOn(m.menu, &Menu::OnPrivacyClick));
 

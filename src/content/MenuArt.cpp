@@ -65,17 +65,6 @@ Image drawBackdrop() {
     return img;
 }
 
-Image face(int w, int h, const Color& base, const Font* bold, std::string_view caption, float size) {
-    Image img(w, h);
-    Painter p(img);
-    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    p.fillRoundedRect({1, 4, fw - 2, fh - 5}, fh * 0.3f, {0, 0, 0, 0.35f});
-    p.fillRoundedRect({1, 1, fw - 2, fh - 5}, fh * 0.3f, base * Color(1.2f, 1.2f, 1.2f, 1), base * Color(0.8f, 0.8f, 0.8f, 1));
-    p.strokeRoundedRect({1, 1, fw - 2, fh - 5}, fh * 0.3f, 3, {1, 1, 1, 0.7f});
-    if (bold) p.textCentered(*bold, caption, {fw * 0.5f, fh * 0.46f}, size, colors::kWhite, {0, 0, 0, 0.45f}, 2);
-    return img;
-}
-
 }  // namespace
 
 Image backdropImage(AssetCache* cache) { return cachedImage(cache, "menu-backdrop", drawBackdrop); }
@@ -85,37 +74,6 @@ std::shared_ptr<Texture> menuBackdrop(Runtime& runtime) {
     auto texture = std::make_shared<Texture>(backdropImage(runtime.service<AssetCache>()));
     runtime.resources().add(kBackdrop, texture);
     return texture;
-}
-
-ExitPromptArt exitPromptArt(const Font* bold, AssetCache* cache) {
-    ExitPromptArt art;
-    art.background = std::make_shared<Texture>(backdropImage(cache));
-    // The GUI multiplies the overlay by a tint alpha far above 1, which makes
-    // any pixel that is not fully clear opaque: the overlay is a whole picture.
-    art.overlay = std::make_shared<Texture>(cachedImage(cache, "exit-prompt-veil", [cache] {
-        Image veil = backdropImage(cache);
-        Painter p(veil);
-        p.fillRoundedRect({0, 0, 1024, 512}, 0, {0.03f, 0.04f, 0.08f, 0.45f});
-        p.fillRoundedRect({60, 40, 904, 440}, 28, {0.1f, 0.13f, 0.22f, 0.8f}, {0.05f, 0.07f, 0.12f, 0.88f});
-        p.strokeRoundedRect({60, 40, 904, 440}, 28, 3, {1, 1, 1, 0.3f});
-        return veil;
-    }));
-    {
-        Image q(340, 110);
-        Painter p(q);
-        if (bold) {
-            p.textCentered(*bold, "LEAVING ALREADY?", {170, 38}, 32, rgb(0xffe14d), {0, 0, 0, 0.5f}, 2);
-            p.textCentered(*bold, "Do you want to quit the game?", {170, 84}, 20, colors::kWhite, {0, 0, 0, 0.5f}, 2);
-        }
-        art.question = std::make_shared<Texture>(std::move(q));
-    }
-    art.quit = std::make_shared<Texture>(face(130, 56, rgb(0xd2463c), bold, "QUIT", 26));
-    art.rate = std::make_shared<Texture>(face(150, 56, rgb(0xf2a900), bold, "RATE US", 26));
-    art.back = std::make_shared<Texture>(face(130, 56, rgb(0x2fae5c), bold, "BACK", 26));
-    art.moreGames = std::make_shared<Texture>(face(190, 60, rgb(0x3a78d8), bold, "MORE GAMES", 26));
-    art.downloadGames = std::make_shared<Texture>(face(190, 60, rgb(0x8e24aa), bold, "DOWNLOAD", 26));
-    art.freeCoins = std::make_shared<Texture>(face(150, 56, rgb(0xf08a00), bold, "FREE COINS", 22));
-    return art;
 }
 
 void registerExitPromptSkin(Runtime& runtime) {

@@ -1,9 +1,10 @@
-// MenuArt: the pictures of the start-up screens and menus drawn at start-up:
-// the city-at-dusk backdrop behind every menu, and the exit prompt's
-// background, question and button faces with its GUI skin "New GUISkin".
+// MenuArt: the city-at-dusk backdrop behind every menu, drawn at start-up,
+// and the exit prompt's GUI skin "New GUISkin".
 #pragma once
 
 #include <memory>
+
+#include "platform/render/Image.h"
 
 namespace taxi {
 
@@ -15,12 +16,8 @@ class Texture;
 /// The backdrop, drawn once per run and kept as the resource "Texture/menu_backdrop".
 std::shared_ptr<Texture> menuBackdrop(Runtime& runtime);
 
-/// The exit prompt's pictures; text needs the font (null: faces without captions).
-struct ExitPromptArt {
-    std::shared_ptr<Texture> background, overlay, question, quit, rate, back, moreGames, downloadGames, freeCoins;
-};
-/// With a cache, the backdrop behind them is read from it rather than drawn.
-ExitPromptArt exitPromptArt(const Font* bold, AssetCache* cache = nullptr);
+/// The backdrop's picture (1024 × 512), read from the cache when it holds it.
+Image backdropImage(AssetCache* cache);
 
 /// Registers "New GUISkin": buttons that show only their picture.
 void registerExitPromptSkin(Runtime& runtime);

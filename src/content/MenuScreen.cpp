@@ -37,8 +37,8 @@ MenuScreen buildMenuScreen(Runtime& rt) {
 }
 
 GameObject& buildHeading(MenuScreen& screen, const char* text) {
-    GameObject& top = screen.ui.anchored("HeadingAnchor", screen.root, AnchorSide::Top, Vec2(0, -52));
-    Label& heading = screen.ui.label("Heading", top, text, Vec2(0), {900, 80}, 54, screenColors::kTitle, true);
+    GameObject& top = screen.ui.anchored("HeadingAnchor", screen.root, AnchorSide::Top, Vec2(0, -kBannerStrip - 34));
+    Label& heading = screen.ui.label("Heading", top, text, Vec2(0), {900, 52}, 42, screenColors::kTitle, true);
     heading.setEffect(TextEffect::Outline, rgb(0x000000, 0.8f));
     return top;
 }

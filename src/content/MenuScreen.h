@@ -38,7 +38,11 @@ struct MenuScreen {
 /// Builds the camera, "UI Root" and its backdrop.
 MenuScreen buildMenuScreen(Runtime& rt);
 
-/// A screen's heading along the top of the screen.
+/// The height of the top banner's strip, in the menus' units: what goes at
+/// the top of a screen that shows the banner goes below it.
+inline constexpr float kBannerStrip = 78;
+
+/// A screen's heading at the top of the screen, below the banner's strip.
 GameObject& buildHeading(MenuScreen& screen, const char* text);
 
 /// The game's title, "CITY TAXI", with a spinning tyre.

@@ -31,12 +31,12 @@ const char* const kPrivacyPolicyText =
 PrivacyPromptParts buildPrivacyPrompt(ScreenParts& ui, GameObject& parent, const std::string& name, float cardHeight) {
     Runtime& rt = ui.rt();
     GameObject& prompt = ui.node(name, parent);
-    ui.dim(prompt);
+    ui.dim(prompt, true);
     // The path the menus look the scroll bar up by.
     GameObject& draggable = ui.node("Draggable", prompt);
     GameObject& lag = ui.node("LagPosition", draggable);
     GameObject& tilt = ui.node("DragTilt", lag);
-    Sprite& card = ui.sprite("Panel", tilt, "panel", Vec2(0), {900, cardHeight}, colors::kWhite, true);
+    Sprite& card = ui.sprite("Panel", tilt, "panel_solid", Vec2(0), {900, cardHeight}, colors::kWhite, true);
     card.gameObject().addComponent<TouchCollider>();
     const float top = cardHeight * 0.5f;
     ui.label("Title", card.gameObject(), "PRIVACY POLICY", {0, top - 44}, {860, 56}, 40, screenColors::kTitle, true);

@@ -70,8 +70,8 @@ Button& ScreenParts::makeButton(GameObject& o) {
     return o.addComponent<Button>();
 }
 
-void ScreenParts::dim(GameObject& parent) {
-    Sprite& s = sprite("Dim", parent, "veil", Vec2(0), Vec2(6000, 3000), colors::kWhite, true);
+void ScreenParts::dim(GameObject& parent, bool deep) {
+    Sprite& s = sprite("Dim", parent, deep ? "veil_deep" : "veil", Vec2(0), Vec2(6000, 3000), colors::kWhite, true);
     s.gameObject().addComponent<TouchCollider>();
 }
 

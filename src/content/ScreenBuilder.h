@@ -56,8 +56,9 @@ public:
                        const Vec2& size);
     /// Gives an object a touch collider and a button.
     Button& makeButton(GameObject& o);
-    /// A full-screen dark veil that also swallows touches meant for what lies below.
-    void dim(GameObject& parent);
+    /// A full-screen dark veil that also swallows touches meant for what lies
+    /// below; a deep one for a prompt over text, which should not read through.
+    void dim(GameObject& parent, bool deep = false);
 
     Runtime& rt() { return rt_; }
     [[nodiscard]] const std::shared_ptr<const SpriteAtlas>& atlas() const { return atlas_; }

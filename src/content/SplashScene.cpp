@@ -26,8 +26,8 @@ AnimationClip pulse() {
 
 void buildBonus(MenuScreen& s, Daily_Bonus_Controller& bonus) {
     GameObject& panel = s.ui.node("DailyBonus", s.root);
-    s.ui.dim(panel);
-    GameObject& card = s.ui.sprite("Panel", panel, "panel", Vec2(0), {620, 400}, colors::kWhite, true).gameObject();
+    s.ui.dim(panel, true);
+    GameObject& card = s.ui.sprite("Panel", panel, "panel_solid", Vec2(0), {620, 400}, colors::kWhite, true).gameObject();
     s.ui.label("Title", card, "DAILY BONUS", {0, 140}, {580, 60}, 44, screenColors::kTitle, true);
     s.ui.label("Text", card, "Your coins for today, driver:", {0, 80}, {580, 40}, 24);
     s.art.sprite("Coin", card, "coin", {-150, 0}, {84, 84});

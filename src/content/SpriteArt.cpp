@@ -255,14 +255,28 @@ std::shared_ptr<SpriteAtlas> buildSpriteArt(const Font& regular, const Font& bol
     atlas->add("About us", roundIcon(bold, rgb(0x5c6bc0), "ABOUT", [&](Painter& p, Vec2 c, float) {
         p.textCentered(bold, "i", c + Vec2(0, 2), 84, ink);
     }));
-    // Carousel captions shown under the current button (Detail_1 .. Detail_6).
-    const std::array<std::string_view, 6> details = {"About Us", "Play", "Sound", "Achievements", "Licences", "Help"};
-    for (std::size_t i = 0; i < details.size(); ++i) {
-        Image img(320, 56);
+    {
+        // The corner's about button: the "i" alone, its caption is the button's.
+        Image img(96, 96);
         Painter p(img);
-        p.fillRoundedRect({2, 4, 316, 50}, 25, kShadow);
-        p.fillRoundedRect({2, 2, 316, 48}, 24, {0.1f, 0.12f, 0.2f, 0.85f});
-        p.textCentered(bold, details[i], {160, 26}, 28, rgb(0xffd54a));
+        const Vec2 c(48, 46);
+        p.fillCircle(c + Vec2(0, 3), 44, kShadow);
+        p.fillCircleGradient(c, 44, shade(rgb(0x5c6bc0), 1.3f), shade(rgb(0x5c6bc0), 0.7f));
+        p.strokeCircle(c, 44, 3, {1, 1, 1, 0.8f});
+        p.textCentered(bold, "i", c + Vec2(0, 2), 60, ink);
+        atlas->add("info", std::move(img));
+    }
+    // Under the current button (Detail_1 .. Detail_6): what its option does;
+    // the option's name is on its icon.
+    const std::array<std::string_view, 6> details = {"Who made the game",      "Upgrade your taxi and drive",
+                                                     "Music and sounds on or off", "Sixteen badges to earn",
+                                                     "Nine licences to earn",  "How to play"};
+    for (std::size_t i = 0; i < details.size(); ++i) {
+        Image img(440, 52);
+        Painter p(img);
+        p.fillRoundedRect({2, 4, 436, 46}, 23, kShadow);
+        p.fillRoundedRect({2, 2, 436, 44}, 22, {0.1f, 0.12f, 0.2f, 0.85f});
+        p.textCentered(bold, details[i], {220, 24}, 24, rgb(0xfde7c4));
         atlas->add("detail_" + std::to_string(i + 1), std::move(img));
     }
 

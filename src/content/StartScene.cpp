@@ -1,6 +1,7 @@
 #include "content/StartScene.h"
 
 #include "content/EngineScene.h"
+#include "content/ExitPromptArt.h"
 #include "content/MenuArt.h"
 #include "content/MenuScreen.h"
 #include "content/PrivacyPrompt.h"
@@ -22,19 +23,8 @@ namespace {
 void buildBoot(Runtime& rt) {
     registerExitPromptSkin(rt);
     const UiSystem* system = rt.service<UiSystem>();
-    const ExitPromptArt art =
-        exitPromptArt(system && system->boldFont() ? system->boldFont().get() : nullptr, rt.service<AssetCache>());
     auto& boot = rt.createObject("zantorix_engine").addComponent<zantorix_engine>();
-    boot.game_bg = art.background;
-    boot.txt_bg = art.overlay;
-    boot.txt_exit_text = art.question;
-    boot.txt_exit = art.quit;
-    boot._txt_rateus = art.rate;
-    boot.txt_back = art.back;
-    boot.more_games = art.moreGames;
-    boot.download_games = art.downloadGames;
-    boot.games = art.downloadGames;
-    boot.freecoin = art.freeCoins;
+    dressExitPrompt(boot, system ? system->boldFont() : nullptr, rt.service<AssetCache>());
 }
 
 void buildConsent(Runtime& rt) {

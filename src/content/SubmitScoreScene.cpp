@@ -21,7 +21,7 @@ void buildSubmitScoreScene(Runtime& rt) {
     ScreenParts& art = screen.art;
     GameObject& panel = ui.node("Panel - SubmitBoard", screen.root);
     Ref<SubmitScoreUI> submit = &panel.addComponent<SubmitScoreUI>();
-    GameObject& board = ui.sprite("Board", panel, "panel", {0, -40}, {900, 540}, colors::kWhite, true).gameObject();
+    GameObject& board = ui.sprite("Board", panel, "panel", {0, -62}, {900, 540}, colors::kWhite, true).gameObject();
     Button& close = menuButton(ui, "Close", board, "X", {410, 230}, {64, 64}, screenColors::kButtonRed,
                   callOn(submit, &SubmitScoreUI::closeButtonClick));
 

@@ -105,6 +105,12 @@ Rect zantorix_engine::layoutRect(int order, float tw, float th, float w, float h
     return {left, top, s(tw), s(th)};
 }
 
+Rect zantorix_engine::pictureRect(int order, const Texture* t, float w, float h) const {
+    Vec2 size = pictureSizes[static_cast<std::size_t>(order)];
+    if (size == Vec2(0) && t) size = {static_cast<float>(t->width()), static_cast<float>(t->height())};
+    return layoutRect(order, size.x, size.y, w, h);
+}
+
 void zantorix_engine::quitGame() {
     is_show_prompt = false;
     is_active_menu = true;
@@ -125,9 +131,11 @@ void zantorix_engine::prompt_cp() {
     Gui* gui = runtime().service<Gui>();
     if (!gui) return;
     const float w = static_cast<float>(gui->screenWidth()), h = static_cast<float>(gui->screenHeight());
-    auto rect = [&](int order, const std::shared_ptr<Texture>& t) {
-        return layoutRect(order, t ? static_cast<float>(t->width()) : 0, t ? static_cast<float>(t->height()) : 0, w, h);
-    };
+    if (drawPictures && picturesFor_ != Vec2(w, h)) {
+        picturesFor_ = {w, h};
+        drawPictures(*this, w, h);
+    }
+    auto rect = [&](int order, const std::shared_ptr<Texture>& t) { return pictureRect(order, t.get(), w, h); };
     auto button = [&](int order, const std::shared_ptr<Texture>& t) {
         return gui->button(rect(order, t), t.get());
     };

@@ -6,10 +6,13 @@
 // is offered, free coins.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/render/Rect.h"
 
 namespace taxi {
@@ -37,6 +40,13 @@ public:
     // The prompt's pictures (scene content).
     std::shared_ptr<Texture> game_bg, txt_bg, txt_exit_text, txt_exit, _txt_rateus, txt_back, more_games,
         download_games, games, freecoin;
+    /// Draws the pictures again for a screen of w × h pixels, one texel to a
+    /// pixel (set by the scene; run when the prompt first shows at a size).
+    /// It leaves each picture's size on the 800 × 480 reference in
+    /// `pictureSizes`, by order, which the layout then takes in place of the
+    /// texture's own size (zero: the texture's size).
+    std::function<void(zantorix_engine&, float w, float h)> drawPictures;
+    std::array<Vec2, 9> pictureSizes{};
 
     /// Puts the static fields back to their initial values (tests).
     static void ResetStatics();
@@ -52,6 +62,8 @@ public:
     /// order (1 = game_bg .. 8 = freecoin) and texture size; on a screen
     /// narrower than 800 × 480 in a centred band of that shape.
     [[nodiscard]] Rect layoutRect(int order, float tw, float th, float w, float h) const;
+    /// The rectangle of the picture of that order on a screen of w × h pixels.
+    [[nodiscard]] Rect pictureRect(int order, const Texture* t, float w, float h) const;
     /// The face counter, for tests.
     [[nodiscard]] int frameCounter() const { return temp; }
 
@@ -66,6 +78,7 @@ private:
     void quitGame();
 
     float _size = 15;
+    Vec2 picturesFor_{0};  // the screen the pictures were last drawn for
     int temp = 0;
     bool is_login = false;
 };

@@ -14,6 +14,7 @@
 #include "content/EngineScene.h"
 #include "content/GameScene.h"
 #include "content/GarageScene.h"
+#include "content/ScreenBuilder.h"
 #include "menus/Controller_Garage.h"
 #include "menus/StoredArrays.h"
 #include "platform/core/GameObject.h"
@@ -257,6 +258,39 @@ TEST(Garage, PanelsSwapAndTheOpenOneIgnoresItsHandle) {
     run.frames(25);
     run.tap("UI Root/Options_Steer/Button_Ok");
     EXPECT_EQ(run.garage->currentScene, G::MAIN_SCREEN);
+}
+
+TEST(Garage, BuyIsBrightOnlyWhenTheMoneyCoversThePriceAndTheShortLineSaysWhatIsMissing) {
+    struct Case {
+        int money;
+        bool bright;
+        const char* shortLine;
+    };
+    const Case cases[] = {{1000, false, "Short by 2000: deliver more fares to buy it."},
+                          {2999, false, "Short by 1: deliver more fares to buy it."},
+                          {3000, true, ""},
+                          {20000, true, ""}};
+    for (const Case& c : cases) {
+        GarageRun run({}, c.money);
+        run.tapHandle(0);
+        run.tapOption(0, 1);  // top speed level 1: 3000
+        ASSERT_TRUE(run.active("UI Root/Prompt_Buy")) << c.money;
+        const Sprite* buy = run.object("UI Root/Prompt_Buy/Button_Buy").getComponent<Sprite>();
+        const Label* caption = run.object("UI Root/Prompt_Buy/Button_Buy/Caption").getComponent<Label>();
+        EXPECT_EQ(buy->color() == screenColors::kButtonGreen, c.bright) << c.money;
+        EXPECT_EQ(caption->color() == screenColors::kPanelText, c.bright) << c.money;
+        EXPECT_EQ(run.active("UI Root/Prompt_Buy/Short"), !c.bright) << c.money;
+        if (!c.bright) EXPECT_EQ(run.text("UI Root/Prompt_Buy/Short"), c.shortLine);
+    }
+    // Money that arrives while the prompt is open brightens BUY.
+    GarageRun run({}, 1000);
+    run.tapHandle(0);
+    run.tapOption(0, 1);
+    S::currentMoney = 3000;
+    run.frames(1);
+    EXPECT_EQ(run.object("UI Root/Prompt_Buy/Button_Buy").getComponent<Sprite>()->color(), screenColors::kButtonGreen);
+    EXPECT_FALSE(run.active("UI Root/Prompt_Buy/Short"));
+    EXPECT_TRUE(run.active("UI Root/Prompt_Buy/Note"));
 }
 
 TEST(Garage, TheBuyPromptBlocksThePanelsOptions) {

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "ads/AdCoVideoAdCalling.h"
+#include "content/GameScreenArt.h"
 #include "menus/Controller_AchieManager.h"
 #include "menus/MenuFixture.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteAtlas.h"
 
 namespace taxi::test {
 namespace {
@@ -51,6 +53,47 @@ TEST_F(MainMenu, CarouselTurnsThroughPlaySoundAchievementsLicencesHelpButNeverAb
                       ->getComponent<Sprite>()->enabled(),
                   i == 3)
             << i;
+}
+
+TEST_F(MainMenu, TheArrowsBesideTheNeighboursTurnTheCarousel) {
+    Menu& m = openMenu();
+    const std::string buttons = "UI Root/MainMenu/Butons_MainMenu/";
+    tap(buttons + "Button_Next/Arrow");
+    EXPECT_EQ(carousel(m), (Carousel{2, 3, 4}));
+    EXPECT_EQ(spriteOf(rt, "Button_Current"), "Sound On");
+    tap(buttons + "Button_Next/Arrow");
+    EXPECT_EQ(carousel(m), (Carousel{3, 4, 5}));
+    tap(buttons + "Button_Prev/Arrow");
+    tap(buttons + "Button_Prev/Arrow");
+    tap(buttons + "Button_Prev/Arrow");
+    EXPECT_EQ(carousel(m), (Carousel{5, 6, 2}));
+    EXPECT_EQ(spriteOf(rt, "Button_Current"), "Help");
+}
+
+// Prompts that open over other text hide it: their cards are drawn from a
+// sprite with no see-through pixel at its middle.
+TEST_F(MainMenu, PromptCardsOverOtherTextAreOpaque) {
+    const auto atlas = gameScreenAtlas(nullptr);
+    auto opaque = [&](const std::string& path) {
+        GameObject* o = rt.findIncludingInactive(path);
+        EXPECT_NE(o, nullptr) << path;
+        const Sprite* s = o ? o->getComponent<Sprite>() : nullptr;
+        const SpriteInfo* info = s ? atlas->find(s->spriteName()) : nullptr;
+        EXPECT_NE(info, nullptr) << path;
+        if (!info) return false;
+        const Texture& t = *atlas->texture();
+        const Vec2 mid = info->uv.center() * Vec2(static_cast<float>(t.width()), static_cast<float>(t.height()));
+        return t.pixel(static_cast<int>(mid.x), static_cast<int>(mid.y)).a >= 1.0f;
+    };
+    rt.loadSceneImmediately("Scene_Engine");
+    rt.loadSceneImmediately("Scene_Splash");
+    frames(1);
+    for (const char* path : {"UI Root/privacy_policy_prompt/Draggable/LagPosition/DragTilt/Panel", "UI Root/DailyBonus/Panel"})
+        EXPECT_TRUE(opaque(path)) << path;
+    openMenu();
+    for (const char* path : {"UI Root/privacy_policy_prompt/Draggable/LagPosition/DragTilt/Panel",
+                             "UI Root/LicenseMenu/Lic_2/Background/Panel"})
+        EXPECT_TRUE(opaque(path)) << path;
 }
 
 TEST_F(MainMenu, SwipesLongerThanATenthOfTheScreenTurnTheCarousel) {
