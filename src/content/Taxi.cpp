@@ -266,8 +266,13 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
                                           gameSound(rt, "Sounds/crash_3")};
     // The garage's choices: top speed, steering lock, tyre grip and looks.
     if (const auto* store = rt.service<SettingsStore>()) loadGarageChoices(*store);
-    tuneVehicle(controller, {S::carSpeed_Top, enginePull(S::carSpeed_Top), S::carSTEER_Max,
-                             std::getenv("LT") ? S::carSTEER_Min : S::carSTEER_Max, garageTyreGrip(S::tyreTexture), gearboxReach(S::carSpeed_Top)});
+    tuneVehicle(controller, {.topSpeed = S::carSpeed_Top,
+                             .engineTorque = enginePull(S::carSpeed_Top),
+                             .lockAtRest = S::carSTEER_Max,
+                             .lockAtTop = kLockAtSpeed,
+                             .lockEaseSpeed = kLockEaseSpeed,
+                             .grip = garageTyreGrip(S::tyreTexture),
+                             .gearboxReach = gearboxReach(S::carSpeed_Top)});
     applyTaxiPaint(rt, car, S::carTexture);
     applyTaxiTyres(rt, car, S::tyreTexture);
     // A taxi that falls out of the world comes back to the road.

@@ -19,10 +19,15 @@ constexpr float kGripSmoothing = 0.25f;
 // Turns count above this speed, m/s, while the car slides sideways less than
 // this share of its speed.
 constexpr float kTurnMinSpeed = 2;
-constexpr float kTurnMaxSlide = 0.15f;
+constexpr float kTurnMaxSlide = 0.4f;
 constexpr float kStopFromMph = 20;
 constexpr float kStoppedMph = 0.5f;
 }  // namespace
+
+float DrivingReport::topSpeedLimitMph() const {
+    const VehicleController* v = vehicle_.get();
+    return v ? v->topSpeedLimit() : 0.0f;
+}
 
 void DrivingReport::setVehicle(VehicleController* vehicle) { vehicle_ = vehicle; }
 
@@ -91,7 +96,7 @@ void DrivingReport::writeReport(JsonWriter& out) const {
         .field("gear", v ? v->currentGear : 0)
         .field("distanceMetres", distance_)
         .field("zeroToSixtySeconds", zeroToSixty_ >= 0 ? zeroToSixty_ : std::numeric_limits<double>::quiet_NaN())
-        .field("topSpeedLimitMph", v ? v->topSpeedLimit() : 0.0f)
+        .field("topSpeedLimitMph", topSpeedLimitMph())
         .field("peakLateralG", peakLateralG_)
         .field("tightestTurnMetres", tightestTurn_)
         .field("stopFromMph", stopFromMph_)

@@ -19,6 +19,8 @@ public:
     void writeReport(JsonWriter& out) const override;
 
     [[nodiscard]] float topSpeedMph() const { return topSpeedMph_; }
+    /// The top speed the vehicle may reach now (the garage's level, scaled by damage), mph.
+    [[nodiscard]] float topSpeedLimitMph() const;
     [[nodiscard]] double distanceMetres() const { return distance_; }
     /// Seconds from the first push of the accelerator at a standstill to 60 mph; negative until then.
     [[nodiscard]] double zeroToSixtySeconds() const { return zeroToSixty_; }

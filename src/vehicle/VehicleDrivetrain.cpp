@@ -14,11 +14,11 @@ namespace {
 // Below this speed, in the speed unit, the car is at rest for the reverse delay.
 constexpr float kAtRest = 1.0f;
 // Coasting in a forward gear, the engine holds the driven wheels back with
-// this share of the engine brake: about half a metre per second squared.
-constexpr float kCoastEngineBrake = 0.12f;
+// this share of the engine brake: about 0.7 m/s² at town speeds.
+constexpr float kCoastEngineBrake = 0.2f;
 // Coasting backward with no pedal, every wheel brakes with this share of the
 // mass (N·m): a reversing car that is let go comes to rest within a second or two.
-constexpr float kReverseCoastBrake = 0.25f;
+constexpr float kReverseCoastBrake = 0.6f;
 }  // namespace
 
 void VehicleController::setTopSpeedScale(float scale) { topSpeedScale_ = math::clamp(scale, 0.05f, 1.0f); }
