@@ -53,8 +53,6 @@ constexpr float kSuspensionTop = kWheelRadius + (1 - kSpringTarget) * kSuspensio
 constexpr float kEngineTorque = 2.2f;
 constexpr float kStandardTopSpeed = 80;
 constexpr float kPullExponent = 1.25f;
-// The driven tyres slip more at a higher top speed, where the air pushes
-// back harder: the gearbox reaches further past it.
 // The driven tyres slip more at a higher top speed, where the air pushes back
 // harder: the gearbox reaches further past it (10 % at 80 mph, 25 % at 150).
 float gearboxReach(float topSpeed) { return 1.1f + 0.15f * std::max(topSpeed - kStandardTopSpeed, 0.0f) / 70; }
@@ -269,7 +267,7 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
     tuneVehicle(controller, {.topSpeed = S::carSpeed_Top,
                              .engineTorque = enginePull(S::carSpeed_Top),
                              .lockAtRest = S::carSTEER_Max,
-                             .lockAtTop = kLockAtSpeed,
+                             .lockAtSpeed = kLockAtSpeed,
                              .lockEaseSpeed = kLockEaseSpeed,
                              .grip = garageTyreGrip(S::tyreTexture),
                              .gearboxReach = gearboxReach(S::carSpeed_Top)});

@@ -24,7 +24,7 @@ void tuneVehicle(VehicleController& vehicle, const VehicleTuning& tuning) {
     torque.speedOfGear = std::max(tuning.gearboxReach, 1.0f) * top / (unitPerMs * gears * kRimSpeedPerGearUnit);
     vehicle._vehicleSettings.angle_x_Velocity =
         AnimationCurve{{0, tuning.lockAtRest / kFullLockDegrees},
-                       {tuning.lockEaseSpeed > 0 ? tuning.lockEaseSpeed : top, tuning.lockAtTop / kFullLockDegrees}};
+                       {tuning.lockEaseSpeed > 0 ? tuning.lockEaseSpeed : top, tuning.lockAtSpeed / kFullLockDegrees}};
     const float grip = tuning.grip > 0 ? tuning.grip : 1.0f;
     vehicle.setTyreGrip(grip);
     for (WheelClassFree* wheel : vehicle.wheels()) {
