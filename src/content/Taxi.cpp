@@ -23,6 +23,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "round/TaxiLooks.h"
 #include "state/Controller_StaticValues.h"
+#include "vehicle/FallRecovery.h"
 #include "vehicle/SkiddingScript.h"
 #include "vehicle/TyreSmoke.h"
 #include "vehicle/VehicleController.h"
@@ -45,6 +46,22 @@ constexpr float kSpringTarget = 0.5f;
 // The suspension top sits the rest length above the wheel centre.
 constexpr float kSkidAtSlip = 0.2f;
 constexpr float kSuspensionTop = kWheelRadius + (1 - kSpringTarget) * kSuspensionDistance;
+// The engine's pull at the standard top speed. Faster levels pull a little
+// more than in proportion to their top speed (which alone would bring each to
+// its top speed in the same time as the standard car), so that each reaches
+// its top speed within 25 s and gets to 60 mph sooner.
+constexpr float kEngineTorque = 2.2f;
+constexpr float kStandardTopSpeed = 80;
+constexpr float kPullExponent = 1.25f;
+// The driven tyres slip more at a higher top speed, where the air pushes back
+// harder: the gearbox reaches further past it (10 % at 80 mph, 25 % at 150).
+float gearboxReach(float topSpeed) { return 1.1f + 0.15f * std::max(topSpeed - kStandardTopSpeed, 0.0f) / 70; }
+float enginePull(float topSpeed) { return kEngineTorque * std::pow(topSpeed / kStandardTopSpeed, kPullExponent); }
+// A steering level's larger lock turns the taxi tighter at town speeds; from
+// 40 mph on every level steers the standard lock, as more would only scrub the
+// front tyres past their grip.
+constexpr float kLockAtSpeed = 20;
+constexpr float kLockEaseSpeed = 40;
 // The tyres' friction acts this high above the road, a little below the
 // centre of mass (0.48 m): the body leans a few degrees in a hard turn
 // instead of lifting its inside wheels.
@@ -231,7 +248,6 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
 
     controller._vehicleSettings.vehicleMass = 1500;
     controller._vehicleSettings.centerOfMass = &com;
-    controller._vehicleTorque.engineTorque = 2.2f;
     controller._cameras.cameras.push_back({&camera, TipoRotac::FollowPlayer, 1});
     controller.skidMarksShader = Shader::find("Transparent");
     auto marks = std::make_shared<Material>(Shader::find("Transparent"));
@@ -246,11 +262,19 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
     controller._sounds.wheelImpactSound = gameSound(rt, "Sounds/wheel_knock");
     controller._sounds.collisionSounds = {gameSound(rt, "Sounds/crash_1"), gameSound(rt, "Sounds/crash_2"),
                                           gameSound(rt, "Sounds/crash_3")};
-    // The garage's choices: top speed, steering lock and looks.
+    // The garage's choices: top speed, steering lock, tyre grip and looks.
     if (const auto* store = rt.service<SettingsStore>()) loadGarageChoices(*store);
-    tuneVehicle(controller, {S::carSpeed_Top, S::carSTEER_Max, S::carSTEER_Min});
+    tuneVehicle(controller, {.topSpeed = S::carSpeed_Top,
+                             .engineTorque = enginePull(S::carSpeed_Top),
+                             .lockAtRest = S::carSTEER_Max,
+                             .lockAtSpeed = kLockAtSpeed,
+                             .lockEaseSpeed = kLockEaseSpeed,
+                             .grip = garageTyreGrip(S::tyreTexture),
+                             .gearboxReach = gearboxReach(S::carSpeed_Top)});
     applyTaxiPaint(rt, car, S::carTexture);
     applyTaxiTyres(rt, car, S::tyreTexture);
+    // A taxi that falls out of the world comes back to the road.
+    car.addComponent<FallRecovery>();
     car.setActive(true);
     return car;
 }

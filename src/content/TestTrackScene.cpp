@@ -26,11 +26,16 @@ namespace {
 
 using S = Controller_StaticValues;
 
-constexpr float kStraight = 150;   // half length of each straight, m
+// The east straight holds more than 30 s flat out at the highest top speed.
+constexpr float kStraight = 900;   // half length of each straight, m
 constexpr float kRadius = 55;      // curve radius, m
 constexpr float kRoadWidth = 11;
-constexpr float kRampZ = 20;       // ramp on the east straight
 constexpr float kHillZ = 10;       // hill on the west straight (driven southward)
+constexpr float kRampZ = -300;     // ramp on the west straight, after the hill
+// The lawn runs this far from the centre each way, and a wall rings it.
+constexpr float kLawnHalf = 1100;
+constexpr float kWallHeight = 2.5f;
+constexpr float kWallThickness = 2;
 
 std::shared_ptr<Texture> asphaltTexture() {
     constexpr int kSize = 64;
@@ -103,11 +108,26 @@ void buildTestTrackScene(Runtime& rt) {
     // Ground: a wide lawn with a flat collider whose top is y = 0.
     auto grass = std::make_shared<Material>();
     grass->setMainTexture(grassTexture());
-    grass->setMainTextureScale({120, 120});
-    meshObject(rt, "Ground", primitives::plane(1200, 1200), grass);
+    grass->setMainTextureScale({220, 220});
+    meshObject(rt, "Ground", primitives::plane(2 * kLawnHalf, 2 * kLawnHalf), grass);
     GameObject& groundCollider = rt.createObject("GroundCollider");
     groundCollider.transform().setPosition({0, -0.5f, 0});
-    groundCollider.addComponent<BoxCollider>().setSize({1200, 1, 1200});
+    groundCollider.addComponent<BoxCollider>().setSize({2 * kLawnHalf, 1, 2 * kLawnHalf});
+
+    // The wall round the lawn: nothing drives off the edge of the world.
+    auto wallPaint = colourMaterial(rgb(0xc8c2b4));
+    const float span = 2 * kLawnHalf + 2 * kWallThickness;
+    const struct { const char* name; Vec3 at; Vec3 size; } kWalls[] = {
+        {"Wall_North", {0, kWallHeight / 2, kLawnHalf + kWallThickness / 2}, {span, kWallHeight, kWallThickness}},
+        {"Wall_South", {0, kWallHeight / 2, -kLawnHalf - kWallThickness / 2}, {span, kWallHeight, kWallThickness}},
+        {"Wall_East", {kLawnHalf + kWallThickness / 2, kWallHeight / 2, 0}, {kWallThickness, kWallHeight, span}},
+        {"Wall_West", {-kLawnHalf - kWallThickness / 2, kWallHeight / 2, 0}, {kWallThickness, kWallHeight, span}},
+    };
+    for (const auto& w : kWalls) {
+        GameObject& wall = meshObject(rt, w.name, primitives::box(w.size), wallPaint);
+        wall.transform().setPosition(w.at);
+        wall.addComponent<BoxCollider>().setSize(w.size);
+    }
 
     auto asphalt = std::make_shared<Material>();
     asphalt->setMainTexture(asphaltTexture());
@@ -118,7 +138,7 @@ void buildTestTrackScene(Runtime& rt) {
 
     // A ramp to jump from, a hill to climb and roll down.
     auto concrete = colourMaterial(rgb(0xb9b4a8));
-    solidWedge(rt, "Ramp", {kRadius, 0, kRampZ}, 0, 8, 9, 1.1f, concrete);
+    solidWedge(rt, "Ramp", {-kRadius, 0, kRampZ}, 180, 8, 9, 1.1f, concrete);
     const float rise = 2.0f, slopeLength = 28, plateau = 24;
     solidWedge(rt, "HillUp", {-kRadius, 0, kHillZ + plateau * 0.5f + slopeLength}, 180, kRoadWidth, slopeLength, rise,
                asphalt);

@@ -1,5 +1,6 @@
-// "Scene_TestTrack": a closed loop to drive the taxi on: two long straights
-// joined by curves, a ramp on one straight and a hill on the other.
+// "Scene_TestTrack": a closed loop to drive the taxi on: two straights of
+// 1.8 km joined by curves, the east one clear for flat-out runs, a hill and a
+// ramp on the west one, on a lawn ringed by a wall.
 #pragma once
 
 #include <vector>

@@ -24,6 +24,7 @@ constexpr std::array<GarageCategoryInfo, kGarageCategories> kCategories{{
 
 constexpr std::array<float, kGarageLevels> kTopSpeeds{80, 100, 120, 150};
 constexpr std::array<SteerLock, kGarageLevels> kSteerLocks{{{20, 20}, {15, 21}, {16, 22}, {17, 23}}};
+constexpr std::array<float, kGarageLevels> kTyreGrips{1.0f, 1.1f, 1.2f, 1.3f};
 
 bool validLevel(int level) { return level >= 0 && level < kGarageLevels; }
 
@@ -42,6 +43,8 @@ int garagePrice(GarageCategory category, int level) {
 float garageTopSpeed(int level) { return kTopSpeeds[static_cast<std::size_t>(validLevel(level) ? level : 0)]; }
 
 SteerLock garageSteerLock(int level) { return kSteerLocks[static_cast<std::size_t>(validLevel(level) ? level : 0)]; }
+
+float garageTyreGrip(int level) { return kTyreGrips[static_cast<std::size_t>(validLevel(level) ? level : 0)]; }
 
 void applyGarageChoice(GarageCategory category, int level) {
     if (!validLevel(level)) return;

@@ -38,6 +38,8 @@ struct GarageCategoryInfo {
 /// Steering lock of a level, degrees: (carSTEER_Min, carSTEER_Max).
 struct SteerLock { float min, max; };
 [[nodiscard]] SteerLock garageSteerLock(int level);
+/// Grip of a tyre level relative to the standard tyre (level 0).
+[[nodiscard]] float garageTyreGrip(int level);
 
 /// Writes the chosen level's effect into the global state: `carSpeed_Top`,
 /// `carTexture`, `carSTEER_Min`/`carSTEER_Max` or `tyreTexture`. A level

@@ -153,7 +153,10 @@ void VehicleController::update() {
     // 9. Wheel meshes.
     wheelMeshes();
     // 10. The automatic gearbox.
-    if (isInsideTheCar) automaticGearbox();
+    if (isInsideTheCar) {
+        trackBrakeAtRest();
+        automaticGearbox();
+    }
 }
 
 void VehicleController::sampleGrounded() {
@@ -179,6 +182,7 @@ void VehicleController::fixedUpdate() {
     applyBrakes();                 // 2
     if (isInsideTheCar) steering();  // 3
     engineBraking();               // 4
+    coastingBrake();               // 4b: no pedal, the car slows and stops
     antiRoll();                    // 5
     airRotation();                 // 6
     yawDamping();                  // 7

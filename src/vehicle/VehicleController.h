@@ -58,6 +58,20 @@ public:
     void EnableCameras(int nextIndex);
     static float ClampAngle(float angle, float min, float max);
 
+    /// Scales the top speed limit and the engine's pull: 1 is the full car,
+    /// lower values a weaker one (limited to 0.05..1).
+    void setTopSpeedScale(float scale);
+    [[nodiscard]] float topSpeedScale() const { return topSpeedScale_; }
+    /// The top speed the car may reach now, in its speed unit.
+    [[nodiscard]] float topSpeedLimit() const;
+    /// The tyres' grip relative to the standard tyre (> 0): scales the grip
+    /// limit of the tyre model and the brake assist, which the tyres carry.
+    void setTyreGrip(float grip);
+    [[nodiscard]] float tyreGrip() const { return tyreGrip_; }
+
+    /// Seconds the brake must stay held with the car at rest before reverse engages.
+    static constexpr float kReverseDelay = 0.6f;
+
     [[nodiscard]] Kind kind() const { return kind_; }
     [[nodiscard]] Rigidbody* body() const { return ms_Rigidbody; }
     /// The four wheels in wheel order: right front, left front, right rear, left rear.
@@ -114,6 +128,8 @@ public:
     float downForceValueFixedUpdate = 0;
     float reverseForce = 0;
     float vehicleScale = 1;
+    /// Seconds the brake has been held with the car at rest.
+    float brakeHeldAtRest = 0;
 
 protected:
     explicit VehicleController(Kind kind) : kind_(kind) {}
@@ -137,6 +153,8 @@ private:
     void applyBrakes();
     void engineBraking();
     void brakeAssist();
+    void coastingBrake();
+    void trackBrakeAtRest();
 
     // Wheel forces and stabilisers.
     void steering();
@@ -169,6 +187,8 @@ private:
     [[nodiscard]] bool soundAllowed() const;
 
     Kind kind_;
+    float topSpeedScale_ = 1;
+    float tyreGrip_ = 1;
     Rigidbody* ms_Rigidbody = nullptr;
     std::array<WheelCollider*, 4> wheelColliderList{};
     WheelHit tempWheelHit_;

@@ -1,6 +1,7 @@
 // Engine, gearbox and torque: engine state, average wheel rpm, the automatic
 // gearbox and its gear changes, motor torque and its split, the brakes, the
 // holding brake, engine braking and the brake assist force.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Runtime.h"
@@ -8,6 +9,27 @@
 #include "vehicle/VehicleController.h"
 
 namespace taxi {
+
+namespace {
+// Below this speed, in the speed unit, the car is at rest for the reverse delay.
+constexpr float kAtRest = 1.0f;
+// Coasting in a forward gear, the engine holds the driven wheels back with
+// this share of the engine brake: about 0.7 m/s² at town speeds.
+constexpr float kCoastEngineBrake = 0.2f;
+// Coasting backward with no pedal, every wheel brakes with this share of the
+// mass (N·m): a reversing car that is let go comes to rest within a second or two.
+constexpr float kReverseCoastBrake = 0.6f;
+}  // namespace
+
+void VehicleController::setTopSpeedScale(float scale) { topSpeedScale_ = math::clamp(scale, 0.05f, 1.0f); }
+
+float VehicleController::topSpeedLimit() const {
+    return static_cast<float>(_vehicleTorque.maxVelocityKMh) * topSpeedScale_;
+}
+
+void VehicleController::setTyreGrip(float grip) {
+    if (grip > 0) tyreGrip_ = grip;
+}
 
 Routine VehicleController::engineRoutine(bool on) {
     if (on) {
@@ -40,6 +62,11 @@ void VehicleController::averageRpm() {
     if (std::fabs(mediumRPM) < 0.01f) mediumRPM = 0;
 }
 
+void VehicleController::trackBrakeAtRest() {
+    if (verticalInput < -0.2f && KMh < kAtRest) brakeHeldAtRest += time().deltaTime();
+    else brakeHeldAtRest = 0;
+}
+
 void VehicleController::automaticGearbox() {
     const float v = verticalInput, m = mediumRPM, s = KMh, k = _vehicleTorque.speedOfGear;
     const int N = _vehicleTorque.numberOfGears;
@@ -51,7 +78,9 @@ void VehicleController::automaticGearbox() {
     }
     if (m < -0.1f && std::fabs(v) < 0.1f) g = -1;
     if (std::fabs(v) < 0.1f && m >= 0 && g <= 1) g = 1;
-    if (v < -0.2f && (s < 5 || m < -2)) g = -1;
+    // Reverse on the brake once the car has stood still with it held a moment,
+    // or at once when it already rolls backward.
+    if (v < -0.2f && (brakeHeldAtRest >= kReverseDelay || m < -2)) g = -1;
     if (v > 0.2f) {
         if (s < 5) g = 1;
         else if (m > 2 && g <= 1) g = 1;
@@ -92,7 +121,7 @@ float VehicleController::wheelTorque(const WheelCollider& wheel) {
     const int g = currentGear, N = _vehicleTorque.numberOfGears;
     torqueM = 0;
     rpmTempTorque = std::fabs(wheel.rpm());
-    if (!isInsideTheCar || std::fabs(v) < 0.5f || s > static_cast<float>(_vehicleTorque.maxVelocityKMh) ||
+    if (!isInsideTheCar || std::fabs(v) < 0.5f || s > topSpeedLimit() ||
         rpmTempTorque * r > static_cast<float>(N) * 50 * k || (s < 0.5f && rpmTempTorque > 25 / r) ||
         !theEngineIsRunning || handBrakeTrue || handBrakeButton || isBraking || currentBrakeValue > 0.1f || g == 0)
         return 0;
@@ -106,7 +135,7 @@ float VehicleController::wheelTorque(const WheelCollider& wheel) {
     }
     const auto& adjust = _vehicleTorque.manualAdjustmentOfTorques;
     adjustTorque = (0 < g && g < static_cast<int>(adjust.size())) ? adjust[static_cast<std::size_t>(g - 1)] : 1.0f;
-    return torqueM * adjustTorque * vehicleScale;
+    return torqueM * adjustTorque * vehicleScale * topSpeedScale_;
 }
 
 void VehicleController::applyTorque() {
@@ -191,6 +220,20 @@ void VehicleController::engineBraking() {
         if (list[i]->wheelDrive) wheelColliderList[i]->setBrakeTorque(torque);
 }
 
+void VehicleController::coastingBrake() {
+    if (!isInsideTheCar || brakingAuto || handBrakeTrue || std::fabs(verticalInput) >= 0.05f) return;
+    const auto list = wheels();
+    if (currentGear < 0 || mediumRPM < 0) {
+        const float hold = static_cast<float>(_vehicleSettings.vehicleMass) * kReverseCoastBrake;
+        for (WheelCollider* wc : wheelColliderList) wc->setBrakeTorque(std::max(wc->brakeTorque(), hold));
+    } else if (currentGear > 0 && mediumRPM > 0) {
+        const float hold = forceEngineBrake * kCoastEngineBrake;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (list[i]->wheelDrive)
+                wheelColliderList[i]->setBrakeTorque(std::max(wheelColliderList[i]->brakeTorque(), hold));
+    }
+}
+
 void VehicleController::brakeAssist() {
     const float s = KMh, v = verticalInput, m = mediumRPM;
     absSpeedFactor = math::clamp(s, 70.0f, 150.0f);
@@ -199,7 +242,8 @@ void VehicleController::brakeAssist() {
     else
         absBrakeInput = m > 0 ? std::fabs(math::clamp(v, -1.0f, 0.0f)) : 0.0f;
     if (isBraking && std::fabs(s) > 1.2f)
-        ms_Rigidbody->addForce(-transform().forward() * absSpeedFactor * ms_Rigidbody->mass() * 0.125f * absBrakeInput);
+        ms_Rigidbody->addForce(-transform().forward() * absSpeedFactor * ms_Rigidbody->mass() * 0.125f * absBrakeInput *
+                               tyreGrip_);
 }
 
 }  // namespace taxi

@@ -65,7 +65,7 @@ void VehicleController::tireSlips(const WheelCollider& collider, const WheelHit&
     }
 
     // 3. Above top speed the tyres push back.
-    reverseForce = KMh > static_cast<float>(_vehicleTorque.maxVelocityKMh) ? -5 * glm::length(body.velocity()) : 0.0f;
+    reverseForce = KMh > topSpeedLimit() ? -5 * glm::length(body.velocity()) : 0.0f;
     // 4-6. Wheel speed, load share and the force that stops the slide within a step.
     angularWheelVelocityTireSlips =
         (localVelocityWheelTireSlips.y - hit.sidewaysSlip * (std::fabs(verticalInput) + std::fabs(horizontalInput))) /
@@ -76,7 +76,7 @@ void VehicleController::tireSlips(const WheelCollider& collider, const WheelHit&
     // 7-9. Slip and its minimum.
     tireSlipTireSlips = {localVelocityWheelTireSlips.x,
                          localVelocityWheelTireSlips.y - angularWheelVelocityTireSlips * radius};
-    downForceTireSlips = currentDownForceVehicle * static_cast<float>(_vehicleSettings.vehicleMass);
+    downForceTireSlips = currentDownForceVehicle * static_cast<float>(_vehicleSettings.vehicleMass) * tyreGrip_;
     const float brake = collider.brakeTorque();
     const float pushBack = std::fabs(reverseForce * tireSlipTireSlips.x) / downForceTireSlips;
     if (brake > 10) {
@@ -188,7 +188,7 @@ void VehicleController::extraGravity() {
     const bool allGrounded = wheelFDIsGrounded && wheelFEIsGrounded && wheelTDIsGrounded && wheelTEIsGrounded;
     gravityValueFixedUpdate =
         allGrounded ? body.mass() * 4 *
-                          math::clamp(KMh / static_cast<float>(_vehicleTorque.maxVelocityKMh), 0.05f, 1.0f)
+                          math::clamp(KMh / topSpeedLimit(), 0.05f, 1.0f)
                     : body.mass() * 4 * 3;
     additionalCurrentGravity = math::lerp(additionalCurrentGravity, gravityValueFixedUpdate, time().fixedDeltaTime());
     body.addForce(Vec3(0, -additionalCurrentGravity, 0));
@@ -216,7 +216,7 @@ void VehicleController::downForceStep() {
 
 void VehicleController::airDrag() {
     ms_Rigidbody->setDrag(
-        math::clamp(KMh / static_cast<float>(_vehicleTorque.maxVelocityKMh) * 0.075f, 0.001f, 0.075f));
+        math::clamp(KMh / topSpeedLimit() * 0.075f, 0.001f, 0.075f));
 }
 
 }  // namespace taxi

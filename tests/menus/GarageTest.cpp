@@ -398,7 +398,7 @@ TEST(Garage, TheRoundsTaxiDrivesWithTheChosenLevels) {
     EXPECT_EQ(car->_vehicleTorque.maxVelocityKMh, 150);
     const AnimationCurve& lock = car->_vehicleSettings.angle_x_Velocity;
     EXPECT_NEAR(lock.evaluate(0) * kFullLockDegrees, 22, 1e-3f);
-    EXPECT_NEAR(lock.evaluate(150) * kFullLockDegrees, 16, 1e-3f);
+    EXPECT_NEAR(lock.evaluate(150) * kFullLockDegrees, 20, 1e-3f);
     EXPECT_EQ(run.object("Car/Body").getComponent<MeshRenderer>()->sharedMaterial()->mainTexture(),
               run.rt.resources().load<Texture>("Texture/car_2"));
 }

@@ -68,13 +68,15 @@ TEST(GarageTuning, TopSpeedLevelThreeOutrunsLevelZero) {
 }
 
 TEST(GarageTuning, SteeringLevelSetsTheLock) {
-    const struct { int level; float atRest; float atTop; } kCases[] = {{0, 20, 20}, {1, 21, 15}, {3, 23, 17}};
+    // The level's larger lock at rest; from 40 mph on, every level steers 20 degrees.
+    const struct { int level; float atRest; } kCases[] = {{0, 20}, {1, 21}, {3, 23}};
     for (const auto& c : kCases) {
         TestTrackDrive drive(3, c.level);
         EXPECT_NEAR(drive.lockAtRest(), c.atRest, 0.05f) << "level " << c.level;
-        // At and beyond the top speed the lock is the smaller figure.
-        EXPECT_NEAR(drive.car->_vehicleSettings.angle_x_Velocity.evaluate(150) * kFullLockDegrees, c.atTop, 1e-3f);
-        EXPECT_NEAR(drive.car->_vehicleSettings.angle_x_Velocity.evaluate(400) * kFullLockDegrees, c.atTop, 1e-3f);
+        const AnimationCurve& lock = drive.car->_vehicleSettings.angle_x_Velocity;
+        EXPECT_GE(lock.evaluate(20) * kFullLockDegrees, 20 + (c.atRest - 20) * 0.3f - 1e-3f) << "level " << c.level;
+        EXPECT_NEAR(lock.evaluate(40) * kFullLockDegrees, 20, 1e-3f);
+        EXPECT_NEAR(lock.evaluate(400) * kFullLockDegrees, 20, 1e-3f);
     }
 }
 
