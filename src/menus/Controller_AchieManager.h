@@ -1,8 +1,9 @@
 // Controller_AchieManager: the achievement ladders and the licence ladder.
 // Lives for the whole run on the scene object "Controller_AchieManager":
-// checks the lifetime counters of the global state every few seconds of
-// play, announces each step through Controller_Message, keeps its levels in
-// the stored settings and uncovers the badges of the achievements page.
+// checks the lifetime totals of the global state every few seconds of play
+// (it reads them and never sets them back), announces each step through
+// Controller_Message, keeps its levels in the stored settings and uncovers
+// the badges of the achievements page.
 #pragma once
 
 #include "menus/AchieLadders.h"
@@ -35,7 +36,8 @@ public:
     [[nodiscard]] int GetLice() const { return totalLicence; }
 
     /// Reads the levels and licence, or stores the first-start values when
-    /// "achie_OpenCrash" is missing.
+    /// "achie_OpenCrash" is missing; then raises each lifetime total to at
+    /// least what its level proves, and the engine total to the engines owned.
     void GetPrefValues();
     /// Takes at most one licence step and makes it the current fare class.
     void CheckLice();
@@ -50,7 +52,9 @@ public:
 
 private:
     int& levelOf(AchieLadder ladder);
-    void CheckAchie(AchieLadder ladder, int& counter);
+    static int& totalOf(AchieLadder ladder);
+    void RaiseTotalsToProgress(SettingsStore& store);
+    void CheckAchie(AchieLadder ladder, int counter);
     void ShowMessage(const char* mesg);
     SettingsStore* settings() const;
 };

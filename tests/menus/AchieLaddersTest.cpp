@@ -14,22 +14,24 @@ struct StepCase {
     bool due;
 };
 
-TEST(AchieLadders, EachStepNeedsItsThreshold) {
+// Thresholds are lifetime totals: the step sizes add up.
+TEST(AchieLadders, EachStepNeedsItsLifetimeTotal) {
     using L = AchieLadder;
     const StepCase cases[] = {
-        {L::Distance, 0, 999, false},   {L::Distance, 0, 1000, true},   {L::Distance, 0, 25000, true},
-        {L::Distance, 1, 9999, false},  {L::Distance, 1, 10000, true},  {L::Distance, 2, 49999, false},
-        {L::Distance, 2, 50000, true},  {L::Distance, 3, 99999, false}, {L::Distance, 3, 100000, true},
-        {L::Crash, 0, 49, false},       {L::Crash, 0, 50, true},        {L::Crash, 1, 99, false},
-        {L::Crash, 1, 100, true},       {L::Crash, 2, 499, false},      {L::Crash, 2, 500, true},
-        {L::Crash, 3, 999, false},      {L::Crash, 3, 1000, true},      {L::Delivery, 0, 9, false},
-        {L::Delivery, 0, 10, true},     {L::Delivery, 1, 49, false},    {L::Delivery, 1, 50, true},
-        {L::Delivery, 2, 499, false},   {L::Delivery, 2, 500, true},    {L::Delivery, 3, 999, false},
-        {L::Delivery, 3, 1000, true},
-        // Engine steps test equality: an overshoot never steps.
-        {L::Engine, 0, 0, false},       {L::Engine, 0, 1, true},        {L::Engine, 0, 2, false},
-        {L::Engine, 1, 2, true},        {L::Engine, 1, 3, false},       {L::Engine, 2, 3, true},
-        {L::Engine, 3, 4, true},        {L::Engine, 3, 5, false},
+        {L::Distance, 0, 999, false},    {L::Distance, 0, 1000, true},    {L::Distance, 0, 25000, true},
+        {L::Distance, 1, 10999, false},  {L::Distance, 1, 11000, true},   {L::Distance, 2, 60999, false},
+        {L::Distance, 2, 61000, true},   {L::Distance, 3, 160999, false}, {L::Distance, 3, 161000, true},
+        {L::Crash, 0, 49, false},        {L::Crash, 0, 50, true},         {L::Crash, 1, 149, false},
+        {L::Crash, 1, 150, true},        {L::Crash, 2, 649, false},       {L::Crash, 2, 650, true},
+        {L::Crash, 3, 1649, false},      {L::Crash, 3, 1650, true},       {L::Delivery, 0, 9, false},
+        {L::Delivery, 0, 10, true},      {L::Delivery, 1, 59, false},     {L::Delivery, 1, 60, true},
+        {L::Delivery, 2, 559, false},    {L::Delivery, 2, 560, true},     {L::Delivery, 3, 1559, false},
+        {L::Delivery, 3, 1560, true},
+        // Engines owned, the stock one included; more than enough also steps.
+        {L::Engine, 0, 0, false},        {L::Engine, 0, 1, true},         {L::Engine, 0, 2, true},
+        {L::Engine, 1, 1, false},        {L::Engine, 1, 2, true},         {L::Engine, 1, 3, true},
+        {L::Engine, 2, 2, false},        {L::Engine, 2, 3, true},         {L::Engine, 3, 3, false},
+        {L::Engine, 3, 4, true},
         // A level of 4 or more is final; a broken stored level never steps.
         {L::Distance, 4, 1000000, false}, {L::Crash, 7, 1000000, false}, {L::Engine, 4, 4, false},
         {L::Delivery, -1, 1000000, false},
@@ -37,6 +39,24 @@ TEST(AchieLadders, EachStepNeedsItsThreshold) {
     for (const StepCase& c : cases)
         EXPECT_EQ(achieStepDue(achieRule(c.ladder), c.level, c.counter), c.due)
             << "ladder " << static_cast<int>(c.ladder) << " level " << c.level << " counter " << c.counter;
+}
+
+struct ReachedCase {
+    AchieLadder ladder;
+    int level;
+    int total;
+};
+
+TEST(AchieLadders, ALevelProvesTheTotalOfItsLastStep) {
+    using L = AchieLadder;
+    const ReachedCase cases[] = {
+        {L::Distance, 0, 0},     {L::Distance, 1, 1000}, {L::Distance, 2, 11000}, {L::Distance, 4, 161000},
+        {L::Crash, 3, 650},      {L::Delivery, 2, 60},   {L::Engine, 1, 1},       {L::Engine, 4, 4},
+        {L::Distance, 9, 161000}, {L::Crash, -2, 0},
+    };
+    for (const ReachedCase& c : cases)
+        EXPECT_EQ(achieTotalReached(achieRule(c.ladder), c.level), c.total)
+            << "ladder " << static_cast<int>(c.ladder) << " level " << c.level;
 }
 
 TEST(AchieLadders, BadgesRunDistanceCrashDeliveryEngine) {
