@@ -73,6 +73,7 @@ void Controller_AchieManager::GetPrefValues() {
         totalLicence = store->getInt(kLicenceKey);
     }
     RaiseTotalsToProgress(*store);
+    S::totalLicence = totalLicence;
 }
 
 int& Controller_AchieManager::totalOf(AchieLadder ladder) {
@@ -107,6 +108,7 @@ void Controller_AchieManager::CheckLice() {
     const int next = nextLicence(totalLicence, levels);
     if (next == totalLicence) return;
     totalLicence = next;
+    S::totalLicence = next;
     S::currentCat = next;
     if (SettingsStore* store = settings()) store->setInt(kLicenceKey, totalLicence);
 }

@@ -21,7 +21,8 @@ public:
     int achie_OpenDistance = 0;
     int achie_OpenDelivary = 0;
     int achie_OpenCarValue = 0;
-    /// Licence level 1..9; the main menu reads it for the licence pages.
+    /// Licence level 1..9; the main menu reads it for the licence pages, and
+    /// it is mirrored in the global state's `totalLicence` for the fares.
     int totalLicence = 1;
     /// Next check on the play clock, seconds; the gap between checks, seconds of play.
     float achieCheckTime = 0;

@@ -119,6 +119,7 @@ TEST_F(AchieManagerFixture, FirstStartStoresTheDefaultsAndLaterStartsReadThem) {
     EXPECT_EQ(m.achie_OpenCarValue, 4);
     EXPECT_EQ(m.totalLicence, 6);
     EXPECT_EQ(m.GetLice(), 6);
+    EXPECT_EQ(S::totalLicence, 6) << "mirrored for the fares";
 }
 
 struct LadderWalk {
@@ -275,6 +276,7 @@ TEST_F(AchieManagerFixture, AStartTakesOneLicenceStep) {
         run.frame();
         EXPECT_EQ(run.manager().totalLicence, 2);
         EXPECT_EQ(S::currentCat, 2);
+        EXPECT_EQ(S::totalLicence, 2) << "the fares follow the licence";
         EXPECT_EQ(run.prefs().getInt("totalLicence"), 2);
         EXPECT_FALSE(run.prefs().hasKey("currentCat"));  // the fare class is not stored here
         run.frame();
