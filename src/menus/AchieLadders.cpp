@@ -4,22 +4,21 @@
 
 namespace taxi {
 
-// The counters are lifetime totals and are never set back, so each threshold
-// is the sum of the step sizes so far: distance steps are 1000, 10000, 50000
-// and 100000 m apart, crashes 50, 100, 500, 1000, deliveries 10, 50, 500,
-// 1000. The engine total counts the engines owned, the stock one included:
-// one step per engine, the last once every top-speed level is bought.
+// The counters are lifetime totals and are never set back: each threshold is
+// the total the badge's text names ("Make 100 Car Crashes"). The engine total
+// counts the engines owned, the stock one included: one step per engine, the
+// last once every top-speed level is bought.
 const std::array<AchieLadderRule, 4> kAchieLadders = {{
     {"achie_OpenDistance",
-     {1000, 11000, 61000, 161000},
+     {1000, 10000, 50000, 100000},
      {"You Unlocked SMART RIDER Achievement", "You Unlocked CRAZY RUNNER Achievement",
       "You Unlocked AMAZING RUN Achievement", "You Unlocked DOWNTOWN CHASER Achievement"}},
     {"achie_OpenCrash",
-     {50, 150, 650, 1650},
+     {50, 100, 500, 1000},
      {"You Unlocked LITTLE WRECKER Achievement", "You Unlocked ROAD SLAMMER Achievement",
       "You Unlocked DEMOLISHER Achievement", "You Unlocked DOWNTOWN CRUSHER Achievement"}},
     {"achie_OpenDelivary",
-     {10, 60, 560, 1560},
+     {10, 50, 500, 1000},
      {"You Unlocked FIRST MET Achievement", "You Unlocked TOWN TRAVELLER Achievement",
       "You Unlocked PEOPLE'S CHOICE  Achievement", "You Unlocked DOWNTOWN CHAUFFEUR Achievement"}},
     {"achie_OpenCarValue",

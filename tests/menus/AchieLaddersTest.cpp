@@ -14,19 +14,19 @@ struct StepCase {
     bool due;
 };
 
-// Thresholds are lifetime totals: the step sizes add up.
+// Thresholds are lifetime totals, the figures the badges' texts name.
 TEST(AchieLadders, EachStepNeedsItsLifetimeTotal) {
     using L = AchieLadder;
     const StepCase cases[] = {
-        {L::Distance, 0, 999, false},    {L::Distance, 0, 1000, true},    {L::Distance, 0, 25000, true},
-        {L::Distance, 1, 10999, false},  {L::Distance, 1, 11000, true},   {L::Distance, 2, 60999, false},
-        {L::Distance, 2, 61000, true},   {L::Distance, 3, 160999, false}, {L::Distance, 3, 161000, true},
-        {L::Crash, 0, 49, false},        {L::Crash, 0, 50, true},         {L::Crash, 1, 149, false},
-        {L::Crash, 1, 150, true},        {L::Crash, 2, 649, false},       {L::Crash, 2, 650, true},
-        {L::Crash, 3, 1649, false},      {L::Crash, 3, 1650, true},       {L::Delivery, 0, 9, false},
-        {L::Delivery, 0, 10, true},      {L::Delivery, 1, 59, false},     {L::Delivery, 1, 60, true},
-        {L::Delivery, 2, 559, false},    {L::Delivery, 2, 560, true},     {L::Delivery, 3, 1559, false},
-        {L::Delivery, 3, 1560, true},
+        {L::Distance, 0, 999, false},   {L::Distance, 0, 1000, true},   {L::Distance, 0, 25000, true},
+        {L::Distance, 1, 9999, false},  {L::Distance, 1, 10000, true},  {L::Distance, 2, 49999, false},
+        {L::Distance, 2, 50000, true},  {L::Distance, 3, 99999, false}, {L::Distance, 3, 100000, true},
+        {L::Crash, 0, 49, false},       {L::Crash, 0, 50, true},        {L::Crash, 1, 99, false},
+        {L::Crash, 1, 100, true},       {L::Crash, 2, 499, false},      {L::Crash, 2, 500, true},
+        {L::Crash, 3, 999, false},      {L::Crash, 3, 1000, true},      {L::Delivery, 0, 9, false},
+        {L::Delivery, 0, 10, true},     {L::Delivery, 1, 49, false},    {L::Delivery, 1, 50, true},
+        {L::Delivery, 2, 499, false},   {L::Delivery, 2, 500, true},    {L::Delivery, 3, 999, false},
+        {L::Delivery, 3, 1000, true},
         // Engines owned, the stock one included; more than enough also steps.
         {L::Engine, 0, 0, false},        {L::Engine, 0, 1, true},         {L::Engine, 0, 2, true},
         {L::Engine, 1, 1, false},        {L::Engine, 1, 2, true},         {L::Engine, 1, 3, true},
@@ -50,9 +50,9 @@ struct ReachedCase {
 TEST(AchieLadders, ALevelProvesTheTotalOfItsLastStep) {
     using L = AchieLadder;
     const ReachedCase cases[] = {
-        {L::Distance, 0, 0},     {L::Distance, 1, 1000}, {L::Distance, 2, 11000}, {L::Distance, 4, 161000},
-        {L::Crash, 3, 650},      {L::Delivery, 2, 60},   {L::Engine, 1, 1},       {L::Engine, 4, 4},
-        {L::Distance, 9, 161000}, {L::Crash, -2, 0},
+        {L::Distance, 0, 0},     {L::Distance, 1, 1000}, {L::Distance, 2, 10000}, {L::Distance, 4, 100000},
+        {L::Crash, 3, 500},      {L::Delivery, 2, 50},   {L::Engine, 1, 1},       {L::Engine, 4, 4},
+        {L::Distance, 9, 100000}, {L::Crash, -2, 0},
     };
     for (const ReachedCase& c : cases)
         EXPECT_EQ(achieTotalReached(achieRule(c.ladder), c.level), c.total)

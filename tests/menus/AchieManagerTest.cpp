@@ -129,17 +129,17 @@ struct LadderWalk {
     const char* messages[4];  // "" for a silent step
 };
 
-// The totals only grow: each step needs its own amount on top of the last
-// step's total, and no step sets a total back.
+// The totals only grow: each step needs its lifetime total, and no step sets
+// a total back.
 TEST_F(AchieManagerFixture, EveryLadderStepsFourTimesOnItsLifetimeTotal) {
     const LadderWalk walks[] = {
-        {"achie_OpenDistance", &S::totalDistance, {1000, 11000, 61000, 161000},
+        {"achie_OpenDistance", &S::totalDistance, {1000, 10000, 50000, 100000},
          {"You Unlocked SMART RIDER Achievement", "You Unlocked CRAZY RUNNER Achievement",
           "You Unlocked AMAZING RUN Achievement", "You Unlocked DOWNTOWN CHASER Achievement"}},
-        {"achie_OpenCrash", &S::totalCrash, {50, 150, 650, 1650},
+        {"achie_OpenCrash", &S::totalCrash, {50, 100, 500, 1000},
          {"You Unlocked LITTLE WRECKER Achievement", "You Unlocked ROAD SLAMMER Achievement",
           "You Unlocked DEMOLISHER Achievement", "You Unlocked DOWNTOWN CRUSHER Achievement"}},
-        {"achie_OpenDelivary", &S::totalDelivery, {10, 60, 560, 1560},
+        {"achie_OpenDelivary", &S::totalDelivery, {10, 50, 500, 1000},
          {"You Unlocked FIRST MET Achievement", "You Unlocked TOWN TRAVELLER Achievement",
           "You Unlocked PEOPLE'S CHOICE  Achievement", "You Unlocked DOWNTOWN CHAUFFEUR Achievement"}},
         {"achie_OpenCarValue", &S::totalCarValue, {1, 2, 3, 4},
@@ -207,7 +207,7 @@ TEST_F(AchieManagerFixture, ChecksFollowThePlayClockOneStepPerLadderEach) {
     EXPECT_EQ(m.achie_OpenDistance, 3);
 
     // All four ladders in one check, in the order distance, crash, delivery, engine.
-    S::totalCrash = 150;
+    S::totalCrash = 100;
     S::totalDelivery = 10;
     S::totalCarValue = 2;
     run.check();
@@ -230,9 +230,9 @@ TEST_F(AchieManagerFixture, AStartRaisesLostTotalsToTheProgressOnRecord) {
         int wantMetres, wantCrashes, wantDeliveries, wantEngines;
     };
     const Case cases[] = {
-        {"levels 2, 1, 3, 0 with totals lost", 2, 1, 3, 0, nullptr, 0, 0, 0, 1, 11000, 50, 560, 1},
+        {"levels 2, 1, 3, 0 with totals lost", 2, 1, 3, 0, nullptr, 0, 0, 0, 1, 10000, 50, 500, 1},
         {"totals ahead of the levels stay", 1, 0, 1, 0, nullptr, 9096, 59, 34, 1, 9096, 59, 34, 1},
-        {"final levels", 4, 4, 4, 4, nullptr, 0, 0, 0, 0, 161000, 1650, 1560, 4},
+        {"final levels", 4, 4, 4, 4, nullptr, 0, 0, 0, 0, 100000, 1000, 1000, 4},
         {"all three engines bought, count lost", 0, 0, 0, 2, "AQEAAAABAAAAAQAAAAEAAAA=", 0, 0, 0, 1, 0, 0, 0, 4},
         {"top-speed level 2 only bought", 0, 0, 0, 0, "AQEAAAAAAAAAAQAAAAAAAAA=", 0, 0, 0, 0, 0, 0, 0, 2},
         {"a damaged garage array counts the stock engine", 0, 0, 0, 0, "AQEAAAAB", 0, 0, 0, 0, 0, 0, 0, 1},
