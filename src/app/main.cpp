@@ -2,12 +2,14 @@
 // services and scenes, boots into the start-up scene and runs the frame loop.
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
+#include "app/QuitSignals.h"
 #include "app/RunReport.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
@@ -41,6 +43,8 @@ bool loadScript(const std::string& path, taxi::Script& script) {
 }
 
 int run(taxi::AppOptions options) {
+    // From here on SIGTERM and SIGINT end the run as closing the window does.
+    const taxi::QuitSignals signals;
     if (const std::string refusal = taxi::settingsRefusal(options); !refusal.empty()) {
         std::fprintf(stderr, "taxi: %s\n", refusal.c_str());
         return 2;
@@ -78,7 +82,8 @@ int run(taxi::AppOptions options) {
     const auto wallStart = Clock::now();
     auto last = wallStart;
     taxi::RunFigures figures;
-    while (!runtime.quitRequested() && (frameLimit < 0 || static_cast<std::int64_t>(figures.frames) < frameLimit)) {
+    while (!runtime.quitRequested() && !signals.received() &&
+           (frameLimit < 0 || static_cast<std::int64_t>(figures.frames) < frameLimit)) {
         float dt = kHeadlessFrame;
         if (!fixedStep) {
             const auto now = Clock::now();
@@ -103,6 +108,10 @@ int run(taxi::AppOptions options) {
     if (options.report) std::printf("%s\n", taxi::buildRunReport(runtime, figures).c_str());
     std::fflush(stdout);
     runtime.clear();
+    if (const int signal = signals.received()) {
+        std::fprintf(stderr, "taxi: %s: progress saved, quitting\n", signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        return taxi::QuitSignals::exitStatus(signal);
+    }
     if (player && player->error()) {
         std::fprintf(stderr, "taxi: script %s line %d: %s\n", options.script.c_str(), player->error()->line,
                      player->error()->reason.c_str());

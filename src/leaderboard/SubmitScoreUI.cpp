@@ -1,5 +1,7 @@
 #include "leaderboard/SubmitScoreUI.h"
 
+#include <charconv>
+
 #include "leaderboard/EntryDate.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -29,6 +31,18 @@ void setText(const Ref<Label>& l, std::string_view text) {
 Label* labelOf(Runtime& rt, const char* name) {
     GameObject* o = rt.find(name);
     return o ? o->getComponent<Label>() : nullptr;
+}
+
+// The stored icon as its canonical text "1".."10"; empty when none is stored
+// or the stored text is not one of the icons.
+std::string storedIcon(const SettingsStore& prefs) {
+    if (!prefs.hasKey(SubmitScoreUI::kIconKey)) return {};
+    const std::string text = prefs.getString(SubmitScoreUI::kIconKey);
+    int icon = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), icon);
+    if (error != std::errc{} || end != text.data() + text.size() || icon < 1 || icon > SubmitScoreUI::kIcons)
+        return {};
+    return std::to_string(icon);
 }
 
 }  // namespace
@@ -64,7 +78,9 @@ void SubmitScoreUI::start() {
     Panel_Score = rt.find("Panel - SubmitBoard");
     OkName = rt.find("OkName");
 
-    IconId = std::to_string(random().range(1, 11));
+    // The icon a player chose (or sent a score with) before; a new player's is drawn.
+    const std::string stored = rt.service<SettingsStore>() ? storedIcon(*rt.service<SettingsStore>()) : "";
+    IconId = stored.empty() ? std::to_string(random().range(1, kIcons + 1)) : stored;
     SetCharacter();
 
     setText(ScoreText, ScoreId);
@@ -92,6 +108,11 @@ void SubmitScoreUI::character_id(GameObject& button) {
     if (cut == std::string::npos) return;
     IconId = name.substr(cut + 1, name.find('_', cut + 1) - cut - 1);
     SetCharacter();
+    StoreIcon();
+}
+
+void SubmitScoreUI::StoreIcon() {
+    if (SettingsStore* prefs = runtime().service<SettingsStore>()) prefs->setString(kIconKey, IconId);
 }
 
 void SubmitScoreUI::editButtonClick() {
@@ -112,6 +133,8 @@ void SubmitScoreUI::submitButtonClick() {
     }
     log().print("NameId ", NameId);
     if (ScoreId == "0" || NameId == kDefaultName) return;
+    // The score goes out with this face: it stays the player's until changed.
+    StoreIcon();
 
     setActive(IconList, false);
     setActive(NameSprite, false);

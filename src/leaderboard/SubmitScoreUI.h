@@ -1,6 +1,7 @@
 // SubmitScoreUI: the score submission screen on "Panel - SubmitBoard". Sends
 // the high score under the player's name (remembered as "NameId"), a
-// character icon (random, changeable from the icon list) and a star rating
+// character icon (drawn at random until the player picks one from the icon
+// list or submits; then remembered as "IconId") and a star rating
 // that follows from the score; reports the outcome and leads back to
 // "Scene_MainMenu".
 #pragma once
@@ -19,6 +20,10 @@ class Label;
 class SubmitScoreUI : public Component {
 public:
     static constexpr const char* kDefaultName = "Enter Name";
+    /// Stored settings key of the player's icon, a text "1".."10".
+    static constexpr const char* kIconKey = "IconId";
+    /// Icons on the list, numbered from 1.
+    static constexpr int kIcons = 10;
 
     std::string ApplicationID = "1093";
     std::string NameId = kDefaultName;
@@ -50,6 +55,7 @@ public:
 private:
     Routine submitscore();
     void SetCharacter();
+    void StoreIcon();
 };
 
 }  // namespace taxi

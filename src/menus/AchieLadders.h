@@ -1,6 +1,7 @@
 // AchieLadders: the four achievement ladders (distance, crash, delivery,
-// engine) as data: stored key, step thresholds, step messages and badge
-// numbers on the achievements page. No state; the manager owns the levels.
+// engine) as data: stored key, the lifetime total each step needs, step
+// messages and badge numbers on the achievements page. No state; the
+// manager owns the levels, the global state the totals.
 #pragma once
 
 #include <array>
@@ -17,10 +18,8 @@ inline constexpr int kAchieSteps = 4;
 struct AchieLadderRule {
     /// Stored settings key of the ladder's level.
     const char* levelKey;
-    /// Counter value needed for the step from level i to i + 1.
+    /// Lifetime total needed for the step from level i to i + 1.
     std::array<int, kAchieSteps> thresholds;
-    /// True: the counter must equal the threshold; false: reach it.
-    bool exact;
     /// Text shown for the step to level i + 1; null shows nothing.
     std::array<const char*, kAchieSteps> messages;
 };
@@ -31,8 +30,12 @@ extern const std::array<AchieLadderRule, 4> kAchieLadders;
 /// The rules of one ladder.
 [[nodiscard]] const AchieLadderRule& achieRule(AchieLadder ladder);
 
-/// True when a ladder at `level` with `counter` takes its next step.
+/// True when a ladder at `level` with the lifetime total `counter` takes its next step.
 [[nodiscard]] bool achieStepDue(const AchieLadderRule& rule, int level, int counter);
+
+/// The least lifetime total a ladder at `level` has reached: the threshold
+/// of its last step, 0 at level 0 (and for a broken negative level).
+[[nodiscard]] int achieTotalReached(const AchieLadderRule& rule, int level);
 
 /// The achievements page, its badges "Achi_1".."Achi_16" and their lock covers.
 inline constexpr const char* kAchiePagePath = "UI Root/Achievment";

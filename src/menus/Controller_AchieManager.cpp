@@ -1,8 +1,11 @@
 #include "menus/Controller_AchieManager.h"
 
+#include <algorithm>
 #include <string>
 
+#include "menus/GarageCatalog.h"
 #include "menus/LicenceLadder.h"
+#include "menus/StoredArrays.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -65,10 +68,39 @@ void Controller_AchieManager::GetPrefValues() {
         store->setInt("achie_OpenDelivary", achie_OpenDelivary);
         store->setInt("achie_OpenCarValue", achie_OpenCarValue);
         store->setInt(kLicenceKey, totalLicence);
-        return;
+    } else {
+        for (AchieLadder ladder : kAllLadders) levelOf(ladder) = store->getInt(achieRule(ladder).levelKey);
+        totalLicence = store->getInt(kLicenceKey);
     }
-    for (AchieLadder ladder : kAllLadders) levelOf(ladder) = store->getInt(achieRule(ladder).levelKey);
-    totalLicence = store->getInt(kLicenceKey);
+    RaiseTotalsToProgress(*store);
+    S::totalLicence = totalLicence;
+}
+
+int& Controller_AchieManager::totalOf(AchieLadder ladder) {
+    switch (ladder) {
+        case AchieLadder::Distance: return S::totalDistance;
+        case AchieLadder::Crash: return S::totalCrash;
+        case AchieLadder::Delivery: return S::totalDelivery;
+        case AchieLadder::Engine: break;
+    }
+    return S::totalCarValue;
+}
+
+// Older saves lost their totals at every start while the levels stayed, so a
+// total may lag behind what its level proves; and the engines owned are the
+// top-speed levels the garage keeps as bought, plus the stock one.
+void Controller_AchieManager::RaiseTotalsToProgress(SettingsStore& store) {
+    for (AchieLadder ladder : kAllLadders) {
+        int& total = totalOf(ladder);
+        total = std::max(total, achieTotalReached(achieRule(ladder), levelOf(ladder)));
+    }
+    StoredArrays arrays(store, log());
+    const std::vector<std::int32_t> owned = arrays.GetIntArray(garageCategory(GarageCategory::Speed).ownedKey);
+    // Level 0 is the stock engine, owned whatever the array says.
+    int engines = 1;
+    for (std::size_t level = 1; level < owned.size() && level < kGarageLevels; ++level)
+        if (owned[level] == 1) ++engines;
+    S::totalCarValue = std::max(S::totalCarValue, engines);
 }
 
 void Controller_AchieManager::CheckLice() {
@@ -76,6 +108,7 @@ void Controller_AchieManager::CheckLice() {
     const int next = nextLicence(totalLicence, levels);
     if (next == totalLicence) return;
     totalLicence = next;
+    S::totalLicence = next;
     S::currentCat = next;
     if (SettingsStore* store = settings()) store->setInt(kLicenceKey, totalLicence);
 }
@@ -85,11 +118,10 @@ void Controller_AchieManager::CheckAchie_Crash() { CheckAchie(AchieLadder::Crash
 void Controller_AchieManager::CheckAchie_Delivery() { CheckAchie(AchieLadder::Delivery, S::totalDelivery); }
 void Controller_AchieManager::CheckAchie_Engine() { CheckAchie(AchieLadder::Engine, S::totalCarValue); }
 
-void Controller_AchieManager::CheckAchie(AchieLadder ladder, int& counter) {
+void Controller_AchieManager::CheckAchie(AchieLadder ladder, int counter) {
     const AchieLadderRule& rule = achieRule(ladder);
     int& level = levelOf(ladder);
     if (!achieStepDue(rule, level, counter)) return;
-    counter = 0;
     ++level;
     if (SettingsStore* store = settings()) store->setInt(rule.levelKey, level);
     if (const char* mesg = rule.messages[static_cast<std::size_t>(level - 1)]) ShowMessage(mesg);

@@ -1,8 +1,9 @@
 // Controller_AchieManager: the achievement ladders and the licence ladder.
 // Lives for the whole run on the scene object "Controller_AchieManager":
-// checks the lifetime counters of the global state every few seconds of
-// play, announces each step through Controller_Message, keeps its levels in
-// the stored settings and uncovers the badges of the achievements page.
+// checks the lifetime totals of the global state every few seconds of play
+// (it reads them and never sets them back), announces each step through
+// Controller_Message, keeps its levels in the stored settings and uncovers
+// the badges of the achievements page.
 #pragma once
 
 #include "menus/AchieLadders.h"
@@ -20,7 +21,8 @@ public:
     int achie_OpenDistance = 0;
     int achie_OpenDelivary = 0;
     int achie_OpenCarValue = 0;
-    /// Licence level 1..9; the main menu reads it for the licence pages.
+    /// Licence level 1..9; the main menu reads it for the licence pages, and
+    /// it is mirrored in the global state's `totalLicence` for the fares.
     int totalLicence = 1;
     /// Next check on the play clock, seconds; the gap between checks, seconds of play.
     float achieCheckTime = 0;
@@ -35,7 +37,8 @@ public:
     [[nodiscard]] int GetLice() const { return totalLicence; }
 
     /// Reads the levels and licence, or stores the first-start values when
-    /// "achie_OpenCrash" is missing.
+    /// "achie_OpenCrash" is missing; then raises each lifetime total to at
+    /// least what its level proves, and the engine total to the engines owned.
     void GetPrefValues();
     /// Takes at most one licence step and makes it the current fare class.
     void CheckLice();
@@ -50,7 +53,9 @@ public:
 
 private:
     int& levelOf(AchieLadder ladder);
-    void CheckAchie(AchieLadder ladder, int& counter);
+    static int& totalOf(AchieLadder ladder);
+    void RaiseTotalsToProgress(SettingsStore& store);
+    void CheckAchie(AchieLadder ladder, int counter);
     void ShowMessage(const char* mesg);
     SettingsStore* settings() const;
 };

@@ -45,10 +45,12 @@ void Controller_CustomerDestination::onTriggerStay(Collider& other) {
     S::currentCustomerCount -= 1;
     S::totalDropAvailable -= 1;
     S::totalDelivery += 1;
-    S::currentMoney += customerFare;
+    // A higher licence earns a better fare: each licence is felt at every drop.
+    const int fare = customerFare + licenceTip(S::totalLicence);
+    S::currentMoney += fare;
     S::currentScore += score;
     S::currentRound_TimeLimit += static_cast<float>(time);
-    requestMoneyPrompt(static_cast<float>(customerFare));
+    requestMoneyPrompt(static_cast<float>(fare));
     gameObject().setActive(false);
 }
 

@@ -1,4 +1,5 @@
-// What a delivery pays by the drop point's reward class.
+// What a delivery pays: by the drop point's reward class, plus the tip the
+// driver's licence earns.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,13 @@ struct Reward {
         case 3: return {60, 150, 30};
         default: return {10, 10, 10};
     }
+}
+
+/// Dollars a licence adds to every fare: 5 for each licence past the first,
+/// so licence 9 adds 40; an unknown licence number adds nothing.
+[[nodiscard]] constexpr int licenceTip(int licence) {
+    constexpr int kTipPerLicence = 5;
+    return licence >= 1 && licence <= 9 ? kTipPerLicence * (licence - 1) : 0;
 }
 
 }  // namespace taxi

@@ -1,5 +1,6 @@
 #include "state/Controller_StaticValues.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "platform/audio/AudioSource.h"
@@ -58,7 +59,8 @@ void Controller_StaticValues::GetPrefValues() {
         currentDirection = 1;
         currentMoney = 1000;
         currentScore = 0;
-        totalCrash = totalDistance = totalDelivery = totalCarValue = 0;
+        totalCrash = totalDistance = totalDelivery = 0;
+        totalCarValue = kStockEngines;
         isControl_Show = 1;
         totalTime = 0;
         highScore = 0;
@@ -86,6 +88,12 @@ void Controller_StaticValues::GetPrefValues() {
     currentScore = store->getInt("currentScore");
     isControl_Show = store->getInt("isControl_Show");
     highScore = store->getInt("highScore");
+    // The lifetime totals carry on from the last save; SetPrefabs_All writes
+    // them back, so a save never lowers them. A negative total is damage.
+    totalCrash = std::max(0, store->getInt("totalCrash"));
+    totalDistance = std::max(0, store->getInt("totalDistance"));
+    totalDelivery = std::max(0, store->getInt("totalDelivery"));
+    totalCarValue = std::max(kStockEngines, store->getInt("totalCarValue"));
 }
 
 void Controller_StaticValues::SetPrefabs_All() {

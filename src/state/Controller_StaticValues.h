@@ -99,6 +99,10 @@ public:
     TAXI_STATIC_VALUES(TAXI_DECLARE_STATIC)
 #undef TAXI_DECLARE_STATIC
 
+    /// `totalCarValue` counts the engines owned: the stock one, then one per
+    /// top-speed level bought. It never falls below this.
+    static constexpr int kStockEngines = 1;
+
     /// Puts every static field back to its class-initialisation value (tests, new runs).
     static void ResetStatics();
     /// Writes every static field under its own name into the open report object.
@@ -110,7 +114,9 @@ public:
     float AchieCheckTime = 0;
     float AchieCheckTime_Gap = 2;
 
-    /// Loads the stored settings, or writes the first-start defaults when "isSound" is missing.
+    /// Loads the stored settings, or writes the first-start defaults when
+    /// "isSound" is missing. The lifetime totals ("totalCrash",
+    /// "totalDistance", "totalDelivery", "totalCarValue") are read back too.
     void GetPrefValues();
     /// Writes "totalCrash", "totalDistance", "totalDelivery", "totalCarValue",
     /// "currentMoney", "highScore", in this order, as one transaction.

@@ -157,6 +157,65 @@ TEST_F(SubmitScoreUITest, AReturningPlayerSendsTheStoredNameOrEditsIt) {
     }
 }
 
+// The face a player picks is theirs on every later visit, whatever the draw
+// would have been; a player who never picked one and sends a score keeps the
+// face it went out with.
+TEST_F(SubmitScoreUITest, TheChosenIconIsKeptForLaterVisits) {
+    prefs->setString("NameId", "Ann");
+    S::highScore = 420;
+    {
+        SubmitScoreUI& screen = open();
+        EXPECT_FALSE(prefs->hasKey("IconId")) << "a drawn icon nobody chose is not stored";
+        GameObject* three = object("Icon_3");
+        ASSERT_NE(three, nullptr);
+        screen.character_id(*three);
+        EXPECT_EQ(prefs->getString("IconId"), "3");
+        screen.closeButtonClick();
+        frames(1);
+    }
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        driver.runtime.random().setSeed(seed);
+        SubmitScoreUI& screen = open();
+        EXPECT_EQ(screen.IconId, "3");
+        EXPECT_EQ(sprite("Character"), "character_3");
+    }
+    {
+        SubmitScoreUI& screen = open();
+        answerWith(200, "Score saved");
+        ASSERT_TRUE(submit(screen));
+        EXPECT_NE(posted().at(0).find("&iconid=3&"), std::string::npos) << posted().at(0);
+    }
+
+    // A new player never picks one, sends a score, and meets that face again.
+    prefs->deleteKey("IconId");
+    SubmitScoreUI& drawn = open();
+    const std::string face = drawn.IconId;
+    ASSERT_TRUE(submit(drawn));
+    EXPECT_EQ(prefs->getString("IconId"), face);
+    driver.runtime.random().setSeed(99);
+    EXPECT_EQ(open().IconId, face);
+}
+
+TEST_F(SubmitScoreUITest, AStoredIconThatIsNoneOfTheTenIsDrawnAgain) {
+    struct Case { const char* stored; const char* shown; };  // null: drawn from 1..10
+    const Case cases[] = {{"1", "1"}, {"10", "10"}, {"07", "7"}, {"0", nullptr}, {"11", nullptr},
+                          {"-3", nullptr}, {"3x", nullptr}, {"", nullptr}, {"character_4", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");
+        prefs->setString("IconId", c.stored);
+        SubmitScoreUI& screen = open();
+        if (c.shown) {
+            EXPECT_EQ(screen.IconId, c.shown);
+        } else {
+            const int icon = std::stoi(screen.IconId);
+            EXPECT_GE(icon, 1);
+            EXPECT_LE(icon, 10);
+        }
+        EXPECT_EQ(sprite("Character"), "character_" + screen.IconId);
+    }
+}
+
 TEST_F(SubmitScoreUITest, NothingIsSentForAScoreOfNothingOrAnEmptiedName) {
     prefs->setString("NameId", "Ann");
     S::highScore = 0;

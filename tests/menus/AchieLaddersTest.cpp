@@ -14,7 +14,8 @@ struct StepCase {
     bool due;
 };
 
-TEST(AchieLadders, EachStepNeedsItsThreshold) {
+// Thresholds are lifetime totals, the figures the badges' texts name.
+TEST(AchieLadders, EachStepNeedsItsLifetimeTotal) {
     using L = AchieLadder;
     const StepCase cases[] = {
         {L::Distance, 0, 999, false},   {L::Distance, 0, 1000, true},   {L::Distance, 0, 25000, true},
@@ -26,10 +27,11 @@ TEST(AchieLadders, EachStepNeedsItsThreshold) {
         {L::Delivery, 0, 10, true},     {L::Delivery, 1, 49, false},    {L::Delivery, 1, 50, true},
         {L::Delivery, 2, 499, false},   {L::Delivery, 2, 500, true},    {L::Delivery, 3, 999, false},
         {L::Delivery, 3, 1000, true},
-        // Engine steps test equality: an overshoot never steps.
-        {L::Engine, 0, 0, false},       {L::Engine, 0, 1, true},        {L::Engine, 0, 2, false},
-        {L::Engine, 1, 2, true},        {L::Engine, 1, 3, false},       {L::Engine, 2, 3, true},
-        {L::Engine, 3, 4, true},        {L::Engine, 3, 5, false},
+        // Engines owned, the stock one included; more than enough also steps.
+        {L::Engine, 0, 0, false},        {L::Engine, 0, 1, true},         {L::Engine, 0, 2, true},
+        {L::Engine, 1, 1, false},        {L::Engine, 1, 2, true},         {L::Engine, 1, 3, true},
+        {L::Engine, 2, 2, false},        {L::Engine, 2, 3, true},         {L::Engine, 3, 3, false},
+        {L::Engine, 3, 4, true},
         // A level of 4 or more is final; a broken stored level never steps.
         {L::Distance, 4, 1000000, false}, {L::Crash, 7, 1000000, false}, {L::Engine, 4, 4, false},
         {L::Delivery, -1, 1000000, false},
@@ -37,6 +39,24 @@ TEST(AchieLadders, EachStepNeedsItsThreshold) {
     for (const StepCase& c : cases)
         EXPECT_EQ(achieStepDue(achieRule(c.ladder), c.level, c.counter), c.due)
             << "ladder " << static_cast<int>(c.ladder) << " level " << c.level << " counter " << c.counter;
+}
+
+struct ReachedCase {
+    AchieLadder ladder;
+    int level;
+    int total;
+};
+
+TEST(AchieLadders, ALevelProvesTheTotalOfItsLastStep) {
+    using L = AchieLadder;
+    const ReachedCase cases[] = {
+        {L::Distance, 0, 0},     {L::Distance, 1, 1000}, {L::Distance, 2, 10000}, {L::Distance, 4, 100000},
+        {L::Crash, 3, 500},      {L::Delivery, 2, 50},   {L::Engine, 1, 1},       {L::Engine, 4, 4},
+        {L::Distance, 9, 100000}, {L::Crash, -2, 0},
+    };
+    for (const ReachedCase& c : cases)
+        EXPECT_EQ(achieTotalReached(achieRule(c.ladder), c.level), c.total)
+            << "ladder " << static_cast<int>(c.ladder) << " level " << c.level;
 }
 
 TEST(AchieLadders, BadgesRunDistanceCrashDeliveryEngine) {

@@ -185,8 +185,10 @@ TEST_F(MainMenu, AchievementsPageExplainsEachBadgeAndUncoversTheUnlockedOnes) {
     m.Clicked_Achievment();
     const auto detail = [&] { return rt.find("UI Root/Achievment/Detail")->getComponent<Label>()->text(); };
     EXPECT_EQ(detail(), "Press Any Achievment to see details. ");
+    // Distance steps 1 and 2, and the first engine: the stock one every player owns.
     for (int badge = 1; badge <= 16; ++badge)
-        EXPECT_EQ(active("UI Root/Achievment/Achi_" + std::to_string(badge) + "/isLocked"), badge > 2) << badge;
+        EXPECT_EQ(active("UI Root/Achievment/Achi_" + std::to_string(badge) + "/isLocked"), badge > 2 && badge != 13)
+            << badge;
     tap("UI Root/Achievment/Achi_12");
     EXPECT_EQ(detail(), "DOWNTOWN CHAUFFEUR - Make 1000 Successful Customer Drop.");
     m.Clicked_Achieve_9();

@@ -161,6 +161,31 @@ TEST_F(CustomerPoints, DeliveryPaysByTheDropPointsClass) {
     EXPECT_EQ(S::moneyPromptValue, 40);
 }
 
+// Each licence past the first adds 5 to every fare, and the prompt shows what was paid.
+TEST_F(CustomerPoints, TheDriversLicenceAddsItsTipToTheFare) {
+    struct Case { int licence; int paid; };
+    const Case cases[] = {{1, 40}, {2, 45}, {5, 60}, {8, 75}, {9, 80}, {0, 40}, {10, 40}};
+    spawnCar({0, 0, 0});
+    moveCar(Vec3(0));
+    moveCar(Vec3(0));  // on board; the drop point opens
+    for (const Case& c : cases) {
+        SCOPED_TRACE("licence " + std::to_string(c.licence));
+        S::totalLicence = c.licence;
+        drop->gameObject().setActive(true);
+        frames(1);
+        S::showMoneyPrompt = false;
+        const int money = S::currentMoney;
+        taxi->transform().setPosition({40, 1, 3});
+        moveCar(Vec3(0));
+        moveCar(Vec3(0));
+        EXPECT_FALSE(drop->gameObject().activeSelf());
+        EXPECT_EQ(S::currentMoney - money, c.paid);
+        EXPECT_EQ(S::moneyPromptValue, c.paid);
+        taxi->transform().setPosition({0, 1, 80});
+        moveCar(Vec3(0));
+    }
+}
+
 TEST_F(CustomerPoints, UnknownClassesPayTheDefaultsAndAPendingPromptWins) {
     for (std::uint8_t cat : {std::uint8_t{0}, std::uint8_t{4}}) {
         auto& other = point<Controller_CustomerDestination>("1008", {0, 0, 80});

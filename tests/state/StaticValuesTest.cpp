@@ -52,14 +52,14 @@ TEST_F(StaticValuesFixture, FirstStartWritesTheDefaults) {
     EXPECT_EQ(S::currentMoney, 1000);
     EXPECT_EQ(S::isSound, 1);
     EXPECT_EQ(S::isControl_Show, 1);
-    EXPECT_EQ(S::totalCarValue, 0);
+    EXPECT_EQ(S::totalCarValue, 1) << "the stock engine";
     EXPECT_EQ(S::currentLoadedScene, S::SCENE_ENGINE);
     EXPECT_EQ(S::currentGameState, S::NOT_IN_SCENE);
     EXPECT_FLOAT_EQ(run.state().AchieCheckTime, 2.0f);
 
     ASSERT_TRUE(run.prefs().flush());
     auto reopened = SettingsStore::open(file, run.rt.log());
-    const int expected[] = {1, 1, 1, 1, 1000, 0, 0, 0, 0, 0, 0, 1, 0};
+    const int expected[] = {1, 1, 1, 1, 1000, 0, 0, 0, 0, 0, 1, 1, 0};
     for (std::size_t i = 0; i < std::size(kFirstStartKeys); ++i) {
         EXPECT_TRUE(reopened->hasKey(kFirstStartKeys[i])) << kFirstStartKeys[i];
         EXPECT_EQ(reopened->getInt(kFirstStartKeys[i]), expected[i]) << kFirstStartKeys[i];
@@ -67,8 +67,8 @@ TEST_F(StaticValuesFixture, FirstStartWritesTheDefaults) {
 }
 
 // Every key of the global state a later start finds: the ones it restores
-// come back as stored, the lifetime totals stay stored but start from their
-// class values.
+// come back as stored (the lifetime totals among them); "totalTime" stays
+// stored but starts from its class value.
 TEST_F(StaticValuesFixture, LaterStartRestoresEveryKeyItReads) {
     struct Case { const char* key; int* field; int stored; bool restored; };
     const Case cases[] = {
@@ -80,11 +80,11 @@ TEST_F(StaticValuesFixture, LaterStartRestoresEveryKeyItReads) {
         {"currentScore", &S::currentScore, 310, true},
         {"isControl_Show", &S::isControl_Show, 0, true},
         {"highScore", &S::highScore, 880, true},
-        {"totalCrash", &S::totalCrash, 3, false},
-        {"totalDistance", &S::totalDistance, 41, false},
-        {"totalDelivery", &S::totalDelivery, 7, false},
+        {"totalCrash", &S::totalCrash, 3, true},
+        {"totalDistance", &S::totalDistance, 41, true},
+        {"totalDelivery", &S::totalDelivery, 7, true},
         {"totalTime", &S::totalTime, 95, false},
-        {"totalCarValue", &S::totalCarValue, 2, false},
+        {"totalCarValue", &S::totalCarValue, 2, true},
     };
     ASSERT_EQ(std::size(cases), std::size(kFirstStartKeys)) << "one case per key the first start writes";
     {
@@ -114,7 +114,73 @@ TEST_F(StaticValuesFixture, SavedLastingValuesComeBackOnTheNextStart) {
     GameRun second(file);
     EXPECT_EQ(S::currentMoney, 1460);
     EXPECT_EQ(S::highScore, 880);
+    EXPECT_EQ(S::totalDelivery, 7);
     EXPECT_EQ(second.prefs().getInt("totalDelivery"), 7);
+}
+
+// Launch after launch a player drives, crashes and delivers; each launch
+// begins where the last one saved, and the save on entering the garage
+// (before any new play) writes back what was stored, never less.
+TEST_F(StaticValuesFixture, LifetimeTotalsGrowAcrossLaunches) {
+    struct Launch { int metres, crashes, deliveries; };
+    const Launch launches[] = {{9096, 59, 34}, {120, 0, 1}, {0, 3, 0}, {25000, 41, 12}};
+    int metres = 0, crashes = 0, deliveries = 0;
+    for (std::size_t i = 0; i < std::size(launches); ++i) {
+        SCOPED_TRACE("launch " + std::to_string(i + 1));
+        GameRun run(file);
+        EXPECT_EQ(S::totalDistance, metres);
+        EXPECT_EQ(S::totalCrash, crashes);
+        EXPECT_EQ(S::totalDelivery, deliveries);
+
+        run.state().SetPrefabs_All();  // the garage, on the way to the round
+        EXPECT_EQ(run.prefs().getInt("totalDistance"), metres);
+        EXPECT_EQ(run.prefs().getInt("totalCrash"), crashes);
+        EXPECT_EQ(run.prefs().getInt("totalDelivery"), deliveries);
+
+        S::totalDistance += launches[i].metres;
+        S::totalCrash += launches[i].crashes;
+        S::totalDelivery += launches[i].deliveries;
+        metres += launches[i].metres;
+        crashes += launches[i].crashes;
+        deliveries += launches[i].deliveries;
+        run.rt.applicationQuit();
+    }
+    GameRun last(file);
+    EXPECT_EQ(S::totalDistance, 34216);
+    EXPECT_EQ(S::totalCrash, 103);
+    EXPECT_EQ(S::totalDelivery, 47);
+}
+
+// Totals a later start cannot trust: a missing key reads as 0, a negative one
+// as 0, and the engines owned never fall below the stock one.
+TEST_F(StaticValuesFixture, DamagedTotalsReadAsNoProgress) {
+    struct Case { const char* key; int* field; int stored; int read; };
+    const Case cases[] = {
+        {"totalCrash", &S::totalCrash, -4, 0},        {"totalDistance", &S::totalDistance, -1, 0},
+        {"totalDelivery", &S::totalDelivery, -70, 0}, {"totalCarValue", &S::totalCarValue, -2, 1},
+        {"totalCarValue", &S::totalCarValue, 0, 1},   {"totalCarValue", &S::totalCarValue, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " stored as " + std::to_string(c.stored));
+        fs::remove_all(dir);
+        {
+            Log log;
+            auto store = SettingsStore::open(file, log);
+            store->setInt("isSound", 1);
+            store->setInt(c.key, c.stored);
+        }
+        GameRun run(file);
+        EXPECT_EQ(*c.field, c.read);
+    }
+    fs::remove_all(dir);
+    {
+        Log log;
+        auto store = SettingsStore::open(file, log);
+        store->setInt("isSound", 1);
+    }
+    GameRun missing(file);
+    EXPECT_EQ(S::totalCrash, 0);
+    EXPECT_EQ(S::totalCarValue, 1);
 }
 
 // Money and best score earned since the last save survive closing the
