@@ -1,5 +1,6 @@
 #include "state/Controller_StaticValues.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "platform/audio/AudioSource.h"
@@ -62,6 +63,7 @@ void Controller_StaticValues::GetPrefValues() {
         isControl_Show = 1;
         totalTime = 0;
         highScore = 0;
+        totalCarHealth = 100;
         SettingsStore::Batch batch(*store);
         store->setInt("isSound", isSound);
         store->setInt("currentCat", currentCat);
@@ -86,6 +88,8 @@ void Controller_StaticValues::GetPrefValues() {
     currentScore = store->getInt("currentScore");
     isControl_Show = store->getInt("isControl_Show");
     highScore = store->getInt("highScore");
+    // The taxi's state of repair; a settings file from before it was kept holds a sound taxi.
+    totalCarHealth = std::clamp(store->getInt("totalCarHealth", 100), 0, 100);
 }
 
 void Controller_StaticValues::SetPrefabs_All() {

@@ -57,6 +57,8 @@ public:
     /// Only this camera active (−1: none); the per-activation step runs again.
     void EnableCameras(int nextIndex);
     static float ClampAngle(float angle, float min, float max);
+    /// Scales the speed up to which the engine drives (1 = full, lower = slower).
+    void setTopSpeedScale(float scale) { topSpeedScale_ = scale; }
 
     [[nodiscard]] Kind kind() const { return kind_; }
     [[nodiscard]] Rigidbody* body() const { return ms_Rigidbody; }
@@ -169,6 +171,7 @@ private:
     [[nodiscard]] bool soundAllowed() const;
 
     Kind kind_;
+    float topSpeedScale_ = 1;
     Rigidbody* ms_Rigidbody = nullptr;
     std::array<WheelCollider*, 4> wheelColliderList{};
     WheelHit tempWheelHit_;

@@ -92,7 +92,7 @@ float VehicleController::wheelTorque(const WheelCollider& wheel) {
     const int g = currentGear, N = _vehicleTorque.numberOfGears;
     torqueM = 0;
     rpmTempTorque = std::fabs(wheel.rpm());
-    if (!isInsideTheCar || std::fabs(v) < 0.5f || s > static_cast<float>(_vehicleTorque.maxVelocityKMh) ||
+    if (!isInsideTheCar || std::fabs(v) < 0.5f || s > static_cast<float>(_vehicleTorque.maxVelocityKMh) * topSpeedScale_ ||
         rpmTempTorque * r > static_cast<float>(N) * 50 * k || (s < 0.5f && rpmTempTorque > 25 / r) ||
         !theEngineIsRunning || handBrakeTrue || handBrakeButton || isBraking || currentBrakeValue > 0.1f || g == 0)
         return 0;
