@@ -15,7 +15,7 @@ namespace {
 
 using S = Controller_StaticValues;
 
-constexpr Vec3 kSootTint{0.40f, 0.37f, 0.34f};
+constexpr Vec3 kSootTint{0.58f, 0.53f, 0.48f};
 // Health below which each part has come loose.
 constexpr int kFrontBumperLoose = 70, kFrontBumperHanging = 40, kRearBumperLoose = 50, kSignLoose = 30,
               kHeadlightBroken = 55;
@@ -78,14 +78,14 @@ void TaxiWear::show(int health) {
     if (TyreSmoke* smoke = engineSmoke.get()) {
         const float a = smokeAmount(health);
         smoke->setEmitting(a > 0);
-        // Thin grey wisps at first, then a thick black column.
-        smoke->rate = 4 + 24 * a;
-        smoke->lifetime = 2.2f;
-        smoke->startSize = 0.22f + 0.2f * a;
-        smoke->endSize = 0.9f + 1.2f * a;
-        smoke->rise = 1.1f + 0.5f * a;
-        const float grey = glm::mix(0.62f, 0.10f, a);
-        smoke->color = Color{grey, grey, grey, glm::mix(0.4f, 0.85f, a)};
+        // Thin grey wisps at first, then a thick, dark column.
+        smoke->rate = 5 + 25 * a;
+        smoke->lifetime = 2.4f;
+        smoke->startSize = 0.3f + 0.3f * a;
+        smoke->endSize = 1.1f + 1.5f * a;
+        smoke->rise = 1.2f + 0.3f * a;
+        const float grey = glm::mix(0.7f, 0.22f, a);
+        smoke->color = Color{grey, grey, grey, glm::mix(0.55f, 0.95f, a)};
     }
     // Bumpers sag at one end, the sign leans on its roof.
     const bool hanging = health < kFrontBumperHanging;
