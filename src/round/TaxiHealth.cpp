@@ -39,6 +39,12 @@ void TaxiHealth::takeImpact(float speedChange) {
     store();
 }
 
+// The stored entry exists from the start, so a crash's write during play only rewrites it.
+void TaxiHealth::start() {
+    healthAtStart_ = S::totalCarHealth;
+    store();
+}
+
 void TaxiHealth::update() {
     if (healthAtStart_ < 0) healthAtStart_ = S::totalCarHealth;
     if (S::currentGameState == S::GAME_PLAY) playSeconds_ += time().deltaTime();

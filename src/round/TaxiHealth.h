@@ -41,6 +41,7 @@ public:
     [[nodiscard]] int damageTaken() const { return damageTaken_; }
     [[nodiscard]] float playSeconds() const { return playSeconds_; }
 
+    void start() override;
     void update() override;
     void onDestroy() override;
     void writeReport(JsonWriter& out) const override;
