@@ -81,8 +81,8 @@ void TaxiWear::show(int health) {
         // Thin grey wisps at first, then a thick, dark column.
         smoke->rate = 5 + 25 * a;
         smoke->lifetime = 2.4f;
-        smoke->startSize = 0.3f + 0.3f * a;
-        smoke->endSize = 1.1f + 1.5f * a;
+        smoke->startSize = 0.35f + 0.35f * a;
+        smoke->endSize = 1.2f + 1.8f * a;
         smoke->rise = 1.2f + 0.3f * a;
         const float grey = glm::mix(0.7f, 0.22f, a);
         smoke->color = Color{grey, grey, grey, glm::mix(0.55f, 0.95f, a)};
