@@ -243,6 +243,7 @@ void buildGameSceneWith(Runtime& rt, const TrafficMix& traffic) {
 
     const Plan& p = plan();
     GameObject& car = buildTaxi(rt, p.taxiStart, math::euler(0, p.taxiStartYaw, 0));
+    addTaxiDamage(rt, car);
     buildArrow(rt, car, art);
     buildImageEffects(car);
     map.player = &car;

@@ -134,6 +134,18 @@ Image star() {
     return img;
 }
 
+// A spanner lying across the icon, its open jaw at the top right.
+Image spanner() {
+    Image img = canvas(64, 64);
+    Painter p(img);
+    p.line({13, 51}, {36, 28}, 9, kWhite);
+    p.fillCircle({13, 51}, 6, kWhite);
+    const Vec2 head(43, 21);
+    p.fillArc(head, 6, 15, 75, 360, kWhite);
+    p.fillArc(head, 6, 15, 0, 15, kWhite);
+    return img;
+}
+
 Image tiltIcon() {
     Image img = canvas(128, 128);
     Painter p(img);
@@ -203,6 +215,9 @@ void addGameScreenArt(SpriteAtlas& atlas, const Font* font) {
     Image bar = canvas(16, 128);
     Painter(bar).fillRoundedRect({1, 1, 14, 126}, 6, rgb(0xffffff));
     atlas.add("bar", std::move(bar));
+    Image hbar = canvas(128, 16);
+    Painter(hbar).fillRoundedRect({1, 1, 126, 14}, 6, rgb(0xffffff));
+    atlas.add("hbar", std::move(hbar));
     Image circle = canvas(128, 128);
     Painter(circle).fillCircle({64, 64}, 62, kWhite);
     atlas.add("circle", std::move(circle));
@@ -225,6 +240,7 @@ void addGameScreenArt(SpriteAtlas& atlas, const Font* font) {
     atlas.add("tilt", tiltIcon());
     atlas.add("buttons", buttonsIcon());
     atlas.add("gift", gift(font));
+    atlas.add("spanner", spanner());
 }
 
 namespace miniMapArt {

@@ -7,6 +7,7 @@
 #include "content/GameScreenArt.h"
 #include "content/ScreenBuilder.h"
 #include "hud/Controller_GUIController.h"
+#include "hud/HealthGauge.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -99,6 +100,18 @@ void buildGamePlay(UiBuilder& ui, GameObject& root, Gui& gui) {
     score.gameObject().addComponent<UiAnchor>(AnchorSide::TopRight, Vec2(-215, -46));
     ui.sprite("Icon", score.gameObject(), "star", {-64, 0}, {40, 40});
     ui.label("Label", score.gameObject(), "0", {18, 0}, {130, 56}, 32, kPanelText, true);
+    // The taxi's health below them: spanner, bar, per cent.
+    Sprite& health = ui.sprite("Health", play, "panel", Vec2(0), {395, 50}, colors::kWhite, true);
+    health.gameObject().addComponent<UiAnchor>(AnchorSide::TopRight, Vec2(-317, -112));
+    ui.sprite("Icon", health.gameObject(), "spanner", {-166, 0}, {38, 38});
+    ui.sprite("Back", health.gameObject(), "hbar", {-14, 0}, {240, 18}, rgb(0x000000, 0.5f));
+    Sprite& healthBar = ui.sprite("Bar", health.gameObject(), "hbar", {-14, 0}, {240, 18}, rgb(0x5be37d));
+    healthBar.setType(SpriteType::Filled);
+    healthBar.setFillDirection(FillDirection::Horizontal);
+    Label& healthText = ui.label("Label", health.gameObject(), "100%", {150, 0}, {76, 40}, 26, kPanelText, true);
+    auto& gauge = health.gameObject().addComponent<HealthGauge>();
+    gauge.bar = &healthBar;
+    gauge.label = &healthText;
     GameObject& right = ui.anchored("PauseAnchor", play, AnchorSide::TopRight, {-62, -50});
     ui.bind(ui.iconButton("Pause", right, "pause", Vec2(0), {84, 84}).onClick, &Gui::Clicked_Pause);
 

@@ -15,6 +15,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
 #include "round/Rotate.h"
+#include "vehicle/TaxiWear.h"
 
 namespace taxi {
 
@@ -96,6 +97,7 @@ void buildGarageScene(Runtime& rt) {
     // The taxi on its stand, turning; the garage dresses it in the chosen paint and tyres.
     GameObject& car = buildTaxiModel(rt, {0, kStandHeight, 0}, math::euler(0, 150, 0));
     car.addComponent<Rotate>().degreesPerSecond = kTurnDegreesPerSecond;
+    car.addComponent<TaxiWear>();  // the damage of the last rounds shows on the stand too
 
     GameObject& cameraObject = rt.createObject("Main Camera");
     cameraObject.setTag("MainCamera");

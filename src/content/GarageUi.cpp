@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "content/GarageArt.h"
@@ -18,6 +19,8 @@
 #include "platform/ui/TextureWidget.h"
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/UiSystem.h"
+#include "round/TaxiHealth.h"
+#include "state/Controller_StaticValues.h"
 
 namespace taxi {
 
@@ -68,7 +71,7 @@ const std::array<CategoryScreen, kGarageCategories> kScreens{{
      &Garage::Clicked_GetSteerOptions, &Garage::Clicked_Ok_Steer,
      {&Garage::Clicked_Steer_0, &Garage::Clicked_Steer_1, &Garage::Clicked_Steer_2, &Garage::Clicked_Steer_3},
      {"STOCK", "QUICK", "AGILE", "PRECISE"}},
-    {GarageCategory::Repair, "Options_Repair", "Button_HandleRepair", "icon_repair", "Workshop care for your taxi",
+    {GarageCategory::Repair, "Options_Repair", "Button_HandleRepair", "icon_repair", "Tougher in crashes, mended after rounds",
      &Garage::Clicked_GetRepairOptions, &Garage::Clicked_Ok_Repair,
      {&Garage::Clicked_Repair_0, &Garage::Clicked_Repair_1, &Garage::Clicked_Repair_2, &Garage::Clicked_Repair_3},
      {"BASIC", "CHECK-UP", "SERVICE", "OVERHAUL"}},
@@ -89,8 +92,11 @@ std::array<std::string, 2> levelValue(GarageCategory category, int level) {
                     std::to_string(static_cast<int>(lock.min)) + "\xc2\xb0 at top speed"};
         }
         case GarageCategory::Repair: {
-            static constexpr const char* kJobs[kGarageLevels] = {"Included", "Oil change", "Brake job", "Rebuild"};
-            return {kJobs[level], "workshop care"};
+            const RepairLevel& r = TaxiHealth::repairLevel(level);
+            const int taken = static_cast<int>(std::lround(r.damageTaken * 100));
+            return {taken == 100 ? std::string("Stock body") : "-" + std::to_string(100 - taken) + "% damage",
+                    r.mendPerRound >= TaxiHealth::kFullHealth ? std::string("mends all each round")
+                                                              : "mends " + std::to_string(r.mendPerRound) + "% a round"};
         }
         case GarageCategory::Texture:
         case GarageCategory::Tyre: break;
@@ -194,7 +200,10 @@ void buildOptionPanel(UiBuilder& ui, GameObject& root, const CategoryScreen& s) 
     ui.sprite("Icon", panel, s.icon, {-188, 206}, {64, 64});
     ui.label("Title", panel, garageCategory(s.category).title, {30, 218}, {360, 40}, 32, kTitle, true,
              TextAlign::Left);
-    ui.label("Hint", panel, s.hint, {30, 188}, {360, 26}, 18, kHint, false, TextAlign::Left);
+    std::string hint = s.hint;
+    if (s.category == GarageCategory::Repair)
+        hint = "Your taxi's health: " + std::to_string(Controller_StaticValues::totalCarHealth) + "%";
+    ui.label("Hint", panel, hint.c_str(), {30, 188}, {360, 26}, 18, kHint, false, TextAlign::Left);
     for (int level = 0; level < kGarageLevels; ++level) buildOptionCard(ui, panel, s, level);
     ui.textButton("Button_Ok", panel, "OK", {0, -210}, {220, 64}, kButtonBlue, s.ok);
     auto& animation = panel.addComponent<Animation>();

@@ -21,10 +21,12 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/Texture.h"
 #include "platform/settings/SettingsStore.h"
+#include "round/TaxiHealth.h"
 #include "round/TaxiLooks.h"
 #include "state/Controller_StaticValues.h"
 #include "vehicle/FallRecovery.h"
 #include "vehicle/SkiddingScript.h"
+#include "vehicle/TaxiWear.h"
 #include "vehicle/TyreSmoke.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleTuning.h"
@@ -277,6 +279,17 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
     car.addComponent<FallRecovery>();
     car.setActive(true);
     return car;
+}
+
+void addTaxiDamage(Runtime& rt, GameObject& car) {
+    car.addComponent<TaxiHealth>();
+    // The smoke leaves the bonnet just ahead of the windscreen.
+    GameObject& bonnet = rt.createObject("EngineSmoke", &car);
+    bonnet.transform().setLocalPosition({0, 1.02f, 1.45f});
+    auto& smoke = bonnet.addComponent<TyreSmoke>();
+    smoke.material = std::make_shared<Material>(Shader::find("Transparent/Unlit"));
+    smoke.material->setMainTexture(puffTexture());
+    car.addComponent<TaxiWear>().engineSmoke = &smoke;
 }
 
 }  // namespace taxi

@@ -21,4 +21,8 @@ GameObject& buildTaxiModel(Runtime& runtime, const Vec3& position, const Quat& r
 /// Builds the taxi standing on its wheels at the pose (position on the ground).
 GameObject& buildTaxi(Runtime& runtime, const Vec3& position, const Quat& rotation);
 
+/// Gives a round's taxi its state of repair: the health it keeps between
+/// rounds, and the smoke, looks and top speed that show it.
+void addTaxiDamage(Runtime& runtime, GameObject& car);
+
 }  // namespace taxi

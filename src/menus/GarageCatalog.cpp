@@ -17,7 +17,7 @@ constexpr std::array<GarageCategoryInfo, kGarageCategories> kCategories{{
     {GarageCategory::Steer, "steer_TotalUnlocked", "steer_CurrentSelected", "UI Root/Options_Steer",
      "UI Root/Background/Button_HandleSteer", "STEERING", {0, 2000, 6000, 15000}},
     {GarageCategory::Repair, "repair_TotalUnlocked", "repair_CurrentSelected", "UI Root/Options_Repair",
-     "UI Root/Background/Button_HandleRepair", "REPAIR", {0, 200, 200, 200}},
+     "UI Root/Background/Button_HandleRepair", "REPAIR", {0, 400, 1200, 2500}},
     {GarageCategory::Tyre, "tyre_TotalUnlocked", "tyre_CurrentSelected", "UI Root/Options_Tyre",
      "UI Root/Background/Button_HandleTyre", "TYRES", {0, 1000, 3000, 5000}},
 }};
@@ -55,7 +55,7 @@ void applyGarageChoice(GarageCategory category, int level) {
             S::carSTEER_Min = garageSteerLock(level).min;
             S::carSTEER_Max = garageSteerLock(level).max;
             break;
-        case GarageCategory::Repair: break;
+        case GarageCategory::Repair: S::carRepair = level; break;
         case GarageCategory::Tyre: S::tyreTexture = level; break;
     }
 }

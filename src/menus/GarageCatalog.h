@@ -1,6 +1,6 @@
 // GarageCatalog: the garage's five upgrade categories, four levels each:
 // stored keys, scene paths, prices and what the chosen level does to the
-// global state (top speed, paint, steering lock, tyres; repair does nothing).
+// global state (top speed, paint, steering lock, repair, tyres).
 #pragma once
 
 #include <array>
@@ -42,8 +42,8 @@ struct SteerLock { float min, max; };
 [[nodiscard]] float garageTyreGrip(int level);
 
 /// Writes the chosen level's effect into the global state: `carSpeed_Top`,
-/// `carTexture`, `carSTEER_Min`/`carSTEER_Max` or `tyreTexture`. A level
-/// outside 0..3 changes nothing. Repair has no effect.
+/// `carTexture`, `carSTEER_Min`/`carSTEER_Max`, `carRepair` or `tyreTexture`.
+/// A level outside 0..3 changes nothing.
 void applyGarageChoice(GarageCategory category, int level);
 
 /// Applies the chosen levels kept in the stored settings to the global state,

@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "round/BonusPrompt.h"
 #include "round/RayPastBody.h"
+#include "round/TaxiHealth.h"
 #include "round/TaxiLooks.h"
 #include "state/Controller_StaticValues.h"
 
@@ -33,6 +34,7 @@ int CarControleScript::jumpBonus(float airtime) {
 void CarControleScript::start() {
     rigidbody = gameObject().getComponent<Rigidbody>();
     world_ = runtime().service<PhysicsWorld>();
+    health_ = gameObject().getComponent<TaxiHealth>();
     if (GameObject* state = runtime().find("Controller_StaticValues"))
         if (auto* music = state->getComponent<AudioSource>()) music->setVolume(kMusicVolume);
     applyGarageTextures();
@@ -78,10 +80,16 @@ void CarControleScript::fixedUpdate() {
 
 void CarControleScript::onCollisionEnter(const Collision& collision) {
     if (&collision.gameObject() == &gameObject()) return;
-    for (const ContactPoint& contact : collision.contacts) {
-        if (!spark.empty()) runtime().resources().instantiate(spark, contact.point);
-        // The round's counters stand still outside play.
-        if (S::currentGameState == S::GAME_PLAY) ++S::totalCrash;
+    if (!spark.empty())
+        for (const ContactPoint& contact : collision.contacts) runtime().resources().instantiate(spark, contact.point);
+    // The round's counters stand still outside play.
+    if (S::currentGameState != S::GAME_PLAY) return;
+    const float closing = closingSpeed(collision);
+    if (!impacts_.admit(closing, time().timeAsDouble())) return;
+    ++S::totalCrash;
+    if (TaxiHealth* health = health_.get()) {
+        const Rigidbody* body = rigidbody.get();
+        health->takeImpact(closing * impactShare(body ? body->mass() : 0.0f, collision));
     }
 }
 

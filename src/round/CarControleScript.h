@@ -1,7 +1,8 @@
 // CarControleScript: the taxi's companion on "Car". It dresses the taxi in
 // the paint and tyre textures chosen in the garage, counts the lifetime
-// distance and crash totals, throws sparks where the taxi hits something,
-// and pays the jump bonus by airtime.
+// distance and crash totals (one crash per impact, see CrashImpact), hands
+// each crash to the taxi's TaxiHealth, throws sparks where the taxi hits
+// something, and pays the jump bonus by airtime.
 #pragma once
 
 #include <array>
@@ -10,11 +11,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/physics/RaycastHit.h"
+#include "round/CrashImpact.h"
 
 namespace taxi {
 
 class PhysicsWorld;
 class Rigidbody;
+class TaxiHealth;
 
 class CarControleScript : public Component {
 public:
@@ -40,6 +43,8 @@ private:
     PhysicsWorld* world_ = nullptr;
     std::array<RaycastHit, 8> hits_{};
     RaycastHit hit_{};
+    ImpactGate impacts_;
+    Ref<TaxiHealth> health_;  // on the same object, when the taxi keeps one
     float distanceFraction_ = 0;  // metres driven not yet counted
 };
 

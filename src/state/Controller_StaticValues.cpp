@@ -64,6 +64,7 @@ void Controller_StaticValues::GetPrefValues() {
         isControl_Show = 1;
         totalTime = 0;
         highScore = 0;
+        totalCarHealth = 100;
         SettingsStore::Batch batch(*store);
         store->setInt("isSound", isSound);
         store->setInt("currentCat", currentCat);
@@ -94,6 +95,8 @@ void Controller_StaticValues::GetPrefValues() {
     totalDistance = std::max(0, store->getInt("totalDistance"));
     totalDelivery = std::max(0, store->getInt("totalDelivery"));
     totalCarValue = std::max(kStockEngines, store->getInt("totalCarValue"));
+    // The taxi's state of repair; a settings file from before it was kept holds a sound taxi.
+    totalCarHealth = std::clamp(store->getInt("totalCarHealth", 100), 0, 100);
 }
 
 void Controller_StaticValues::SetPrefabs_All() {

@@ -54,6 +54,7 @@
     X(float, carSpeed_Top, 150) X(float, carSTEER_Min, 10)                      \
     X(float, carSTEER_Max, 15)                                                  \
     X(int, carTexture, 1) X(int, tyreTexture, 1)                                \
+    X(int, carRepair, 0)                                                        \
     X(int, isSound, 0)                                                          \
     X(int, totalCrash, 0) X(int, totalDistance, 0) X(int, totalDelivery, 0)     \
     X(int, totalCarValue, 1)                                                    \

@@ -159,7 +159,7 @@ TEST(Garage, FirstVisitStoresTheFreshSetAndLevelZero) {
 
 TEST(Garage, EveryLockedLevelIsOfferedAtItsPrice) {
     GarageRun run({}, 0);
-    const int kPrices[5][3] = {{3000, 8000, 16000}, {1000, 6000, 10000}, {2000, 6000, 15000}, {200, 200, 200},
+    const int kPrices[5][3] = {{3000, 8000, 16000}, {1000, 6000, 10000}, {2000, 6000, 15000}, {400, 1200, 2500},
                                {1000, 3000, 5000}};
     for (int c = 0; c < 5; ++c) {
         run.tapHandle(c);
@@ -183,8 +183,8 @@ TEST(Garage, BuyingNeedsTheWholePriceAndSavesAtOnce) {
         int carValueGain;
     } kCases[] = {
         {0, 2, 8000, true, 1},  {0, 2, 7999, false, 0}, {0, 1, 3000, true, 1},   {0, 3, 20000, true, 1},
-        {1, 3, 10000, true, 0}, {1, 1, 999, false, 0},  {2, 3, 15000, true, 0},  {3, 1, 200, true, 0},
-        {3, 3, 199, false, 0},  {4, 2, 3000, true, 0},  {4, 3, 4999, false, 0},
+        {1, 3, 10000, true, 0}, {1, 1, 999, false, 0},  {2, 3, 15000, true, 0},  {3, 1, 400, true, 0},
+        {3, 3, 2499, false, 0},  {4, 2, 3000, true, 0},  {4, 3, 4999, false, 0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::Message() << "category " << c.category << " level " << c.level << " money " << c.money);
@@ -307,6 +307,32 @@ TEST(Garage, TheBuyPromptBlocksThePanelsOptions) {
     run.tap("UI Root/Prompt_Buy/Button_Cancel");
     for (int n = 1; n <= 4; ++n) EXPECT_TRUE(collider(n)->enabled());
     EXPECT_EQ(run.garage->currentScene, G::REPAIR_OPTIONS);
+}
+
+// Repair levels toughen the taxi and mend it between rounds: the cards say
+// so, the panel shows the taxi's health, and the level in use reaches the round.
+TEST(Garage, TheRepairLevelInUseGoesToTheRoundAndItsCardsSayWhatItDoes) {
+    GarageRun run({}, 5000, [] { S::totalCarHealth = 64; });
+    EXPECT_EQ(run.text("UI Root/Options_Repair/Hint"), "Your taxi's health: 64%");
+    const struct { int option; const char* value; const char* detail; } kCards[] = {
+        {1, "Stock body", "mends 20% a round"},
+        {2, "-25% damage", "mends 40% a round"},
+        {3, "-50% damage", "mends 70% a round"},
+        {4, "-70% damage", "mends all each round"},
+    };
+    for (const auto& c : kCards) {
+        const std::string card = "UI Root/Options_Repair/Button_Option_" + std::to_string(c.option);
+        EXPECT_EQ(run.text(card + "/Value"), c.value);
+        EXPECT_EQ(run.text(card + "/Detail"), c.detail);
+    }
+    EXPECT_EQ(S::carRepair, 0);
+    run.buyAndChoose(3, 2);
+    EXPECT_EQ(S::currentMoney, 5000 - 1200);
+    EXPECT_EQ(S::carRepair, 2);
+    EXPECT_EQ(run.prefs->getInt("repair_CurrentSelected"), 2);
+    S::carRepair = 0;
+    loadGarageChoices(*run.prefs);  // as the round's taxi reads them
+    EXPECT_EQ(S::carRepair, 2);
 }
 
 TEST_F(GarageFile, OwnedAndChosenLevelsOutliveARestart) {

@@ -3,8 +3,10 @@
 // small effect components.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Runtime.h"
@@ -23,6 +25,7 @@
 #include "round/DestroyTimerScript.h"
 #include "round/EffectController.h"
 #include "round/Rotate.h"
+#include "round/TaxiHealth.h"
 #include "state/Controller_StaticValues.h"
 
 namespace taxi {
@@ -271,22 +274,97 @@ TEST_F(Companion, NoJumpOutsidePlay) {
     EXPECT_FALSE(script->isJump);
 }
 
-TEST_F(Companion, EveryContactPointOfAnImpactIsACrash) {
+// A contact that begins: `points` contact points on a wall whose normal
+// points back at the taxi, closing at `closing` m/s.
+struct Touch {
+    float at;        ///< seconds from the start of the case
+    float closing;   ///< m/s along the normal
+    int points = 3;
+    Vec3 normal{0, 0, -1};
+};
+
+TEST_F(Companion, ACrashCountsOncePerImpact) {
+    const struct {
+        const char* story;
+        std::vector<Touch> touches;
+        int crashes;
+    } kCases[] = {
+        {"pushing against a wall for three seconds", {}, 0},
+        {"a hit at 10 m/s, then pushing on", {{0, 10, 4}}, 1},
+        {"body and cabin hit in the same step", {{0, 10, 4}, {0, 10, 2}}, 1},
+        {"a bounce within the impact", {{0, 10}, {0.3f, 5}}, 1},
+        {"two hits a second apart", {{0, 10}, {1, 10}}, 2},
+        {"three hits", {{0, 6}, {1, 12}, {2.5f, 4}}, 3},
+        {"just under the crash speed", {{0, 3.9f}}, 0},
+        {"a hard landing on the road", {{0, 8, 4, {0, 1, 0}}}, 0},
+        {"a hit on a slope of a ramp", {{0, 8, 4, glm::normalize(Vec3(0, 0.6f, -1))}}, 1},
+    };
+    rt.frame(kStep);
+    Collider& wallCollider = collider("Wall", nullptr);
+    wallCollider.transform().setPosition({0, 0, 50});  // clear of the taxi: only the test's contacts
+    Collision wall = hitBy(wallCollider);
+    for (const auto& c : kCases) {
+        S::totalCrash = 0;
+        sparks = 0;
+        for (int i = 0; i < 100; ++i) rt.frame(kStep);  // well apart from the case before
+        std::vector<Touch> touches = c.touches;
+        // The throttle holds the taxi on the wall: the contact breaks and forms again and again.
+        for (float t = 0.1f; t < 3; t += 0.1f) touches.push_back({t, 0.3f});
+        std::sort(touches.begin(), touches.end(), [](const Touch& a, const Touch& b) { return a.at < b.at; });
+        float now = 0;
+        int points = 0;
+        for (const Touch& touch : touches) {
+            for (; now + 1e-4f < touch.at; now += kStep) rt.frame(kStep);
+            std::vector<ContactPoint> contacts(static_cast<std::size_t>(touch.points));
+            for (ContactPoint& p : contacts) p.normal = touch.normal;
+            wall.contacts = contacts;
+            wall.relativeVelocity = -touch.closing * touch.normal;
+            script->onCollisionEnter(wall);
+            points += touch.points;
+        }
+        EXPECT_EQ(S::totalCrash, c.crashes) << c.story;
+        EXPECT_EQ(sparks, points) << c.story << ": a spark at every contact point";
+    }
+}
+
+TEST_F(Companion, NoCrashOutsidePlayOrWithItself) {
     rt.frame(kStep);
     std::array<ContactPoint, 3> points{};
-    Collision wall = hitBy(collider("Wall", nullptr));
-    wall.contacts = points;
-    script->onCollisionEnter(wall);
-    EXPECT_EQ(S::totalCrash, 3);
-    EXPECT_EQ(sparks, 3);
+    for (ContactPoint& p : points) p.normal = {0, 0, -1};
     Collision self = hitBy(*car->findChild("Collider_Body")->getComponent<Collider>());
     self.contacts = points;
+    self.relativeVelocity = {0, 0, 10};
     script->onCollisionEnter(self);
-    EXPECT_EQ(S::totalCrash, 3);
-    // Outside play the counter stands still.
+    EXPECT_EQ(S::totalCrash, 0);
+    EXPECT_EQ(sparks, 0);
     S::currentGameState = S::GAME_PAUSE;
+    Collision wall = hitBy(collider("Wall", nullptr));
+    wall.contacts = points;
+    wall.relativeVelocity = {0, 0, 10};
     script->onCollisionEnter(wall);
-    EXPECT_EQ(S::totalCrash, 3);
+    EXPECT_EQ(S::totalCrash, 0);
+}
+
+// The whole way through the physics: the taxi runs into a wall at 8 m/s and
+// is then pushed against it for three seconds.
+TEST_F(Companion, DrivingIntoAWallAndPushingOnIsOneCrash) {
+    auto& health = car->addComponent<TaxiHealth>();
+    body->setMass(1500);
+    GameObject& wall = rt.createObject("Wall");
+    wall.transform().setPosition({0, 1, 6});
+    wall.addComponent<BoxCollider>().setSize({12, 3, 1});
+    heightAbove(0.05f);
+    body->setVelocity({0, 0, 8});
+    // At the wall after about 0.4 s; then the throttle holds it there.
+    for (int i = 0; i < 200; ++i) {
+        if (i >= 30) body->addForce({0, 0, 9000});
+        rt.frame(kStep);
+    }
+    EXPECT_GT(car->transform().position().z, 1.0f) << "it reached the wall";
+    EXPECT_LT(car->transform().position().z, 4.0f) << "and stayed in front of it";
+    EXPECT_EQ(S::totalCrash, 1);
+    EXPECT_EQ(health.impacts(), 1);
+    EXPECT_EQ(S::totalCarHealth, 100 - TaxiHealth::impactDamage(8, 0));
 }
 
 TEST_F(RoadBonuses, DestroyTimerRemovesItsObjectOnTime) {

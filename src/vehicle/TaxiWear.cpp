@@ -1,0 +1,100 @@
+#include "vehicle/TaxiWear.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "state/Controller_StaticValues.h"
+#include "vehicle/TyreSmoke.h"
+#include "vehicle/VehicleController.h"
+
+namespace taxi {
+
+namespace {
+
+using S = Controller_StaticValues;
+
+constexpr Vec3 kSootTint{0.58f, 0.53f, 0.48f};
+// Health below which each part has come loose.
+constexpr int kFrontBumperLoose = 70, kFrontBumperHanging = 40, kRearBumperLoose = 50, kSignLoose = 30,
+              kHeadlightBroken = 55;
+
+float health01(int health) { return static_cast<float>(std::clamp(health, 0, 100)) / 100.0f; }
+
+}  // namespace
+
+float TaxiWear::topSpeedScale(int health) { return kWreckedTopSpeed + (1 - kWreckedTopSpeed) * health01(health); }
+
+float TaxiWear::smokeAmount(int health) {
+    return std::clamp(static_cast<float>(kSmokeBelow - health) / static_cast<float>(kSmokeBelow), 0.0f, 1.0f);
+}
+
+Vec3 TaxiWear::paintTint(int health) { return glm::mix(kSootTint, Vec3(1), health01(health)); }
+
+void TaxiWear::keep(Part& part, const char* child) {
+    if (GameObject* o = gameObject().findChild(child)) {
+        part.object = o;
+        part.position = o->transform().localPosition();
+        part.rotation = o->transform().localRotation();
+    }
+}
+
+void TaxiWear::start() {
+    vehicle_ = gameObject().getComponent<VehicleController>();
+    if (GameObject* body = gameObject().findChild("Body"))
+        if (auto* r = body->getComponent<MeshRenderer>()) paint_ = r->sharedMaterialPtr();
+    if (GameObject* light = gameObject().findChild("Headlight"))
+        if (auto* r = light->getComponent<MeshRenderer>()) {
+            headlight_ = light;
+            lit_ = r->sharedMaterialPtr();
+            broken_ = std::make_shared<Material>();
+            broken_->setColor(rgb(0x2a2622));
+        }
+    keep(bumperFront_, "Bumper_F");
+    keep(bumperRear_, "Bumper_R");
+    keep(sign_, "TaxiSign");
+    show(S::totalCarHealth);
+}
+
+void TaxiWear::update() {
+    if (S::totalCarHealth != shown_) show(S::totalCarHealth);
+}
+
+void TaxiWear::hang(const Part& part, bool loose, const Vec3& drop, const Vec3& degrees) {
+    GameObject* o = part.object.get();
+    if (!o) return;
+    o->transform().setLocalPosition(loose ? part.position + drop : part.position);
+    o->transform().setLocalRotation(loose ? part.rotation * math::euler(degrees) : part.rotation);
+}
+
+void TaxiWear::show(int health) {
+    shown_ = health;
+    if (VehicleController* v = vehicle_.get()) v->setTopSpeedScale(topSpeedScale(health));
+    if (paint_) {
+        const Vec3 tint = paintTint(health);
+        paint_->setColor(Color{tint.r, tint.g, tint.b, paint_->color().a});
+    }
+    if (TyreSmoke* smoke = engineSmoke.get()) {
+        const float a = smokeAmount(health);
+        smoke->setEmitting(a > 0);
+        // Thin grey wisps at first, then a thick, dark column.
+        smoke->rate = 5 + 25 * a;
+        smoke->lifetime = 2.4f;
+        smoke->startSize = 0.35f + 0.35f * a;
+        smoke->endSize = 1.2f + 1.8f * a;
+        smoke->rise = 1.2f + 0.3f * a;
+        const float grey = glm::mix(0.7f, 0.22f, a);
+        smoke->color = Color{grey, grey, grey, glm::mix(0.55f, 0.95f, a)};
+    }
+    // Bumpers sag at one end, the sign leans on its roof.
+    const bool hanging = health < kFrontBumperHanging;
+    hang(bumperFront_, health < kFrontBumperLoose, {0, hanging ? -0.09f : -0.04f, hanging ? 0.03f : 0.0f},
+         {hanging ? 10.0f : 6.0f, 0, hanging ? 11.0f : 0.0f});
+    hang(bumperRear_, health < kRearBumperLoose, {0, -0.05f, -0.02f}, {-5, 0, -9});
+    hang(sign_, health < kSignLoose, {0.1f, -0.04f, 0}, {0, 8, -16});
+    if (GameObject* light = headlight_.get())
+        if (auto* r = light->getComponent<MeshRenderer>()) r->setSharedMaterial(health < kHeadlightBroken ? broken_ : lit_);
+}
+
+}  // namespace taxi

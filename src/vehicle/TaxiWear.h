@@ -1,0 +1,60 @@
+// TaxiWear: shows and makes felt the taxi's state of repair (`totalCarHealth`,
+// 0 to 100): the engine loses top speed, smoke rises from the bonnet and
+// thickens as health falls, the paint dulls with soot and dirt, the bumpers
+// and the roof sign hang loose and a headlight goes dark. It follows the
+// global value every frame and changes the car only when the value does.
+#pragma once
+
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+
+namespace taxi {
+
+class Material;
+class TyreSmoke;
+class VehicleController;
+
+class TaxiWear : public Component {
+public:
+    /// Share of its top speed a taxi without health keeps.
+    static constexpr float kWreckedTopSpeed = 0.55f;
+    /// Health below which the bonnet smokes.
+    static constexpr int kSmokeBelow = 80;
+
+    /// The smoke emitter on the bonnet, set with the scene.
+    Ref<TyreSmoke> engineSmoke;
+
+    /// Share of its top speed the engine reaches at a health: 1 at 100, falling evenly.
+    [[nodiscard]] static float topSpeedScale(int health);
+    /// How much the bonnet smokes, 0 (none, from kSmokeBelow up) to 1 (no health left).
+    [[nodiscard]] static float smokeAmount(int health);
+    /// The paint's tint at a health: white when sound, a sooty grey when wrecked.
+    [[nodiscard]] static Vec3 paintTint(int health);
+
+    [[nodiscard]] int shownHealth() const { return shown_; }
+
+    void start() override;
+    void update() override;
+
+private:
+    struct Part {
+        ObjectRef object;
+        Vec3 position{0};
+        Quat rotation{1, 0, 0, 0};
+    };
+    void keep(Part& part, const char* child);
+    void show(int health);
+    static void hang(const Part& part, bool loose, const Vec3& drop, const Vec3& degrees);
+
+    Ref<VehicleController> vehicle_;
+    std::shared_ptr<Material> paint_;  // the body's paint, shared with the cabin
+    ObjectRef headlight_;              // the light that breaks
+    std::shared_ptr<Material> lit_, broken_;
+    Part bumperFront_, bumperRear_, sign_;
+    int shown_ = -1;
+};
+
+}  // namespace taxi
