@@ -62,7 +62,7 @@ void CrossPromotion::FetchImage() {
     if (AppImage.empty()) return;
     WebService* service = web();
     if (!service) return;
-    startRoutine(waitFor_Image(service->getImage(AppImage[static_cast<std::size_t>(ImageIndex)])));
+    startRoutine(waitFor_Image(service->getImage(AppImage[static_cast<std::size_t>(ImageIndex)], PictureUse::Icon)));
 }
 
 Routine CrossPromotion::waitFor_Image(std::shared_ptr<WebRequest> request) {

@@ -169,19 +169,19 @@ TEST_F(WebServiceTest, AnAnswerThatStallsEndsAtTheTotalTimeOut) {
 
 TEST_F(WebServiceTest, PicturesLoadIntoTexturesTheirOwnSize) {
     Texture texture(100, 100);
-    auto png = finished(web.getImage(server.url("/picture.png")));
+    auto png = finished(web.getImage(server.url("/picture.png"), PictureUse::Icon));
     ASSERT_FALSE(png->failed()) << png->error();
     EXPECT_TRUE(png->loadImageInto(texture, log));
     EXPECT_EQ(texture.width(), 40);
     EXPECT_EQ(texture.height(), 30);
 
     // Pictures have their own, larger limit; what is not a picture leaves the texture alone.
-    auto large = finished(web.getImage(server.url("/large.png")));
+    auto large = finished(web.getImage(server.url("/large.png"), PictureUse::Icon));
     EXPECT_FALSE(large->failed()) << large->error();
     EXPECT_FALSE(large->loadImageInto(texture, log));
-    auto html = finished(web.getImage(server.url("/not-a-picture")));
+    auto html = finished(web.getImage(server.url("/not-a-picture"), PictureUse::Icon));
     EXPECT_FALSE(html->loadImageInto(texture, log));
-    auto missing = finished(web.getImage(server.url("/status/500")));
+    auto missing = finished(web.getImage(server.url("/status/500"), PictureUse::Icon));
     EXPECT_FALSE(missing->loadImageInto(texture, log));
     EXPECT_EQ(texture.width(), 40);
 }

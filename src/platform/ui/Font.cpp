@@ -4,7 +4,16 @@
 #include <fstream>
 #include <iterator>
 
+// The font rasteriser, compiled here and private to this unit.
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb_truetype.h>
+#pragma GCC diagnostic pop
 
 #include "platform/core/AssetCache.h"
 #include "platform/core/Log.h"
