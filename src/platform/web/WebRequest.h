@@ -88,7 +88,7 @@ private:
     long status_ = 0;
     bool done_ = false;
     PictureUse use_ = PictureUse::Icon;
-    std::optional<PictureBudget> budget_;
+    mutable std::optional<PictureBudget> budget_;  // shared: a lease taken changes no request
 };
 
 namespace detail {
