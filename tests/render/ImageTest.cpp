@@ -128,7 +128,8 @@ TEST(Image, HostilePicturesAreRefusedWithOneLine) {
         LogCapture capture(log);
         auto tex = Texture::fromMemory(c.bytes, log, c.what);
         EXPECT_TRUE(tex->blank());
-        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.lines().size(), 1u);
+        if (capture.lines().empty()) continue;
         EXPECT_TRUE(capture.contains(c.what));
         EXPECT_TRUE(capture.contains(c.why)) << capture.lines().front();
     }
