@@ -89,6 +89,18 @@ TEST(Image, HostilePicturesAreRefusedWithOneLine) {
     std::vector<std::uint8_t> endFirst(small.begin(), small.begin() + 8);
     test::putChunk(endFirst, "IEND", {});
     endFirst.insert(endFirst.end(), small.begin() + 8, small.end());
+    // Chunks the decoder does not know and names in its reason: the name is the file's.
+    auto namedChunk = [&](std::string_view name) {
+        std::vector<std::uint8_t> out(small.begin(), small.begin() + 33);
+        test::putChunk(out, name, std::vector<std::uint8_t>{1, 2});
+        out.insert(out.end(), small.begin() + 33, small.end());
+        return out;
+    };
+    const auto nameless = namedChunk(std::string_view("\0\0\0\0", 4));
+    const auto controlName = namedChunk("\x01\x02\x1b\x04");
+    std::vector<std::uint8_t> emptyFirstData(small.begin(), small.begin() + 33);
+    test::putChunk(emptyFirstData, "IDAT", {});
+    emptyFirstData.insert(emptyFirstData.end(), small.begin() + 33, small.end());
     auto headerOnly = png(8, 8, {1, 2, 3, 4});
     headerOnly.resize(40);
     auto halfPixels = test::pngFile(64, 64, 8, 6, test::deflatedZeros(64 * (1 + 64 * 4) / 2));
@@ -118,7 +130,10 @@ TEST(Image, HostilePicturesAreRefusedWithOneLine) {
         {"a bit depth PNG has not", oddDepth, "header is broken"},
         {"one-bit RGB", rgbOfOneBit, "header is broken"},
         {"IEND before IHDR", endFirst, "header is broken"},
-        {"cut after the header", headerOnly, "cannot decode"},
+        {"a chunk of no name", nameless, "cannot decode (unreadable)"},
+        {"a chunk named in control bytes", controlName, "cannot decode (???? PNG chunk not known)"},
+        {"an empty first IDAT", emptyFirstData, "chunks are broken"},
+        {"cut after the header", headerOnly, "cut short"},
         {"half of the pixels", halfPixels, "cannot decode"},
         {"decompression bomb", bomb, "cannot decode"},
     };

@@ -86,6 +86,10 @@ std::optional<Image::Size> Image::probe(std::span<const std::uint8_t> bytes, Log
         log.print("image ", what, ": the PNG header is broken, refused");
         return std::nullopt;
     }
+    if (!png::chunksHold(bytes)) {
+        log.print("image ", what, ": the PNG is cut short or its chunks are broken, refused");
+        return std::nullopt;
+    }
     const auto side = static_cast<std::uint32_t>(std::clamp(limits.maxSide, 0, kMaxSide));
     if (header->width > side || header->height > side) {
         log.print("image ", what, ": ", header->width, "x", header->height, " is larger than ", side, "x", side,

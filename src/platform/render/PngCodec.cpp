@@ -129,6 +129,8 @@ bool depthFits(int colourType, int depth) {
 #define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO
 #pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpragmas"
+#pragma GCC diagnostic ignored "-Wunknown-warning-option"
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wsign-compare"
@@ -141,13 +143,24 @@ bool depthFits(int colourType, int depth) {
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#pragma GCC diagnostic ignored "-Wpragmas"
-#pragma GCC diagnostic ignored "-Wunknown-warning-option"
 #include <stb_image.h>
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
 namespace taxi::png {
+
+namespace {
+
+// The decoder's reason for a failure, fit for a log line: it may name a
+// chunk type taken from the file (four bytes of anything), or be empty.
+std::string reasonText(const char* reason) {
+    std::string text = reason ? reason : "";
+    for (char& c : text)
+        if (c < 0x20 || c > 0x7e) c = '?';
+    return text.empty() || text.find_first_not_of('?') == std::string::npos ? "unreadable" : text;
+}
+
+}  // namespace
 
 bool hasSignature(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= kSignature.size() && std::equal(kSignature.begin(), kSignature.end(), bytes.begin());
@@ -171,6 +184,24 @@ std::optional<Header> readHeader(std::span<const std::uint8_t> bytes) {
     return h;
 }
 
+bool chunksHold(std::span<const std::uint8_t> bytes) {
+    std::size_t at = kSignature.size();
+    bool sawData = false;
+    while (bytes.size() - at >= 12) {
+        const std::uint32_t length = bigEndian(bytes, at);
+        if (length > 0x7fffffffu || bytes.size() - at - 12 < length) return false;
+        const auto type = bytes.subspan(at + 4, 4);
+        const bool data = std::memcmp(type.data(), "IDAT", 4) == 0;
+        // The decoder copies even an empty first IDAT into its (not yet
+        // allocated) buffer; such a file carries nothing and is refused.
+        if (data && !sawData && length == 0) return false;
+        sawData = sawData || data;
+        if (std::memcmp(type.data(), "IEND", 4) == 0) return sawData;
+        at += 12 + length;
+    }
+    return false;
+}
+
 std::size_t workingBytes(const Header& h, std::size_t fileBytes) {
     const std::uint64_t w = h.width, rows = h.height;
     const auto samples = static_cast<std::uint64_t>(samplesOf(h.colourType));
@@ -192,6 +223,11 @@ Decoded decode(std::span<const std::uint8_t> bytes, std::size_t allowance) {
         out.error = "too large";
         return out;
     }
+    // Only what the header and chunk checks pass reaches the decoder.
+    if (!readHeader(bytes) || !chunksHold(bytes)) {
+        out.error = "not a whole PNG";
+        return out;
+    }
     Allowance budget{allowance};
     struct Scope {
         explicit Scope(Allowance* a) { tAllowance = a; }
@@ -202,7 +238,7 @@ Decoded decode(std::span<const std::uint8_t> bytes, std::size_t allowance) {
     int w = 0, h = 0, comp = 0;
     unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp, 4);
     if (!data) {
-        out.error = budget.passed ? "needs more memory than a picture of its size" : stbi_failure_reason();
+        out.error = budget.passed ? "needs more memory than a picture of its size" : reasonText(stbi_failure_reason());
         return out;
     }
     out.width = w;

@@ -36,6 +36,11 @@ struct Header {
 /// anything else.
 [[nodiscard]] std::optional<Header> readHeader(std::span<const std::uint8_t> bytes);
 
+/// True when the chunks after the signature follow one another to an IEND
+/// chunk, each within the file, with pixel data (IDAT) before it and the
+/// first IDAT not empty.
+[[nodiscard]] bool chunksHold(std::span<const std::uint8_t> bytes);
+
 /// The most memory the decoder may hold at once for a picture with this
 /// header stored in `fileBytes`: its compressed data twice, its unpacked
 /// rows twice and the converted pixels. A stream that inflates past that
@@ -49,7 +54,8 @@ struct Decoded {
     std::string error;          ///< why it failed; empty on success
 };
 
-/// Decodes a PNG to RGBA8 with at most `allowance` bytes of working memory.
+/// Decodes a PNG to RGBA8 with at most `allowance` bytes of working memory;
+/// bytes that readHeader or chunksHold refuse fail unread.
 [[nodiscard]] Decoded decode(std::span<const std::uint8_t> bytes, std::size_t allowance);
 
 /// Encodes RGBA8 pixels (rows top to bottom) as PNG; empty on failure.

@@ -55,6 +55,12 @@ bool readBaked(std::span<const std::uint8_t> bytes, std::span<stbtt_packedchar> 
 
 }  // namespace
 
+bool Font::isBakedEntry(std::span<const std::uint8_t> bytes) {
+    std::array<stbtt_packedchar, kGlyphs> chars{};
+    std::vector<unsigned char> alpha(static_cast<std::size_t>(kAtlasSide) * kAtlasSide);
+    return readBaked(bytes, chars, alpha);
+}
+
 std::shared_ptr<Font> Font::load(const std::filesystem::path& path, Log& log, AssetCache* cache) {
     std::shared_ptr<Font> font(new Font());
     font->atlas_ = std::make_shared<Texture>();
