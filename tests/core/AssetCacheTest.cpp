@@ -170,6 +170,14 @@ TEST(ByteReader, ReadsWhatWasWrittenAndFailsPastTheEnd) {
     EXPECT_TRUE(r.done());
     EXPECT_FALSE(r.get(n));
     EXPECT_FALSE(r.done());
+    // An empty array reads back as one, into a vector that has no room yet.
+    ByteWriter none;
+    none.putArray(std::span<const std::int16_t>());
+    ByteReader emptyReader(none.bytes());
+    std::vector<std::int16_t> nothing;
+    EXPECT_TRUE(emptyReader.getArray(nothing, 10));
+    EXPECT_TRUE(nothing.empty());
+    EXPECT_TRUE(emptyReader.done());
     ByteReader capped(w.bytes());
     ASSERT_TRUE(capped.get(n) && capped.getString(s));
     EXPECT_FALSE(capped.getArray(back, 2)) << "more elements than allowed";

@@ -118,7 +118,7 @@ public:
         std::uint64_t n = 0;
         if (!get(n) || n > maxCount || (bytes_.size() - at_) / sizeof(T) < n) return ok_ = false;
         values.resize(n);
-        std::memcpy(values.data(), bytes_.data() + at_, n * sizeof(T));
+        if (n > 0) std::memcpy(values.data(), bytes_.data() + at_, n * sizeof(T));
         at_ += n * sizeof(T);
         return true;
     }
