@@ -186,6 +186,29 @@ TEST_F(WebServiceTest, PicturesLoadIntoTexturesTheirOwnSize) {
     EXPECT_EQ(texture.width(), 40);
 }
 
+// A picture's download stops at the bytes its use allows: 1 MB for an
+// icon, 4 MB for banners and interstitials, whatever the service's own limit.
+TEST(WebServicePictures, DownloadsStopAtTheBytesOfTheirUse) {
+    LoopbackServer server;
+    // A small PNG followed by 1.5 MB that no decoder reads.
+    std::string padded = pngOf(4, 4);
+    padded.append(std::size_t{3} << 19, '\0');
+    server.routes().Get("/padded.png", [&](const auto&, auto& res) { res.set_content(padded, "image/png"); });
+    server.start();
+    Log log;
+    WebService web{log};
+    ASSERT_EQ(web.limits().maxImageBytes, std::size_t{4} << 20);
+    struct Case { PictureUse use; bool arrives; };
+    for (const Case c : {Case{PictureUse::Icon, false}, Case{PictureUse::Banner, true}, Case{PictureUse::Interstitial, true}}) {
+        auto r = web.getImage(server.url("/padded.png"), c.use);
+        ASSERT_TRUE(pumpUntilDone(web, *r));
+        EXPECT_EQ(r->failed(), !c.arrives) << static_cast<int>(c.use) << ": " << r->error();
+        if (!c.arrives) {
+            EXPECT_EQ(r->error(), "answer larger than 1048576 bytes");
+        }
+    }
+}
+
 class Fetcher : public Component {
 public:
     std::shared_ptr<WebRequest> request;
