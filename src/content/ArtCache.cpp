@@ -22,7 +22,9 @@ std::vector<std::uint8_t> clipBytes(const AudioClip& clip) {
     return std::move(w.bytes());
 }
 
-std::shared_ptr<AudioClip> clipFrom(std::span<const std::uint8_t> bytes) {
+}  // namespace
+
+std::shared_ptr<AudioClip> clipFromEntry(std::span<const std::uint8_t> bytes) {
     ByteReader r(bytes);
     auto clip = std::make_shared<AudioClip>();
     std::int32_t rate = 0, channels = 0;
@@ -34,7 +36,12 @@ std::shared_ptr<AudioClip> clipFrom(std::span<const std::uint8_t> bytes) {
     return clip;
 }
 
-}  // namespace
+std::optional<Image> imageFromEntry(std::span<const std::uint8_t> bytes) {
+    ByteReader r(bytes);
+    Image picture;
+    if (!Image::read(r, picture) || !r.done()) return std::nullopt;
+    return picture;
+}
 
 std::uint64_t artGeneratorsKey() { return TAXI_ART_KEY; }
 
@@ -43,7 +50,7 @@ std::shared_ptr<AudioClip> cachedClip(AssetCache* cache, std::string_view name,
     const std::string entry = "sound-" + std::string(name);
     if (cache)
         if (auto bytes = cache->load(entry))
-            if (auto clip = clipFrom(*bytes)) return clip;
+            if (auto clip = clipFromEntry(*bytes)) return clip;
     auto clip = make();
     if (cache && clip) cache->store(entry, clipBytes(*clip));
     return clip;
@@ -52,11 +59,8 @@ std::shared_ptr<AudioClip> cachedClip(AssetCache* cache, std::string_view name,
 Image cachedImage(AssetCache* cache, std::string_view name, const std::function<Image()>& make) {
     const std::string entry = "image-" + std::string(name);
     if (cache)
-        if (auto bytes = cache->load(entry)) {
-            ByteReader r(*bytes);
-            Image picture;
-            if (Image::read(r, picture) && r.done()) return picture;
-        }
+        if (auto bytes = cache->load(entry))
+            if (auto picture = imageFromEntry(*bytes)) return std::move(*picture);
     Image picture = make();
     if (cache) {
         ByteWriter w;

@@ -62,13 +62,16 @@ void CrossPromotion::FetchImage() {
     if (AppImage.empty()) return;
     WebService* service = web();
     if (!service) return;
-    startRoutine(waitFor_Image(service->getImage(AppImage[static_cast<std::size_t>(ImageIndex)])));
+    startRoutine(waitFor_Image(service->getImage(AppImage[static_cast<std::size_t>(ImageIndex)], PictureUse::Icon)));
 }
 
 Routine CrossPromotion::waitFor_Image(std::shared_ptr<WebRequest> request) {
     const WebRequest& answer = co_await request;
     // A failed picture stalls the chain: the widget keeps its own pictures.
-    if (answer.failed()) co_return;
+    if (answer.failed()) {
+        log().print("cross promotion: a picture did not download (", answer.error(), ")");
+        co_return;
+    }
     auto texture = std::make_shared<Texture>(100, 100);
     texture->setMipmaps(false);
     // A body that is no picture counts as a failed download, not as a blank entry.

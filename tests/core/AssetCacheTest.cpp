@@ -2,6 +2,7 @@
 // foreign, truncated or other-generator files read as missing and are
 // replaced by the next store.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,72 @@ TEST_F(AssetCacheTest, DamagedForeignOrTruncatedFilesReadAsMissingAndAreReplaced
     }
 }
 
+std::string contentsOf(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(AssetCacheTest, TheFolderIsTheUsersAlone) {
+    namespace fs = std::filesystem;
+    AssetCache cache(folder, 3, log);
+    cache.store("engine", bytes(10));
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    // A folder left open to others by an older run is closed before use.
+    fs::permissions(folder, fs::perms::all);
+    cache.store("skid", bytes(10));
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(cache.load("skid"));
+}
+
+// Whatever was planted under the names a write could use, the entry is
+// written to a file of its own and nothing else is touched.
+TEST_F(AssetCacheTest, WritesNeverFollowAPlantedLink) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder);
+    const auto victim = folder.parent_path() / (folder.filename().string() + "-victim");
+    std::ofstream(victim) << "someone else's file";
+    fs::create_symlink(victim, file("sprites").string() + ".tmp");
+    AssetCache cache(folder, 9, log);
+    const auto payload = bytes(300);
+    cache.store("sprites", payload);
+    EXPECT_EQ(contentsOf(victim), "someone else's file");
+    ASSERT_TRUE(cache.load("sprites"));
+    EXPECT_EQ(*cache.load("sprites"), payload);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file("sprites"))));
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(folder)) files += fs::is_regular_file(e.symlink_status()) ? 1 : 0;
+    EXPECT_EQ(files, 1u) << "no temporary file is left behind";
+    fs::remove(victim);
+}
+
+TEST_F(AssetCacheTest, AnEntryThatIsALinkOrNotAPlainFileIsRebuilt) {
+    namespace fs = std::filesystem;
+    AssetCache cache(folder, 5, log);
+    const auto payload = bytes(500);
+    const auto other = bytes(200);
+    struct Case { const char* what; std::function<void(const fs::path&)> plant; };
+    const Case cases[] = {
+        {"a link to another good entry", [&](const fs::path& p) { fs::create_symlink(file("other"), p); }},
+        {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link that leads nowhere", [](const fs::path& p) { fs::create_symlink("/nonexistent/entry", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache.store("other", other);
+        std::error_code ec;
+        fs::remove(file("sprites"), ec);
+        c.plant(file("sprites"));
+        EXPECT_FALSE(cache.load("sprites"));
+        cache.store("sprites", payload);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file("sprites"))));
+        ASSERT_TRUE(cache.load("sprites"));
+        EXPECT_EQ(*cache.load("sprites"), payload);
+        ASSERT_TRUE(cache.load("other"));
+        EXPECT_EQ(*cache.load("other"), other) << "the link's target is left alone";
+    }
+}
+
 TEST_F(AssetCacheTest, AFolderThatCannotBeMadeOnlyMeansNoCache) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "blocker") << "a file where the folder should be";
@@ -103,6 +170,14 @@ TEST(ByteReader, ReadsWhatWasWrittenAndFailsPastTheEnd) {
     EXPECT_TRUE(r.done());
     EXPECT_FALSE(r.get(n));
     EXPECT_FALSE(r.done());
+    // An empty array reads back as one, into a vector that has no room yet.
+    ByteWriter none;
+    none.putArray(std::span<const std::int16_t>());
+    ByteReader emptyReader(none.bytes());
+    std::vector<std::int16_t> nothing;
+    EXPECT_TRUE(emptyReader.getArray(nothing, 10));
+    EXPECT_TRUE(nothing.empty());
+    EXPECT_TRUE(emptyReader.done());
     ByteReader capped(w.bytes());
     ASSERT_TRUE(capped.get(n) && capped.getString(s));
     EXPECT_FALSE(capped.getArray(back, 2)) << "more elements than allowed";

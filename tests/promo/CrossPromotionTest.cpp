@@ -13,6 +13,7 @@
 #include "platform/render/Texture.h"
 #include "platform/web/AnswerText.h"
 #include "promo/CrossPromotion.h"
+#include "support/PngBytes.h"
 
 namespace taxi::test {
 namespace {
@@ -22,7 +23,7 @@ struct FeedScene {
     FrameDriver driver;
     CrossPromotion* feed = nullptr;
 
-    explicit FeedScene(const std::string& services) {
+    explicit FeedScene(const std::string& services, WebLimits limits = {}) : driver(limits) {
         CrossPromotion::ResetStatics();
         auto launch = std::make_unique<LaunchOptions>();
         launch->servicesUrl = services;
@@ -51,6 +52,8 @@ protected:
             pictures.push_back(name);
             if (name == "bad") res.status = 404;
             else if (name == "junk") res.set_content("not a picture", "image/png");
+            else if (name.starts_with("huge")) res.set_content(huge, "image/png");
+            else if (name.starts_with("icon")) res.set_content(icon, "image/png");
             else {
                 const auto png = Image(20, 10, Rgba8{200, 0, 0, 255}).encodePng();
                 res.set_content(std::string(png.begin(), png.end()), "image/png");
@@ -66,6 +69,25 @@ protected:
         pictures.clear();
     }
 
+    // A feed of `count` entries, each its own picture `stem`<n>.
+    static std::string feedOf(int count, const std::string& stem) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            if (i) text += "##";
+            text += "{b}/pics/" + stem + std::to_string(i) + ".png#store" + std::to_string(i);
+        }
+        return text;
+    }
+
+    // Black, one bit a pixel: 4096 x 4096 (64 MB decoded) in about 8 KB, and a 512 x 512 icon.
+    const std::string huge = [] {
+        const auto b = blackPng(4096, 4096);
+        return std::string(b.begin(), b.end());
+    }();
+    const std::string icon = [] {
+        const auto b = blackPng(512, 512);
+        return std::string(b.begin(), b.end());
+    }();
     LoopbackServer server;
     std::mutex mutex;
     int status = 200;
@@ -117,6 +139,54 @@ TEST_F(CrossPromotionTest, AnswersAndThePictureChain) {
             }
         }
     }
+}
+
+// Icons are drawn at about a hundred pixels: a hostile feed of 2,000
+// entries of 4096 x 4096 keeps none of them in memory.
+TEST_F(CrossPromotionTest, AFeedOfHugeIconsKeepsNoneOfThem) {
+    answerWith(200, feedOf(2000, "huge"));
+    FeedScene scene(server.url());
+    CrossPromotion& feed = *scene.feed;
+    feed.StartLoading();
+    ASSERT_TRUE(scene.settle());
+    EXPECT_FALSE(feed.ResponseFail);
+    EXPECT_FALSE(feed.isAllImagesDownloaded);
+    for (std::size_t i = 0; i < feed.image.size(); ++i) {
+        if (!feed.image[i]) continue;
+        EXPECT_LE(feed.image[i]->width(), 512) << "#" << i;
+        EXPECT_LE(feed.image[i]->height(), 512) << "#" << i;
+    }
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(pictures, std::vector<std::string>{"huge0"}) << "a refused picture ends the chain";
+}
+
+// However many icons a feed sends, the pictures kept fit in the budget of
+// downloaded pictures; what they held comes back when they are dropped.
+TEST_F(CrossPromotionTest, ManyIconsStayWithinThePictureBudget) {
+    answerWith(200, feedOf(2000, "icon"));
+    WebLimits limits;
+    limits.pictureBudget = 5 * PictureBudget::costOf(512, 512) + 1000;
+    FeedScene scene(server.url(), limits);
+    CrossPromotion& feed = *scene.feed;
+    feed.StartLoading();
+    ASSERT_TRUE(scene.settle());
+    const PictureBudget& budget = scene.driver.web.pictureBudget();
+    std::size_t kept = 0;
+    for (const auto& texture : feed.image)
+        if (texture) {
+            ++kept;
+            EXPECT_EQ(texture->width(), 512);
+            EXPECT_EQ(texture->lease().bytes(), PictureBudget::costOf(512, 512));
+        }
+    EXPECT_EQ(kept, 5u);
+    EXPECT_EQ(budget.used(), 5 * PictureBudget::costOf(512, 512));
+    EXPECT_LE(budget.used(), budget.capacity());
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(pictures.size(), 6u) << "the sixth did not fit and ended the chain";
+    }
+    feed.image.clear();
+    EXPECT_EQ(budget.used(), 0u);
 }
 
 TEST_F(CrossPromotionTest, FetchedOncePerRunEvenAfterAFailure) {

@@ -169,21 +169,44 @@ TEST_F(WebServiceTest, AnAnswerThatStallsEndsAtTheTotalTimeOut) {
 
 TEST_F(WebServiceTest, PicturesLoadIntoTexturesTheirOwnSize) {
     Texture texture(100, 100);
-    auto png = finished(web.getImage(server.url("/picture.png")));
+    auto png = finished(web.getImage(server.url("/picture.png"), PictureUse::Icon));
     ASSERT_FALSE(png->failed()) << png->error();
     EXPECT_TRUE(png->loadImageInto(texture, log));
     EXPECT_EQ(texture.width(), 40);
     EXPECT_EQ(texture.height(), 30);
 
     // Pictures have their own, larger limit; what is not a picture leaves the texture alone.
-    auto large = finished(web.getImage(server.url("/large.png")));
+    auto large = finished(web.getImage(server.url("/large.png"), PictureUse::Icon));
     EXPECT_FALSE(large->failed()) << large->error();
     EXPECT_FALSE(large->loadImageInto(texture, log));
-    auto html = finished(web.getImage(server.url("/not-a-picture")));
+    auto html = finished(web.getImage(server.url("/not-a-picture"), PictureUse::Icon));
     EXPECT_FALSE(html->loadImageInto(texture, log));
-    auto missing = finished(web.getImage(server.url("/status/500")));
+    auto missing = finished(web.getImage(server.url("/status/500"), PictureUse::Icon));
     EXPECT_FALSE(missing->loadImageInto(texture, log));
     EXPECT_EQ(texture.width(), 40);
+}
+
+// A picture's download stops at the bytes its use allows: 1 MB for an
+// icon, 4 MB for banners and interstitials, whatever the service's own limit.
+TEST(WebServicePictures, DownloadsStopAtTheBytesOfTheirUse) {
+    LoopbackServer server;
+    // A small PNG followed by 1.5 MB that no decoder reads.
+    std::string padded = pngOf(4, 4);
+    padded.append(std::size_t{3} << 19, '\0');
+    server.routes().Get("/padded.png", [&](const auto&, auto& res) { res.set_content(padded, "image/png"); });
+    server.start();
+    Log log;
+    WebService web{log};
+    ASSERT_EQ(web.limits().maxImageBytes, std::size_t{4} << 20);
+    struct Case { PictureUse use; bool arrives; };
+    for (const Case c : {Case{PictureUse::Icon, false}, Case{PictureUse::Banner, true}, Case{PictureUse::Interstitial, true}}) {
+        auto r = web.getImage(server.url("/padded.png"), c.use);
+        ASSERT_TRUE(pumpUntilDone(web, *r));
+        EXPECT_EQ(r->failed(), !c.arrives) << static_cast<int>(c.use) << ": " << r->error();
+        if (!c.arrives) {
+            EXPECT_EQ(r->error(), "answer larger than 1048576 bytes");
+        }
+    }
 }
 
 class Fetcher : public Component {

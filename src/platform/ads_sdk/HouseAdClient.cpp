@@ -22,6 +22,7 @@ void HouseAdClient::fetch(WebService* web, int network, AdKind kind, const std::
                           double now, Done done) {
     Pending p;
     p.deadline = now + timeout_;
+    p.kind = kind;
     p.done = std::move(done);
     if (web) {
         WebForm form;
@@ -82,7 +83,8 @@ bool HouseAdClient::advance(Pending& p, WebService* web, Log& log, std::vector<s
     }
     p.ad.ad = std::move(answer.ad);
     p.picture = true;
-    p.request = web->getImage(p.ad.ad.picture);  // the same deadline covers the picture
+    // The same deadline covers the picture.
+    p.request = web->getImage(p.ad.ad.picture, p.kind == AdKind::Banner ? PictureUse::Banner : PictureUse::Interstitial);
     return false;
 }
 

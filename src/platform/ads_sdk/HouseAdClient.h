@@ -50,6 +50,7 @@ private:
         std::shared_ptr<WebRequest> request;
         double deadline;
         bool picture = false;  ///< the request is the ad's picture
+        AdKind kind = AdKind::Banner;
         FetchedAd ad;
         Done done;
         std::function<void(bool)> checked;

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -36,6 +38,60 @@ struct Header {
     std::uint64_t size;
     std::uint64_t checksum;
 };
+
+// A file descriptor closed when it goes.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    Fd& operator=(Fd&& o) noexcept {
+        if (this != &o) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = std::exchange(o.fd_, -1);
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    [[nodiscard]] int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// The cache folder, opened without following a link, once it is the
+// user's own and writable by nobody else (a folder of the user's that is
+// open to others is closed first); closed otherwise.
+Fd openFolder(const std::filesystem::path& folder) {
+    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return fd;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return Fd();
+    if ((st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0700) != 0) return Fd();
+    return fd;
+}
+
+// A name no file of the folder has yet: the entry's, then the process and a
+// count, so two writers never share one.
+std::string temporaryName(std::string_view entry, int attempt) {
+    static std::atomic<std::uint64_t> count{0};
+    const auto stamp = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return std::string(entry) + "." + std::to_string(::getpid()) + "-" + std::to_string(count++) + "-" +
+           std::to_string((stamp >> 4) % 1000000 + static_cast<std::uint64_t>(attempt)) + ".tmp";
+}
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -88,22 +144,24 @@ CachedBytes::~CachedBytes() {
 }
 
 std::optional<CachedBytes> AssetCache::load(std::string_view name) const {
-    const auto path = fileOf(name);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    const Fd folder = openFolder(folder_);
+    if (!folder) return std::nullopt;
+    const std::string file = std::string(name) + ".bin";
+    // Only a plain file of a plausible size is opened: a link, a device, a
+    // pipe or a folder in its place reads as missing, and is replaced.
     struct stat st {};
-    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const auto length = sized ? static_cast<std::uintmax_t>(st.st_size) : 0;
-    if (length < sizeof(Header) || length > kMaxFile) {
-        ::close(fd);
+    if (::fstatat(folder.get(), file.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const Fd fd(::openat(folder.get(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) return std::nullopt;
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino ||
+        opened.st_dev != st.st_dev)
         return std::nullopt;
-    }
+    const auto length = static_cast<std::uintmax_t>(opened.st_size);
+    if (length < sizeof(Header) || length > kMaxFile) return std::nullopt;
     // Mapped and faulted in at once from the page cache: no zeroed buffer
     // to read into, and no second copy of a picture before it is decoded.
-    void* mapping = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    ::close(fd);
+    void* mapping = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
     if (mapping == MAP_FAILED) return std::nullopt;
     CachedBytes bytes(mapping, static_cast<std::size_t>(length), sizeof(Header), static_cast<std::size_t>(length) - sizeof(Header));
     Header h{};
@@ -115,31 +173,41 @@ std::optional<CachedBytes> AssetCache::load(std::string_view name) const {
 }
 
 void AssetCache::store(std::string_view name, std::span<const std::uint8_t> bytes) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
     const auto path = fileOf(name);
-    auto temporary = path;
-    temporary += ".tmp";
+    auto fail = [&](const char* why) {
+        if (failureLogged_) return;
+        failureLogged_ = true;
+        log_.print("art cache: cannot write ", path.string(), " (", why, "); generated art is made again next start");
+    };
+    std::error_code ec;
+    if (folder_.has_parent_path()) std::filesystem::create_directories(folder_.parent_path(), ec);
+    if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) return fail("no folder");
+    const Fd folder = openFolder(folder_);
+    if (!folder) return fail("no folder of the user's own");
+
+    // A fresh name, made here and now: nothing planted under it is opened,
+    // let alone followed or truncated.
+    const std::string file = std::string(name) + ".bin";
+    std::string temporary;
+    Fd out;
+    for (int attempt = 0; attempt < 8 && !out; ++attempt) {
+        temporary = temporaryName(file, attempt);
+        out = Fd(::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!out && errno != EEXIST) break;
+    }
+    if (!out) return fail("no temporary file");
+
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.key = key_;
     h.size = bytes.size();
     h.checksum = checksum(bytes);
-    bool ok = false;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        ok = out.write(reinterpret_cast<const char*>(&h), sizeof h) &&
-             out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        ok = ok && !out.fail();
-    }
-    if (ok) std::filesystem::rename(temporary, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temporary, ec);
-        if (!failureLogged_) {
-            failureLogged_ = true;
-            log_.print("art cache: cannot write ", path.string(), "; generated art is made again next start");
-        }
+    const bool written = writeAll(out.get(), std::span(reinterpret_cast<const std::uint8_t*>(&h), sizeof h)) &&
+                         writeAll(out.get(), bytes);
+    // The rename replaces whatever had the entry's name (a link is replaced, not followed).
+    if (!written || ::renameat(folder.get(), temporary.c_str(), folder.get(), file.c_str()) != 0) {
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
+        fail(written ? "cannot replace the entry" : "cannot write");
     }
 }
 

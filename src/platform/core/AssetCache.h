@@ -1,8 +1,10 @@
 // AssetCache: generated art and sounds kept on disk between runs, one file
 // per asset in a folder (beside the settings), so a start does not redo
 // them. Every file carries the generators' key and a checksum: a file from
-// other generators, a damaged or a foreign one reads as missing and is
-// written anew. Writes go to a temporary file renamed into place.
+// other generators, a damaged or a foreign one, or anything but a plain file
+// (a link, a device) reads as missing and is written anew. The folder is the
+// user's alone (0700); writes go to a fresh temporary file, created
+// exclusively and never through a link, then renamed into place.
 #pragma once
 
 #include <algorithm>
@@ -116,7 +118,7 @@ public:
         std::uint64_t n = 0;
         if (!get(n) || n > maxCount || (bytes_.size() - at_) / sizeof(T) < n) return ok_ = false;
         values.resize(n);
-        std::memcpy(values.data(), bytes_.data() + at_, n * sizeof(T));
+        if (n > 0) std::memcpy(values.data(), bytes_.data() + at_, n * sizeof(T));
         at_ += n * sizeof(T);
         return true;
     }

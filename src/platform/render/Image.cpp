@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
-#include <stb_image.h>
-
 #include "platform/core/AssetCache.h"
-#include <stb_image_write.h>
-
 #include "platform/core/Log.h"
+#include "platform/render/PngCodec.h"
 
 namespace taxi {
 
@@ -71,33 +67,56 @@ void Image::blend(int x, int y, const Color& c, float coverage) {
     dst = toRgba8(out);
 }
 
-Image Image::decode(std::span<const std::uint8_t> bytes, Log& log, std::string_view what) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+std::optional<Image::Size> Image::probe(std::span<const std::uint8_t> bytes, Log& log, std::string_view what,
+                                        DecodeLimits limits) {
+    if (bytes.empty()) {
         log.print("image ", what, ": no picture data");
+        return std::nullopt;
+    }
+    if (!png::hasSignature(bytes)) {
+        log.print("image ", what, ": not a PNG, refused");
+        return std::nullopt;
+    }
+    if (bytes.size() > limits.maxBytes) {
+        log.print("image ", what, ": ", bytes.size(), " bytes is more than ", limits.maxBytes, ", refused");
+        return std::nullopt;
+    }
+    const auto header = png::readHeader(bytes);
+    if (!header) {
+        log.print("image ", what, ": the PNG header is broken, refused");
+        return std::nullopt;
+    }
+    if (!png::chunksHold(bytes)) {
+        log.print("image ", what, ": the PNG is cut short or its chunks are broken, refused");
+        return std::nullopt;
+    }
+    const auto side = static_cast<std::uint32_t>(std::clamp(limits.maxSide, 0, kMaxSide));
+    if (header->width > side || header->height > side) {
+        log.print("image ", what, ": ", header->width, "x", header->height, " is larger than ", side, "x", side,
+                  ", refused");
+        return std::nullopt;
+    }
+    return Size{static_cast<int>(header->width), static_cast<int>(header->height)};
+}
+
+Image Image::decode(std::span<const std::uint8_t> bytes, Log& log, std::string_view what, DecodeLimits limits) {
+    const auto size = probe(bytes, log, what, limits);
+    if (!size) return {};
+    // Sides and depth come from the header just checked: the decoder gets
+    // the memory such a picture needs and no more.
+    png::Decoded decoded = png::decode(bytes, png::workingBytes(*png::readHeader(bytes), bytes.size()));
+    if (!decoded.error.empty()) {
+        log.print("image ", what, ": cannot decode (", decoded.error, ")");
         return {};
     }
-    const int size = static_cast<int>(bytes.size());
-    int w = 0, h = 0, comp = 0;
-    // Check the header first so a hostile size never reaches the decoder's allocation.
-    if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &comp)) {
-        log.print("image ", what, ": cannot decode (", stbi_failure_reason(), ")");
-        return {};
-    }
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        log.print("image ", what, ": ", w, "x", h, " is larger than ", kMaxSide, "x", kMaxSide, ", refused");
-        return {};
-    }
-    unsigned char* data = stbi_load_from_memory(bytes.data(), size, &w, &h, &comp, 4);
-    if (!data) {
-        log.print("image ", what, ": cannot decode (", stbi_failure_reason(), ")");
+    if (decoded.width != size->width || decoded.height != size->height) {
+        log.print("image ", what, ": cannot decode (its size changed while decoding)");
         return {};
     }
     Image image;
-    image.width_ = w;
-    image.height_ = h;
-    image.pixels_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    std::memcpy(image.pixels_.data(), data, image.pixels_.size() * sizeof(Rgba8));
-    stbi_image_free(data);
+    image.width_ = decoded.width;
+    image.height_ = decoded.height;
+    image.pixels_ = std::move(decoded.pixels);
     return image;
 }
 
@@ -112,16 +131,8 @@ Image Image::load(const std::filesystem::path& path, Log& log) {
 }
 
 std::vector<std::uint8_t> Image::encodePng() const {
-    std::vector<std::uint8_t> out;
-    if (empty()) return out;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            auto* o = static_cast<std::vector<std::uint8_t>*>(context);
-            const auto* p = static_cast<const std::uint8_t*>(data);
-            o->insert(o->end(), p, p + size);
-        },
-        &out, width_, height_, 4, pixels_.data(), width_ * 4);
-    return out;
+    if (empty()) return {};
+    return png::encode(pixels_, width_, height_);
 }
 
 bool Image::writePng(const std::filesystem::path& path) const {

@@ -1,11 +1,14 @@
-// Image: an RGBA8 picture in memory, rows top to bottom. Decodes PNG and JPEG
-// (stb_image) defensively and writes PNG (stb_image_write).
+// Image: an RGBA8 picture in memory, rows top to bottom. Decodes PNG (and
+// nothing else) defensively, within limits its caller sets, and writes PNG.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/Color.h"
@@ -15,6 +18,13 @@ namespace taxi {
 class ByteReader;
 class ByteWriter;
 class Log;
+
+/// What a decode accepts: pictures larger on either side, or files longer,
+/// are refused before the decoder sees them.
+struct DecodeLimits {
+    int maxSide = 4096;
+    std::size_t maxBytes = std::size_t{64} << 20;
+};
 
 class Image {
 public:
@@ -37,10 +47,21 @@ public:
     /// Alpha-blends a colour over one pixel (coverage 0..1 scales the colour's alpha).
     void blend(int x, int y, const Color& c, float coverage = 1.0f);
 
-    /// Decodes a PNG or JPEG file held in memory. A picture wider or taller than
-    /// kMaxSide, or one that fails to decode, is refused with one log line
-    /// naming `what`; the result is then empty.
-    [[nodiscard]] static Image decode(std::span<const std::uint8_t> bytes, Log& log, std::string_view what);
+    /// Decodes a PNG file held in memory. Bytes that do not start with the PNG
+    /// signature and header, a file or a picture over the limits (and never
+    /// over kMaxSide), or one that fails to decode within the memory its
+    /// size needs, are refused with one log line naming `what`; the result
+    /// is then empty.
+    [[nodiscard]] static Image decode(std::span<const std::uint8_t> bytes, Log& log, std::string_view what,
+                                      DecodeLimits limits = {});
+    /// The sides the PNG header gives, once the signature and header are
+    /// checked against the limits as decode checks them (with the same log
+    /// line on a refusal); nothing when decode would refuse the file unread.
+    struct Size {
+        int width = 0, height = 0;
+    };
+    [[nodiscard]] static std::optional<Size> probe(std::span<const std::uint8_t> bytes, Log& log,
+                                                   std::string_view what, DecodeLimits limits = {});
     /// Reads and decodes a file; empty (with one log line) when it is missing or bad.
     [[nodiscard]] static Image load(const std::filesystem::path& path, Log& log);
 

@@ -28,8 +28,11 @@ bool Texture::loadImage(std::span<const std::uint8_t> bytes, Log& log, std::stri
     return true;
 }
 
-void Texture::setImage(Image image) {
+void Texture::setImage(Image image) { setImage(std::move(image), {}); }
+
+void Texture::setImage(Image image, PictureBudget::Lease lease) {
     image_ = std::move(image);
+    lease_ = std::move(lease);
     ++version_;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/render/Image.h"
+#include "platform/render/PictureBudget.h"
 
 namespace taxi {
 
@@ -34,10 +35,10 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    /// Reads a PNG or JPEG file; a missing, corrupt or too large file gives a
+    /// Reads a PNG file; a missing, corrupt or too large file gives a
     /// blank texture and one log line. Never null.
     static std::shared_ptr<Texture> fromFile(const std::filesystem::path& path, Log& log);
-    /// Decodes a PNG or JPEG held in memory (a download); blank with one log line on failure.
+    /// Decodes a PNG held in memory; blank with one log line on failure.
     static std::shared_ptr<Texture> fromMemory(std::span<const std::uint8_t> bytes, Log& log,
                                                std::string_view name = "download");
     /// Replaces the pixels with a decoded picture; on failure keeps the texture
@@ -59,6 +60,11 @@ public:
     [[nodiscard]] const Image& image() const { return image_; }
     /// Replaces the whole picture (and its size).
     void setImage(Image image);
+    /// As setImage, for a picture whose memory is counted in a budget: the
+    /// texture holds the lease as long as it holds these pixels.
+    void setImage(Image image, PictureBudget::Lease lease);
+    /// The budget share the pixels hold (empty for pictures of the game's own).
+    [[nodiscard]] const PictureBudget::Lease& lease() const { return lease_; }
     /// Marks the pixels as changed: the renderer uploads them before the next draw.
     void apply() { ++version_; }
 
@@ -79,6 +85,7 @@ public:
 
 private:
     Image image_;
+    PictureBudget::Lease lease_;
     std::string name_;
     FilterMode filter_ = FilterMode::Bilinear;
     WrapMode wrap_ = WrapMode::Repeat;

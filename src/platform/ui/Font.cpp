@@ -4,7 +4,16 @@
 #include <fstream>
 #include <iterator>
 
+// The font rasteriser, compiled here and private to this unit.
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb_truetype.h>
+#pragma GCC diagnostic pop
 
 #include "platform/core/AssetCache.h"
 #include "platform/core/Log.h"
@@ -45,6 +54,12 @@ bool readBaked(std::span<const std::uint8_t> bytes, std::span<stbtt_packedchar> 
 }
 
 }  // namespace
+
+bool Font::isBakedEntry(std::span<const std::uint8_t> bytes) {
+    std::array<stbtt_packedchar, kGlyphs> chars{};
+    std::vector<unsigned char> alpha(static_cast<std::size_t>(kAtlasSide) * kAtlasSide);
+    return readBaked(bytes, chars, alpha);
+}
 
 std::shared_ptr<Font> Font::load(const std::filesystem::path& path, Log& log, AssetCache* cache) {
     std::shared_ptr<Font> font(new Font());

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,9 @@ public:
     /// Loads and bakes; never null (an unusable font draws nothing). With a
     /// cache the baked atlas is read from it, or stored in it once baked.
     static std::shared_ptr<Font> load(const std::filesystem::path& path, Log& log, AssetCache* cache = nullptr);
+    /// The cache's reader of a baked font: true when the bytes are a whole
+    /// glyph table and atlas as load() stores them.
+    [[nodiscard]] static bool isBakedEntry(std::span<const std::uint8_t> bytes);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

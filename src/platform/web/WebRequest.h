@@ -5,16 +5,27 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/core/Routine.h"
+#include "platform/render/Image.h"
+#include "platform/render/PictureBudget.h"
 
 namespace taxi {
 
 class Log;
 class Texture;
+
+/// What a downloaded picture is for; it decides the picture's limits.
+enum class PictureUse { Icon, Banner, Interstitial };
+
+/// The limits of a downloaded picture: icons (drawn at about a hundred
+/// pixels) at most 512 a side and 1 MB, banners and interstitials at most
+/// 2048 a side and 4 MB.
+[[nodiscard]] DecodeLimits pictureLimits(PictureUse use);
 
 class WebRequest {
 public:
@@ -42,10 +53,18 @@ public:
         return {reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size()};
     }
 
-    /// Decodes the answer (PNG or JPEG) into the texture, which takes the
-    /// picture's own size. False, with one log line, when the request failed
-    /// or the body is not a picture the texture loader accepts; the texture
-    /// is then left as it was.
+    /// The picture's use, and the budget its pixels count in (a picture request).
+    void forPicture(PictureUse use, PictureBudget budget) {
+        use_ = use;
+        budget_ = std::move(budget);
+    }
+    [[nodiscard]] PictureUse pictureUse() const { return use_; }
+
+    /// Decodes the answer, a PNG within the limits of its use, into the
+    /// texture, which takes the picture's own size and holds its share of
+    /// the budget. False, with one log line, when the request failed, the
+    /// body is not such a picture, or what is left of the budget cannot hold
+    /// it; the texture is then left as it was.
     [[nodiscard]] bool loadImageInto(Texture& texture, Log& log) const;
 
     // The WebService's side.
@@ -68,6 +87,8 @@ private:
     std::string error_;
     long status_ = 0;
     bool done_ = false;
+    PictureUse use_ = PictureUse::Icon;
+    mutable std::optional<PictureBudget> budget_;  // shared: a lease taken changes no request
 };
 
 namespace detail {

@@ -59,7 +59,7 @@ struct WebService::Impl {
 };
 
 WebService::WebService(Log& log, WebLimits limits)
-    : log_(log), limits_(limits), impl_(std::make_unique<Impl>()) {
+    : log_(log), limits_(limits), pictures_(limits.pictureBudget), impl_(std::make_unique<Impl>()) {
     if (impl_->global.ok()) impl_->multi.reset(curl_multi_init());
     if (!impl_->multi) {
         log_.line("web: libcurl did not start; every request will fail");
@@ -91,8 +91,9 @@ void WebService::post(std::shared_ptr<WebRequest>& reuse, std::string_view url, 
     start(reuse, &form);
 }
 
-std::shared_ptr<WebRequest> WebService::getImage(std::string url) {
+std::shared_ptr<WebRequest> WebService::getImage(std::string url, PictureUse use) {
     auto request = std::make_shared<WebRequest>(std::move(url), WebRequest::Kind::Image);
+    request->forPicture(use, pictures_);
     start(request, nullptr);
     return request;
 }
@@ -118,7 +119,9 @@ void WebService::start(const std::shared_ptr<WebRequest>& request, const WebForm
         transfer->overflow = false;
     }
     transfer->request = request;
-    transfer->limit = request->kind() == WebRequest::Kind::Image ? limits_.maxImageBytes : limits_.maxTextBytes;
+    transfer->limit = request->kind() == WebRequest::Kind::Image
+                          ? std::min(limits_.maxImageBytes, pictureLimits(request->pictureUse()).maxBytes)
+                          : limits_.maxTextBytes;
 
     CURL* e = easy.get();
     curl_easy_setopt(e, CURLOPT_URL, request->url().c_str());

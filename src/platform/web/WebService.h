@@ -27,8 +27,10 @@ struct WebLimits {
     std::chrono::milliseconds totalTimeout{30'000};
     /// Largest text answer, in bytes.
     std::size_t maxTextBytes = std::size_t{1} << 20;
-    /// Largest picture download, in bytes.
+    /// Largest picture download, in bytes (a picture's use may allow less).
     std::size_t maxImageBytes = std::size_t{4} << 20;
+    /// Memory all downloaded pictures together may hold (see PictureBudget).
+    std::size_t pictureBudget = std::size_t{64} << 20;
     /// Redirects followed (to http or https only).
     long maxRedirects = 3;
     /// Transfers running at once; later ones wait their turn inside libcurl.
@@ -52,9 +54,10 @@ public:
     /// alone (its texts keep their room); otherwise `reuse` becomes a new
     /// request. For senders that post again and again.
     void post(std::shared_ptr<WebRequest>& reuse, std::string_view url, const WebForm& form);
-    /// Starts a GET of a picture, with the picture size limit; load it with
-    /// WebRequest::loadImageInto once done.
-    [[nodiscard]] std::shared_ptr<WebRequest> getImage(std::string url);
+    /// Starts a GET of a picture for `use`, with the byte limit of that use;
+    /// load it with WebRequest::loadImageInto once done, which counts it in
+    /// the service's picture budget.
+    [[nodiscard]] std::shared_ptr<WebRequest> getImage(std::string url, PictureUse use);
 
     /// Frame step 1: moves the transfers on and finishes those that ended.
     void beginFrame(Runtime&) override { pump(); }
@@ -65,6 +68,8 @@ public:
     /// Requests started and not yet finished.
     [[nodiscard]] std::size_t activeCount() const;
     [[nodiscard]] const WebLimits& limits() const { return limits_; }
+    /// The memory shared by every picture downloaded through this service.
+    [[nodiscard]] const PictureBudget& pictureBudget() const { return pictures_; }
 
 private:
     struct Impl;  // the libcurl side, kept out of this header
@@ -72,6 +77,7 @@ private:
 
     Log& log_;
     WebLimits limits_;
+    PictureBudget pictures_;
     std::unique_ptr<Impl> impl_;
 };
 
