@@ -122,10 +122,12 @@ class Session : public std::enable_shared_from_this<Session> {
   asio::any_io_executor executor() { return socket_.get_executor(); }
 
   /// The server is draining: an idle connection closes now, a busy one after
-  /// answering what it has received.
+  /// answering what it has received. An idle connection's read is cancelled,
+  /// not its socket closed: the read may already have taken a request off the
+  /// socket with its handler still queued, and that request is answered.
   void drain() {
     boost::system::error_code ec;
-    if (state_ == State::Idle && socket_.available(ec) == 0) close();
+    if (state_ == State::Idle) socket_.cancel(ec);
   }
 
  private:
@@ -159,8 +161,13 @@ class Session : public std::enable_shared_from_this<Session> {
     socket_.async_read_some(buffer_.prepare(kReadChunk),
                             [self = shared_from_this()](boost::system::error_code ec, std::size_t n) {
                               self->buffer_.commit(n);
-                              if (ec) return self->close();
-                              self->startRequest();
+                              // Closed at its keep-alive limit while these bytes were on
+                              // their way: nothing can be answered any more.
+                              if (self->state_ == State::Closed || self->timedOut_) return self->close();
+                              if (n > 0) return self->startRequest();
+                              // Cancelled by the drain with nothing read: close unless bytes came since.
+                              if (ec == asio::error::operation_aborted) return self->waitRequest();
+                              self->close();
                             });
   }
 
@@ -311,8 +318,10 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void respond(HttpResponse res, std::string_view route) {
     if (state_ == State::Closed) return;
-    // While draining, answer what is already buffered, then close.
-    const bool keep = keepAlive_ && (!srv_.draining || buffer_.size() > 0);
+    // While draining, answer what is already received (read ahead or still in
+    // the socket's buffer), then close.
+    boost::system::error_code ec;
+    const bool keep = keepAlive_ && (!srv_.draining || buffer_.size() > 0 || socket_.available(ec) > 0);
     auto out = std::make_shared<http::response<http::string_body>>(
         static_cast<http::status>(res.status), version_ ? version_ : 11);
     out->set(http::field::content_type, res.contentType);
