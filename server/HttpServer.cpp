@@ -179,8 +179,8 @@ class Session : public std::enable_shared_from_this<Session> {
     parser_->header_limit(static_cast<std::uint32_t>(srv_.limits.headerBytes));
     parser_->body_limit(srv_.limits.bodyBytes);
     http::async_read_header(socket_, buffer_, *parser_,
-                            [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
-                              self->onHeader(ec);
+                            [self = shared_from_this()](boost::system::error_code ec, std::size_t head) {
+                              self->onHeader(ec, head);
                             });
   }
 
@@ -203,8 +203,11 @@ class Session : public std::enable_shared_from_this<Session> {
     refuse(400, "malformed request");
   }
 
-  void onHeader(boost::system::error_code ec) {
+  // `head` is the size of the request line, fields and empty line together;
+  // the parser's own cap counts the line and the fields apart.
+  void onHeader(boost::system::error_code ec, std::size_t head) {
     if (ec) return readFailed(ec);
+    if (head > srv_.limits.headerBytes) return refuse(431, "headers too large");
     const auto& h = parser_->get();
     const auto count = static_cast<std::size_t>(std::distance(h.begin(), h.end()));
     if (count > srv_.limits.headerCount) return refuse(431, "too many headers");
