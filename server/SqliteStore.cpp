@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cctype>
+#include <string_view>
 
 #include "ScoreSql.h"
 
@@ -50,6 +52,23 @@ constexpr std::array<const char*, kCount> kSql = {
     sql::kInsert, sql::kTop, sql::kBest, sql::kBefore, sql::kAfter,
     "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK",
 };
+
+// SQLite gives some names a meaning of their own: ":memory:" (and names
+// starting with ':', kept for more such names), an empty name (a temporary
+// database) and "file:" URIs, which can ask for memory or another VFS. Each
+// would give the server a database that is gone after a restart.
+bool isPlainFileName(std::string_view path) {
+  if (path.empty() || path.front() == ':') return false;
+  constexpr std::string_view kUri = "file:";
+  if (path.size() >= kUri.size()) {
+    bool uri = true;
+    for (std::size_t i = 0; i < kUri.size(); ++i) {
+      uri = uri && std::tolower(static_cast<unsigned char>(path[i])) == kUri[i];
+    }
+    if (uri) return false;
+  }
+  return path.find('\0') == std::string_view::npos;
+}
 
 Error sqlError(sqlite3* db, const char* what) {
   return fail(std::string("sqlite ") + what + ": " + sqlite3_errmsg(db));
@@ -219,10 +238,14 @@ SqliteStore::SqliteStore(std::string path, int connections)
 SqliteStore::~SqliteStore() = default;
 
 Result<std::unique_ptr<ScoreStore>> SqliteStore::open(const std::string& path, int connections) {
-  // Both would give every connection its own throwaway database.
-  if (path.empty() || path == ":memory:") return fail("the SQLite store needs a file name");
+  if (!isPlainFileName(path)) {
+    return fail("the SQLite store needs a plain file name (no :memory:, no file: URI)");
+  }
   auto first = openConnection(path, true);
   if (!first) return Error{first.error()};
+  // A second guard: a database without a file behind it keeps nothing.
+  const char* opened = sqlite3_db_filename(first.value()->db.get(), "main");
+  if (opened == nullptr || *opened == '\0') return fail("the SQLite store opened no file");
   std::unique_ptr<SqliteStore> store(new SqliteStore(path, connections < 1 ? 1 : connections));
   store->pool_.put(std::move(first).value());
   return std::unique_ptr<ScoreStore>(std::move(store));

@@ -119,6 +119,12 @@ TEST(Process, HelpAndBadOptions) {
   Child emptyDb({"--db", ""});
   EXPECT_EQ(emptyDb.wait(5000), 2);
   EXPECT_NE(emptyDb.output().find("--db needs a value"), std::string::npos) << emptyDb.output();
+  // SQLite's in-memory and URI names would keep nothing past a restart.
+  for (const char* db : {":memory:", "file::memory:", "file:x.db?mode=memory"}) {
+    Child memory({"--listen", "127.0.0.1:0", "--db", db, "--access-log", "-"});
+    EXPECT_EQ(memory.wait(10000), 1) << db << ": " << memory.output();
+    EXPECT_EQ(memory.output().find("serving on"), std::string::npos) << db;
+  }
 }
 
 TEST(Process, RefusesAPortInUse) {

@@ -264,3 +264,29 @@ TEST(CommandLine, ListenAddresses) {
 
 }  // namespace
 }  // namespace taxi::server
+
+namespace taxi::server {
+namespace {
+
+TEST(SqliteStore, RefusesEveryInMemoryOrUriName) {
+  taxi::test::TempDir dir;
+  const std::string file = (dir.path() / "plain.db").string();
+  for (const std::string& name : std::vector<std::string>{
+           "", ":memory:", ":MEMORY:", "file::memory:", "file::memory:?cache=shared",
+           "file:scores.db?mode=memory", "file:" + file, "FILE:" + file, "file:" + file + "?vfs=memdb",
+           ":mem"}) {
+    auto store = SqliteStore::open(name, 1);
+    EXPECT_FALSE(store) << name;
+    if (!store) EXPECT_NE(store.error().find("SQLite"), std::string::npos) << store.error();
+  }
+  // Plain file names, relative ones too, still open.
+  EXPECT_TRUE(SqliteStore::open(file, 1));
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  EXPECT_TRUE(SqliteStore::open("relative.db", 1));
+  std::filesystem::current_path(here);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "relative.db"));
+}
+
+}  // namespace
+}  // namespace taxi::server
