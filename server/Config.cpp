@@ -186,6 +186,8 @@ class Parser {
       if (!readRate(value, l.perAddress)) warn("bad rate_address, want count/seconds");
     } else if (key == "rate_getscore") {
       if (!readRate(value, l.perAddressReads)) warn("bad rate_getscore, want count/seconds");
+    } else if (key == "rate_events") {
+      if (!readRate(value, l.perAddressEvents)) warn("bad rate_events, want count/seconds");
     } else if (key == "rate_keys" && readInt(value, 16, 100'000'000, n)) {
       l.rateKeys = static_cast<std::size_t>(n);
     } else if (key == "board_cap" && readInt(value, 10, 10'000, n)) {

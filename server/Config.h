@@ -74,6 +74,7 @@ struct Limits {
   RateRule perDevice{10, std::chrono::milliseconds(60'000)};
   RateRule perAddress{60, std::chrono::milliseconds(60'000)};  // shared by players behind one NAT
   RateRule perAddressReads{120, std::chrono::milliseconds(60'000)};  ///< getscore per address
+  RateRule perAddressEvents{60, std::chrono::milliseconds(60'000)};  ///< analytics batches per address
   std::size_t rateKeys = 100'000;  ///< devices and addresses tracked at once
   /// Reverse proxies whose X-Forwarded-For names the client.
   std::vector<std::string> trustedProxies;

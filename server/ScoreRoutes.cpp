@@ -36,6 +36,17 @@ void tooMany(const RouteContext& ctx, HttpResponse& res, RateLimiter::Decision d
   reject(ctx, res, 429, route, which);
 }
 
+}  // namespace
+
+bool withinLimit(const RouteContext& ctx, RateLimiter& limiter, char kind, std::string_view key,
+                 HttpResponse& res, std::string_view route, std::string_view which) {
+  const auto d = limiter.take(limitKey(kind, key), ctx.clock.steadyNow());
+  if (!d.allowed) tooMany(ctx, res, d, route, which);
+  return d.allowed;
+}
+
+namespace {
+
 void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   const auto now = ctx.clock.steadyNow();
   // The address limit comes first so that floods of malformed posts are

@@ -20,8 +20,9 @@ Service::Service(ScoreStore& store, ConfigWatcher& config, const Clock& clock, c
   perDevice_ = std::make_unique<RateLimiter>(limits.perDevice, limits.rateKeys);
   perAddress_ = std::make_unique<RateLimiter>(limits.perAddress, limits.rateKeys);
   perAddressReads_ = std::make_unique<RateLimiter>(limits.perAddressReads, limits.rateKeys);
+  perAddressEvents_ = std::make_unique<RateLimiter>(limits.perAddressEvents, limits.rateKeys);
   ctx_ = std::make_unique<RouteContext>(RouteContext{*store_, config, clock, log, *rejections_,
-                                                     *perDevice_, *perAddress_, *perAddressReads_,
+                                                     *perDevice_, *perAddress_, *perAddressReads_, *perAddressEvents_,
                                                      "", settings->config.board});
   router_ = std::make_unique<Router>();
   addScoreRoutes(*router_, *ctx_);

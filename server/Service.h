@@ -49,7 +49,7 @@ class Service {
  private:
   std::unique_ptr<CachedScoreStore> store_;
   std::unique_ptr<ThrottledLog> rejections_;
-  std::unique_ptr<RateLimiter> perDevice_, perAddress_, perAddressReads_;
+  std::unique_ptr<RateLimiter> perDevice_, perAddress_, perAddressReads_, perAddressEvents_;
   std::unique_ptr<RouteContext> ctx_;
   std::unique_ptr<EventLog> events_;
   // Last, so the transport and its workers go before what the handlers use.

@@ -277,7 +277,9 @@ TEST(SqliteStore, RefusesEveryInMemoryOrUriName) {
            ":mem"}) {
     auto store = SqliteStore::open(name, 1);
     EXPECT_FALSE(store) << name;
-    if (!store) EXPECT_NE(store.error().find("SQLite"), std::string::npos) << store.error();
+    if (!store) {
+      EXPECT_NE(store.error().find("SQLite"), std::string::npos) << store.error();
+    }
   }
   // Plain file names, relative ones too, still open.
   EXPECT_TRUE(SqliteStore::open(file, 1));
