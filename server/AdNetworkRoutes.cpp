@@ -51,7 +51,7 @@ void addAdNetworkRoutes(Router& router, RouteContext& ctx) {
       }
     }
     send(ctx, res, "adnet events", std::move(answer));
-  });
+  }, Work::Write);
 }
 
 }  // namespace taxi::server

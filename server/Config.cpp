@@ -172,6 +172,10 @@ class Parser {
       l.workers = static_cast<int>(n);
     } else if (key == "queue" && readInt(value, 1, 65'536, n)) {
       l.queue = static_cast<int>(n);
+    } else if (key == "write_workers" && readInt(value, 1, 1024, n)) {
+      l.writeWorkers = static_cast<int>(n);
+    } else if (key == "write_queue" && readInt(value, 1, 65'536, n)) {
+      l.writeQueue = static_cast<int>(n);
     } else if (key == "io_threads" && readInt(value, 1, 64, n)) {
       l.ioThreads = static_cast<int>(n);
     } else if (key == "max_connections" && readInt(value, 16, 1'000'000, n)) {

@@ -64,7 +64,8 @@ struct HttpServer::Impl {
   Impl(const Router& r, const Limits& l, const Log& lg, const ThrottledLog& rej, AccessLog* a)
       : router(r), limits(l), log(lg), rejections(rej), access(a),
         acceptStrand(asio::make_strand(io)), acceptor(acceptStrand), acceptRetry(acceptStrand),
-        workers(static_cast<std::size_t>(std::max(1, l.workers))), maxConnections(connectionCap(l)) {}
+        queues{Queue(l.workers, l.queue), Queue(l.writeWorkers, l.writeQueue)},
+        maxConnections(connectionCap(l)) {}
 
   void accept();
   void drain();
@@ -81,8 +82,20 @@ struct HttpServer::Impl {
   asio::strand<asio::io_context::executor_type> acceptStrand;
   tcp::acceptor acceptor;
   asio::steady_timer acceptRetry;
-  asio::thread_pool workers;
-  std::atomic<int> pending{0};  // requests queued for or inside a worker
+  // Handler threads and their waiting requests, one for reads and one for writes.
+  struct Queue {
+    Queue(int threads, int waiting)
+        : workers(static_cast<std::size_t>(std::max(1, threads))),
+          capacity(std::max(1, threads) + std::max(0, waiting)) {}
+    asio::thread_pool workers;
+    const int capacity;
+    std::atomic<int> pending{0};  // requests queued for or inside a worker
+  };
+  Queue queues[2];
+  Queue& queueFor(Work work) { return queues[work == Work::Write ? 1 : 0]; }
+  void joinWorkers() {
+    for (auto& q : queues) q.workers.join();
+  }
   std::atomic<int> open{0};     // live connections
   std::atomic<bool> draining{false};
   std::atomic<bool> acceptPaused{false};
@@ -276,17 +289,17 @@ class Session : public std::enable_shared_from_this<Session> {
     req.clientAddress = clientAddress(peer_, forwarded, srv_.limits.trustedProxies);
     method_ = req.method;
 
-    const int capacity = std::max(1, srv_.limits.workers) + std::max(0, srv_.limits.queue);
-    if (srv_.pending.fetch_add(1) >= capacity) {
-      --srv_.pending;
+    auto& queue = srv_.queueFor(srv_.router.workOf(req.method, req.path));
+    if (queue.pending.fetch_add(1) >= queue.capacity) {
+      --queue.pending;
       HttpResponse busy;
       taxi::server::refuse(busy, 503);
       busy.setHeader("Retry-After", "1");
       srv_.rejections.line("request 503 every worker busy");
       return respond(std::move(busy), "-");
     }
-    asio::post(srv_.workers, [self = shared_from_this(), req = std::move(req),
-                              work = asio::make_work_guard(srv_.io)]() mutable {
+    asio::post(queue.workers, [self = shared_from_this(), req = std::move(req), &queue,
+                               work = asio::make_work_guard(srv_.io)]() mutable {
       HttpResponse res;
       std::string_view route = "-";
       try {
@@ -299,7 +312,7 @@ class Session : public std::enable_shared_from_this<Session> {
       if (route == "-") {
         self->srv_.rejections.line("request " + std::to_string(res.status) + " no such route");
       }
-      --self->srv_.pending;
+      --queue.pending;
       asio::post(self->socket_.get_executor(), [self, res = std::move(res), route]() mutable {
         self->respond(std::move(res), route);
       });
@@ -453,7 +466,7 @@ HttpServer::HttpServer(const Router& router, const Limits& limits, const Log& lo
     : impl_(std::make_unique<Impl>(router, limits, log, rejections, access)) {}
 
 HttpServer::~HttpServer() {
-  impl_->workers.join();
+  impl_->joinWorkers();
 }
 
 Result<int> HttpServer::bind(const std::string& host, int port) {
@@ -486,7 +499,7 @@ Result<void> HttpServer::run() {
   for (int i = 1; i < std::max(1, s.limits.ioThreads); ++i) threads.emplace_back([&s] { s.io.run(); });
   s.io.run();
   for (auto& t : threads) t.join();
-  s.workers.join();
+  s.joinWorkers();
   return {};
 }
 

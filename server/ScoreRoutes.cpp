@@ -100,7 +100,7 @@ void getScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
 
 void addScoreRoutes(Router& router, RouteContext& ctx) {
   router.post("/vantic/games/savescore.aspx",
-              [&ctx](const HttpRequest& req, HttpResponse& res) { saveScore(ctx, req, res); });
+              [&ctx](const HttpRequest& req, HttpResponse& res) { saveScore(ctx, req, res); }, Work::Write);
   router.post("/vantic/games/getscore.aspx",
               [&ctx](const HttpRequest& req, HttpResponse& res) { getScore(ctx, req, res); });
 }

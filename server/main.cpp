@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     log.line(config.error());
     return 1;
   }
-  const int connections = config.value()->current()->config.limits.workers;
+  const int connections = config.value()->current()->config.limits.connections();
   auto store = openStore(o.db, connections);
   if (!store) {
     log.line(store.error());

@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
   Log log([](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); });
   auto config = ConfigWatcher::start(configPath, log);
   if (!config) return std::fprintf(stderr, "%s\n", config.error().c_str()), 1;
-  auto store = openStore(db, config.value()->current()->config.limits.workers);
+  auto store = openStore(db, config.value()->current()->config.limits.connections());
   if (!store) return std::fprintf(stderr, "%s\n", store.error().c_str()), 1;
 
   SystemClock clock;

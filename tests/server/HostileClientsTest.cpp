@@ -416,6 +416,80 @@ TEST(Transport, AFullQueueAnswers503AtOnce) {
   serving.join();
 }
 
+TEST(Transport, AWriteFloodNeverKeepsAReadWaiting) {
+  // Every write worker held and the write queue full: writes are refused
+  // with 503, and reads still go through on workers of their own.
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  int entered = 0;
+  server::Router router;
+  router.post("/write", [&](const server::HttpRequest&, server::HttpResponse& res) {
+    std::unique_lock lock(m);
+    ++entered;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+    res.body = "written";
+  }, server::Work::Write);
+  router.post("/read", [](const server::HttpRequest&, server::HttpResponse& res) { res.body = "read"; });
+  server::Log log([](std::string_view) {});
+  FakeClock clock;
+  server::ThrottledLog rejections(log, clock);
+  server::Limits limits;
+  limits.workers = 1;
+  limits.queue = 1;
+  limits.writeWorkers = 2;
+  limits.writeQueue = 2;
+  server::HttpServer http(router, limits, log, rejections, nullptr);
+  const auto port = http.bind("127.0.0.1", 0);
+  ASSERT_TRUE(port);
+  std::thread serving([&] { (void)http.run(); });
+
+  const std::string write = request("POST", "/write", "Connection: close\r\n", "x=1");
+  std::vector<std::unique_ptr<RawSocket>> writers;
+  for (int i = 0; i < 2; ++i) {
+    writers.push_back(std::make_unique<RawSocket>(port.value()));
+    ASSERT_TRUE(writers.back()->send(write));
+  }
+  {
+    std::unique_lock lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return entered == 2; }));
+  }
+  // Two more fill the write queue and a third is refused at once, whichever
+  // of the three comes last...
+  std::vector<std::unique_ptr<RawSocket>> waiting;
+  for (int i = 0; i < 3; ++i) {
+    waiting.push_back(std::make_unique<RawSocket>(port.value()));
+    ASSERT_TRUE(waiting.back()->send(write));
+  }
+  bool closed = false;
+  std::string refused;
+  for (int t = 0; t < 400 && refused.empty(); ++t) {
+    for (auto it = waiting.begin(); it != waiting.end() && refused.empty(); ++it) {
+      refused = (*it)->readAll(50, closed);
+      if (!refused.empty()) waiting.erase(it);
+    }
+  }
+  EXPECT_EQ(firstStatus(refused), 503) << refused;
+  for (auto& w : waiting) writers.push_back(std::move(w));
+  // ...and several reads in a row are answered while the writes wait.
+  for (int i = 0; i < 4; ++i) {
+    RawSocket reader(port.value());
+    ASSERT_TRUE(reader.send(request("POST", "/read", "Connection: close\r\n", "x=1")));
+    const std::string got = reader.readAll(20000, closed);
+    EXPECT_EQ(firstStatus(got), 200) << got;
+    EXPECT_NE(got.find("read"), std::string::npos);
+  }
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  for (auto& w : writers) EXPECT_EQ(firstStatus(w->readAll(20000, closed)), 200);
+  http.stop();
+  serving.join();
+}
+
 TEST_F(HostileClients, ASecondServerCannotTakeTheSamePort) {
   server::Router router;
   server::Log log([](std::string_view) {});

@@ -97,7 +97,7 @@ void ServiceHarness::start() {
   auto config = server::ConfigWatcher::start(configPath_.string(), log_);
   ASSERT_TRUE(config) << config.error();
   config_ = std::move(config).value();
-  auto store = server::openStore(db_, config_->current()->config.limits.workers);
+  auto store = server::openStore(db_, config_->current()->config.limits.connections());
   ASSERT_TRUE(store) << store.error();
   store_ = std::move(store).value();
   service_ = std::make_unique<server::Service>(*store_, *config_, clock, log_);
