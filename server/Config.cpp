@@ -198,6 +198,8 @@ class Parser {
       c_.board.cap = static_cast<int>(n);
     } else if (key == "events_file") {
       c_.eventsFile = value;
+    } else if (key == "device_key_file") {
+      c_.deviceKeyFile = value;
     } else if (key == "events_max_bytes" && readInt(value, 4096, 1L << 40, n)) {
       c_.eventsMaxBytes = static_cast<std::size_t>(n);
     } else {

@@ -102,6 +102,7 @@ struct Config {
   AdNetRule adnetDefaults;
   std::map<std::string, AdNetOverrides> adnetByNetwork;  ///< by network id ("3", "4")
   std::string eventsFile;  ///< where analytics events go; empty: next to the database
+  std::string deviceKeyFile;  ///< the key device secrets derive from; empty: next to the database
   std::size_t eventsMaxBytes = 64u << 20;  ///< the events file is rotated past this size
 
   /// The ad lists for an app id (its own section over the defaults).

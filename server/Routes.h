@@ -15,6 +15,7 @@
 
 namespace taxi::server {
 class EventLog;
+class DeviceKeys;
 }
 
 namespace taxi::server {
@@ -33,6 +34,7 @@ struct RouteContext {
   std::string fallbackUrl;  ///< public URL when the settings name none
   BoardSettings board;
   EventLog* events = nullptr;  ///< where analytics batches go; null: they are refused with 503
+  const DeviceKeys* deviceKeys = nullptr;  ///< null: registration and proofs answer 503
 
   /// Base of the links handed to clients.
   std::string publicUrl(const Settings& settings) const {
