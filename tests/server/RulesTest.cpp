@@ -2,6 +2,7 @@
 // guard against empty fields, the rate limiter's arithmetic, settings
 // parsing and --listen.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <set>
 
@@ -353,6 +354,40 @@ TEST(Names, AreStoredInTheirNfkcForm) {
     ASSERT_TRUE(got) << c.sent << ": " << got.error();
     EXPECT_EQ(got.value(), c.stored) << c.sent;
   }
+}
+
+}  // namespace
+}  // namespace taxi::server
+
+namespace taxi::server {
+namespace {
+
+TEST(SqliteStore, AFirstSchemaDatabaseGainsDevicesAndKeepsItsRowsUnverified) {
+  taxi::test::TempDir dir;
+  const std::string file = (dir.path() / "old.db").string();
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, R"sql(
+    CREATE TABLE scores(id INTEGER PRIMARY KEY, game_id TEXT NOT NULL, device_id TEXT NOT NULL,
+      name TEXT NOT NULL, score INTEGER NOT NULL, icon_id INTEGER NOT NULL, star INTEGER NOT NULL,
+      client_date TEXT NOT NULL, country_short TEXT NOT NULL, country_long TEXT NOT NULL,
+      created_us INTEGER NOT NULL);
+    INSERT INTO scores VALUES(1, '1093', 'dev-old', 'Old', 77, 1, 1, 'then', '', '', 5);
+    PRAGMA user_version = 1;)sql", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+
+  auto store = SqliteStore::open(file, 1);
+  ASSERT_TRUE(store) << store.error();
+  const auto best = store.value()->best("1093", "dev-old", 0);
+  ASSERT_TRUE(best && best.value());
+  EXPECT_EQ(best.value()->score, 77);
+  EXPECT_FALSE(best.value()->verified);
+  DeviceRecord d{"dev-old", "00", "11", 5, 0};
+  EXPECT_TRUE(store.value()->addDevice(d).value());
+  EXPECT_FALSE(store.value()->addDevice(d).value());
+  EXPECT_TRUE(store.value()->advanceStamp("dev-old", 10).value());
+  EXPECT_FALSE(store.value()->advanceStamp("dev-old", 10).value());
+  EXPECT_EQ(store.value()->device("dev-old").value()->lastStamp, 10);
 }
 
 }  // namespace
