@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "AdNetwork.h"
+#include "ClientAddress.h"
 #include "EventLog.h"
 #include "Form.h"
 #include "Routes.h"
@@ -33,6 +34,11 @@ void addAdNetworkRoutes(Router& router, RouteContext& ctx) {
     send(ctx, res, "adnet ad", houseAdAnswer(form.value(), *settings, ctx.publicUrl(*settings), ordinal));
   });
   router.post("/adnet/events.aspx", [&ctx](const HttpRequest& req, HttpResponse& res) {
+    // Before the form is read, so malformed batches count too.
+    if (!withinLimit(ctx, ctx.perAddressEvents, 'e', addressKey(req.clientAddress), res, "adnet events",
+                     "address rate limit")) {
+      return;
+    }
     auto form = parseForm(req.body);
     if (!form) return reject(ctx, res, 400, "adnet events", form.error());
     std::vector<StoredEvent> events;
@@ -45,7 +51,7 @@ void addAdNetworkRoutes(Router& router, RouteContext& ctx) {
       }
     }
     send(ctx, res, "adnet events", std::move(answer));
-  });
+  }, Work::Write);
 }
 
 }  // namespace taxi::server

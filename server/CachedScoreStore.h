@@ -34,6 +34,11 @@ class CachedScoreStore final : public ScoreStore {
                                        const ScoreRow& pivot, int limit) override;
   Result<std::vector<ScoreRow>> after(std::string_view gameId, int64_t sinceUs,
                                       const ScoreRow& pivot, int limit) override;
+  Result<bool> addDevice(const DeviceRecord& device) override { return store_.addDevice(device); }
+  Result<std::optional<DeviceRecord>> device(std::string_view deviceId) override { return store_.device(deviceId); }
+  Result<bool> advanceStamp(std::string_view deviceId, int64_t stamp) override {
+    return store_.advanceStamp(deviceId, stamp);
+  }
 
  private:
   struct Entry {

@@ -172,6 +172,10 @@ class Parser {
       l.workers = static_cast<int>(n);
     } else if (key == "queue" && readInt(value, 1, 65'536, n)) {
       l.queue = static_cast<int>(n);
+    } else if (key == "write_workers" && readInt(value, 1, 1024, n)) {
+      l.writeWorkers = static_cast<int>(n);
+    } else if (key == "write_queue" && readInt(value, 1, 65'536, n)) {
+      l.writeQueue = static_cast<int>(n);
     } else if (key == "io_threads" && readInt(value, 1, 64, n)) {
       l.ioThreads = static_cast<int>(n);
     } else if (key == "max_connections" && readInt(value, 16, 1'000'000, n)) {
@@ -186,12 +190,16 @@ class Parser {
       if (!readRate(value, l.perAddress)) warn("bad rate_address, want count/seconds");
     } else if (key == "rate_getscore") {
       if (!readRate(value, l.perAddressReads)) warn("bad rate_getscore, want count/seconds");
+    } else if (key == "rate_events") {
+      if (!readRate(value, l.perAddressEvents)) warn("bad rate_events, want count/seconds");
     } else if (key == "rate_keys" && readInt(value, 16, 100'000'000, n)) {
       l.rateKeys = static_cast<std::size_t>(n);
     } else if (key == "board_cap" && readInt(value, 10, 10'000, n)) {
       c_.board.cap = static_cast<int>(n);
     } else if (key == "events_file") {
       c_.eventsFile = value;
+    } else if (key == "device_key_file") {
+      c_.deviceKeyFile = value;
     } else if (key == "events_max_bytes" && readInt(value, 4096, 1L << 40, n)) {
       c_.eventsMaxBytes = static_cast<std::size_t>(n);
     } else {

@@ -69,6 +69,9 @@ struct RateRule {
 
 /// Limits read once at start.
 struct Limits {
+  /// Database connections: one for every handler thread.
+  [[nodiscard]] int connections() const { return workers + writeWorkers; }
+
   std::size_t bodyBytes = 16 * 1024;
   std::size_t headerBytes = 8 * 1024;  ///< request line and headers together
   std::size_t headerCount = 64;
@@ -76,13 +79,16 @@ struct Limits {
   /// long again to be taken by the client.
   std::chrono::milliseconds requestTimeout{10'000};
   std::chrono::milliseconds keepAlive{2'000};  ///< idle time before or between requests
-  int workers = 32;      ///< request handler threads, also the database connections
-  int queue = 128;       ///< requests waiting for a worker; beyond that: 503
+  int workers = 32;      ///< handler threads of reads (every route but the writes)
+  int queue = 128;       ///< reads waiting for a worker; beyond that: 503
+  int writeWorkers = 8;  ///< handler threads of writes (savescore, analytics batches)
+  int writeQueue = 128;  ///< writes waiting for a write worker; beyond that: 503
   int ioThreads = 2;     ///< threads reading and writing the connections
   std::size_t maxConnections = 10'000;
   RateRule perDevice{10, std::chrono::milliseconds(60'000)};
   RateRule perAddress{60, std::chrono::milliseconds(60'000)};  // shared by players behind one NAT
   RateRule perAddressReads{120, std::chrono::milliseconds(60'000)};  ///< getscore per address
+  RateRule perAddressEvents{60, std::chrono::milliseconds(60'000)};  ///< analytics batches per address
   std::size_t rateKeys = 100'000;  ///< devices and addresses tracked at once
   /// Reverse proxies whose X-Forwarded-For names the client.
   std::vector<std::string> trustedProxies;
@@ -105,6 +111,7 @@ struct Config {
   AdNetRule adnetDefaults;
   std::map<std::string, AdNetOverrides> adnetByNetwork;  ///< by network id ("3", "4")
   std::string eventsFile;  ///< where analytics events go; empty: next to the database
+  std::string deviceKeyFile;  ///< the key device secrets derive from; empty: next to the database
   std::size_t eventsMaxBytes = 64u << 20;  ///< the events file is rotated past this size
 
   /// The ad lists for an app id (its own section over the defaults).

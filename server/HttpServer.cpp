@@ -64,7 +64,8 @@ struct HttpServer::Impl {
   Impl(const Router& r, const Limits& l, const Log& lg, const ThrottledLog& rej, AccessLog* a)
       : router(r), limits(l), log(lg), rejections(rej), access(a),
         acceptStrand(asio::make_strand(io)), acceptor(acceptStrand), acceptRetry(acceptStrand),
-        workers(static_cast<std::size_t>(std::max(1, l.workers))), maxConnections(connectionCap(l)) {}
+        queues{Queue(l.workers, l.queue), Queue(l.writeWorkers, l.writeQueue)},
+        maxConnections(connectionCap(l)) {}
 
   void accept();
   void drain();
@@ -81,8 +82,20 @@ struct HttpServer::Impl {
   asio::strand<asio::io_context::executor_type> acceptStrand;
   tcp::acceptor acceptor;
   asio::steady_timer acceptRetry;
-  asio::thread_pool workers;
-  std::atomic<int> pending{0};  // requests queued for or inside a worker
+  // Handler threads and their waiting requests, one for reads and one for writes.
+  struct Queue {
+    Queue(int threads, int waiting)
+        : workers(static_cast<std::size_t>(std::max(1, threads))),
+          capacity(std::max(1, threads) + std::max(0, waiting)) {}
+    asio::thread_pool workers;
+    const int capacity;
+    std::atomic<int> pending{0};  // requests queued for or inside a worker
+  };
+  Queue queues[2];
+  Queue& queueFor(Work work) { return queues[work == Work::Write ? 1 : 0]; }
+  void joinWorkers() {
+    for (auto& q : queues) q.workers.join();
+  }
   std::atomic<int> open{0};     // live connections
   std::atomic<bool> draining{false};
   std::atomic<bool> acceptPaused{false};
@@ -122,10 +135,12 @@ class Session : public std::enable_shared_from_this<Session> {
   asio::any_io_executor executor() { return socket_.get_executor(); }
 
   /// The server is draining: an idle connection closes now, a busy one after
-  /// answering what it has received.
+  /// answering what it has received. An idle connection's read is cancelled,
+  /// not its socket closed: the read may already have taken a request off the
+  /// socket with its handler still queued, and that request is answered.
   void drain() {
     boost::system::error_code ec;
-    if (state_ == State::Idle && socket_.available(ec) == 0) close();
+    if (state_ == State::Idle) socket_.cancel(ec);
   }
 
  private:
@@ -159,8 +174,13 @@ class Session : public std::enable_shared_from_this<Session> {
     socket_.async_read_some(buffer_.prepare(kReadChunk),
                             [self = shared_from_this()](boost::system::error_code ec, std::size_t n) {
                               self->buffer_.commit(n);
-                              if (ec) return self->close();
-                              self->startRequest();
+                              // Closed at its keep-alive limit while these bytes were on
+                              // their way: nothing can be answered any more.
+                              if (self->state_ == State::Closed || self->timedOut_) return self->close();
+                              if (n > 0) return self->startRequest();
+                              // Cancelled by the drain with nothing read: close unless bytes came since.
+                              if (ec == asio::error::operation_aborted) return self->waitRequest();
+                              self->close();
                             });
   }
 
@@ -172,8 +192,8 @@ class Session : public std::enable_shared_from_this<Session> {
     parser_->header_limit(static_cast<std::uint32_t>(srv_.limits.headerBytes));
     parser_->body_limit(srv_.limits.bodyBytes);
     http::async_read_header(socket_, buffer_, *parser_,
-                            [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
-                              self->onHeader(ec);
+                            [self = shared_from_this()](boost::system::error_code ec, std::size_t head) {
+                              self->onHeader(ec, head);
                             });
   }
 
@@ -196,8 +216,11 @@ class Session : public std::enable_shared_from_this<Session> {
     refuse(400, "malformed request");
   }
 
-  void onHeader(boost::system::error_code ec) {
+  // `head` is the size of the request line, fields and empty line together;
+  // the parser's own cap counts the line and the fields apart.
+  void onHeader(boost::system::error_code ec, std::size_t head) {
     if (ec) return readFailed(ec);
+    if (head > srv_.limits.headerBytes) return refuse(431, "headers too large");
     const auto& h = parser_->get();
     const auto count = static_cast<std::size_t>(std::distance(h.begin(), h.end()));
     if (count > srv_.limits.headerCount) return refuse(431, "too many headers");
@@ -266,17 +289,17 @@ class Session : public std::enable_shared_from_this<Session> {
     req.clientAddress = clientAddress(peer_, forwarded, srv_.limits.trustedProxies);
     method_ = req.method;
 
-    const int capacity = std::max(1, srv_.limits.workers) + std::max(0, srv_.limits.queue);
-    if (srv_.pending.fetch_add(1) >= capacity) {
-      --srv_.pending;
+    auto& queue = srv_.queueFor(srv_.router.workOf(req.method, req.path));
+    if (queue.pending.fetch_add(1) >= queue.capacity) {
+      --queue.pending;
       HttpResponse busy;
       taxi::server::refuse(busy, 503);
       busy.setHeader("Retry-After", "1");
       srv_.rejections.line("request 503 every worker busy");
       return respond(std::move(busy), "-");
     }
-    asio::post(srv_.workers, [self = shared_from_this(), req = std::move(req),
-                              work = asio::make_work_guard(srv_.io)]() mutable {
+    asio::post(queue.workers, [self = shared_from_this(), req = std::move(req), &queue,
+                               work = asio::make_work_guard(srv_.io)]() mutable {
       HttpResponse res;
       std::string_view route = "-";
       try {
@@ -289,7 +312,7 @@ class Session : public std::enable_shared_from_this<Session> {
       if (route == "-") {
         self->srv_.rejections.line("request " + std::to_string(res.status) + " no such route");
       }
-      --self->srv_.pending;
+      --queue.pending;
       asio::post(self->socket_.get_executor(), [self, res = std::move(res), route]() mutable {
         self->respond(std::move(res), route);
       });
@@ -311,8 +334,10 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void respond(HttpResponse res, std::string_view route) {
     if (state_ == State::Closed) return;
-    // While draining, answer what is already buffered, then close.
-    const bool keep = keepAlive_ && (!srv_.draining || buffer_.size() > 0);
+    // While draining, answer what is already received (read ahead or still in
+    // the socket's buffer), then close.
+    boost::system::error_code ec;
+    const bool keep = keepAlive_ && (!srv_.draining || buffer_.size() > 0 || socket_.available(ec) > 0);
     auto out = std::make_shared<http::response<http::string_body>>(
         static_cast<http::status>(res.status), version_ ? version_ : 11);
     out->set(http::field::content_type, res.contentType);
@@ -441,7 +466,7 @@ HttpServer::HttpServer(const Router& router, const Limits& limits, const Log& lo
     : impl_(std::make_unique<Impl>(router, limits, log, rejections, access)) {}
 
 HttpServer::~HttpServer() {
-  impl_->workers.join();
+  impl_->joinWorkers();
 }
 
 Result<int> HttpServer::bind(const std::string& host, int port) {
@@ -474,7 +499,7 @@ Result<void> HttpServer::run() {
   for (int i = 1; i < std::max(1, s.limits.ioThreads); ++i) threads.emplace_back([&s] { s.io.run(); });
   s.io.run();
   for (auto& t : threads) t.join();
-  s.workers.join();
+  s.joinWorkers();
   return {};
 }
 

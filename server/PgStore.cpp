@@ -8,7 +8,7 @@ namespace taxi::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // Any fixed number shared by every server of this schema.
 constexpr long kMigrationLock = 7071093;
 
@@ -30,6 +30,18 @@ CREATE INDEX scores_rank ON scores(game_id, score DESC, created_us, id);
 CREATE INDEX scores_device ON scores(game_id, device_id, score DESC, created_us, id);
 )sql";
 
+// Registered devices, and whether each row came with its device's proof.
+constexpr const char* kSchemaV2 = R"sql(
+ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE devices(
+  device_id TEXT PRIMARY KEY,
+  salt TEXT NOT NULL,
+  secret_hash TEXT NOT NULL,
+  created_us BIGINT NOT NULL,
+  last_stamp BIGINT NOT NULL
+);
+)sql";
+
 struct Prepared {
   const char* name;
   std::string sql;
@@ -42,6 +54,9 @@ const Prepared kStatements[] = {
     {"best", sql::kBest},
     {"before", sql::kBefore},
     {"after", sql::kAfter},
+    {"add_device", sql::kAddDevice},
+    {"device", sql::kDevice},
+    {"advance_stamp", sql::kAdvanceStamp},
 };
 
 // libpq messages can run to several lines with details; the first says what.
@@ -64,6 +79,7 @@ ScoreRow readRow(const pqxx::row& r) {
   row.countryShort = r[8].as<std::string>();
   row.countryLong = r[9].as<std::string>();
   row.createdUs = r[10].as<int64_t>();
+  row.verified = r[11].as<int>() != 0;
   return row;
 }
 
@@ -81,8 +97,10 @@ void migrate(pqxx::connection& conn) {
   const pqxx::result version = w.exec("SELECT max(version) FROM taxi_schema");
   const int current = version[0][0].is_null() ? 0 : version[0][0].as<int>();
   if (current > kSchemaVersion) throw std::runtime_error("database schema is newer than this server");
-  if (current == 0) {
-    w.exec(kSchemaV1);
+  if (current == 0) w.exec(kSchemaV1);
+  if (current < 2) w.exec(kSchemaV2);
+  if (current < kSchemaVersion) {
+    w.exec("DELETE FROM taxi_schema");
     w.exec("INSERT INTO taxi_schema(version) VALUES(" + std::to_string(kSchemaVersion) + ")");
   }
   w.commit();
@@ -145,7 +163,7 @@ Result<int64_t> PgStore::add(const NewScore& s) {
     pqxx::work w(c.conn);
     const pqxx::row r = w.exec_prepared1("insert", s.gameId, s.deviceId, s.name, s.score,
                                          s.iconId, s.star, s.clientDate, s.countryShort,
-                                         s.countryLong, s.createdUs);
+                                         s.countryLong, s.createdUs, s.verified ? 1 : 0);
     w.commit();
     return r[0].as<int64_t>();
   });
@@ -159,14 +177,48 @@ Result<void> PgStore::addMany(std::span<const NewScore> scores) {
                            std::vector<std::string>{"game_id", "device_id", "name", "score",
                                                     "icon_id", "star", "client_date",
                                                     "country_short", "country_long",
-                                                    "created_us"});
+                                                    "created_us", "verified"});
     for (const NewScore& s : scores) {
       stream << std::make_tuple(s.gameId, s.deviceId, s.name, s.score, s.iconId, s.star,
-                                s.clientDate, s.countryShort, s.countryLong, s.createdUs);
+                                s.clientDate, s.countryShort, s.countryLong, s.createdUs,
+                                s.verified ? 1 : 0);
     }
     stream.complete();
     w.commit();
     return {};
+  });
+}
+
+Result<bool> PgStore::addDevice(const DeviceRecord& d) {
+  return run("add device", [&](Connection& c) -> Result<bool> {
+    pqxx::work w(c.conn);
+    const pqxx::result r = w.exec_prepared("add_device", d.deviceId, d.salt, d.secretHash, d.createdUs);
+    w.commit();
+    return r.affected_rows() == 1;
+  });
+}
+
+Result<std::optional<DeviceRecord>> PgStore::device(std::string_view deviceId) {
+  return run("device", [&](Connection& c) -> Result<std::optional<DeviceRecord>> {
+    pqxx::read_transaction w(c.conn);
+    const pqxx::result r = w.exec_prepared("device", std::string(deviceId));
+    if (r.empty()) return std::optional<DeviceRecord>();
+    DeviceRecord d;
+    d.deviceId = r[0][0].as<std::string>();
+    d.salt = r[0][1].as<std::string>();
+    d.secretHash = r[0][2].as<std::string>();
+    d.createdUs = r[0][3].as<int64_t>();
+    d.lastStamp = r[0][4].as<int64_t>();
+    return std::optional<DeviceRecord>(std::move(d));
+  });
+}
+
+Result<bool> PgStore::advanceStamp(std::string_view deviceId, int64_t stamp) {
+  return run("device stamp", [&](Connection& c) -> Result<bool> {
+    pqxx::work w(c.conn);
+    const pqxx::result r = w.exec_prepared("advance_stamp", stamp, std::string(deviceId));
+    w.commit();
+    return r.affected_rows() == 1;
   });
 }
 

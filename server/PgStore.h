@@ -26,6 +26,9 @@ class PgStore final : public ScoreStore {
                                        const ScoreRow& pivot, int limit) override;
   Result<std::vector<ScoreRow>> after(std::string_view gameId, int64_t sinceUs,
                                       const ScoreRow& pivot, int limit) override;
+  Result<bool> addDevice(const DeviceRecord& device) override;
+  Result<std::optional<DeviceRecord>> device(std::string_view deviceId) override;
+  Result<bool> advanceStamp(std::string_view deviceId, int64_t stamp) override;
 
   struct Connection;
   ~PgStore() override;

@@ -43,8 +43,16 @@ void refuse(HttpResponse& res, int status) {
   res.body = "request refused (" + std::to_string(status) + ")\n";
 }
 
-void Router::add(std::string method, std::string pattern, Handler handler) {
-  routes_.push_back({std::move(method), std::move(pattern), std::move(handler)});
+void Router::add(std::string method, std::string pattern, Handler handler, Work work) {
+  routes_.push_back({std::move(method), std::move(pattern), std::move(handler), work});
+}
+
+Work Router::workOf(std::string_view method, std::string_view path) const {
+  for (const Route& r : routes_) {
+    std::string param;
+    if (r.method == method && matches(r.pattern, path, param)) return r.work;
+  }
+  return Work::Read;
 }
 
 std::string_view Router::dispatch(HttpRequest& req, HttpResponse& res) const {

@@ -15,6 +15,7 @@
 
 namespace taxi::server {
 class EventLog;
+class DeviceKeys;
 }
 
 namespace taxi::server {
@@ -29,9 +30,11 @@ struct RouteContext {
   RateLimiter& perDevice;
   RateLimiter& perAddress;
   RateLimiter& perAddressReads;
+  RateLimiter& perAddressEvents;
   std::string fallbackUrl;  ///< public URL when the settings name none
   BoardSettings board;
   EventLog* events = nullptr;  ///< where analytics batches go; null: they are refused with 503
+  const DeviceKeys* deviceKeys = nullptr;  ///< null: registration and proofs answer 503
 
   /// Base of the links handed to clients.
   std::string publicUrl(const Settings& settings) const {
@@ -44,6 +47,11 @@ struct RouteContext {
 /// names, device identifiers or addresses).
 void reject(const RouteContext& ctx, HttpResponse& res, int status, std::string_view route,
             std::string_view reason);
+
+/// Takes one request of `key` from `limiter`; when refused, answers 429 with
+/// Retry-After and gives false.
+bool withinLimit(const RouteContext& ctx, RateLimiter& limiter, char kind, std::string_view key,
+                 HttpResponse& res, std::string_view route, std::string_view which);
 
 /// A plain-text answer.
 void sendText(HttpResponse& res, std::string body);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "NameText.h"
 #include "Text.h"
 
 namespace taxi::server {
@@ -31,7 +32,9 @@ bool isValidDeviceId(std::string_view id) {
 Result<std::string> cleanName(std::string_view raw) {
   if (raw.size() > kMaxNameBytes) return fail("name too long");
   if (!isValidUtf8(raw)) return fail("name not UTF-8");
-  std::string name = cleanRowText(raw);
+  auto normal = normaliseName(raw);
+  if (!normal) return Error{normal.error()};
+  std::string name = cleanRowText(normal.value());
   name = std::string(truncateCodePoints(name, kMaxNameCodePoints));
   // Cutting can leave a trailing space where the cut met a word gap.
   while (!name.empty() && name.back() == ' ') name.pop_back();

@@ -1,9 +1,13 @@
+#include <charconv>
+
 #include "AnswerFormat.h"
+#include "DeviceKeys.h"
 #include "ClientAddress.h"
 #include "Form.h"
 #include "Leaderboard.h"
 #include "Routes.h"
 #include "ScoreFields.h"
+#include "Text.h"
 
 namespace taxi::server {
 
@@ -36,6 +40,59 @@ void tooMany(const RouteContext& ctx, HttpResponse& res, RateLimiter::Decision d
   reject(ctx, res, 429, route, which);
 }
 
+}  // namespace
+
+bool withinLimit(const RouteContext& ctx, RateLimiter& limiter, char kind, std::string_view key,
+                 HttpResponse& res, std::string_view route, std::string_view which) {
+  const auto d = limiter.take(limitKey(kind, key), ctx.clock.steadyNow());
+  if (!d.allowed) tooMany(ctx, res, d, route, which);
+  return d.allowed;
+}
+
+namespace {
+
+// A registered device's proof: a stamp later than its last one and within
+// kStampWindowUs of the server's clock, and the signature of the fields.
+constexpr int64_t kStampWindowUs = 3600LL * kUsPerSecond;
+constexpr std::size_t kSignatureDigits = 64;
+
+enum class Proof { Valid, Refused, Unavailable };
+
+Proof checkProof(RouteContext& ctx, const Form& form, const DeviceRecord& device, HttpResponse& res) {
+  auto refused = [&](std::string_view reason) {
+    reject(ctx, res, 403, "savescore", reason);
+    return Proof::Refused;
+  };
+  const std::string_view ts = form.get("ts"), sig = form.get("sig");
+  if (ts.empty() && sig.empty()) return refused("device proof missing");
+  if (!isDigits(ts, 16) || sig.size() != kSignatureDigits) return refused("bad device proof");
+  int64_t stamp = 0;
+  std::from_chars(ts.data(), ts.data() + ts.size(), stamp);
+  const int64_t nowMs = ctx.clock.nowUs() / 1000;
+  if (stamp < nowMs - kStampWindowUs / 1000 || stamp > nowMs + kStampWindowUs / 1000) {
+    return refused("device proof out of time");
+  }
+  if (!ctx.deviceKeys) {
+    reject(ctx, res, 503, "savescore", "device keys unavailable");
+    return Proof::Unavailable;
+  }
+  const std::pair<std::string_view, std::string_view> fields[] = {
+      {"gameid", form.get("gameid")}, {"name", form.get("name")}, {"score", form.get("score")},
+      {"iconid", form.get("iconid")}, {"star", form.get("star")},  {"uid", form.get("uid")},
+      {"date", form.get("date")},     {"ts", ts},
+  };
+  if (!ctx.deviceKeys->verify(device, signedText(fields), sig)) return refused("bad device proof");
+  // Last, so only a proof that holds moves the stamp on.
+  auto advanced = ctx.store.advanceStamp(device.deviceId, stamp);
+  if (!advanced) {
+    ctx.rejections.line("savescore: " + advanced.error());
+    reject(ctx, res, 503, "savescore", "storage unavailable");
+    return Proof::Unavailable;
+  }
+  if (!advanced.value()) return refused("device proof replayed");
+  return Proof::Valid;
+}
+
 void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   const auto now = ctx.clock.steadyNow();
   // The address limit comes first so that floods of malformed posts are
@@ -48,6 +105,15 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   auto sub = readSubmission(form.value());
   if (!sub) return reject(ctx, res, 400, "savescore", sub.error());
   const Submission& s = sub.value();
+  // A registered device proves every submission; the proof is checked before
+  // its rate limit, so posts without it never use up the owner's share.
+  auto device = ctx.store.device(s.deviceId);
+  if (!device) {
+    ctx.rejections.line("savescore: " + device.error());
+    return reject(ctx, res, 503, "savescore", "storage unavailable");
+  }
+  const bool registered = device.value().has_value();
+  if (registered && checkProof(ctx, form.value(), *device.value(), res) != Proof::Valid) return;
   if (auto d = ctx.perDevice.take(limitKey('d', s.deviceId), now); !d.allowed) {
     return tooMany(ctx, res, d, "savescore", "device rate limit");
   }
@@ -60,12 +126,37 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   row.star = s.star;
   row.clientDate = s.clientDate;
   row.createdUs = ctx.clock.nowUs();
+  row.verified = registered;
   auto id = ctx.store.add(row);
   if (!id) {
     ctx.rejections.line("savescore: " + id.error());  // an outage would log every request
     return reject(ctx, res, 503, "savescore", "storage unavailable");
   }
   sendText(res, "Score saved");
+}
+
+// A device's first contact: it gets its secret, once. The secret is derived
+// anew for each proof and never stored.
+void registerDevice(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
+  if (!withinLimit(ctx, ctx.perAddress, 'a', addressKey(req.clientAddress), res, "register",
+                   "address rate limit")) {
+    return;
+  }
+  auto form = parseForm(req.body);
+  if (!form) return reject(ctx, res, 400, "register", form.error());
+  const std::string_view uid = form.value().get("uid");
+  if (!isValidDeviceId(uid)) return reject(ctx, res, 400, "register", "bad uid");
+  if (!ctx.deviceKeys) return reject(ctx, res, 503, "register", "device keys unavailable");
+  auto issued = ctx.deviceKeys->issue(uid, ctx.clock.nowUs());
+  if (!issued) return reject(ctx, res, 503, "register", "device keys unavailable");
+  auto added = ctx.store.addDevice(issued.value().record);
+  if (!added) {
+    ctx.rejections.line("register: " + added.error());
+    return reject(ctx, res, 503, "register", "storage unavailable");
+  }
+  if (!added.value()) return reject(ctx, res, 409, "register", "device already registered");
+  sendText(res, std::move(issued.value().secretHex));
+  res.setHeader("Cache-Control", "no-store");
 }
 
 void getScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
@@ -89,7 +180,9 @@ void getScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
 
 void addScoreRoutes(Router& router, RouteContext& ctx) {
   router.post("/vantic/games/savescore.aspx",
-              [&ctx](const HttpRequest& req, HttpResponse& res) { saveScore(ctx, req, res); });
+              [&ctx](const HttpRequest& req, HttpResponse& res) { saveScore(ctx, req, res); }, Work::Write);
+  router.post("/vantic/games/register.aspx",
+              [&ctx](const HttpRequest& req, HttpResponse& res) { registerDevice(ctx, req, res); }, Work::Write);
   router.post("/vantic/games/getscore.aspx",
               [&ctx](const HttpRequest& req, HttpResponse& res) { getScore(ctx, req, res); });
 }

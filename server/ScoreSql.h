@@ -7,11 +7,25 @@ namespace taxi::server::sql {
 
 #define TAXI_SCORE_COLUMNS                                                             \
   "id, game_id, device_id, name, score, icon_id, star, client_date, country_short, " \
-  "country_long, created_us"
+  "country_long, created_us, verified"
 
 inline constexpr const char* kInsert =
     "INSERT INTO scores(game_id, device_id, name, score, icon_id, star, client_date, "
-    "country_short, country_long, created_us) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)";
+    "country_short, country_long, created_us, verified) "
+    "VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)";
+
+/// $1 device, $2 salt, $3 secret hash, $4 time; nothing when it is registered.
+inline constexpr const char* kAddDevice =
+    "INSERT INTO devices(device_id, salt, secret_hash, created_us, last_stamp) VALUES($1, $2, $3, $4, 0) "
+    "ON CONFLICT(device_id) DO NOTHING";
+
+/// $1 device.
+inline constexpr const char* kDevice =
+    "SELECT device_id, salt, secret_hash, created_us, last_stamp FROM devices WHERE device_id = $1";
+
+/// $1 stamp, $2 device: changes one row only when the stamp is later.
+inline constexpr const char* kAdvanceStamp =
+    "UPDATE devices SET last_stamp = $1 WHERE device_id = $2 AND last_stamp < $1";
 
 /// $1 game, $2 since, $3 limit.
 inline constexpr const char* kTop =

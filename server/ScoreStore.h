@@ -26,11 +26,22 @@ struct NewScore {
   std::string countryShort;  ///< empty when unknown
   std::string countryLong;   ///< empty when unknown
   int64_t createdUs = 0;     ///< server UTC time of the submission
+  bool verified = false;     ///< sent by a registered device with its proof
 };
 
 /// A stored submission with its row id.
 struct ScoreRow : NewScore {
   int64_t id = 0;
+};
+
+/// A registered device: the salt its secret was derived with and a hash of
+/// that secret (never the secret itself).
+struct DeviceRecord {
+  std::string deviceId;
+  std::string salt;
+  std::string secretHash;
+  int64_t createdUs = 0;
+  int64_t lastStamp = 0;  ///< the stamp of its last accepted submission
 };
 
 /// Storage of submissions. Implementations are safe to call from many
@@ -58,6 +69,16 @@ class ScoreStore {
   [[nodiscard]] virtual Result<std::vector<ScoreRow>> before(std::string_view gameId,
                                                              int64_t sinceUs,
                                                              const ScoreRow& pivot, int limit) = 0;
+
+  /// Registers a device; false when its identifier is registered already.
+  [[nodiscard]] virtual Result<bool> addDevice(const DeviceRecord& device) = 0;
+
+  /// The registered device with this identifier, if there is one.
+  [[nodiscard]] virtual Result<std::optional<DeviceRecord>> device(std::string_view deviceId) = 0;
+
+  /// Moves the device's last stamp to `stamp` when that is later; false
+  /// when it is not (a replayed or reordered submission).
+  [[nodiscard]] virtual Result<bool> advanceStamp(std::string_view deviceId, int64_t stamp) = 0;
 
   /// Up to `limit` rows since `sinceUs` ranked just after `pivot`, nearest first.
   [[nodiscard]] virtual Result<std::vector<ScoreRow>> after(std::string_view gameId,

@@ -1,6 +1,7 @@
 #include "Service.h"
 
 #include "CachedScoreStore.h"
+#include "DeviceKeys.h"
 #include "HttpServer.h"
 #include "EventLog.h"
 #include "RateLimiter.h"
@@ -20,8 +21,9 @@ Service::Service(ScoreStore& store, ConfigWatcher& config, const Clock& clock, c
   perDevice_ = std::make_unique<RateLimiter>(limits.perDevice, limits.rateKeys);
   perAddress_ = std::make_unique<RateLimiter>(limits.perAddress, limits.rateKeys);
   perAddressReads_ = std::make_unique<RateLimiter>(limits.perAddressReads, limits.rateKeys);
+  perAddressEvents_ = std::make_unique<RateLimiter>(limits.perAddressEvents, limits.rateKeys);
   ctx_ = std::make_unique<RouteContext>(RouteContext{*store_, config, clock, log, *rejections_,
-                                                     *perDevice_, *perAddress_, *perAddressReads_,
+                                                     *perDevice_, *perAddress_, *perAddressReads_, *perAddressEvents_,
                                                      "", settings->config.board});
   router_ = std::make_unique<Router>();
   addScoreRoutes(*router_, *ctx_);
@@ -32,6 +34,17 @@ Service::Service(ScoreStore& store, ConfigWatcher& config, const Clock& clock, c
   if (const std::string& file = settings->config.eventsFile; !file.empty()) {
     if (auto r = storeEventsIn(file); !r) log_.line(r.error());
   }
+  if (const std::string& file = settings->config.deviceKeyFile; !file.empty()) {
+    if (auto r = keepDeviceKeyIn(file); !r) log_.line(r.error());
+  }
+}
+
+Result<void> Service::keepDeviceKeyIn(const std::string& path) {
+  auto keys = DeviceKeys::openOrCreate(path);
+  if (!keys) return fail(keys.error());
+  deviceKeys_ = std::make_unique<DeviceKeys>(std::move(keys).value());
+  ctx_->deviceKeys = deviceKeys_.get();
+  return {};
 }
 
 Result<void> Service::storeEventsIn(const std::string& path) {

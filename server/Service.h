@@ -21,6 +21,7 @@ class HttpServer;
 class ThrottledLog;
 class CachedScoreStore;
 class EventLog;
+class DeviceKeys;
 
 class Service {
  public:
@@ -46,12 +47,18 @@ class Service {
   /// at construction; this names one when they give none).
   [[nodiscard]] Result<void> storeEventsIn(const std::string& path);
 
+  /// Reads (or makes) the key registered devices' secrets derive from (the
+  /// settings' device_key_file is opened at construction; this names one
+  /// when they give none).
+  [[nodiscard]] Result<void> keepDeviceKeyIn(const std::string& path);
+
  private:
   std::unique_ptr<CachedScoreStore> store_;
   std::unique_ptr<ThrottledLog> rejections_;
-  std::unique_ptr<RateLimiter> perDevice_, perAddress_, perAddressReads_;
+  std::unique_ptr<RateLimiter> perDevice_, perAddress_, perAddressReads_, perAddressEvents_;
   std::unique_ptr<RouteContext> ctx_;
   std::unique_ptr<EventLog> events_;
+  std::unique_ptr<DeviceKeys> deviceKeys_;
   // Last, so the transport and its workers go before what the handlers use.
   std::unique_ptr<Router> router_;
   std::unique_ptr<HttpServer> http_;

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cctype>
+#include <string_view>
 
 #include "ScoreSql.h"
 
@@ -22,7 +24,7 @@ using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 constexpr int kBusyTimeoutMs = 5000;
 // 16 MiB per connection keeps the ranking indexes' hot pages in memory.
 constexpr const char* kCacheSize = "PRAGMA cache_size = -16384";
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 constexpr const char* kSchemaV1 = R"sql(
 CREATE TABLE scores(
@@ -43,13 +45,47 @@ CREATE INDEX scores_device ON scores(game_id, device_id, score DESC, created_us,
 PRAGMA user_version = 1;
 )sql";
 
-enum Statement { kInsert, kTop, kBest, kBefore, kAfter, kBegin, kCommit, kRollback, kCount };
+// Registered devices, and whether each row came with its device's proof.
+constexpr const char* kSchemaV2 = R"sql(
+ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE devices(
+  device_id TEXT PRIMARY KEY,
+  salt TEXT NOT NULL,
+  secret_hash TEXT NOT NULL,
+  created_us INTEGER NOT NULL,
+  last_stamp INTEGER NOT NULL
+);
+PRAGMA user_version = 2;
+)sql";
+
+enum Statement {
+  kInsert, kTop, kBest, kBefore, kAfter, kAddDevice, kDevice, kAdvanceStamp,
+  kBegin, kCommit, kRollback, kCount
+};
 
 // Every query the store runs; values are only ever bound, never spliced.
 constexpr std::array<const char*, kCount> kSql = {
     sql::kInsert, sql::kTop, sql::kBest, sql::kBefore, sql::kAfter,
+    sql::kAddDevice, sql::kDevice, sql::kAdvanceStamp,
     "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK",
 };
+
+// SQLite gives some names a meaning of their own: ":memory:" (and names
+// starting with ':', kept for more such names), an empty name (a temporary
+// database) and "file:" URIs, which can ask for memory or another VFS. Each
+// would give the server a database that is gone after a restart.
+bool isPlainFileName(std::string_view path) {
+  if (path.empty() || path.front() == ':') return false;
+  constexpr std::string_view kUri = "file:";
+  if (path.size() >= kUri.size()) {
+    bool uri = true;
+    for (std::size_t i = 0; i < kUri.size(); ++i) {
+      uri = uri && std::tolower(static_cast<unsigned char>(path[i])) == kUri[i];
+    }
+    if (uri) return false;
+  }
+  return path.find('\0') == std::string_view::npos;
+}
 
 Error sqlError(sqlite3* db, const char* what) {
   return fail(std::string("sqlite ") + what + ": " + sqlite3_errmsg(db));
@@ -95,8 +131,9 @@ Result<void> migrate(sqlite3* db) {
     done = Error{version.error()};
   } else if (version.value() > kSchemaVersion) {
     done = fail("database schema is newer than this server");
-  } else if (version.value() == 0) {
-    done = execScript(db, kSchemaV1);
+  } else {
+    if (version.value() == 0) done = execScript(db, kSchemaV1);
+    if (done && version.value() < 2) done = execScript(db, kSchemaV2);
   }
   if (!done) {
     (void)execScript(db, "ROLLBACK");
@@ -182,6 +219,7 @@ ScoreRow readRow(sqlite3_stmt* stmt) {
   row.countryShort = columnText(stmt, 8);
   row.countryLong = columnText(stmt, 9);
   row.createdUs = sqlite3_column_int64(stmt, 10);
+  row.verified = sqlite3_column_int(stmt, 11) != 0;
   return row;
 }
 
@@ -199,7 +237,7 @@ Result<void> insert(Connection& conn, const NewScore& s) {
   Use use(conn, kInsert);
   use.text(1, s.gameId).text(2, s.deviceId).text(3, s.name).integer(4, s.score);
   use.integer(5, s.iconId).integer(6, s.star).text(7, s.clientDate).text(8, s.countryShort);
-  use.text(9, s.countryLong).integer(10, s.createdUs);
+  use.text(9, s.countryLong).integer(10, s.createdUs).integer(11, s.verified ? 1 : 0);
   if (use.step() != SQLITE_DONE) return sqlError(use.db(), "insert");
   return {};
 }
@@ -219,10 +257,14 @@ SqliteStore::SqliteStore(std::string path, int connections)
 SqliteStore::~SqliteStore() = default;
 
 Result<std::unique_ptr<ScoreStore>> SqliteStore::open(const std::string& path, int connections) {
-  // Both would give every connection its own throwaway database.
-  if (path.empty() || path == ":memory:") return fail("the SQLite store needs a file name");
+  if (!isPlainFileName(path)) {
+    return fail("the SQLite store needs a plain file name (no :memory:, no file: URI)");
+  }
   auto first = openConnection(path, true);
   if (!first) return Error{first.error()};
+  // A second guard: a database without a file behind it keeps nothing.
+  const char* opened = sqlite3_db_filename(first.value()->db.get(), "main");
+  if (opened == nullptr || *opened == '\0') return fail("the SQLite store opened no file");
   std::unique_ptr<SqliteStore> store(new SqliteStore(path, connections < 1 ? 1 : connections));
   store->pool_.put(std::move(first).value());
   return std::unique_ptr<ScoreStore>(std::move(store));
@@ -295,6 +337,49 @@ Result<std::vector<ScoreRow>> SqliteStore::before(std::string_view gameId, int64
 Result<std::vector<ScoreRow>> SqliteStore::after(std::string_view gameId, int64_t sinceUs,
                                                  const ScoreRow& pivot, int limit) {
   return neighbours(kAfter, gameId, sinceUs, pivot, limit);
+}
+
+}  // namespace taxi::server
+
+namespace taxi::server {
+
+Result<bool> SqliteStore::addDevice(const DeviceRecord& d) {
+  auto lease = pool_.acquire();
+  if (!lease) return Error{lease.error()};
+  Connection& conn = *lease.value();
+  std::lock_guard write(writeMutex_);
+  Use use(conn, kAddDevice);
+  use.text(1, d.deviceId).text(2, d.salt).text(3, d.secretHash).integer(4, d.createdUs);
+  if (use.step() != SQLITE_DONE) return sqlError(use.db(), "add device");
+  return sqlite3_changes(conn.db.get()) == 1;
+}
+
+Result<std::optional<DeviceRecord>> SqliteStore::device(std::string_view deviceId) {
+  auto lease = pool_.acquire();
+  if (!lease) return Error{lease.error()};
+  Use use(*lease.value(), kDevice);
+  use.text(1, deviceId);
+  const int rc = use.step();
+  if (rc == SQLITE_DONE) return std::optional<DeviceRecord>();
+  if (rc != SQLITE_ROW) return sqlError(use.db(), "device");
+  DeviceRecord d;
+  d.deviceId = columnText(use.stmt(), 0);
+  d.salt = columnText(use.stmt(), 1);
+  d.secretHash = columnText(use.stmt(), 2);
+  d.createdUs = sqlite3_column_int64(use.stmt(), 3);
+  d.lastStamp = sqlite3_column_int64(use.stmt(), 4);
+  return std::optional<DeviceRecord>(std::move(d));
+}
+
+Result<bool> SqliteStore::advanceStamp(std::string_view deviceId, int64_t stamp) {
+  auto lease = pool_.acquire();
+  if (!lease) return Error{lease.error()};
+  Connection& conn = *lease.value();
+  std::lock_guard write(writeMutex_);
+  Use use(conn, kAdvanceStamp);
+  use.integer(1, stamp).text(2, deviceId);
+  if (use.step() != SQLITE_DONE) return sqlError(use.db(), "device stamp");
+  return sqlite3_changes(conn.db.get()) == 1;
 }
 
 }  // namespace taxi::server

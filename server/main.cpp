@@ -9,6 +9,7 @@
 
 #include "CommandLine.h"
 #include "ConfigWatcher.h"
+#include "DeviceKeys.h"
 #include "HttpServer.h"
 #include "EventLog.h"
 #include "OpenStore.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     log.line(config.error());
     return 1;
   }
-  const int connections = config.value()->current()->config.limits.workers;
+  const int connections = config.value()->current()->config.limits.connections();
   auto store = openStore(o.db, connections);
   if (!store) {
     log.line(store.error());
@@ -61,6 +62,12 @@ int main(int argc, char** argv) {
   Service service(*store.value(), *config.value(), clock, log, access.value().get());
   if (config.value()->current()->config.eventsFile.empty()) {
     if (auto events = service.storeEventsIn(EventLog::pathFor("", o.db)); !events) log.line(events.error());
+  }
+  if (config.value()->current()->config.deviceKeyFile.empty()) {
+    if (auto keys = service.keepDeviceKeyIn(DeviceKeys::pathFor("", o.db)); !keys) {
+      log.line(keys.error());
+      return 1;
+    }
   }
   auto port = service.bind(o.host, o.port);
   if (!port) {

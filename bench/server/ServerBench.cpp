@@ -219,13 +219,13 @@ int main(int argc, char** argv) {
   const std::string configPath = (dir / "services.conf").string();
   // One client address drives everything, so the per-address limit is lifted.
   std::ofstream(configPath) << "[server]\nworkers = " << args.clients + 8
-                            << "\nqueue = 256\nrate_device = 1000000/1\nrate_address = 1000000/1\n"
+                            << "\nqueue = 256\nwrite_workers = " << args.clients + 8 << "\nrate_device = 1000000/1\nrate_address = 1000000/1\n"
                             << "rate_getscore = 1000000/1\nkeep_alive_ms = 60000\nrequest_timeout_ms = 60000\n";
 
   Log log([](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); });
   auto config = ConfigWatcher::start(configPath, log);
   if (!config) return std::fprintf(stderr, "%s\n", config.error().c_str()), 1;
-  auto store = openStore(db, config.value()->current()->config.limits.workers);
+  auto store = openStore(db, config.value()->current()->config.limits.connections());
   if (!store) return std::fprintf(stderr, "%s\n", store.error().c_str()), 1;
 
   SystemClock clock;

@@ -1,5 +1,9 @@
 #include "leaderboard/ScoreService.h"
 
+#include <chrono>
+
+#include "leaderboard/DeviceCredential.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/web/AnswerText.h"
@@ -49,9 +53,34 @@ Routine listRoutine(WebService* web, Log* log, std::string url, WebForm form, Sc
     out.done = true;
 }
 
-Routine submissionRoutine(WebService* web, Log* log, std::string url, WebForm form, SubmissionOutcome& out) {
+std::string fieldOf(const WebForm& form, std::string_view name) {
+    for (const auto& [field, value] : form.fields())
+        if (field == name) return value;
+    return {};
+}
+
+std::int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Routine submissionRoutine(WebService* web, Log* log, SettingsStore* settings, std::string baseUrl, WebForm form,
+                          SubmissionOutcome& out) {
     out = {};
-    auto W_submit_score = postTo(web, std::move(url), form);
+    if (settings) {
+        const std::string uid = fieldOf(form, "uid");
+        auto credential = DeviceCredential::load(*settings, uid);
+        if (!credential) {
+            WebForm registration;
+            registration.addField("uid", uid);
+            auto W_register = postTo(web, baseUrl + ScoreService::kRegisterPath, registration);
+            const WebRequest& answer = co_await W_register;
+            if (!answer.failed()) credential = DeviceCredential::keep(*settings, uid, trimBlanks(answer.text()));
+            if (!credential) log->line("score submission: the device could not register; sent unsigned");
+        }
+        if (credential) credential->sign(form, *settings, nowMs());
+    }
+    auto W_submit_score = postTo(web, baseUrl + ScoreService::kSaveScorePath, form);
     const WebRequest& answer = co_await W_submit_score;
     out.failed = answer.failed();
     out.text = answer.text();
@@ -62,11 +91,12 @@ Routine submissionRoutine(WebService* web, Log* log, std::string url, WebForm fo
 
 }  // namespace
 
-ScoreService::ScoreService(WebService* web, Log& log, std::string baseUrl)
-    : web_(web), log_(&log), baseUrl_(joinUrl(baseUrl, "")) {}
+ScoreService::ScoreService(WebService* web, Log& log, std::string baseUrl, SettingsStore* settings)
+    : web_(web), log_(&log), baseUrl_(joinUrl(baseUrl, "")), settings_(settings) {}
 
 ScoreService ScoreService::from(Runtime& runtime) {
-    return ScoreService(runtime.service<WebService>(), runtime.log(), servicesUrl(runtime, ""));
+    return ScoreService(runtime.service<WebService>(), runtime.log(), servicesUrl(runtime, ""),
+                        runtime.service<SettingsStore>());
 }
 
 WebForm ScoreService::scoreListForm(const std::string& gameid, const std::string& uid) {
@@ -93,7 +123,7 @@ Routine ScoreService::getscore(WebForm score_Getdata, ScoreListOutcome& out) {
 }
 
 Routine ScoreService::submitscore(WebForm score_Postdata, SubmissionOutcome& out) {
-    return submissionRoutine(web_, log_, baseUrl_ + kSaveScorePath, std::move(score_Postdata), out);
+    return submissionRoutine(web_, log_, settings_, baseUrl_, std::move(score_Postdata), out);
 }
 
 }  // namespace taxi

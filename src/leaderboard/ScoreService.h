@@ -14,6 +14,7 @@ namespace taxi {
 
 class Log;
 class Runtime;
+class SettingsStore;
 class WebService;
 
 /// What a score list request ended with.
@@ -53,11 +54,15 @@ public:
     static constexpr const char* kGameId = "1093";
     static constexpr const char* kGetScorePath = "/vantic/games/getscore.aspx";
     static constexpr const char* kSaveScorePath = "/vantic/games/savescore.aspx";
+    static constexpr const char* kRegisterPath = "/vantic/games/register.aspx";
 
     /// `web` may be null (every request then fails); it and the log must
     /// outlive the routines started from this client. A trailing "/" of the
-    /// base URL is dropped.
-    ScoreService(WebService* web, Log& log, std::string baseUrl);
+    /// base URL is dropped. With `settings` (which must outlive the routines
+    /// too) submissions are signed: the device registers before its first
+    /// one and keeps its secret there (DeviceCredential); without, they go
+    /// unsigned, as a device that never registered sends them.
+    ScoreService(WebService* web, Log& log, std::string baseUrl, SettingsStore* settings = nullptr);
     /// The runtime's web service and the services' address of its launch options.
     [[nodiscard]] static ScoreService from(Runtime& runtime);
 
@@ -71,6 +76,8 @@ public:
     /// its own copy of the address: the client itself may go.
     Routine getscore(WebForm score_Getdata, ScoreListOutcome& out);
     /// Posts a submission, waits and fills `out`; the answer goes to the log after "text".
+    /// A device without a credential registers first; when that fails the
+    /// submission goes unsigned.
     Routine submitscore(WebForm score_Postdata, SubmissionOutcome& out);
 
     [[nodiscard]] const std::string& baseUrl() const { return baseUrl_; }
@@ -79,6 +86,7 @@ private:
     WebService* web_;
     Log* log_;
     std::string baseUrl_;
+    SettingsStore* settings_;
 };
 
 }  // namespace taxi

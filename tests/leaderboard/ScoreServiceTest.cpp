@@ -7,8 +7,10 @@
 #include "../web/FrameDriver.h"
 #include "../web/LoopbackServer.h"
 #include "../web/LiveServicesTest.h"
+#include "leaderboard/DeviceCredential.h"
 #include "leaderboard/EntryDate.h"
 #include "leaderboard/ScoreService.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace taxi::test {
 namespace {
@@ -58,6 +60,30 @@ TEST_F(ScoreServiceLive, ASubmittedScoreComesBackAsTheDevicesOwnRow) {
     EXPECT_NE(date, kEarliestEntryTime) << row.date();
     EXPECT_EQ(ageInDays(entryNow(), date), 0);
     for (const auto& line : capture.lines()) EXPECT_EQ(line.find(uid), std::string::npos) << line;
+}
+
+TEST_F(ScoreServiceLive, ARegisteredDeviceSignsAndOnlyItCanPostUnderItsId) {
+    const std::string uid = "aaaabbbbccccddddaaaabbbbccccdddd";
+    auto settings = SettingsStore::inMemory(driver.runtime.log());
+    ScoreService signing{&driver.web, driver.runtime.log(), services->url() + "/", settings.get()};
+    LogCapture capture(driver.runtime.log());
+    for (int i = 0; i < 2; ++i) {
+        SubmissionOutcome sent;
+        driver.host.startRoutine(signing.submitscore(ScoreService::score(submission(uid, "Signed")), sent));
+        ASSERT_TRUE(driver.stepUntil([&] { return sent.done; }));
+        EXPECT_FALSE(sent.failed) << sent.text;
+        EXPECT_EQ(sent.text, "Score saved");
+    }
+    // The secret is kept for this device, sealed, and never logged.
+    EXPECT_EQ(settings->getString(DeviceCredential::kDeviceKey), uid);
+    const std::string sealed = settings->getString(DeviceCredential::kSecretKey);
+    ASSERT_TRUE(isDeviceSecret(sealed));
+    for (const auto& line : capture.lines()) EXPECT_EQ(line.find(sealed), std::string::npos) << line;
+    // A client without the credential cannot post under the id any more.
+    SubmissionOutcome forged;
+    driver.host.startRoutine(client.submitscore(ScoreService::score(submission(uid, "Forged")), forged));
+    ASSERT_TRUE(driver.stepUntil([&] { return forged.done; }));
+    EXPECT_TRUE(forged.failed);
 }
 
 TEST_F(ScoreServiceLive, RefusalsAndEmptyListsAreFailures) {
@@ -153,6 +179,51 @@ TEST_F(ScoreServiceOdd, AnyCompletedSubmissionIsASuccess) {
     ASSERT_FALSE(bodies.empty());
     const std::string& body = bodies.front();
     EXPECT_TRUE(body.starts_with("gameid=1093&name=Jo+Jo&score=1500&iconid=7&star=5&uid=u-1&date=")) << body;
+}
+
+TEST_F(ScoreServiceOdd, ADeviceRegistersOnceThenSignsEverySubmission) {
+    const std::string secret = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
+    auto settings = SettingsStore::inMemory(driver.runtime.log());
+    ScoreService signing{&driver.web, driver.runtime.log(), server.url(), settings.get()};
+    answerWith(200, secret + "\n");
+    for (int i = 0; i < 2; ++i) {
+        SubmissionOutcome out;
+        driver.host.startRoutine(signing.submitscore(ScoreService::score(submission("u-1", "Jo Jo")), out));
+        ASSERT_TRUE(driver.stepUntil([&] { return out.done; }));
+        EXPECT_FALSE(out.failed);
+    }
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(bodies.size(), 3u);  // one registration, two submissions
+        EXPECT_EQ(bodies[0], "uid=u-1");
+        std::string firstStamp;
+        for (std::size_t i = 1; i < 3; ++i) {
+            const auto ts = bodies[i].find("&ts=");
+            const auto sig = bodies[i].find("&sig=");
+            ASSERT_NE(ts, std::string::npos) << bodies[i];
+            ASSERT_NE(sig, std::string::npos) << bodies[i];
+            EXPECT_EQ(bodies[i].size() - sig - 5, 64u);
+            const std::string stamp = bodies[i].substr(ts + 4, sig - ts - 4);
+            if (i == 2) {
+                EXPECT_GT(std::stoll(stamp), std::stoll(firstStamp));
+            }
+            firstStamp = stamp;
+        }
+    }
+    // Sealed in the settings, not the secret as sent.
+    EXPECT_NE(settings->getString(DeviceCredential::kSecretKey), secret);
+    ASSERT_TRUE(DeviceCredential::load(*settings, "u-1"));
+    EXPECT_FALSE(DeviceCredential::load(*settings, "another-device"));
+}
+
+TEST(DeviceCredential, SignsTheFieldsTheServiceChecks) {
+    // A value computed apart from this code, with the service's rule.
+    WebForm form;
+    for (const auto& [k, v] : {std::pair{"gameid", "1093"}, {"name", "Jo Jo"}, {"score", "1500"}, {"iconid", "7"},
+                               {"star", "5"}, {"uid", "u-1"}, {"date", "d"}, {"ts", "1767225600000"}})
+        form.addField(k, v);
+    EXPECT_EQ(DeviceCredential::signature("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", form),
+              "bc97407b887a7de2f03fea69b89256946bb9677b24d04eff2894119eb27acba8");
 }
 
 TEST(ScoreServiceOffline, WithoutAWebServiceEveryRequestFails) {

@@ -28,6 +28,13 @@ namespace taxi::test {
 class ScreenFixture : public ::testing::Test {
 protected:
     ScreenFixture() {
+        // A device's first submission registers it, as with the real service;
+        // registrations are kept apart from the score requests.
+        server.routes().Post("/vantic/games/register.aspx", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            registrations.push_back(req.body);
+            res.set_content(std::string(64, 'a'), "text/plain");
+        });
         server.routes().Post(R"(/vantic/games/(\w+)\.aspx)", [this](const httplib::Request& req, httplib::Response& res) {
             {
                 std::lock_guard lock(mutex);
@@ -65,6 +72,10 @@ protected:
         std::lock_guard lock(mutex);
         return posts;
     }
+    std::vector<std::string> registered() {
+        std::lock_guard lock(mutex);
+        return registrations;
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) driver.runtime.frame(1.0f / 60);
     }
@@ -85,6 +96,7 @@ protected:
     }
     [[nodiscard]] const std::string& uid() const { return device->deviceUniqueIdentifier(); }
 
+    std::vector<std::string> registrations;
     std::mutex mutex;
     int status = 200;
     std::string answer = "NA";

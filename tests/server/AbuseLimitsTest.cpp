@@ -179,6 +179,30 @@ TEST(GetscoreLimits, HoldPerIPv6Slash64BehindATrustedProxy) {
   EXPECT_EQ(get("203.0.113.1\r\nX-Forwarded-For: 2001:db8:0:1::d"), 429);
 }
 
+TEST(EventLimits, HoldPerClientAddress) {
+  TempDir dir;
+  ServiceHarness h(Storage::Sqlite, "[server]\nrate_events = 3/60\ntrusted_proxies = 127.0.0.1\nevents_file = " +
+                                        (dir.path() / "events.log").string() + "\n");
+  auto post = [&](const std::string& client, const std::string& body) {
+    RawSocket s(h.port());
+    s.send("POST /adnet/events.aspx HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+           "X-Forwarded-For: " + client + "\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    bool closed = false;
+    return s.readAll(10000, closed);
+  };
+  const std::string batch = form({{"app", "5022"}, {"id", "dev-1"}, {"events", "gameStart\tt=1"}});
+  EXPECT_NE(post("198.51.100.7", batch).find("200 OK"), std::string::npos);
+  EXPECT_NE(post("198.51.100.7", "junk").find(" 400 "), std::string::npos);  // malformed ones count too
+  EXPECT_NE(post("198.51.100.7", batch).find("200 OK"), std::string::npos);
+  const std::string refused = post("198.51.100.7", batch);
+  EXPECT_NE(refused.find(" 429 "), std::string::npos) << refused;
+  EXPECT_NE(refused.find("Retry-After: "), std::string::npos) << refused;
+  EXPECT_NE(post("198.51.100.8", batch).find("200 OK"), std::string::npos);  // another client is not held up
+  // The events limit is its own: savescore from the limited address still goes through.
+  EXPECT_EQ(httpPost(h.url(kSave), encode(goodFields())).status, 200);
+}
+
 TEST_F(RateLimits, RefillsOverTime) {
   ServiceHarness fast(Storage::Sqlite, "[server]\nrate_device = 2/0.2\n");
   auto post = [&] { return httpPost(fast.url(kSave), encode(goodFields())).status; };

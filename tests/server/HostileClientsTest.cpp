@@ -163,6 +163,76 @@ TEST_F(HostileClients, AChunkedBodyOverTheCapIsRefusedBeforeItEnds) {
   EXPECT_TRUE(httpGet(h.url("/healthz")).status == 200);
 }
 
+// A getscore form of exactly `bytes` bytes.
+std::string paddedForm(std::size_t bytes) {
+  std::string body = "gameid=1093&uid=a&pad=";
+  body.resize(bytes, 'p');
+  return body;
+}
+
+TEST_F(HostileClients, EveryCapHoldsExactlyAtItsValue) {
+  constexpr std::size_t kBody = 16 * 1024, kHead = 8 * 1024, kFields = 64;
+  auto lengthPost = [](const std::string& body) { return request("POST", kGet, "Connection: close\r\n", body); };
+  auto chunkedPost = [](const std::string& body) {
+    // Two chunks, so the cap is met across a chunk boundary.
+    const std::size_t half = body.size() / 2;
+    auto chunk = [](std::string_view piece) {
+      char size[16];
+      std::snprintf(size, sizeof size, "%zx", piece.size());
+      return std::string(size) + "\r\n" + std::string(piece) + "\r\n";
+    };
+    return std::string("POST ") + kGet + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n" +
+           chunk(std::string_view(body).substr(0, half)) + chunk(std::string_view(body).substr(half)) + "0\r\n\r\n";
+  };
+  // A GET whose request line, fields and closing empty line take `bytes`.
+  auto headOf = [](std::size_t bytes) {
+    std::string head = "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\nX-Pad: ";
+    head.resize(bytes - 4, 'h');
+    return head + "\r\n\r\n";
+  };
+  // `count` fields in all, Host and Connection among them.
+  auto fieldsOf = [](std::size_t count) {
+    std::string head = "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
+    for (std::size_t i = 2; i < count; ++i) head += "X-F" + std::to_string(i) + ": v\r\n";
+    return head + "\r\n";
+  };
+  const struct {
+    const char* what;
+    std::size_t size;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"Content-Length", kBody - 1, lengthPost(paddedForm(kBody - 1)), 200},
+      {"Content-Length", kBody, lengthPost(paddedForm(kBody)), 200},
+      {"Content-Length", kBody + 1, lengthPost(paddedForm(kBody + 1)), 413},
+      {"chunked", kBody - 1, chunkedPost(paddedForm(kBody - 1)), 200},
+      {"chunked", kBody, chunkedPost(paddedForm(kBody)), 200},
+      {"chunked", kBody + 1, chunkedPost(paddedForm(kBody + 1)), 413},
+      {"head bytes", kHead - 1, headOf(kHead - 1), 200},
+      {"head bytes", kHead, headOf(kHead), 200},
+      {"head bytes", kHead + 1, headOf(kHead + 1), 431},
+      {"fields", kFields - 1, fieldsOf(kFields - 1), 200},
+      {"fields", kFields, fieldsOf(kFields), 200},
+      {"fields", kFields + 1, fieldsOf(kFields + 1), 431},
+  };
+  for (const auto& c : cases) {
+    const std::string got = exchange(c.bytes);
+    EXPECT_EQ(firstStatus(got), c.status) << c.what << " " << c.size << ": " << got.substr(0, 120);
+    EXPECT_EQ(answers(got), 1u) << c.what << " " << c.size;
+  }
+  // Bodies at the cap pipelined behind one another, so each is read with
+  // the next one's start already buffered; and through curl, which waits
+  // for "100 Continue" before a body this size.
+  const std::string atCap = request("POST", kGet, "", paddedForm(kBody));
+  const std::string three = atCap + atCap + request("POST", kGet, "Connection: close\r\n", paddedForm(kBody));
+  EXPECT_EQ(answers(exchange(three)), 3u);
+  EXPECT_EQ(httpPost(h.url(kGet), paddedForm(kBody)).status, 200);
+  EXPECT_EQ(httpPostChunked(h.url(kGet), paddedForm(kBody)).status, 200);
+  EXPECT_EQ(httpPost(h.url(kGet), paddedForm(kBody + 1)).status, 413);
+  EXPECT_EQ(httpPostChunked(h.url(kGet), paddedForm(kBody + 1)).status, 413);
+}
+
 TEST_F(HostileClients, HeadersAreCappedInCountAndSize) {
   std::string many, some;
   for (int i = 0; i < 100; ++i) many += "X-H" + std::to_string(i) + ": v\r\n";
@@ -342,6 +412,80 @@ TEST(Transport, AFullQueueAnswers503AtOnce) {
   EXPECT_EQ(firstStatus(first.readAll(20000, closed)), 200);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(firstStatus(other->readAll(20000, closed)), 200);
+  http.stop();
+  serving.join();
+}
+
+TEST(Transport, AWriteFloodNeverKeepsAReadWaiting) {
+  // Every write worker held and the write queue full: writes are refused
+  // with 503, and reads still go through on workers of their own.
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  int entered = 0;
+  server::Router router;
+  router.post("/write", [&](const server::HttpRequest&, server::HttpResponse& res) {
+    std::unique_lock lock(m);
+    ++entered;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+    res.body = "written";
+  }, server::Work::Write);
+  router.post("/read", [](const server::HttpRequest&, server::HttpResponse& res) { res.body = "read"; });
+  server::Log log([](std::string_view) {});
+  FakeClock clock;
+  server::ThrottledLog rejections(log, clock);
+  server::Limits limits;
+  limits.workers = 1;
+  limits.queue = 1;
+  limits.writeWorkers = 2;
+  limits.writeQueue = 2;
+  server::HttpServer http(router, limits, log, rejections, nullptr);
+  const auto port = http.bind("127.0.0.1", 0);
+  ASSERT_TRUE(port);
+  std::thread serving([&] { (void)http.run(); });
+
+  const std::string write = request("POST", "/write", "Connection: close\r\n", "x=1");
+  std::vector<std::unique_ptr<RawSocket>> writers;
+  for (int i = 0; i < 2; ++i) {
+    writers.push_back(std::make_unique<RawSocket>(port.value()));
+    ASSERT_TRUE(writers.back()->send(write));
+  }
+  {
+    std::unique_lock lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return entered == 2; }));
+  }
+  // Two more fill the write queue and a third is refused at once, whichever
+  // of the three comes last...
+  std::vector<std::unique_ptr<RawSocket>> waiting;
+  for (int i = 0; i < 3; ++i) {
+    waiting.push_back(std::make_unique<RawSocket>(port.value()));
+    ASSERT_TRUE(waiting.back()->send(write));
+  }
+  bool closed = false;
+  std::string refused;
+  for (int t = 0; t < 400 && refused.empty(); ++t) {
+    for (auto it = waiting.begin(); it != waiting.end() && refused.empty(); ++it) {
+      refused = (*it)->readAll(50, closed);
+      if (!refused.empty()) waiting.erase(it);
+    }
+  }
+  EXPECT_EQ(firstStatus(refused), 503) << refused;
+  for (auto& w : waiting) writers.push_back(std::move(w));
+  // ...and several reads in a row are answered while the writes wait.
+  for (int i = 0; i < 4; ++i) {
+    RawSocket reader(port.value());
+    ASSERT_TRUE(reader.send(request("POST", "/read", "Connection: close\r\n", "x=1")));
+    const std::string got = reader.readAll(20000, closed);
+    EXPECT_EQ(firstStatus(got), 200) << got;
+    EXPECT_NE(got.find("read"), std::string::npos);
+  }
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  for (auto& w : writers) EXPECT_EQ(firstStatus(w->readAll(20000, closed)), 200);
   http.stop();
   serving.join();
 }

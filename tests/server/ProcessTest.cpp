@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 #include "ClientFormat.h"
 #include "HttpClient.h"
@@ -117,6 +119,12 @@ TEST(Process, HelpAndBadOptions) {
   Child emptyDb({"--db", ""});
   EXPECT_EQ(emptyDb.wait(5000), 2);
   EXPECT_NE(emptyDb.output().find("--db needs a value"), std::string::npos) << emptyDb.output();
+  // SQLite's in-memory and URI names would keep nothing past a restart.
+  for (const char* db : {":memory:", "file::memory:", "file:x.db?mode=memory"}) {
+    Child memory({"--listen", "127.0.0.1:0", "--db", db, "--access-log", "-"});
+    EXPECT_EQ(memory.wait(10000), 1) << db << ": " << memory.output();
+    EXPECT_EQ(memory.output().find("serving on"), std::string::npos) << db;
+  }
 }
 
 TEST(Process, RefusesAPortInUse) {
@@ -195,6 +203,111 @@ TEST(Process, SigtermAnswersEveryRequestInProgressAndKeepsThem) {
   EXPECT_EQ(rows[0][0], std::to_string(700 + kClients - 1));
   again.signal(SIGTERM);
   EXPECT_EQ(again.wait(10000), 0);
+}
+
+std::size_t countOf(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+int64_t storedRows(const std::string& db) {
+  sqlite3* raw = nullptr;
+  int64_t rows = -1;
+  if (sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(raw, "SELECT count(*) FROM scores", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      rows = sqlite3_column_int64(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close_v2(raw);
+  return rows;
+}
+
+std::string saveRequest(const std::string& uid, int score) {
+  const std::string body = form({{"gameid", "1093"}, {"name", "Load"}, {"score", std::to_string(score)},
+                                 {"iconid", "2"}, {"star", "3"}, {"uid", uid}, {"date", "now"}});
+  return "POST /vantic/games/savescore.aspx HTTP/1.1\r\nHost: x\r\n"
+         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// A keep-alive client that sends one save, waits for its answer, and goes
+// on until the server closes; counts its answers.
+class Chatty {
+ public:
+  Chatty(int port, std::string uid)
+      : socket_(port), thread_([this, uid = std::move(uid)] {
+          bool closed = false;
+          std::string got;
+          for (int i = 0; i < 10000 && !closed; ++i) {
+            if (!socket_.send(saveRequest(uid, i))) break;
+            const std::size_t before = countOf(got, "Score saved");
+            for (int t = 0; t < 2000 && !closed && countOf(got, "Score saved") == before; ++t) {
+              got += socket_.readAll(10, closed);
+            }
+          }
+          answered_ = countOf(got, "Score saved");
+        }) {}
+  std::size_t answered() {
+    thread_.join();
+    return answered_;
+  }
+
+ private:
+  RawSocket socket_;
+  std::size_t answered_ = 0;
+  std::thread thread_;
+};
+
+// Saves already sent when SIGTERM arrives (in the server's socket buffers or
+// its own) are stored and answered, and no stored save goes unanswered, for
+// clients that pipeline and for clients that send one request at a time.
+TEST(Process, TwentySigtermsUnderPipelinedLoadLoseNoAnswer) {
+  TempDir dir;
+  const std::string config = (dir.path() / "services.conf").string();
+  std::ofstream(config) << "[server]\nrate_device = 100000/1\nrate_address = 100000/1\n";
+  // Each burst is larger than what the server reads ahead for one connection.
+  constexpr int kRuns = 20, kBursts = 4, kPipelined = 150, kChatty = 4;
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string db = (dir.path() / ("drain" + std::to_string(run) + ".db")).string();
+    const std::string accessLog = (dir.path() / ("access" + std::to_string(run) + ".log")).string();
+    Child server({"--listen", "127.0.0.1:0", "--db", db, "--access-log", accessLog, "--config", config});
+    const int port = servingPort(server);
+    ASSERT_GT(port, 0) << server.output();
+    std::vector<std::unique_ptr<Chatty>> chatty;
+    for (int c = 0; c < kChatty; ++c) chatty.push_back(std::make_unique<Chatty>(port, "chat-" + std::to_string(c)));
+    std::vector<std::unique_ptr<RawSocket>> bursts;
+    for (int c = 0; c < kBursts; ++c) {
+      std::string burst;
+      for (int i = 0; i < kPipelined; ++i) burst += saveRequest("burst-" + std::to_string(c), i);
+      bursts.push_back(std::make_unique<RawSocket>(port));
+      ASSERT_TRUE(bursts.back()->send(burst));
+    }
+    // The stop lands while the server is working through the bursts.
+    std::vector<std::string> got(kBursts);
+    bool closed = false;
+    std::string& watched = got[static_cast<std::size_t>(run % kBursts)];
+    for (int t = 0; t < 200 && watched.empty(); ++t) {
+      watched = bursts[static_cast<std::size_t>(run % kBursts)]->readAll(10, closed);
+    }
+    server.signal(SIGTERM);
+    std::size_t burstAnswers = 0, chattyAnswers = 0;
+    for (int c = 0; c < kBursts; ++c) {
+      got[static_cast<std::size_t>(c)] += bursts[static_cast<std::size_t>(c)]->readAll(30000, closed);
+      EXPECT_TRUE(closed) << "run " << run;
+      burstAnswers += countOf(got[static_cast<std::size_t>(c)], "Score saved");
+    }
+    for (auto& c : chatty) chattyAnswers += c->answered();
+    ASSERT_EQ(server.wait(20000), 0) << server.output();
+    EXPECT_EQ(burstAnswers, static_cast<std::size_t>(kBursts * kPipelined)) << "run " << run;
+    EXPECT_EQ(storedRows(db), static_cast<int64_t>(burstAnswers + chattyAnswers)) << "run " << run;
+    std::ifstream in(accessLog);
+    const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(logged.find("answer not delivered"), std::string::npos) << "run " << run;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // guard against empty fields, the rate limiter's arithmetic, settings
 // parsing and --listen.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <set>
 
@@ -17,6 +18,7 @@
 #include "Config.h"
 #include "Form.h"
 #include "RateLimiter.h"
+#include "ScoreFields.h"
 #include "Router.h"
 #include "ScoreSql.h"
 #include "ServiceHarness.h"
@@ -260,6 +262,132 @@ TEST(CommandLine, ListenAddresses) {
   EXPECT_FALSE(parseCommandLine({"--db", ""}));
   EXPECT_FALSE(SqliteStore::open("", 2));
   EXPECT_FALSE(SqliteStore::open(":memory:", 2));
+}
+
+}  // namespace
+}  // namespace taxi::server
+
+namespace taxi::server {
+namespace {
+
+TEST(SqliteStore, RefusesEveryInMemoryOrUriName) {
+  taxi::test::TempDir dir;
+  const std::string file = (dir.path() / "plain.db").string();
+  for (const std::string& name : std::vector<std::string>{
+           "", ":memory:", ":MEMORY:", "file::memory:", "file::memory:?cache=shared",
+           "file:scores.db?mode=memory", "file:" + file, "FILE:" + file, "file:" + file + "?vfs=memdb",
+           ":mem"}) {
+    auto store = SqliteStore::open(name, 1);
+    EXPECT_FALSE(store) << name;
+    if (!store) {
+      EXPECT_NE(store.error().find("SQLite"), std::string::npos) << store.error();
+    }
+  }
+  // Plain file names, relative ones too, still open.
+  EXPECT_TRUE(SqliteStore::open(file, 1));
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  EXPECT_TRUE(SqliteStore::open("relative.db", 1));
+  std::filesystem::current_path(here);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "relative.db"));
+}
+
+}  // namespace
+}  // namespace taxi::server
+
+namespace taxi::server {
+namespace {
+
+TEST(Names, InvisibleDirectionAndLookAlikeCharactersAreRefused) {
+  for (const std::string name : {
+           "Admin\xe2\x80\x8b",                       // U+200B zero-width space
+           "Ad\xe2\x80\x8cmin", "Ad\xe2\x80\x8dmin",  // zero-width non-joiner, joiner
+           "Ad\xe2\x81\xa0min",                       // U+2060 word joiner
+           "\xef\xbb\xbf" "Admin",                    // U+FEFF byte-order mark
+           "Ad\xe2\x80\xaemin", "Ad\xe2\x80\xadmin",  // right-to-left, left-to-right override
+           "Ad\xe2\x80\xabmin",                       // U+202B embedding
+           "\xe2\x81\xa6" "Admin\xe2\x81\xa9",        // U+2066 isolate and its end U+2069
+           "Ad\xe2\x81\xa8min",                       // U+2068 first-strong isolate
+           "Admin\xe2\x80\x8f", "Admin\xe2\x80\x8e",  // right-to-left, left-to-right mark
+           "Admin\xd8\x9c",                            // U+061C Arabic letter mark
+           "Ad\xc2\xadmin",                            // U+00AD soft hyphen
+           "Ad\xe1\xa0\x8emin",                       // U+180E Mongolian vowel separator
+           "Ad\xe3\x85\xa4min",                       // U+3164 Hangul filler
+           "Ad\xf3\xa0\x80\x81min",                  // U+E0001 language tag
+           "Ad\x07min", "Ad\tmin", "Ad\nmin", "Ad\x7fmin", "Ad\xc2\x85min",  // controls
+           "Ad\xe2\x80\xa8min",                       // U+2028 line separator
+           "Ad\xee\x80\x80min",                       // U+E000 private use
+           "Ad\xcd\xb8min",                            // U+0378 unassigned
+           "\xef\xb8\x8f" "Admin",                    // a variation selector after nothing
+           "\xd0\x90" "dmin",                          // Cyrillic A before Latin letters
+           "P\xd0\xb0yPal",                            // Cyrillic a inside
+           "\xce\x91" "dmin",                          // Greek Alpha
+           "Ad\xe1\x8e\xa0in",                        // Cherokee letter
+           "Ivan \xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd",  // Latin and Cyrillic words in one name
+           "1\xd9\xa2" "3",                            // Arabic-Indic digit among ASCII ones
+           "a\xcc\x81\xcc\x81",                      // the same combining mark twice
+       }) {
+    EXPECT_FALSE(cleanName(name)) << name;
+  }
+}
+
+TEST(Names, AreStoredInTheirNfkcForm) {
+  const struct {
+    std::string sent, stored;
+  } cases[] = {
+      {"\xef\xbc\xa1\xef\xbd\x84\xef\xbd\x8d\xef\xbd\x89\xef\xbd\x8e", "Admin"},  // full-width
+      {"\xef\xac\x81nn", "finn"},                      // the fi ligature
+      {"e\xcc\x81mile", "\xc3\xa9mile"},               // e + combining acute: one letter
+      {"\xe2\x85\xab", "XII"},                          // a Roman numeral sign
+      {"x\xc2\xb2", "x2"},                               // superscript two
+      {"A\xe2\x80\x83" "B\xe3\x80\x80" "C", "A B C"},  // em and ideographic spaces
+      {"A\xef\xbc\x83" "B", "A B"},                     // a full-width # is still a gap
+      {"\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd"},  // Cyrillic alone
+      {"\xce\xa3\xcf\x89\xce\xba", "\xce\xa3\xcf\x89\xce\xba"},  // Greek alone
+      {"\xe5\xb1\xb1\xe7\x94\xb0 \xe3\x81\x8b\xe3\x81\xaa", "\xe5\xb1\xb1\xe7\x94\xb0 \xe3\x81\x8b\xe3\x81\xaa"},  // Han and Hiragana
+      {"Zo\xc3\xab \xf0\x9f\x9a\x95", "Zo\xc3\xab \xf0\x9f\x9a\x95"},  // a taxi emoji
+      {"\xe2\x9d\xa4\xef\xb8\x8f Ann", "\xe2\x9d\xa4\xef\xb8\x8f Ann"},  // emoji form of a symbol
+      {"Ann 42", "Ann 42"},
+  };
+  for (const auto& c : cases) {
+    const auto got = cleanName(c.sent);
+    ASSERT_TRUE(got) << c.sent << ": " << got.error();
+    EXPECT_EQ(got.value(), c.stored) << c.sent;
+  }
+}
+
+}  // namespace
+}  // namespace taxi::server
+
+namespace taxi::server {
+namespace {
+
+TEST(SqliteStore, AFirstSchemaDatabaseGainsDevicesAndKeepsItsRowsUnverified) {
+  taxi::test::TempDir dir;
+  const std::string file = (dir.path() / "old.db").string();
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, R"sql(
+    CREATE TABLE scores(id INTEGER PRIMARY KEY, game_id TEXT NOT NULL, device_id TEXT NOT NULL,
+      name TEXT NOT NULL, score INTEGER NOT NULL, icon_id INTEGER NOT NULL, star INTEGER NOT NULL,
+      client_date TEXT NOT NULL, country_short TEXT NOT NULL, country_long TEXT NOT NULL,
+      created_us INTEGER NOT NULL);
+    INSERT INTO scores VALUES(1, '1093', 'dev-old', 'Old', 77, 1, 1, 'then', '', '', 5);
+    PRAGMA user_version = 1;)sql", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+
+  auto store = SqliteStore::open(file, 1);
+  ASSERT_TRUE(store) << store.error();
+  const auto best = store.value()->best("1093", "dev-old", 0);
+  ASSERT_TRUE(best && best.value());
+  EXPECT_EQ(best.value()->score, 77);
+  EXPECT_FALSE(best.value()->verified);
+  DeviceRecord d{"dev-old", "00", "11", 5, 0};
+  EXPECT_TRUE(store.value()->addDevice(d).value());
+  EXPECT_FALSE(store.value()->addDevice(d).value());
+  EXPECT_TRUE(store.value()->advanceStamp("dev-old", 10).value());
+  EXPECT_FALSE(store.value()->advanceStamp("dev-old", 10).value());
+  EXPECT_EQ(store.value()->device("dev-old").value()->lastStamp, 10);
 }
 
 }  // namespace

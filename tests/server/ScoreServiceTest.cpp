@@ -166,13 +166,12 @@ TEST_P(ScoreService, NamesCannotBreakTheRowFormat) {
       {"#1 driver", "1 driver"},
       {"end#", "end"},
       {"a##b######c###d", "a b c d"},
-      {"tab\there\nnew", "tab here new"},
       {"  spaced   out  ", "spaced out"},
       {"Zoë 🚕", "Zoë 🚕"},
       {std::string(40, 'x'), std::string(32, 'x')},
-      // C1 controls (U+0085, U+009B) and no-break spaces (U+00A0) are gaps too.
-      {"C1\xc2\x85next\xc2\x9b", "C1 next"},
-      {"\xc2\xa0no\xc2\xa0\xc2\xa0" "break\xc2\xa0", "no break"},
+      // No-break and other wide spaces are gaps too; full-width signs are the signs.
+      {"\xc2\xa0no\xc2\xa0\xc2\xa0" "break\xe3\x80\x80", "no break"},
+      {"A\xef\xbc\x83" "1\xef\xbc\x8c" "B", "A 1 B"},
       {"\xc2\xa1ok\xc2\xbf", "\xc2\xa1ok\xc2\xbf"},  // the letters beside them stay
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -200,7 +199,22 @@ TEST_P(ScoreService, NamesWithNothingVisibleAreRefused) {
     EXPECT_EQ(save(name, 10, "dev").status, 400) << name;
   }
   EXPECT_EQ(get("").body, "NA");
-  saveOk("\xe2\x80\x8b" "A", 10, "dev");  // one visible letter is enough
+}
+
+TEST_P(ScoreService, NamesThatHideOrMimicAreRefusedAndTheRestStoredInOneForm) {
+  for (const std::string name : {
+           "Admin\xe2\x80\x8b",        // a zero-width space after it
+           "Ad\xe2\x80\xaemin",        // a right-to-left override inside
+           "\xef\xbb\xbf" "Admin",     // a leading byte-order mark
+           "\xd0\x90" "dmin",           // a Cyrillic A
+           "tab\there",                 // a control character
+       }) {
+    EXPECT_EQ(save(name, 10, "dev").status, 400) << name;
+  }
+  EXPECT_EQ(get("").body, "NA");
+  saveOk("\xef\xbc\xa1" "dmin", 20, "dev");  // a full-width A is stored as the letter
+  saveOk("\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd", 10, "dev2");  // Cyrillic on its own is a name
+  EXPECT_EQ(names(rows("")), (std::vector<std::string>{"Admin", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd"}));
 }
 
 TEST_P(ScoreService, ANameEqualToADeviceIdIsNeverReadAsThatDevicesRow) {

@@ -97,10 +97,12 @@ void ServiceHarness::start() {
   auto config = server::ConfigWatcher::start(configPath_.string(), log_);
   ASSERT_TRUE(config) << config.error();
   config_ = std::move(config).value();
-  auto store = server::openStore(db_, config_->current()->config.limits.workers);
+  auto store = server::openStore(db_, config_->current()->config.limits.connections());
   ASSERT_TRUE(store) << store.error();
   store_ = std::move(store).value();
   service_ = std::make_unique<server::Service>(*store_, *config_, clock, log_);
+  auto keys = service_->keepDeviceKeyIn((dir_.path() / "device.key").string());
+  ASSERT_TRUE(keys) << keys.error();
   auto port = service_->bind("127.0.0.1", 0);
   ASSERT_TRUE(port) << port.error();
   port_ = port.value();

@@ -1,0 +1,62 @@
+// DeviceKeys: the secrets of registered devices. A device's secret is never
+// stored by the server: it is derived from the server's own device key, the
+// device identifier and a random salt, so the database holds only the salt
+// and a hash of the secret. Every server sharing a database shares the key.
+//
+// A submission under a registered identifier carries "ts", a stamp in
+// milliseconds that grows with every submission of the device, and "sig",
+// the lowercase hex HMAC-SHA256 under the secret of signedText() of its
+// fields.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Result.h"
+#include "ScoreStore.h"
+
+namespace taxi::server {
+
+class DeviceKeys {
+ public:
+  static constexpr std::size_t kKeyBytes = 32;
+
+  /// Reads the key file, making it (mode 0600, random bytes) when missing.
+  [[nodiscard]] static Result<DeviceKeys> openOrCreate(const std::string& path);
+  /// The key file next to an SQLite database, or in the working directory
+  /// for PostgreSQL; `configured` wins when set.
+  static std::string pathFor(const std::string& configured, const std::string& db);
+
+  explicit DeviceKeys(std::array<unsigned char, kKeyBytes> key) : key_(key) {}
+
+  /// A new device: its record to store and its secret (hex) to hand out once.
+  struct Issued {
+    DeviceRecord record;
+    std::string secretHex;
+  };
+  [[nodiscard]] Result<Issued> issue(std::string_view deviceId, int64_t nowUs) const;
+
+  /// Whether `sigHex` is the signature of `text` under the device's secret.
+  /// False too when the record was issued under another key.
+  [[nodiscard]] bool verify(const DeviceRecord& device, std::string_view text, std::string_view sigHex) const;
+
+ private:
+  std::array<unsigned char, kKeyBytes> secretOf(std::string_view deviceId, std::string_view salt) const;
+  std::array<unsigned char, kKeyBytes> key_;
+};
+
+/// The text a submission's signature covers: "savescore\n", then for each
+/// field, in order, "name=" + its byte length + ":" + its value + "\n".
+std::string signedText(std::span<const std::pair<std::string_view, std::string_view>> fields);
+
+/// HMAC-SHA256 of `text` under `key`, as 64 lowercase hex digits.
+std::string hmacHex(std::span<const unsigned char> key, std::string_view text);
+/// SHA-256 of `bytes`, as 64 lowercase hex digits.
+std::string sha256Hex(std::span<const unsigned char> bytes);
+
+}  // namespace taxi::server
