@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace taxi {
@@ -36,14 +38,16 @@ void CamSmoothFollow::lateUpdate() {
     // 4.
     const float yaw = math::lerpAngle(transform().eulerAngles().y, wantedRotationAngle, rotationDamping * dt);
     const float cameraHeight = math::lerp(transform().position().y, position.y + height, heightDamping * dt);
-    // 5.
+    // 5, 6; then out of the walls, as seen from the look point.
     Vec3 place = position - math::euler(0, yaw, 0) * math::kForward * distance;
     place.y = cameraHeight;
-    transform().setPosition(place);
-    // 6.
     Vec3 look = position;
     if (auto* body = t->getComponent<Rigidbody>()) look = tt.transformPoint(body->centerOfMass() / tt.localScale());
     look += math::kUp * height * targetHeightRatio;
+    if (clearanceLayers != 0)
+        if (auto* world = runtime().service<PhysicsWorld>())
+            place = clearance_.place(*world, look, place, dt, clearanceLayers);
+    transform().setPosition(place);
     transform().lookAt(look);
 }
 

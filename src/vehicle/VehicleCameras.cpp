@@ -15,6 +15,9 @@ namespace {
 // The layer the camera line casts skip, so the car never blocks its cameras.
 constexpr int kVehicleLayer = 2;
 constexpr LayerMask kCameraCastMask = ~(1u << kVehicleLayer);
+// Metres above the vehicle's origin from which the chasing camera looks for
+// walls: about its roof, clear of the ground.
+constexpr float kClearancePivotHeight = 1.2f;
 
 void setLayerRecursively(GameObject& o, int layer) {
     o.setLayer(layer);
@@ -122,6 +125,7 @@ void VehicleController::EnableCameras(int nextIndex) {
     for (std::size_t i = 0; i < list.size(); ++i)
         if (Camera* c = list[i]._camera.get()) c->gameObject().setActive(static_cast<int>(i) == nextIndex);
     changeTypeCamera = false;
+    followClearance_.reset();
 }
 
 void VehicleController::updateCameras() {
@@ -208,10 +212,16 @@ void VehicleController::cameraFollow(int i) {
     const float dt = time().deltaTime();
     Vec3 target = marker->transform().position();
     RaycastHit hit;
-    if (PhysicsWorld* world = runtime().service<PhysicsWorld>();
-        world && world->linecast(transform().position(), target, hit, kCameraCastMask, QueryTriggerInteraction::Ignore))
+    PhysicsWorld* world = runtime().service<PhysicsWorld>();
+    if (world && world->linecast(transform().position(), target, hit, kCameraCastMask, QueryTriggerInteraction::Ignore))
         target = hit.point;
-    ct.setPosition(math::lerp(ct.position(), target, dt * follow.displacementSpeed));
+    Vec3 place = math::lerp(ct.position(), target, dt * follow.displacementSpeed);
+    // The lerp may cut through a wall as the car turns, and the hit point
+    // lies on the wall itself: the camera stays on the car's side of it.
+    if (world)
+        place = followClearance_.place(*world, transform().position() + math::kUp * kClearancePivotHeight, place, dt,
+                                       kCameraCastMask);
+    ct.setPosition(place);
     if (follow.customLookAt)
         ct.setRotation(math::slerp(ct.rotation(), math::lookRotation(transform().position() - ct.position(), math::kUp),
                                    dt * follow.spinSpeed));

@@ -239,9 +239,23 @@ TEST_F(Follow, CarCameraIsPulledInByAWallOnlyOnItsRayLayers) {
     EXPECT_NEAR(free.transform().position().y, 2.0f, 1e-3f);
     EXPECT_NEAR(free.gameObject().getComponent<Camera>()->fieldOfView(), 58.4f, 1e-3f);
 
+    // Pulled in short of the wall's near face (z = -3.75), on the car's side.
     CarCamera& pulled = carCamera(1u << kIgnoreRaycastLayer);
     frames(5);
-    EXPECT_NEAR(pulled.transform().position().z, -3.75f, 0.05f);  // the wall's near face
+    EXPECT_GT(pulled.transform().position().z, -3.75f + 0.4f);
+    EXPECT_LT(pulled.transform().position().z, -2.5f);
+}
+
+// CamSmoothFollow stays on the target's side of a wall behind it.
+TEST_F(Follow, SmoothFollowKeepsOutOfAWall) {
+    GameObject& cam = rt.createObject("Smooth");
+    CamSmoothFollow& f = cam.addComponent<CamSmoothFollow>();
+    f.target = target;
+    f.followVelocity = false;
+    for (int i = 0; i < 120; ++i) {
+        frames(1);
+        ASSERT_GT(cam.transform().position().z, -3.75f + 0.4f) << "frame " << i + 1;
+    }
 }
 
 TEST_F(Follow, SmoothFollowStaysBehindTheFacingOrTheMotion) {
