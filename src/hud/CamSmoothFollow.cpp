@@ -21,6 +21,7 @@ void CamSmoothFollow::lateUpdate() {
         lastPos = position;
         wantedRotationAngle = tt.eulerAngles().y;
         currentVelocity = tt.forward() * 2.0f;
+        cameraHeight_ = transform().position().y;
         reset = false;
     }
     // 2.
@@ -37,10 +38,10 @@ void CamSmoothFollow::lateUpdate() {
     if (!followVelocity) wantedRotationAngle = tt.eulerAngles().y;
     // 4.
     const float yaw = math::lerpAngle(transform().eulerAngles().y, wantedRotationAngle, rotationDamping * dt);
-    const float cameraHeight = math::lerp(transform().position().y, position.y + height, heightDamping * dt);
+    cameraHeight_ = math::lerp(cameraHeight_, position.y + height, heightDamping * dt);
     // 5, 6; then out of the walls, as seen from the look point.
     Vec3 place = position - math::euler(0, yaw, 0) * math::kForward * distance;
-    place.y = cameraHeight;
+    place.y = cameraHeight_;
     Vec3 look = position;
     if (auto* body = t->getComponent<Rigidbody>()) look = tt.transformPoint(body->centerOfMass() / tt.localScale());
     look += math::kUp * height * targetHeightRatio;

@@ -32,6 +32,7 @@ public:
 
 private:
     CameraClearance clearance_;
+    float cameraHeight_ = 0;  // the damped height, before the walls have their say
 };
 
 }  // namespace taxi

@@ -16,8 +16,9 @@ namespace {
 constexpr int kVehicleLayer = 2;
 constexpr LayerMask kCameraCastMask = ~(1u << kVehicleLayer);
 // Metres above the vehicle's origin from which the chasing camera looks for
-// walls: about its roof, clear of the ground.
-constexpr float kClearancePivotHeight = 1.2f;
+// walls: over the taxi's roof, so that a camera pulled right in stays above
+// the car rather than inside it.
+constexpr float kClearancePivotHeight = 1.9f;
 
 void setLayerRecursively(GameObject& o, int layer) {
     o.setLayer(layer);
@@ -126,6 +127,7 @@ void VehicleController::EnableCameras(int nextIndex) {
         if (Camera* c = list[i]._camera.get()) c->gameObject().setActive(static_cast<int>(i) == nextIndex);
     changeTypeCamera = false;
     followClearance_.reset();
+    followSmoothedSet_ = false;
 }
 
 void VehicleController::updateCameras() {
@@ -210,15 +212,17 @@ void VehicleController::cameraFollow(int i) {
     if (!marker) return;
     const FollowPlayerCameraSettingsClassFree& follow = _cameras.cameraSettings.followPlayerCamera;
     const float dt = time().deltaTime();
-    Vec3 target = marker->transform().position();
-    RaycastHit hit;
-    PhysicsWorld* world = runtime().service<PhysicsWorld>();
-    if (world && world->linecast(transform().position(), target, hit, kCameraCastMask, QueryTriggerInteraction::Ignore))
-        target = hit.point;
-    Vec3 place = math::lerp(ct.position(), target, dt * follow.displacementSpeed);
-    // The lerp may cut through a wall as the car turns, and the hit point
-    // lies on the wall itself: the camera stays on the car's side of it.
-    if (world)
+    // Toward the chase marker; then out of the walls, which the lerp may cut
+    // through as the car turns: pulled in short of them and lifted over the
+    // car when they leave no room behind it. The lerp keeps its own place,
+    // so that a pull or a lift does not feed back into it.
+    if (!followSmoothedSet_) {
+        followSmoothed_ = ct.position();
+        followSmoothedSet_ = true;
+    }
+    followSmoothed_ = math::lerp(followSmoothed_, marker->transform().position(), dt * follow.displacementSpeed);
+    Vec3 place = followSmoothed_;
+    if (PhysicsWorld* world = runtime().service<PhysicsWorld>())
         place = followClearance_.place(*world, transform().position() + math::kUp * kClearancePivotHeight, place, dt,
                                        kCameraCastMask);
     ct.setPosition(place);

@@ -246,15 +246,23 @@ TEST_F(Follow, CarCameraIsPulledInByAWallOnlyOnItsRayLayers) {
     EXPECT_LT(pulled.transform().position().z, -2.5f);
 }
 
-// CamSmoothFollow stays on the target's side of a wall behind it.
+// CamSmoothFollow, 5 m behind and 5 m up, keeps out of a tall wall 4 m
+// behind its target: never in it or behind it.
 TEST_F(Follow, SmoothFollowKeepsOutOfAWall) {
+    GameObject& tall = rt.createObject("TallWall");
+    tall.transform().setPosition({0, 6, -4});
+    tall.addComponent<BoxCollider>().setSize({20, 12, 0.5f});
     GameObject& cam = rt.createObject("Smooth");
     CamSmoothFollow& f = cam.addComponent<CamSmoothFollow>();
     f.target = target;
     f.followVelocity = false;
+    const Vec3 lo(-10, 0, -4.25f), hi(10, 12, -3.75f);  // the wall's box
     for (int i = 0; i < 120; ++i) {
         frames(1);
-        ASSERT_GT(cam.transform().position().z, -3.75f + 0.4f) << "frame " << i + 1;
+        const Vec3 p = cam.transform().position();
+        const float away = glm::distance(p, glm::clamp(p, lo, hi));
+        ASSERT_GT(away, 0.3f) << "frame " << i + 1 << " at " << p.y << ", " << p.z;
+        ASSERT_TRUE(p.z > hi.z || p.y > hi.y) << "frame " << i + 1 << ": behind the wall";
     }
 }
 

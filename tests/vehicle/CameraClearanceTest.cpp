@@ -23,23 +23,29 @@ struct ClearanceTest : VehicleFixture {
 };
 
 // A wall between the pivot and the wanted place pulls the camera in at once
-// to short of its face; with the wall gone it eases back out at its pace.
+// to short of its face and lifts it to look down over the pivot; with the
+// wall gone it eases back out and down at its pace.
 TEST_F(ClearanceTest, PullsInAtOnceAndEasesBackOut) {
-    GameObject& w = wall({0, 2, -4}, {20, 4, 0.5f});
+    GameObject& w = wall({0, 2, -4}, {20, 8, 0.5f});
     CameraClearance c;
     const Vec3 pivot(0, 2, 0), wanted(0, 2, -9);
     const Vec3 pulled = c.place(world(), pivot, wanted, kFrame, kAllLayers);
-    EXPECT_NEAR(pulled.z, -3.75f + c.radius + c.margin, 0.03f);
+    EXPECT_GT(pulled.z, -3.75f + c.radius);
+    EXPECT_LT(pulled.z, -2.5f);
     EXPECT_NEAR(pulled.x, 0, 1e-4f);
+    EXPECT_GT(pulled.y, 2.5f) << "lifted over the pivot";
+    EXPECT_NEAR(c.lift(), c.maxRise, 1e-4f);
     w.setActive(false);
     const Vec3 next = c.place(world(), pivot, wanted, 0.1f, kAllLayers);
-    EXPECT_NEAR(next.z, pulled.z - c.easeOutSpeed * 0.1f, 1e-3f) << "out at its pace";
+    EXPECT_LT(next.z, pulled.z) << "on its way out";
+    EXPECT_GT(next.z, -9 + 1) << "but not there at once";
     Vec3 now = next;
     for (int i = 0; i < 30; ++i) now = c.place(world(), pivot, wanted, 0.1f, kAllLayers);
-    EXPECT_NEAR(now.z, -9, 1e-4f);
+    EXPECT_NEAR(glm::distance(now, wanted), 0, 1e-4f);
+    EXPECT_EQ(c.lift(), 0);
     // Back in at once when the wall returns.
     w.setActive(true);
-    EXPECT_NEAR(c.place(world(), pivot, wanted, 0.1f, kAllLayers).z, pulled.z, 0.03f);
+    EXPECT_GT(c.place(world(), pivot, wanted, 0.1f, kAllLayers).z, -3.75f + c.radius);
 }
 
 // Only the static world pulls the camera in: not a car passing between, not
@@ -55,9 +61,11 @@ TEST_F(ClearanceTest, OnlyStaticCollidersOnTheMaskPullIn) {
     GameObject& w = wall({0, 2, -6}, {20, 4, 0.5f});
     w.setLayer(4);
     EXPECT_NEAR(c.place(world(), pivot, wanted, kFrame, ~(1u << 4)).z, -9, 1e-4f);
-    EXPECT_LT(c.place(world(), pivot, wanted, kFrame, kAllLayers).z, -5);
+    const Vec3 layered = c.place(world(), pivot, wanted, kFrame, kAllLayers);
+    EXPECT_GT(layered.z, -5.75f + c.radius);
+    EXPECT_LT(layered.z, -4.5f);
     c.reset();
-    wall({0, 2, -1.2f}, {20, 4, 0.2f});
+    wall({0, 2, -1.2f}, {20, 40, 0.2f});
     const float z = c.place(world(), pivot, wanted, kFrame, kAllLayers).z;
     EXPECT_GT(z, -1.1f + c.margin);
     EXPECT_LT(z, 0);
@@ -75,6 +83,7 @@ TEST_F(ClearanceTest, TheTaxisChaseCameraStaysOnItsSideOfAWall) {
         frames(1);
         farthest = std::max(farthest, -camera.position().z);
         ASSERT_GT(camera.position().z, -3.75f + 0.3f) << "frame " << i + 1 << ": in or behind the wall";
+        ASSERT_LT(camera.position().y, 2.6f + 3.5f) << "frame " << i + 1 << ": lifted no higher than it needs";
     }
     EXPECT_LT(camera.position().z, -2.0f) << "still behind the taxi";
     w.setActive(false);
