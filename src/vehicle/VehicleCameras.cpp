@@ -217,15 +217,18 @@ void VehicleController::cameraFollow(int i) {
     // car when they leave no room behind it. The lerp keeps its own place,
     // so that a pull or a lift does not feed back into it.
     if (!followSmoothedSet_) {
-        followSmoothed_ = ct.position();
+        followSmoothed_ = followPlaced_ = ct.position();
         followSmoothedSet_ = true;
     }
+    // An impact's shake moved the camera since: the damped place goes with it.
+    followSmoothed_ += ct.position() - followPlaced_;
     followSmoothed_ = math::lerp(followSmoothed_, marker->transform().position(), dt * follow.displacementSpeed);
     Vec3 place = followSmoothed_;
     if (PhysicsWorld* world = runtime().service<PhysicsWorld>())
         place = followClearance_.place(*world, transform().position() + math::kUp * kClearancePivotHeight, place, dt,
                                        kCameraCastMask);
     ct.setPosition(place);
+    followPlaced_ = place;
     if (follow.customLookAt)
         ct.setRotation(math::slerp(ct.rotation(), math::lookRotation(transform().position() - ct.position(), math::kUp),
                                    dt * follow.spinSpeed));

@@ -213,7 +213,8 @@ private:
     float orbitTime = 0;
     float camerasMovX = 0, camerasMovY = 0, camerasMovZ = 0;
     CameraClearance followClearance_;  // keeps the chasing camera out of walls
-    Vec3 followSmoothed_{0};           // the chasing camera's place before the walls have their say
+    Vec3 followSmoothed_{0};           // the chasing camera's damped place, before the walls have their say
+    Vec3 followPlaced_{0};             // where it was put last frame
     bool followSmoothedSet_ = false;
     // The driver's look and zoom axes: nothing drives them in this game.
     float mouseXInput = 0, mouseYInput = 0, mouseScrollWheelInput = 0;
