@@ -271,10 +271,16 @@ std::shared_ptr<Texture> background() {
 }
 
 std::shared_ptr<Texture> player() {
-    Image img = canvas(32, 32);
+    // An arrow pointing up (the way the taxi faces), white-rimmed so that it
+    // reads over the roads and the blocks alike.
+    Image img = canvas(64, 64);
     Painter p(img);
-    p.fillCircle({16, 16}, 14, rgb(0xffffff));
-    p.fillCircle({16, 16}, 10, rgb(0xff8a00));
+    const Vec2 rim[] = {{32, 1}, {61, 60}, {32, 46}, {3, 60}};
+    const Vec2 body[] = {{32, 10}, {52, 52}, {32, 41}, {12, 52}};
+    p.fillPolygon(rim, rgb(0x101820, 0.75f));
+    const Vec2 white[] = {{32, 4}, {57, 57}, {32, 44}, {7, 57}};
+    p.fillPolygon(white, rgb(0xffffff));
+    p.fillPolygon(body, rgb(0xff8a00));
     return texture(std::move(img));
 }
 

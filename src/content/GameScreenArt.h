@@ -31,7 +31,7 @@ void addGameScreenArt(SpriteAtlas& atlas, const Font* font);
 namespace miniMapArt {
 /// The map: the road grid on a dark translucent ground.
 std::shared_ptr<Texture> background();
-/// The taxi's dot.
+/// The taxi's marker: an arrow pointing up the picture.
 std::shared_ptr<Texture> player();
 /// Blink layers 1..3 of a pick-up (yellow) or drop (green) icon.
 std::shared_ptr<Texture> icon(bool pickUp, int layer);

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace taxi {
@@ -19,6 +21,7 @@ void CamSmoothFollow::lateUpdate() {
         lastPos = position;
         wantedRotationAngle = tt.eulerAngles().y;
         currentVelocity = tt.forward() * 2.0f;
+        cameraHeight_ = transform().position().y;
         reset = false;
     }
     // 2.
@@ -35,15 +38,17 @@ void CamSmoothFollow::lateUpdate() {
     if (!followVelocity) wantedRotationAngle = tt.eulerAngles().y;
     // 4.
     const float yaw = math::lerpAngle(transform().eulerAngles().y, wantedRotationAngle, rotationDamping * dt);
-    const float cameraHeight = math::lerp(transform().position().y, position.y + height, heightDamping * dt);
-    // 5.
+    cameraHeight_ = math::lerp(cameraHeight_, position.y + height, heightDamping * dt);
+    // 5, 6; then out of the walls, as seen from the look point.
     Vec3 place = position - math::euler(0, yaw, 0) * math::kForward * distance;
-    place.y = cameraHeight;
-    transform().setPosition(place);
-    // 6.
+    place.y = cameraHeight_;
     Vec3 look = position;
     if (auto* body = t->getComponent<Rigidbody>()) look = tt.transformPoint(body->centerOfMass() / tt.localScale());
     look += math::kUp * height * targetHeightRatio;
+    if (clearanceLayers != 0)
+        if (auto* world = runtime().service<PhysicsWorld>())
+            place = clearance_.place(*world, look, place, dt, clearanceLayers);
+    transform().setPosition(place);
     transform().lookAt(look);
 }
 

@@ -57,16 +57,12 @@ void CarCamera::lateUpdate() {
     const Vec3 look = tt.position() + math::kUp * height;
     Vec3 wanted = look - currentVelocity * kFollowDistance - tt.forward() * backDistance;
     wanted.y = look.y;
-    // 5.
+    // 5. Walls and buildings on the ray layers pull the camera in, short of
+    // their surface, and let it back out gently.
     Vec3 place = wanted;
-    if (raycastLayers != 0) {
-        if (auto* world = runtime().service<PhysicsWorld>()) {
-            RaycastHit hit;
-            if (world->raycast(look, wanted - look, hit, kFollowDistance, raycastLayers,
-                               QueryTriggerInteraction::Ignore))
-                place = hit.point;
-        }
-    }
+    if (raycastLayers != 0)
+        if (auto* world = runtime().service<PhysicsWorld>())
+            place = clearance_.place(*world, look, wanted, time().deltaTime(), raycastLayers);
     transform().setPosition(place);
     // 6.
     transform().lookAt(look);

@@ -1,11 +1,13 @@
-// CarCamera: a camera that stays behind the direction the car moves, pulled
-// in by walls on the ray layers, its field of view widening with speed.
+// CarCamera: a camera that stays behind the direction the car moves, kept
+// out of the walls and buildings on its ray layers, its field of view
+// widening with speed.
 #pragma once
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "vehicle/CameraClearance.h"
 
 namespace taxi {
 
@@ -33,6 +35,7 @@ public:
 
 private:
     [[nodiscard]] Rigidbody* targetBody() const;
+    CameraClearance clearance_;
 };
 
 }  // namespace taxi

@@ -375,7 +375,8 @@ void Controller_GUIController::pause() {
         body->setVelocity(Vec3(0));
         body->setAngularVelocity(Vec3(0));
     }
-    holdCar(true);
+    // The whole world holds: every car, its wheels and its timers.
+    time().setPhysicsPaused(true);
     // 3.
     S::isAccPressed = S::isBrakePressed = S::isHBPressed = false;
     // 4.
@@ -386,7 +387,7 @@ void Controller_GUIController::Clicked_Resume() {
     if (S::currentGameState != S::GAME_PAUSE) return;
     show(menu_GamePause, false);
     show(menu_GamePlay, true);
-    holdCar(false);
+    time().setPhysicsPaused(false);
     if (Rigidbody* body = carBody()) {
         body->setVelocity(storedVelocity);
         body->setAngularVelocity(storedAngVelocity);
@@ -467,8 +468,8 @@ void Controller_GUIController::SetGameOver() {
 }
 
 // The car's throttle keeps its last value outside play, so a held pedal would
-// drive it on behind the pause and game-over panels: the body is held still
-// (kinematic) until play resumes.
+// drive it on behind the game-over panel: the body is held still (kinematic).
+// Pause holds the whole world instead.
 void Controller_GUIController::holdCar(bool hold) {
     Rigidbody* body = carBody();
     if (!body) return;

@@ -1,6 +1,7 @@
 #include "hud/MiniMapScript.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -28,9 +29,12 @@ void MiniMapScript::fitScreen() {
     const float w = frame.x, h = frame.y;
     mapOffSetX = 0.02f * w;
     mapOffSetY = 0.09f * h;
-    mapWidth = 0.3f * w;
+    // The map has the city's shape: a square city stays square on the screen.
     mapHeight = 0.3f * h;
-    iconSize = 0.032f * w;
+    mapWidth = sceneHeight > 0 ? mapHeight * sceneWidth / sceneHeight : mapHeight;
+    // Icons keep their size against the map, which is narrower than the
+    // frame's 0.3 since it is square.
+    iconSize = 0.14f * mapHeight;
 }
 
 void MiniMapScript::awake() { fitScreen(); }
@@ -42,6 +46,13 @@ void MiniMapScript::start() {
 
 Vec2 MiniMapScript::MapPosition(const Vec3& p) const {
     return {p.x * mapWidth / sceneWidth, mapHeight - p.z * mapHeight / sceneHeight};
+}
+
+float MiniMapScript::HeadingDegrees(const Vec3& forward) {
+    // North (world z) is up on the map and east (world x) to the right, so a
+    // turn from z toward x is a clockwise turn of the marker.
+    if (forward.x * forward.x + forward.z * forward.z < 1e-12f) return 0;
+    return std::atan2(forward.x, forward.z) * math::kRad2Deg;
 }
 
 void MiniMapScript::fixedUpdate() {
@@ -78,10 +89,14 @@ void MiniMapScript::onGUI() {
     // 3, 4.
     drawIcons(pickPoints, sourceIcon, sourceIcon_2, sourceIcon_3);
     drawIcons(dropPoints, destinIcon, destinIcon_2, destinIcon_3);
-    // 2, drawn last: the taxi's marker stays on top of the points it passes.
+    // 2, drawn last: the taxi's marker stays on top of the points it passes,
+    // an arrow turned the way the taxi faces.
     if (GameObject* taxi = player.get()) {
-        const Vec2 at = MapPosition(taxi->transform().position()) - Vec2(iconHalfSize / 2);
-        gui->box({at.x, at.y, iconSize / 2, iconSize / 2}, {}, &playerIcon);
+        const Transform& t = taxi->transform();
+        const float size = iconSize * kMarkerScale;
+        const Vec2 at = MapPosition(t.position()) - Vec2(size / 2);
+        gui->drawTextureRotated({at.x, at.y, size, size}, playerIcon.normal.background.get(),
+                                HeadingDegrees(t.forward()));
     }
     // 5.
     gui->endGroup();

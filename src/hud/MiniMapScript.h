@@ -1,6 +1,8 @@
 // MiniMapScript: the small map in the screen's top-left area during play:
 // the taxi, the waiting customers and the open destinations, the last two
-// as icons that blink through three layered styles. Draws in the GUI pass.
+// as icons that blink through three layered styles. The map keeps the
+// city's shape, and the taxi's marker is an arrow that turns with it. Draws
+// in the GUI pass.
 #pragma once
 
 #include <vector>
@@ -28,8 +30,14 @@ public:
     float time = 0;
     int currentNumber = 1;
 
+    /// The taxi's marker against the icon size.
+    static constexpr float kMarkerScale = 0.9f;
+
     /// A world point on the map, relative to the map's top-left corner, pixels.
     [[nodiscard]] Vec2 MapPosition(const Vec3& world) const;
+    /// The marker's turn for a facing: degrees clockwise from the map's up
+    /// (world z), 0 facing north, 90 east, ±180 south, -90 west.
+    [[nodiscard]] static float HeadingDegrees(const Vec3& forward);
 
     void awake() override;
     void start() override;

@@ -45,7 +45,8 @@ Vec3 Traffic_Mover::targetPoint() const {
 }
 
 void Traffic_Mover::lateUpdate() {
-    if (path.empty()) return;
+    // A paused world stands still, the gliding cars with it.
+    if (path.empty() || time().physicsPaused()) return;
     Transform& t = transform();
     const float dt = time().deltaTime();
     if (glm::distance(targetPoint(), t.position()) < minimumDistance) {

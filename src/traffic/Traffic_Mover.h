@@ -2,7 +2,8 @@
 // physics of its own: it turns smoothly toward the next waypoint, moves
 // forward at a constant speed and waits while a car (layer "CAR") is just
 // ahead. Its starting waypoint comes from its scene-object name, so the
-// vehicles sharing a loop are spread along it. Runs in every game state.
+// vehicles sharing a loop are spread along it. Runs in every game state,
+// and stands still while the runtime's physics is paused.
 #pragma once
 
 #include <string_view>

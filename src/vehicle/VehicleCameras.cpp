@@ -15,6 +15,10 @@ namespace {
 // The layer the camera line casts skip, so the car never blocks its cameras.
 constexpr int kVehicleLayer = 2;
 constexpr LayerMask kCameraCastMask = ~(1u << kVehicleLayer);
+// Metres above the vehicle's origin from which the chasing camera looks for
+// walls: over the taxi's roof, so that a camera pulled right in stays above
+// the car rather than inside it.
+constexpr float kClearancePivotHeight = 1.9f;
 
 void setLayerRecursively(GameObject& o, int layer) {
     o.setLayer(layer);
@@ -122,6 +126,8 @@ void VehicleController::EnableCameras(int nextIndex) {
     for (std::size_t i = 0; i < list.size(); ++i)
         if (Camera* c = list[i]._camera.get()) c->gameObject().setActive(static_cast<int>(i) == nextIndex);
     changeTypeCamera = false;
+    followClearance_.reset();
+    followSmoothedSet_ = false;
 }
 
 void VehicleController::updateCameras() {
@@ -206,12 +212,23 @@ void VehicleController::cameraFollow(int i) {
     if (!marker) return;
     const FollowPlayerCameraSettingsClassFree& follow = _cameras.cameraSettings.followPlayerCamera;
     const float dt = time().deltaTime();
-    Vec3 target = marker->transform().position();
-    RaycastHit hit;
-    if (PhysicsWorld* world = runtime().service<PhysicsWorld>();
-        world && world->linecast(transform().position(), target, hit, kCameraCastMask, QueryTriggerInteraction::Ignore))
-        target = hit.point;
-    ct.setPosition(math::lerp(ct.position(), target, dt * follow.displacementSpeed));
+    // Toward the chase marker; then out of the walls, which the lerp may cut
+    // through as the car turns: pulled in short of them and lifted over the
+    // car when they leave no room behind it. The lerp keeps its own place,
+    // so that a pull or a lift does not feed back into it.
+    if (!followSmoothedSet_) {
+        followSmoothed_ = followPlaced_ = ct.position();
+        followSmoothedSet_ = true;
+    }
+    // An impact's shake moved the camera since: the damped place goes with it.
+    followSmoothed_ += ct.position() - followPlaced_;
+    followSmoothed_ = math::lerp(followSmoothed_, marker->transform().position(), dt * follow.displacementSpeed);
+    Vec3 place = followSmoothed_;
+    if (PhysicsWorld* world = runtime().service<PhysicsWorld>())
+        place = followClearance_.place(*world, transform().position() + math::kUp * kClearancePivotHeight, place, dt,
+                                       kCameraCastMask);
+    ct.setPosition(place);
+    followPlaced_ = place;
     if (follow.customLookAt)
         ct.setRotation(math::slerp(ct.rotation(), math::lookRotation(transform().position() - ct.position(), math::kUp),
                                    dt * follow.spinSpeed));

@@ -128,6 +128,9 @@ void VehicleController::setUpValues() {
 }
 
 void VehicleController::update() {
+    // With the physics paused nothing the frame reads moves: speed, rpm, gear
+    // and engine note hold until it runs again.
+    if (time().physicsPaused()) return;
     // 1. Driver axes.
     driverAxes();
     // 2. Grounded flags for this frame's physics steps.

@@ -17,6 +17,7 @@
 #include "platform/core/Math.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Color.h"
+#include "vehicle/CameraClearance.h"
 #include "vehicle/VehicleSettings.h"
 
 namespace taxi {
@@ -231,6 +232,10 @@ private:
     bool orbitalOn = false;
     float orbitTime = 0;
     float camerasMovX = 0, camerasMovY = 0, camerasMovZ = 0;
+    CameraClearance followClearance_;  // keeps the chasing camera out of walls
+    Vec3 followSmoothed_{0};           // the chasing camera's damped place, before the walls have their say
+    Vec3 followPlaced_{0};             // where it was put last frame
+    bool followSmoothedSet_ = false;
     // The driver's look and zoom axes: nothing drives them in this game.
     float mouseXInput = 0, mouseYInput = 0, mouseScrollWheelInput = 0;
 

@@ -3,12 +3,14 @@
 // line, and the pedal and steer buttons under a pointer.
 #include <string>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Sprite.h"
 #include "round/CarControleScript.h"
 #include "round/Controller_Main.h"
+#include "vehicle/VehicleController.h"
 #include "support/GameScreenFixture.h"
 
 namespace taxi::test {
@@ -209,15 +211,60 @@ struct HeldPedal : GameScreenFixture {
 TEST_F(HeldPedal, PausedTheTaxiStandsStillAndResumesItsMotion) { holdThePedalThen(false); }
 TEST_F(HeldPedal, AfterGameOverTheTaxiStandsStill) { holdThePedalThen(true); }
 
-TEST_F(GameScreen, ContactsWhilePausedCountNoCrash) {
+// Paused at speed in a high gear, the taxi keeps its gear and engine note
+// through the pause and drives on in it: before, the gearbox shifted down to
+// 1st while the paused taxi read 0 mph and it resumed at 41 mph in 1st.
+TEST_F(GameScreen, TheGearAndTheEngineNoteHoldThroughAPause) {
+    build();
+    frames(30);
+    auto* taxi = car->getComponent<PlayerCarController>();
+    ASSERT_NE(taxi, nullptr);
+    S::isAccPressed = true;
+    for (int i = 0; i < 20 * 60 && taxi->KMh < 41; ++i) frames(1);
+    ASSERT_GE(taxi->KMh, 41.0f);
+    frames(60);  // any shift under way engages
+    const int gear = taxi->currentGear;
+    ASSERT_GE(gear, 2);
+    const float speed = taxi->KMh;
+    GameObject* engineObject = car->findChild("Sound of engine");
+    ASSERT_NE(engineObject, nullptr);
+    const AudioSource& engine = *engineObject->getComponent<AudioSource>();
+    const float pitch = engine.pitch();
+
+    screen->Clicked_Pause();
+    S::isAccPressed = true;  // a finger still on the pedal
+    for (int i = 0; i < 10 * 60; ++i) {
+        frames(1);
+        ASSERT_EQ(taxi->currentGear, gear) << "after " << i + 1 << " paused frames";
+    }
+    EXPECT_EQ(S::carGear, gear);
+    EXPECT_FLOAT_EQ(engine.pitch(), pitch);
+
+    screen->Clicked_Resume();
+    S::isAccPressed = true;
+    frames(30);
+    EXPECT_GE(taxi->currentGear, gear);
+    EXPECT_GT(taxi->KMh, speed - 3) << "it drives on at its speed";
+}
+
+// A paused world stands still: a crate dropped over the taxi hangs in the
+// air. Once the round is over the world moves again, and a contact then
+// counts no crash.
+TEST_F(GameScreen, PausedNothingFallsAndAfterTheRoundContactsCountNoCrash) {
     build();
     car->addComponent<CarControleScript>();
     frames(30);
     screen->Clicked_Pause();
     GameObject& crate = rt.createObject("Crate");
-    crate.transform().setPosition(car->transform().position() + Vec3(0, 4, 0));
+    const Vec3 above = car->transform().position() + Vec3(0, 4, 0);
+    crate.transform().setPosition(above);
     crate.addComponent<BoxCollider>().setSize(Vec3(1));
     crate.addComponent<Rigidbody>().setMass(50);
+    frames(120);
+    EXPECT_EQ(crate.transform().position(), above) << "paused, it hangs where it was put";
+    screen->Clicked_Resume();
+    S::currentGameState = S::GAME_OVER;
+    screen->SetGameOver();
     frames(120);
     EXPECT_LT(crate.transform().position().y, car->transform().position().y + 3.0f);  // it came down on the roof
     EXPECT_EQ(S::totalCrash, 0);

@@ -1,5 +1,7 @@
 // The mini-map's mapping, blink phases and drawing gate; CarCamera's field
 // of view and wall pull-in; CamSmoothFollow behind the facing or the motion.
+#include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -69,6 +71,68 @@ TEST_F(MiniMap, IconsLandWhereTheirPlacesAreInTheCity) {
         EXPECT_NEAR(across(customer), 0.2f, 0.01f);
         EXPECT_NEAR(down(customer), 0.2f, 0.01f);
         EXPECT_FLOAT_EQ(customer.width, customer.height) << "square icons";
+    }
+}
+
+// The map has the city's shape at every window size: a 100 m square of the
+// city is as wide as it is tall on the screen, and the map's area is square
+// for the square city (twice as wide as tall for a city of 1000 × 500 m).
+TEST_F(MiniMap, TheMappingKeepsTheCitysShape) {
+    S::currentGameState = S::GAME_PLAY;
+    struct Case { int w, h; float sceneWidth, sceneHeight; };
+    for (const Case& c : {Case{1280, 720, 500, 500}, Case{800, 480, 500, 500}, Case{1080, 2340, 500, 500},
+                          Case{1024, 768, 500, 500}, Case{2560, 720, 500, 500}, Case{1280, 720, 1000, 500}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " city " + std::to_string(c.sceneWidth));
+        map->sceneWidth = c.sceneWidth;
+        map->sceneHeight = c.sceneHeight;
+        rt.service<Screen>()->setSize(c.w, c.h);
+        frames(1);
+        const Vec2 origin = map->MapPosition({150, 0, 150});
+        const Vec2 east = map->MapPosition({250, 0, 150}) - origin;
+        const Vec2 north = map->MapPosition({150, 0, 250}) - origin;
+        EXPECT_NEAR(east.y, 0, 1e-4f);
+        EXPECT_NEAR(north.x, 0, 1e-4f);
+        EXPECT_GT(east.x, 0);
+        EXPECT_LT(north.y, 0) << "north is up";
+        EXPECT_NEAR(east.x, -north.y, 1e-3f) << "a square stays square";
+        const auto q = gui->offlineCanvas().quads();
+        ASSERT_FALSE(q.empty());
+        const float width = q[0].corners[2].x - q[0].corners[0].x, height = q[0].corners[2].y - q[0].corners[0].y;
+        EXPECT_NEAR(width / height, c.sceneWidth / c.sceneHeight, 1e-3f) << "the map's area";
+        EXPECT_NEAR(width, map->mapWidth, 1e-3f);
+    }
+}
+
+// The taxi's arrow turns with the taxi: north up, east to the right, for a
+// table of yaws, whether it drives level or up a ramp.
+TEST_F(MiniMap, TheTaxisArrowTurnsWithItsYaw) {
+    GameObject& taxi = *rt.find("Car");
+    auto marker = std::make_shared<Texture>(4, 4, colors::kWhite);
+    map->playerIcon.normal.background = marker;
+    S::currentGameState = S::GAME_PLAY;
+    struct Row { float yaw, pitch, heading; };
+    for (const Row& r : {Row{0, 0, 0}, Row{45, 0, 45}, Row{90, 0, 90}, Row{135, 0, 135}, Row{180, 0, 180},
+                         Row{-90, 0, -90}, Row{-30, 0, -30}, Row{270, 0, -90}, Row{60, -12, 60}, Row{-150, 8, -150}}) {
+        SCOPED_TRACE(r.yaw);
+        taxi.transform().setRotation(math::euler(r.pitch, r.yaw, 0));
+        EXPECT_NEAR(std::remainder(MiniMapScript::HeadingDegrees(taxi.transform().forward()) - r.heading, 360.0f), 0,
+                    1e-3f);
+        frames(1);
+        const DrawQuad* arrow = nullptr;
+        for (const DrawQuad& d : gui->offlineCanvas().quads())
+            if (d.texture == marker.get()) arrow = &d;
+        ASSERT_NE(arrow, nullptr);
+        // The picture's up (bottom edge to top edge) on the screen, y down.
+        const Vec2 up = glm::normalize(arrow->corners[0] - arrow->corners[3]);
+        const float a = r.heading * math::kDeg2Rad;
+        EXPECT_NEAR(up.x, std::sin(a), 1e-4f);
+        EXPECT_NEAR(up.y, -std::cos(a), 1e-4f);
+        // Still centred on the taxi's place, and square.
+        const Vec2 centre = (arrow->corners[0] + arrow->corners[2]) * 0.5f;
+        const Vec2 expected = map->MapPosition(taxi.transform().position()) + Vec2(map->mapOffSetX, map->mapOffSetY);
+        EXPECT_NEAR(glm::distance(centre, expected), 0, 1e-3f);
+        EXPECT_NEAR(glm::distance(arrow->corners[0], arrow->corners[1]),
+                    glm::distance(arrow->corners[1], arrow->corners[2]), 1e-3f);
     }
 }
 
@@ -175,9 +239,31 @@ TEST_F(Follow, CarCameraIsPulledInByAWallOnlyOnItsRayLayers) {
     EXPECT_NEAR(free.transform().position().y, 2.0f, 1e-3f);
     EXPECT_NEAR(free.gameObject().getComponent<Camera>()->fieldOfView(), 58.4f, 1e-3f);
 
+    // Pulled in short of the wall's near face (z = -3.75), on the car's side.
     CarCamera& pulled = carCamera(1u << kIgnoreRaycastLayer);
     frames(5);
-    EXPECT_NEAR(pulled.transform().position().z, -3.75f, 0.05f);  // the wall's near face
+    EXPECT_GT(pulled.transform().position().z, -3.75f + 0.4f);
+    EXPECT_LT(pulled.transform().position().z, -2.5f);
+}
+
+// CamSmoothFollow, 5 m behind and 5 m up, keeps out of a tall wall 4 m
+// behind its target: never in it or behind it.
+TEST_F(Follow, SmoothFollowKeepsOutOfAWall) {
+    GameObject& tall = rt.createObject("TallWall");
+    tall.transform().setPosition({0, 6, -4});
+    tall.addComponent<BoxCollider>().setSize({20, 12, 0.5f});
+    GameObject& cam = rt.createObject("Smooth");
+    CamSmoothFollow& f = cam.addComponent<CamSmoothFollow>();
+    f.target = target;
+    f.followVelocity = false;
+    const Vec3 lo(-10, 0, -4.25f), hi(10, 12, -3.75f);  // the wall's box
+    for (int i = 0; i < 120; ++i) {
+        frames(1);
+        const Vec3 p = cam.transform().position();
+        const float away = glm::distance(p, glm::clamp(p, lo, hi));
+        ASSERT_GT(away, 0.3f) << "frame " << i + 1 << " at " << p.y << ", " << p.z;
+        ASSERT_TRUE(p.z > hi.z || p.y > hi.y) << "frame " << i + 1 << ": behind the wall";
+    }
 }
 
 TEST_F(Follow, SmoothFollowStaysBehindTheFacingOrTheMotion) {

@@ -67,8 +67,8 @@ TEST_P(ScreenLayout, HudFitsWithoutOverlaps) {
         const Rect r = box(dialog);
         EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= screenRect.width && r.yMax() <= screenRect.height) << dialog;
     }
-    // The map keeps the shape it has in landscape.
-    EXPECT_NEAR(map.mapWidth / map.mapHeight, 16.0f / 9.0f, 0.01f);
+    // The map keeps the city's shape: square.
+    EXPECT_NEAR(map.mapWidth / map.mapHeight, 1.0f, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,

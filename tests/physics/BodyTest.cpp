@@ -156,6 +156,44 @@ TEST_F(BodyTest, InterpolatedBodiesShowThePoseBetweenSteps) {
     EXPECT_NEAR(probe.seenInFixedUpdate, 0.02f, 1e-5f);
 }
 
+// Paused physics runs no steps: the body, shown half way between two steps,
+// stays there with its velocity and its hooks unrun, and goes on from the
+// same place when the physics runs again; a scene load lifts the pause.
+TEST_F(BodyTest, PausedPhysicsHoldsTheShownPoseAndResumesFromIt) {
+    struct Probe : Component {
+        int steps = 0;
+        void fixedUpdate() override { ++steps; }
+    };
+    Rigidbody& ball = floatingBall(runtime);
+    ball.setInterpolation(RigidbodyInterpolation::Interpolate);
+    ball.setUseGravity(true);
+    auto& probe = ball.gameObject().addComponent<Probe>();
+    steps(1);
+    ball.setVelocity({3, 0, 0});
+    steps(1);
+    runtime.frame(0.01f);  // half way to the next step
+    const Vec3 shown = ball.transform().position();
+    const Vec3 simulated = ball.position();
+    ASSERT_GT(shown.x, 0);
+    ASSERT_GT(simulated.x, shown.x);
+    const std::uint64_t stepCount = runtime.time().physicsStepCount();
+    const int hooks = probe.steps;
+    runtime.time().setPhysicsPaused(true);
+    for (int i = 0; i < 100; ++i) runtime.frame(0.017f);
+    EXPECT_EQ(ball.transform().position(), shown);
+    EXPECT_EQ(runtime.time().physicsStepCount(), stepCount);
+    EXPECT_EQ(probe.steps, hooks);
+    EXPECT_NEAR(ball.velocity().x, 3, 1e-5f);
+    runtime.time().setPhysicsPaused(false);
+    runtime.frame(0.01f);  // the half step left before the pause
+    EXPECT_EQ(runtime.time().physicsStepCount(), stepCount + 1);
+    EXPECT_NEAR(ball.position().x, simulated.x + 3 * kStep, 1e-4f) << "one step on from where it stood";
+    runtime.time().setPhysicsPaused(true);
+    runtime.registerScene("Empty", [](Runtime&) {});
+    runtime.loadSceneImmediately("Empty");
+    EXPECT_FALSE(runtime.time().physicsPaused());
+}
+
 TEST_F(BodyTest, ContinuousDetectionStopsAFastBallAtAThinWall) {
     for (CollisionDetectionMode mode : {CollisionDetectionMode::Discrete, CollisionDetectionMode::ContinuousDynamic}) {
         Runtime rt;

@@ -147,6 +147,25 @@ TEST_F(QueryTest, SphereCastTouchesWhatARayMisses) {
     EXPECT_FALSE(physics.sphereCast({1.4f, 0, 0}, 0.5f, {0, 0, 1}, hit, 8.5f));
 }
 
+// The static cast meets the wall behind a body that the plain cast meets
+// first, keeps to its mask, and stops at its length.
+TEST_F(QueryTest, StaticSphereCastMeetsOnlyCollidersWithoutABody) {
+    target("Wall", 10, 0);
+    Collider& crate = target("Crate", 5, 0);
+    crate.gameObject().addComponent<Rigidbody>().setUseGravity(false);
+    steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 20));
+    EXPECT_EQ(hit.gameObject().name(), "Crate");
+    ASSERT_TRUE(physics.sphereCastStatic({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 20));
+    EXPECT_EQ(hit.gameObject().name(), "Wall");
+    EXPECT_NEAR(hit.distance, 8.5f, 0.05f);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-3f);
+    EXPECT_FALSE(physics.sphereCastStatic({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 8));
+    EXPECT_FALSE(physics.sphereCastStatic({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 20, ~1u));
+    EXPECT_FALSE(physics.sphereCastStatic({0, 0, 0}, 0.5f, {0, 0, -1}, hit, 20));
+}
+
 TEST_F(QueryTest, SphereCastsOnBodyLayersMeetTheBodiesPartsButNotTheOneTheyStartIn) {
     // Cars on layer 8 only: the cast tests the bodies themselves.
     auto car = [&](const char* name, float z, float turn) {

@@ -91,5 +91,21 @@ TEST_F(MoverTest, KeepsMovingInEveryGameState) {
     }
 }
 
+// With the runtime's physics paused (the game's pause) the world stands
+// still: the vehicle neither moves nor turns, and drives on after it.
+TEST_F(MoverTest, StandsStillWhileThePhysicsIsPaused) {
+    spawn("TrafficCar_X", {{20, 0, 20}});
+    seconds(0.5f);
+    const Vec3 at = vehicle->transform().position();
+    const Quat facing = vehicle->transform().rotation();
+    rt.time().setPhysicsPaused(true);
+    seconds(2);
+    EXPECT_EQ(vehicle->transform().position(), at);
+    EXPECT_EQ(vehicle->transform().rotation(), facing);
+    rt.time().setPhysicsPaused(false);
+    seconds(1);
+    EXPECT_NEAR(glm::distance(vehicle->transform().position(), at), mover->speed, 0.3f);
+}
+
 }  // namespace
 }  // namespace taxi::test

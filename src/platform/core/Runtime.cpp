@@ -380,6 +380,7 @@ void Runtime::doSceneLoad() {
         if (!root->keepAlive_) doomed.push_back(root);
     for (GameObject* root : doomed) destroyNow(*root);
     activeScene_ = name;
+    time_.physicsPaused_ = false;
     auto it = scenes_.find(name);
     if (it != scenes_.end()) it->second(*this);
 }
@@ -399,12 +400,13 @@ void Runtime::frame(float realDeltaSeconds) {
     for (auto& s : services_) s->beginFrame(*this);
     flushStarts();
 
-    // 2. physics steps
+    // 2. physics steps; none while paused, when the accumulator and the
+    // interpolation keep their values so that the world resumes as it stood
     const double step = time_.fixedDeltaTime_;
     const int maxSteps = static_cast<int>(std::ceil(time_.maximumDeltaTime_ / step)) + 1;
-    time_.accumulator_ += dt;
+    if (!time_.physicsPaused_) time_.accumulator_ += dt;
     int steps = 0;
-    while (time_.accumulator_ >= step - 1e-9 && steps < maxSteps) {
+    while (!time_.physicsPaused_ && time_.accumulator_ >= step - 1e-9 && steps < maxSteps) {
         time_.inPhysicsStep_ = true;
         runHookList(0);
         for (auto& s : services_) s->physicsStep(*this, static_cast<float>(step));

@@ -18,6 +18,12 @@ public:
     /// Multiplies frame time and physics time; 0 freezes both.
     [[nodiscard]] float timeScale() const { return timeScale_; }
     void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    /// While true the runtime runs no physics steps: bodies, wheels, contacts,
+    /// physics-step hooks and physics-step waits stand still, and the shown
+    /// poses stay where they were; frames, routines and the UI go on. A scene
+    /// load sets it back to false.
+    [[nodiscard]] bool physicsPaused() const { return physicsPaused_; }
+    void setPhysicsPaused(bool paused) { physicsPaused_ = paused; }
     /// The longest frame the runtime catches up with; longer frames slow the game down.
     [[nodiscard]] float maximumDeltaTime() const { return maximumDeltaTime_; }
     void setMaximumDeltaTime(float seconds) { if (seconds > 0) maximumDeltaTime_ = seconds; }
@@ -53,6 +59,7 @@ private:
     std::uint64_t frameCount_ = 0;
     std::uint64_t stepCount_ = 0;
     bool inPhysicsStep_ = false;
+    bool physicsPaused_ = false;
 };
 
 }  // namespace taxi

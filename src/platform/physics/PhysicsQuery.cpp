@@ -336,6 +336,38 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
     return true;
 }
 
+bool PhysicsWorld::sphereCastStatic(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                                    float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+    Vec3 dir;
+    float length;
+    if (!castInput(origin, direction, maxDistance, dir, length) || !(radius > 0) || !std::isfinite(radius))
+        return false;
+    syncFromScene();
+    if ((mask & staticLayers()) == 0) return false;
+    if (nearStale_) rebuildNearObjects();
+    const CastFilter filter{*this, mask, hitsTriggers(triggers)};
+    ClosestSweep cb(filter);
+    btSphereShape ball(radius);
+    const btQuaternion identity(0, 0, 0, 1);
+    const btTransform from(identity, toBt(origin)), to(identity, toBt(origin + dir * length));
+    btVector3 lo = from.getOrigin(), hi = lo;
+    lo.setMin(to.getOrigin());
+    hi.setMax(to.getOrigin());
+    lo -= btVector3(radius, radius, radius);
+    hi += btVector3(radius, radius, radius);
+    staticGrid_.query(lo, hi, [&](btCollisionObject& o) {
+        if (cb.m_closestHitFraction == 0 || !cb.needsCollision(o.getBroadphaseHandle())) return;
+        btCollisionWorld::objectQuerySingle(&ball, from, to, &o, o.getCollisionShape(), o.getWorldTransform(), cb, 0);
+    });
+    if (!cb.collider) return false;
+    hit.distance = cb.m_closestHitFraction * length;
+    hit.point = toGlm(cb.point);
+    hit.normal = glm::normalize(toGlm(cb.normal));
+    hit.collider = cb.collider;
+    hit.triangleIndex = cb.triangleIndex;
+    return true;
+}
+
 int PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::span<Collider*> out, LayerMask mask,
                                 QueryTriggerInteraction triggers) {
     if (!math::isFinite(center) || !(radius > 0) || !std::isfinite(radius)) return 0;

@@ -93,6 +93,11 @@ public:
     bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                     float maxDistance = 1e30f, LayerMask mask = kDefaultRaycastLayers,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// As sphereCast, meeting only the static world: colliders without a
+    /// rigid body. Cheaper, and blind to cars and other bodies passing by.
+    bool sphereCastStatic(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                          float maxDistance = 1e30f, LayerMask mask = kDefaultRaycastLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// Colliders overlapping a ball, as many as fit; returns the count.
     int overlapSphere(const Vec3& center, float radius, std::span<Collider*> out,
                       LayerMask mask = kAllLayers,

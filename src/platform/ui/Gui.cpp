@@ -1,6 +1,9 @@
 #include "platform/ui/Gui.h"
 
+#include <cmath>
+
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
@@ -156,6 +159,19 @@ bool Gui::button(const Rect& r, std::string_view text, const GuiStyle* style) {
     const bool clicked = interact(s, active);
     drawStyle(s, style ? *style : skin().button, active, text);
     return clicked;
+}
+
+void Gui::drawTextureRotated(const Rect& r, const Texture* texture, float degrees) {
+    if (!canvas_ || !texture || texture->blank()) return;
+    const Rect s = toScreen(r);
+    const Vec2 c = s.center(), half(s.width * 0.5f, s.height * 0.5f);
+    // Screen y runs down, so this turn is clockwise as seen.
+    const float a = degrees * math::kDeg2Rad;
+    const float cs = std::cos(a), sn = std::sin(a);
+    const auto turn = [&](float x, float y) { return c + Vec2(x * cs - y * sn, x * sn + y * cs); };
+    canvas_->drawQuad(texture,
+                      {turn(-half.x, -half.y), turn(half.x, -half.y), turn(half.x, half.y), turn(-half.x, half.y)},
+                      {0, 0, 1, 1}, color_);
 }
 
 bool Gui::button(const Rect& r, const Texture* image, const GuiStyle* style) {

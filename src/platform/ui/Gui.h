@@ -49,6 +49,9 @@ public:
     void box(const Rect& r, std::string_view text = {}, const GuiStyle* style = nullptr);
     void label(const Rect& r, std::string_view text, const GuiStyle* style = nullptr);
     void drawTexture(const Rect& r, const Texture* texture, ScaleMode mode = ScaleMode::StretchToFill);
+    /// The texture stretched over the rectangle, turned about its centre by
+    /// `degrees` clockwise on the screen.
+    void drawTextureRotated(const Rect& r, const Texture* texture, float degrees);
     /// A button showing text (or a texture); true when it was clicked this frame.
     bool button(const Rect& r, std::string_view text, const GuiStyle* style = nullptr);
     bool button(const Rect& r, const Texture* image, const GuiStyle* style = nullptr);
