@@ -246,6 +246,27 @@ bool castInput(const Vec3& origin, const Vec3& direction, float maxDistance, Vec
     return true;
 }
 
+// The box a ball of this radius sweeps from one place to the other.
+void sweptBounds(const btTransform& from, const btTransform& to, float radius, btVector3& lo, btVector3& hi) {
+    lo = hi = from.getOrigin();
+    lo.setMin(to.getOrigin());
+    hi.setMax(to.getOrigin());
+    lo -= btVector3(radius, radius, radius);
+    hi += btVector3(radius, radius, radius);
+}
+
+// A ball sweep's closest contact as a hit; false when it met nothing.
+template <class Sweep>
+bool takeSweepHit(const Sweep& cb, float length, RaycastHit& hit) {
+    if (!cb.collider) return false;
+    hit.distance = cb.m_closestHitFraction * length;
+    hit.point = toGlm(cb.point);
+    hit.normal = glm::normalize(toGlm(cb.normal));
+    hit.collider = cb.collider;
+    hit.triangleIndex = cb.triangleIndex;
+    return true;
+}
+
 }  // namespace
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
@@ -312,11 +333,8 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
     if ((mask & staticLayers()) == 0) {
         // Only bodies can be hit: test the few whose bounds meet the swept
         // box rather than walk the city's tree of static colliders.
-        btVector3 lo = from.getOrigin(), hi = lo;
-        lo.setMin(to.getOrigin());
-        hi.setMax(to.getOrigin());
-        lo -= btVector3(radius, radius, radius);
-        hi += btVector3(radius, radius, radius);
+        btVector3 lo, hi;
+        sweptBounds(from, to, radius, lo, hi);
         const float penetration = world_->getDispatchInfo().m_allowedCcdPenetration;
         forEachNear(lo, hi, false, [&](btCollisionObject& o) {
             if (!cb.needsCollision(o.getBroadphaseHandle())) return;
@@ -327,13 +345,7 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
     } else {
         sweepNear(ball, from, to, cb, 0);
     }
-    if (!cb.collider) return false;
-    hit.distance = cb.m_closestHitFraction * length;
-    hit.point = toGlm(cb.point);
-    hit.normal = glm::normalize(toGlm(cb.normal));
-    hit.collider = cb.collider;
-    hit.triangleIndex = cb.triangleIndex;
-    return true;
+    return takeSweepHit(cb, length, hit);
 }
 
 bool PhysicsWorld::sphereCastStatic(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
@@ -350,22 +362,13 @@ bool PhysicsWorld::sphereCastStatic(const Vec3& origin, float radius, const Vec3
     btSphereShape ball(radius);
     const btQuaternion identity(0, 0, 0, 1);
     const btTransform from(identity, toBt(origin)), to(identity, toBt(origin + dir * length));
-    btVector3 lo = from.getOrigin(), hi = lo;
-    lo.setMin(to.getOrigin());
-    hi.setMax(to.getOrigin());
-    lo -= btVector3(radius, radius, radius);
-    hi += btVector3(radius, radius, radius);
+    btVector3 lo, hi;
+    sweptBounds(from, to, radius, lo, hi);
     staticGrid_.query(lo, hi, [&](btCollisionObject& o) {
         if (cb.m_closestHitFraction == 0 || !cb.needsCollision(o.getBroadphaseHandle())) return;
         btCollisionWorld::objectQuerySingle(&ball, from, to, &o, o.getCollisionShape(), o.getWorldTransform(), cb, 0);
     });
-    if (!cb.collider) return false;
-    hit.distance = cb.m_closestHitFraction * length;
-    hit.point = toGlm(cb.point);
-    hit.normal = glm::normalize(toGlm(cb.normal));
-    hit.collider = cb.collider;
-    hit.triangleIndex = cb.triangleIndex;
-    return true;
+    return takeSweepHit(cb, length, hit);
 }
 
 int PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::span<Collider*> out, LayerMask mask,
