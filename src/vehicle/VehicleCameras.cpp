@@ -96,7 +96,7 @@ void VehicleController::prepareCameras() {
                 if (_cameras.setLayers) setVehicleLayers();
                 break;
             }
-            case TipoRotac::ETS_StyleCamera:
+            case TipoRotac::CabStyleCamera:
                 startRotationCameras[i] = ct.localRotation();
                 startETSCamerasPosition[i] = ct.localPosition();
                 break;
@@ -187,11 +187,11 @@ void VehicleController::updateCameras() {
             else cameraFollow(i);
             break;
         }
-        case TipoRotac::ETS_StyleCamera: {
-            const ETSStyleCameraCameraSettingsClassFree& ets = settings.ETS_StyleCamera;
+        case TipoRotac::CabStyleCamera: {
+            const CabStyleCameraSettingsClassFree& ets = settings.CabStyleCamera;
             rotationXETS += mouseXInput * ets.sensibility;
             rotationYETS += mouseYInput * ets.sensibility;
-            const float shift = math::clamp(rotationXETS / 50 + ets.ETS_CameraShift / 3, -ets.ETS_CameraShift, 0.0f);
+            const float shift = math::clamp(rotationXETS / 50 + ets.cabCameraShift / 3, -ets.cabCameraShift, 0.0f);
             Vec3 target = startETSCamerasPosition[static_cast<std::size_t>(i)];
             target.x += shift;
             ct.setLocalPosition(math::lerp(ct.localPosition(), target, dt * 10));
@@ -269,7 +269,7 @@ void VehicleController::startShake() {
     const float tremor = _cameras.cameraSettings.impactTremor;
     switch (_cameras.cameras[static_cast<std::size_t>(indexCamera)].rotationType) {
         case TipoRotac::FirstPerson:
-        case TipoRotac::ETS_StyleCamera: startRoutine(shakeCamera(indexCamera, tremor * 0.1f, true)); break;
+        case TipoRotac::CabStyleCamera: startRoutine(shakeCamera(indexCamera, tremor * 0.1f, true)); break;
         case TipoRotac::FollowPlayer:
         case TipoRotac::Orbital:
         case TipoRotac::OrbitalThatFollows: startRoutine(shakeCamera(indexCamera, tremor, false)); break;

@@ -19,7 +19,7 @@ std::array<WheelClassFree*, 4> VehicleController::wheels() {
 }
 
 std::array<bool, 4> VehicleController::groundedFlags() const {
-    return {wheelFDIsGrounded, wheelFEIsGrounded, wheelTDIsGrounded, wheelTEIsGrounded};
+    return {frontRightGrounded, frontLeftGrounded, rearRightGrounded, rearLeftGrounded};
 }
 
 void VehicleController::awake() {
@@ -113,7 +113,7 @@ void VehicleController::setUpValues() {
         body.setCenterOfMass(Vec3(0));
 
     if (GameObject* volant = _vehicleSettings.volant.get())
-        volantStartRotation = volant->transform().localEulerAngles().z;
+        steeringWheelStartRotation = volant->transform().localEulerAngles().z;
 
     createAudioSources();
 
@@ -142,8 +142,8 @@ void VehicleController::update() {
     }
     // 4. Speed and gear for display.
     const float speed = glm::length(ms_Rigidbody->velocity());
-    KMh = speed * (kind_ == Kind::Player ? 2.237f : 3.6f);
-    S::carSpeed = KMh;
+    gaugeSpeed = speed * (kind_ == Kind::Player ? 2.237f : 3.6f);
+    S::carSpeed = gaugeSpeed;
     S::carGear = currentGear;
     // 5. Down-force target and air drag.
     downForceFrame();
@@ -163,10 +163,10 @@ void VehicleController::update() {
 }
 
 void VehicleController::sampleGrounded() {
-    wheelFDIsGrounded = wheelColliderList[0]->isGrounded();
-    wheelFEIsGrounded = wheelColliderList[1]->isGrounded();
-    wheelTDIsGrounded = wheelColliderList[2]->isGrounded();
-    wheelTEIsGrounded = wheelColliderList[3]->isGrounded();
+    frontRightGrounded = wheelColliderList[0]->isGrounded();
+    frontLeftGrounded = wheelColliderList[1]->isGrounded();
+    rearRightGrounded = wheelColliderList[2]->isGrounded();
+    rearLeftGrounded = wheelColliderList[3]->isGrounded();
 }
 
 void VehicleController::wheelMeshes() {
@@ -192,7 +192,7 @@ void VehicleController::fixedUpdate() {
     if (_vehicleSettings._aerodynamics.extraGravity) extraGravity();  // 8
     downForceStep();               // 9
     for (WheelClassFree* w : wheels()) tyreForces(*w);  // 10
-    if (wheelFDIsGrounded && wheelFEIsGrounded && wheelTDIsGrounded && wheelTEIsGrounded) brakeAssist();  // 11
+    if (frontRightGrounded && frontLeftGrounded && rearRightGrounded && rearLeftGrounded) brakeAssist();  // 11
 }
 
 void VehicleController::lateUpdate() {

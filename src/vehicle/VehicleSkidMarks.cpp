@@ -97,9 +97,9 @@ bool VehicleController::layMark(std::size_t index) {
     skidTemp = hit.sidewaysDir * width / 2.0f * glm::dot(d, hit.forwardDir) -
                hit.forwardDir * width * 0.1f * glm::dot(d, hit.sidewaysDir);
     const float rpm = wc.rpm();
-    if ((KMh > 75 / sensibility && std::fabs(rpm) < 3 / sensibility) ||
-        (KMh < math::clamp(sensibility, 1.0f, 3.0f) * 20 && std::fabs(hit.forwardSlip) > 1.2f / sensibility) ||
-        (std::fabs(rpm) < 5 && KMh > 5))
+    if ((gaugeSpeed > 75 / sensibility && std::fabs(rpm) < 3 / sensibility) ||
+        (gaugeSpeed < math::clamp(sensibility, 1.0f, 3.0f) * 20 && std::fabs(hit.forwardSlip) > 1.2f / sensibility) ||
+        (std::fabs(rpm) < 5 && gaugeSpeed > 5))
         strength = 10;
     // 6-7. Too faint ends the strip; too close to the last point draws nothing.
     if (strength < 1 / sensibility) return false;

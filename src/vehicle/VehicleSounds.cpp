@@ -62,10 +62,10 @@ void VehicleController::sounds() {
             sidewaysSlipMaxSkid = std::max(sidewaysSlipMaxSkid, w.sidewaysSkid);
             forwardSlipMaxSkid = std::max(forwardSlipMaxSkid, w.forwardSkid);
             const float rpm = w.wheelColliderRPM;
-            if (KMh > sensibility75kmh && sensibility * 0.3333333f > rpm) forwardTempSKid = true;
-            if (KMh < sensibilityLowSpeed && sensibility * 0.8333333f < w.forwardSkid)
+            if (gaugeSpeed > sensibility75kmh && sensibility * 0.3333333f > rpm) forwardTempSKid = true;
+            if (gaugeSpeed < sensibilityLowSpeed && sensibility * 0.8333333f < w.forwardSkid)
                 forwardTempSKid = forwardHandBrakeSKid = true;
-            if (std::fabs(rpm) < 5 && KMh > 5) forwardTempSKid = forwardHandBrakeSKid = true;
+            if (std::fabs(rpm) < 5 && gaugeSpeed > 5) forwardTempSKid = forwardHandBrakeSKid = true;
         }
         maxSlipTemp = std::max(sidewaysSlipMaxSkid, forwardSlipMaxSkid);
         skiddingIsTrue = forwardTempSKid || maxSlipTemp > 1 / sensibility;
@@ -88,10 +88,10 @@ void VehicleController::sounds() {
     const std::size_t entry = currentGear > 0 ? static_cast<std::size_t>(currentGear - 1) : 0;
     const float minSpeed = k * static_cast<float>(_vehicleTorque.minVelocityGears[entry]);
     const float maxSpeed = k * static_cast<float>(_vehicleTorque.maxVelocityGears[entry]);
-    velxCurrentRPM = math::clamp(KMh, minSpeed, maxSpeed);
+    velxCurrentRPM = math::clamp(gaugeSpeed, minSpeed, maxSpeed);
     nextPitchAUD = velxCurrentRPM / maxSpeed * _sounds.speedOfEngineSound * engineSoundFactor;
     if (currentGear > 0) {
-        if (KMh < minSpeed) {
+        if (gaugeSpeed < minSpeed) {
             nextPitchAUD = 0.85f;
             speedLerpSound = 0.5f;
         } else if (speedLerpSound < 4.9f) {

@@ -14,7 +14,7 @@
 #include "ads/AdEngine.h"
 #include "ads/AdLoading.h"
 #include "ads/AdsManager.h"
-#include "ads/Vantic_Analytics.h"
+#include "ads/AdAnalytics.h"
 #include "content/AdObjects.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Screen.h"

@@ -5,17 +5,17 @@
 #include "ads/AdEngine.h"
 #include "ads/AdLoading.h"
 #include "ads/AdsManager.h"
-#include "ads/Vantic_Analytics.h"
+#include "ads/AdAnalytics.h"
 #include "state/Controller_StaticValues.h"
 
 namespace taxi::test {
 
 inline void resetAdStatics() {
     AdEngine::ResetStatics();
-    VanticAds::AdsManager::ResetStatics();
+    AdUnits::AdsManager::ResetStatics();
     AdLoading::ResetStatics();
     AdCoVideoAdCalling::ResetStatics();
-    Vantic_Analytics::ResetStatics();
+    AdAnalytics::ResetStatics();
     Controller_StaticValues::ResetStatics();
 }
 

@@ -13,7 +13,7 @@
 #include "ads/AdLoading.h"
 #include "ads/AdsManager.h"
 #include "hud/Controller_GUIController.h"
-#include "ads/Vantic_Analytics.h"
+#include "ads/AdAnalytics.h"
 #include "app/Options.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
@@ -22,7 +22,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/settings/SettingsStore.h"
 #include "promo/CrossPromotion.h"
-#include "promo/zantorix_engine.h"
+#include "promo/BootController.h"
 #include "state/Controller_StaticValues.h"
 
 namespace taxi {
@@ -66,12 +66,12 @@ constexpr const char* kDriveOffline = R"(1 tap UI Root/Panel_PrivacyPolicy/Dragg
 
 void resetStatics() {
     Controller_StaticValues::ResetStatics();
-    zantorix_engine::ResetStatics();
+    BootController::ResetStatics();
     AdEngine::ResetStatics();
     AdCoVideoAdCalling::ResetStatics();
     AdLoading::ResetStatics();
-    VanticAds::AdsManager::ResetStatics();
-    Vantic_Analytics::ResetStatics();
+    AdUnits::AdsManager::ResetStatics();
+    AdAnalytics::ResetStatics();
     CrossPromotion::ResetStatics();
 }
 

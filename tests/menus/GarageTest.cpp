@@ -421,7 +421,7 @@ TEST(Garage, TheRoundsTaxiDrivesWithTheChosenLevels) {
     ASSERT_EQ(run.rt.activeScene(), "Scene_Game");
     auto* car = run.rt.find("Car")->getComponent<PlayerCarController>();
     ASSERT_NE(car, nullptr);
-    EXPECT_EQ(car->_vehicleTorque.maxVelocityKMh, 150);
+    EXPECT_EQ(car->_vehicleTorque.maxGaugeSpeed, 150);
     const AnimationCurve& lock = car->_vehicleSettings.angle_x_Velocity;
     EXPECT_NEAR(lock.evaluate(0) * kFullLockDegrees, 22, 1e-3f);
     EXPECT_NEAR(lock.evaluate(150) * kFullLockDegrees, 20, 1e-3f);
