@@ -1,7 +1,7 @@
 #include "ads/AdsManager.h"
 
-#include "ads/AdEngine.h"
 #include "ads/AdAnalytics.h"
+#include "ads/AdEngine.h"
 #include "platform/ads_sdk/AdNetworks.h"
 #include "platform/core/Runtime.h"
 

@@ -1,12 +1,12 @@
 #include "content/AdObjects.h"
 
+#include "ads/AdAnalytics.h"
 #include "ads/AdCoVideoAdCalling.h"
 #include "ads/AdEngine.h"
 #include "ads/AdLoading.h"
 #include "ads/AdPromptView.h"
 #include "ads/AdsManager.h"
 #include "ads/LoadingAd.h"
-#include "ads/AdAnalytics.h"
 #include "platform/core/Runtime.h"
 
 namespace taxi {

@@ -16,11 +16,11 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Shader.h"
-#include "round/TaxiCompanion.h"
 #include "round/Controller_RoadsideHazard.h"
 #include "round/Controller_TimeBonus_OnRoad.h"
 #include "round/DestroyTimerScript.h"
 #include "round/Rotate.h"
+#include "round/TaxiCompanion.h"
 
 namespace taxi {
 

@@ -8,11 +8,11 @@
 
 #include "../web/ServicesProcess.h"
 #include "AdStatics.h"
+#include "ads/AdAnalytics.h"
 #include "ads/AdCoVideoAdCalling.h"
 #include "ads/AdEngine.h"
 #include "ads/AdLoading.h"
 #include "ads/AdsManager.h"
-#include "ads/AdAnalytics.h"
 #include "app/Services.h"
 #include "content/AdObjects.h"
 #include "content/Scenes.h"

@@ -19,8 +19,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/web/WebService.h"
-#include "promo/CrossPromotion.h"
 #include "promo/BootController.h"
+#include "promo/CrossPromotion.h"
 
 namespace taxi::test {
 namespace {

@@ -8,12 +8,12 @@
 
 #include <unistd.h>
 
+#include "ads/AdAnalytics.h"
 #include "ads/AdCoVideoAdCalling.h"
 #include "ads/AdEngine.h"
 #include "ads/AdLoading.h"
 #include "ads/AdsManager.h"
 #include "hud/Controller_GUIController.h"
-#include "ads/AdAnalytics.h"
 #include "app/Options.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
@@ -21,8 +21,8 @@
 #include "content/Scenes.h"
 #include "platform/core/Runtime.h"
 #include "platform/settings/SettingsStore.h"
-#include "promo/CrossPromotion.h"
 #include "promo/BootController.h"
+#include "promo/CrossPromotion.h"
 #include "state/Controller_StaticValues.h"
 
 namespace taxi {

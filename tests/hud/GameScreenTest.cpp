@@ -8,8 +8,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Sprite.h"
-#include "round/TaxiCompanion.h"
 #include "round/Controller_Main.h"
+#include "round/TaxiCompanion.h"
 #include "vehicle/VehicleController.h"
 #include "support/GameScreenFixture.h"
 

@@ -280,7 +280,9 @@ TEST(Garage, BuyIsBrightOnlyWhenTheMoneyCoversThePriceAndTheShortLineSaysWhatIsM
         EXPECT_EQ(buy->color() == screenColors::kButtonGreen, c.bright) << c.money;
         EXPECT_EQ(caption->color() == screenColors::kPanelText, c.bright) << c.money;
         EXPECT_EQ(run.active("UI Root/Prompt_Buy/Short"), !c.bright) << c.money;
-        if (!c.bright) EXPECT_EQ(run.text("UI Root/Prompt_Buy/Short"), c.shortLine);
+        if (!c.bright) {
+            EXPECT_EQ(run.text("UI Root/Prompt_Buy/Short"), c.shortLine);
+        }
     }
     // Money that arrives while the prompt is open brightens BUY.
     GarageRun run({}, 1000);

@@ -19,12 +19,12 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Texture.h"
-#include "round/TaxiCompanion.h"
 #include "round/Controller_RoadsideHazard.h"
 #include "round/Controller_TimeBonus_OnRoad.h"
 #include "round/DestroyTimerScript.h"
 #include "round/EffectController.h"
 #include "round/Rotate.h"
+#include "round/TaxiCompanion.h"
 #include "round/TaxiHealth.h"
 #include "state/Controller_StaticValues.h"
 
@@ -152,7 +152,9 @@ TEST_F(RoadBonuses, HydrantsAndPostsScoreOnce) {
         EXPECT_EQ(S::currentScore, r.second) << r.name;
         EXPECT_EQ(item.canScore, r.canScoreAfter) << r.name;
         EXPECT_EQ(S::showScorePrompt, r.first > 0) << r.name;
-        if (r.first > 0) EXPECT_EQ(S::scorePromptValue, static_cast<float>(r.first)) << r.name;
+        if (r.first > 0) {
+            EXPECT_EQ(S::scorePromptValue, static_cast<float>(r.first)) << r.name;
+        }
     }
     auto& hydrant = rt.createObject("hydrant").addComponent<Controller_RoadsideHazard>();
     S::currentScore = 0;
