@@ -56,7 +56,7 @@ void VehicleController::prepareCameras() {
 
     for (std::size_t i = 0; i < n; ++i) {
         CameraTypeClassFree& slot = list[i];
-        // 1. An empty slot gets an automatic orbital camera.
+        // An empty slot gets an automatic orbital camera.
         if (!slot._camera) {
             log().print("No camera was associated with variable 'CamerasDoVeiculo.cameras [", i,
                         "]', therefore an orbital camera will be automatically created in its place.");
@@ -68,10 +68,10 @@ void VehicleController::prepareCameras() {
         }
         Camera& camera = *slot._camera;
         Transform& ct = camera.transform();
-        // 2. Orbit distance.
+        // Orbit distance.
         distanceOrbitCamera[i] = math::clamp(glm::distance(ct.position(), transform().position()),
                                              orbital.minDistance, orbital.maxDistance);
-        // 3. By type.
+        // By type.
         switch (slot.rotationType) {
             case TipoRotac::StraightStop: {
                 GameObject& aim = runtime().createObject("positionCameraStop" + std::to_string(i), &camera.gameObject());
@@ -103,7 +103,7 @@ void VehicleController::prepareCameras() {
             case TipoRotac::LookAtThePlayer:
             case TipoRotac::Stop: break;
         }
-        // 4. Every camera hears; a volume of 0 means full volume.
+        // Every camera hears; a volume of 0 means full volume.
         if (!camera.gameObject().getComponent<AudioListener>()) camera.gameObject().addComponent<AudioListener>();
         if (slot.volume == 0) slot.volume = 1;
     }

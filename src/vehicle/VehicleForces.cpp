@@ -43,12 +43,12 @@ void VehicleController::tireSlips(const WheelCollider& collider, const WheelHit&
     const float step = time().fixedDeltaTime();
     const float radius = collider.radius();
 
-    // 1. Contact velocity in the ground plane.
+    // Contact velocity in the ground plane.
     Vec3 velocity = body.pointVelocity(hit.point);
     velocity -= math::project(velocity, hit.normal);
     localVelocityWheel = onContact(velocity, hit);
 
-    // 2. Near standstill, the force that balances the slope's pull on the load.
+    // Near standstill, the force that balances the slope's pull on the load.
     const float f = math::clamp(math::inverseLerp(1.0f, 0.25f, glm::dot(velocity, velocity)), 0.0f, 1.0f);
     if (f > 0) {
         const float n = glm::dot(math::kUp, hit.normal);
@@ -64,16 +64,16 @@ void VehicleController::tireSlips(const WheelCollider& collider, const WheelHit&
         localSurfaceForceD = Vec2(0);
     }
 
-    // 3. Above top speed the tyres push back.
+    // Above top speed the tyres push back.
     reverseForce = gaugeSpeed > topSpeedLimit() ? -5 * glm::length(body.velocity()) : 0.0f;
-    // 4-6. Wheel speed, load share and the force that stops the slide within a step.
+    // Wheel speed, load share and the force that stops the slide within a step.
     angularWheelVelocity =
         (localVelocityWheel.y - hit.sidewaysSlip * (std::fabs(verticalInput) + std::fabs(horizontalInput))) /
         radius;
     estimatedSprungMass = math::clamp(hit.force / kGravity, 0.0f, collider.sprungMass()) * 0.5f;
     localRigForce = -estimatedSprungMass * localVelocityWheel / step + localSurfaceForceD;
 
-    // 7-9. Slip and its minimum.
+    // Slip and its minimum.
     tireSlip = {localVelocityWheel.x,
                          localVelocityWheel.y - angularWheelVelocity * radius};
     tireDownForce = currentDownForceVehicle * static_cast<float>(_vehicleSettings.vehicleMass) * tyreGrip_;
@@ -89,7 +89,7 @@ void VehicleController::tireSlips(const WheelCollider& collider, const WheelHit&
     if (std::fabs(tireSlip.y) < minSlipY)
         tireSlip.y = minSlipY * signOf(tireSlip.y);
 
-    // 10-12. Friction limits and the forces within them.
+    // Friction limits and the forces within them.
     const float slipLength = glm::length(tireSlip);
     rawTireForce = slipLength > 0 ? -tireDownForce * tireSlip / slipLength : Vec2(0);
     rawTireForce = glm::abs(rawTireForce);
@@ -100,7 +100,7 @@ void VehicleController::tireSlips(const WheelCollider& collider, const WheelHit&
     } else {
         tireForce.y = math::clamp(reverseForce, -rawTireForce.y, rawTireForce.y);
     }
-    // 14. Scaled by the slip factor.
+    // Scaled by the slip factor.
     const float factor = _vehicleSettings.improveControl.tireSlipsFactor;
     tireSL = tireSlip * factor;
     tireFO = tireForce * factor;
@@ -117,19 +117,18 @@ void VehicleController::tyreForces(WheelClassFree& wheel) {
     Rigidbody& body = *ms_Rigidbody;
     const StabilizeTurnsClassFree& control = _vehicleSettings.improveControl;
 
-    // 2-3. The sideways force acts above the contact, toward the centre of mass.
+    // The sideways force acts above the contact, toward the centre of mass.
     const Transform& wheelTransform = collider.transform();
     const float wheelHeight = transform().inverseTransformPoint(wheelTransform.position()).y;
     distanceXForceTemp = body.centerOfMass().y - wheelHeight + collider.radius() +
                          (1 - collider.suspensionSpring().targetPosition) * collider.suspensionDistance();
     lateralForcePointTemp = hit.point + wheelTransform.up() * control.helpToStraightenOut * distanceXForceTemp;
-    // 4-5.
+    // Steering against the slide moves the sideways force forward along the wheel (helpToTurn).
     forwardForceTemp = hit.forwardDir * tireFO.y * 3.0f;
     lateralForceTemp = hit.sidewaysDir * tireFO.x;
     const float steer = collider.steerAngle();
     if (std::fabs(horizontalInput) > 0.1f && steer != 0 && signOf(steer) != signOf(tireSL.x))
         lateralForcePointTemp += hit.forwardDir * control.helpToTurn;
-    // 6.
     body.addForceAtPosition(forwardForceTemp, hit.point);
     body.addForceAtPosition(lateralForceTemp, lateralForcePointTemp);
 }
