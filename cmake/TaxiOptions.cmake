@@ -3,6 +3,12 @@ add_library(taxi_options INTERFACE)
 target_compile_options(taxi_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
 if(TAXI_WERROR)
   target_compile_options(taxi_options INTERFACE -Werror)
+  # GCC 12 at -O2 reports impossible sizes and overlaps inside libstdc++'s
+  # own string and vector code once it is inlined (known false positives):
+  # still shown, never fatal.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(taxi_options INTERFACE -Wno-error=restrict -Wno-error=stringop-overread)
+  endif()
 endif()
 if(TAXI_SANITIZE)
   target_compile_options(taxi_options INTERFACE

@@ -24,8 +24,8 @@ void AdCoVideoAdCalling::awake() {
 
 void AdCoVideoAdCalling::update() {
     setActive(AdCoButton, is_reward_btn);
-    if (AdEngine::startappReward) {
-        AdEngine::startappReward = false;
+    if (AdEngine::videoReward) {
+        AdEngine::videoReward = false;
         setActive(VideoAddCongoPrompt, true);
     }
 }

@@ -14,13 +14,13 @@
 
 namespace taxi {
 
-using VanticAds::AdsManager;
-using VanticAds::BannerPos;
+using AdUnits::AdsManager;
+using AdUnits::BannerPos;
 
 void AdEngine::ResetStatics() {
     _instance = nullptr;
-    startappReward = false;
-    is_ADC_Configured = false;
+    videoReward = false;
+    is_Video_Configured = false;
     for (AdEvent<>* e : {&OnLoadingAd, &OnAdLoaded, &OnSorryPrompt, &OnInterLoadingAd, &OnInterAdLoaded}) e->clear();
 }
 
@@ -143,7 +143,7 @@ void AdEngine::init_banner(int id) {
     if (id == kVendorNetwork) {
         if (AdsManager::instance) AdsManager::instance->InitializeAds();
     } else if (id == kVideoNetwork) {
-        if (!is_ADC_Configured) ConfigureAds();
+        if (!is_Video_Configured) ConfigureAds();
     }
 }
 
@@ -158,7 +158,7 @@ void AdEngine::initializebannerSdk() {
 }
 
 void AdEngine::startListNetworks(const std::vector<int>& list) {
-    if (contains(list, kVideoNetwork) && !is_ADC_Configured) ConfigureAds();
+    if (contains(list, kVideoNetwork) && !is_Video_Configured) ConfigureAds();
     if (contains(list, kVendorNetwork) && AdsManager::instance) AdsManager::instance->InitializeAds();
 }
 
@@ -212,9 +212,9 @@ void AdEngine::UnHide_Ads() {
     is_banner = true;
     if (bannerId == kVendorNetwork) {
         if (AdsManager::instance) AdsManager::instance->ShowBanner(BannerPos::Bottom_Center);
-    } else if (bannerId == kVideoNetwork && is_ADC_Configured) {
+    } else if (bannerId == kVideoNetwork && is_Video_Configured) {
         VideoAds* sdk = videoSdk();
-        if (ADC_adView && !ADC_adView->destroyed() && sdk) sdk->showAdView(ADC_adView);
+        if (Video_adView && !Video_adView->destroyed() && sdk) sdk->showAdView(Video_adView);
         else RequestBannerAd(false);
     }
 }
@@ -225,7 +225,7 @@ void AdEngine::UnHide_Ads(bool Top) {
     if (bannerId == kVendorNetwork) {
         // The vendor banner of a screen that asks goes to the top whatever Top says.
         if (AdsManager::instance) AdsManager::instance->ShowBanner(BannerPos::Top_Center);
-    } else if (bannerId == kVideoNetwork && is_ADC_Configured) {
+    } else if (bannerId == kVideoNetwork && is_Video_Configured) {
         RequestBannerAd(Top);
     }
 }
@@ -282,7 +282,7 @@ void AdEngine::showAfterResponse(bool show) {
         if (fullAdId == kVendorNetwork) {
             if (AdsManager::instance) AdsManager::instance->ShowInterstitial();
         } else if (fullAdId == kVideoNetwork) {
-            Fullad_adc();
+            Fullad_video();
         }
         return;
     }
@@ -345,7 +345,7 @@ void AdEngine::showVideoAfterResponse(bool show) {
 void AdEngine::RewardWatched() {
     if (!rewardedAd) return;
     rewardedAd = false;
-    startappReward = true;
+    videoReward = true;
 }
 
 }  // namespace taxi

@@ -2,7 +2,7 @@
 // whole run. It collects device facts, asks the ad service for three priority
 // lists (banner, interstitial, rewarded video), starts the networks they name
 // and serves each ad kind from the network in use, walking its list when a
-// network fails. Network 3 is the vendor ad service (VanticAds::AdsManager),
+// network fails. Network 3 is the vendor ad service (AdUnits::AdsManager),
 // network 4 the video ad network, whose adapter is part of this class
 // (AdEngineVideoNetwork.cpp). The waiting prompts follow five notifications.
 #pragma once
@@ -36,9 +36,9 @@ public:
     /// The single engine; set on creation. Callers in later scenes assume it is set.
     static inline AdEngine* _instance = nullptr;
     /// A paying video was watched to the end; AdCoVideoAdCalling consumes it.
-    static inline bool startappReward = false;
+    static inline bool videoReward = false;
     /// The video ad network has completed its configuration.
-    static inline bool is_ADC_Configured = false;
+    static inline bool is_Video_Configured = false;
 
     // The five notifications, raised synchronously in subscription order.
     /// A rewarded video (or a video used as interstitial) is being requested.
@@ -91,9 +91,9 @@ public:
     // The video network's state (AdEngineVideoNetwork.cpp).
     std::shared_ptr<VideoInterstitial> Ad;
     std::shared_ptr<VideoInterstitial> Ad_interstitial;
-    std::shared_ptr<VideoAdView> ADC_adView;
+    std::shared_ptr<VideoAdView> Video_adView;
     std::vector<std::shared_ptr<VideoAdView>> arrayList;
-    bool AdcolReqFail = false;
+    bool VideoReqFail = false;
 
     /// Whether the device has a network; tests replace it.
     std::function<InternetReachability()> reachability = [] { return internetReachability(); };
@@ -137,7 +137,7 @@ public:
     /// Shows the stored rewarded ad, if any.
     void PlayAd();
     /// Shows the stored interstitial, if any.
-    void Fullad_adc();
+    void Fullad_video();
 
 private:
     Routine TestUrl();

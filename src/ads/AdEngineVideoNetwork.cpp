@@ -72,12 +72,12 @@ void AdEngine::ConfigureAds() {
 }
 
 void AdEngine::RequestFullad() {
-    AdcolReqFail = false;
+    VideoReqFail = false;
     if (VideoAds* sdk = videoSdk()) sdk->requestInterstitialAd(Constants::InterstitialZoneID, std::nullopt);
 }
 
 void AdEngine::RequestvideoAd() {
-    AdcolReqFail = false;
+    VideoReqFail = false;
     if (VideoAds* sdk = videoSdk()) sdk->requestInterstitialAd(Constants::CurrencyZoneID, VideoAdOptions{});
 }
 
@@ -102,7 +102,7 @@ void AdEngine::PlayAd() {
     if (VideoAds* sdk = videoSdk()) sdk->show(ad);
 }
 
-void AdEngine::Fullad_adc() {
+void AdEngine::Fullad_video() {
     if (!Ad_interstitial) return;
     auto ad = std::move(Ad_interstitial);
     Ad_interstitial.reset();
@@ -110,8 +110,8 @@ void AdEngine::Fullad_adc() {
 }
 
 void AdEngine::OnConfigurationCompleted(const std::vector<std::string>& zones) {
-    if (zones.empty() || is_ADC_Configured) return;
-    is_ADC_Configured = true;
+    if (zones.empty() || is_Video_Configured) return;
+    is_Video_Configured = true;
     if (is_banner) UnHide_Ads();
 }
 
@@ -127,17 +127,17 @@ void AdEngine::OnRequestInterstitial(const std::shared_ptr<VideoInterstitial>& a
 }
 
 void AdEngine::OnRequestInterstitialFailedWithZone(const std::string& zone) {
-    if (AdcolReqFail) return;
+    if (VideoReqFail) return;
     // Latched before answering: the answer may already request from the next
     // network, whose own failure must count again.
-    AdcolReqFail = true;
+    VideoReqFail = true;
     if (zone == Constants::CurrencyZoneID) showVideoAfterResponse(false);
     else if (zone == Constants::InterstitialZoneID) showAfterResponse(false);
 }
 
 void AdEngine::OnAdViewLoaded(const std::shared_ptr<VideoAdView>& view) {
     arrayList.push_back(view);
-    ADC_adView = view;
+    Video_adView = view;
 }
 
 void AdEngine::OnAdViewFailedToLoad(const std::shared_ptr<VideoAdView>&) { Banner_load_failed(); }

@@ -12,8 +12,8 @@ namespace {
 bool bannerReady() {
     const AdEngine* e = AdEngine::_instance;
     if (!e || e->bannerPriority.empty()) return false;
-    return e->bannerId == AdEngine::kVideoNetwork ? AdEngine::is_ADC_Configured
-                                                  : VanticAds::AdsManager::isInitializeAds;
+    return e->bannerId == AdEngine::kVideoNetwork ? AdEngine::is_Video_Configured
+                                                  : AdUnits::AdsManager::isInitializeAds;
 }
 
 }  // namespace

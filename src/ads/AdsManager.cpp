@@ -1,18 +1,18 @@
 #include "ads/AdsManager.h"
 
+#include "ads/AdAnalytics.h"
 #include "ads/AdEngine.h"
-#include "ads/Vantic_Analytics.h"
 #include "platform/ads_sdk/AdNetworks.h"
 #include "platform/core/Runtime.h"
 
-namespace taxi::VanticAds {
+namespace taxi::AdUnits {
 
 namespace {
 
 const char* positionText(BannerPos pos) { return pos == BannerPos::Top_Center ? "Top_Center" : "Bottom_Center"; }
 
 void report(const std::string& unitId, const char* suffix) {
-    if (Vantic_Analytics::instance) Vantic_Analytics::instance->Vanic_Ads_ANDROID(unitId + suffix);
+    if (AdAnalytics::instance) AdAnalytics::instance->Ads_Callback(unitId + suffix);
 }
 
 }  // namespace
@@ -52,8 +52,8 @@ void AdsManager::awake() {
     _bannerId = iPhone ? _iOsBannerUnitId : _androidBannerUnitId;
     _interstitialId = iPhone ? _iOsInterUnitId : _androidInterUnitId;
     _rewardedId = iPhone ? _iOsRewardUnitId : _androidRewardUnitId;
-    intersitialVantic = std::make_shared<IntersitialVantic>(service, _interstitialId, _rewardedId);
-    rewardVantic = std::make_shared<RewardVantic>(service, _interstitialId, _rewardedId);
+    interstitialUnit = std::make_shared<InterstitialUnit>(service, _interstitialId, _rewardedId);
+    rewardedUnit = std::make_shared<RewardedUnit>(service, _interstitialId, _rewardedId);
     initListener_ = std::make_shared<InitListener>(*this);
 }
 
@@ -73,7 +73,7 @@ void AdsManager::InitializeAds() {
 void AdsManager::OnInitializationComplete() { isInitializeAds = true; }
 
 void AdsManager::OnInitializationFailed(VendorAdsInitError, const std::string& message) {
-    Debug_Log("Vantic Ads Initialization Failed: " + message);
+    Debug_Log("Ad units initialization failed: " + message);
 }
 
 void AdsManager::ShowBanner(BannerPos pos) {
@@ -121,19 +121,19 @@ void AdsManager::HideBanner() {
     if (VendorAds* service = sdk(); service && service->bannerIsLoaded()) service->bannerHide(false);
 }
 
-void AdsManager::LoadInterstitial() { intersitialVantic->Load(); }
-void AdsManager::ShowInterstitial() { intersitialVantic->Show(); }
-void AdsManager::LoadRewarded() { rewardVantic->Load(); }
-void AdsManager::ShowRewarded() { rewardVantic->Show(); }
+void AdsManager::LoadInterstitial() { interstitialUnit->Load(); }
+void AdsManager::ShowInterstitial() { interstitialUnit->Show(); }
+void AdsManager::LoadRewarded() { rewardedUnit->Load(); }
+void AdsManager::ShowRewarded() { rewardedUnit->Show(); }
 
 // ---- the unit listeners ----------------------------------------------------
 
-VanticUnitListener::VanticUnitListener(VendorAds* sdk, std::string interstitialId, std::string rewardedId,
+UnitListener::UnitListener(VendorAds* sdk, std::string interstitialId, std::string rewardedId,
                                        bool rewardedFirst)
     : _interstitialId(std::move(interstitialId)), _rewardedId(std::move(rewardedId)), sdk_(sdk),
       rewardedFirst_(rewardedFirst) {}
 
-VanticUnitListener::Unit VanticUnitListener::unitOf(const std::string& unitId) const {
+UnitListener::Unit UnitListener::unitOf(const std::string& unitId) const {
     if (rewardedFirst_) {
         if (unitId == _rewardedId) return Unit::Rewarded;
         if (unitId == _interstitialId) return Unit::Interstitial;
@@ -144,17 +144,17 @@ VanticUnitListener::Unit VanticUnitListener::unitOf(const std::string& unitId) c
     return Unit::Other;
 }
 
-void VanticUnitListener::Load() {
+void UnitListener::Load() {
     report(ownUnit(), " :Load ");
     if (sdk_) sdk_->load(ownUnit(), std::weak_ptr<VendorAdsLoadListener>(shared_from_this()));
 }
 
-void VanticUnitListener::Show() {
+void UnitListener::Show() {
     report(ownUnit(), " :Show ");
     if (sdk_) sdk_->show(ownUnit(), std::weak_ptr<VendorAdsShowListener>(shared_from_this()));
 }
 
-void VanticUnitListener::answerLoad(const std::string& unitId, bool loaded) const {
+void UnitListener::answerLoad(const std::string& unitId, bool loaded) const {
     AdEngine* engine = AdEngine::_instance;
     if (!engine) return;
     switch (unitOf(unitId)) {
@@ -164,22 +164,22 @@ void VanticUnitListener::answerLoad(const std::string& unitId, bool loaded) cons
     }
 }
 
-void VanticUnitListener::OnVanticAdsAdLoaded(const std::string& unitId) { answerLoad(unitId, true); }
+void UnitListener::OnUnitAdLoaded(const std::string& unitId) { answerLoad(unitId, true); }
 
-void VanticUnitListener::OnVanticAdsFailedToLoad(const std::string& unitId, VendorAdsLoadError,
+void UnitListener::OnUnitAdFailedToLoad(const std::string& unitId, VendorAdsLoadError,
                                                  const std::string&) {
     answerLoad(unitId, false);
 }
 
-void VanticUnitListener::OnVanticAdsShowFailure(const std::string& unitId, VendorAdsShowError, const std::string&) {
+void UnitListener::OnUnitAdShowFailure(const std::string& unitId, VendorAdsShowError, const std::string&) {
     report(unitId, " :OnVanticAdsShowFailure ");
 }
 
-void VanticUnitListener::OnVanticAdsShowStart(const std::string& unitId) { report(unitId, " :OnVanticAdsShowStart "); }
+void UnitListener::OnUnitAdShowStart(const std::string& unitId) { report(unitId, " :OnVanticAdsShowStart "); }
 
-void VanticUnitListener::OnVanticAdsShowClick(const std::string& unitId) { report(unitId, " :OnVanticAdsShowClick "); }
+void UnitListener::OnUnitAdShowClick(const std::string& unitId) { report(unitId, " :OnVanticAdsShowClick "); }
 
-void VanticUnitListener::OnVanticAdsShowComplete(const std::string& unitId, VendorAdsCompletion state) {
+void UnitListener::OnUnitAdShowComplete(const std::string& unitId, VendorAdsCompletion state) {
     if (state != VendorAdsCompletion::Completed) return;
     const Unit unit = unitOf(unitId);
     if (unit == Unit::Other) return;
@@ -187,4 +187,4 @@ void VanticUnitListener::OnVanticAdsShowComplete(const std::string& unitId, Vend
     report(unitId, " :OnVanticAdsShowComplete ");
 }
 
-}  // namespace taxi::VanticAds
+}  // namespace taxi::AdUnits

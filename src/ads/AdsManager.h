@@ -1,6 +1,6 @@
-// VanticAds: the wrapper of the vendor ad service (network 3). AdsManager
-// initialises the service and handles the banner; IntersitialVantic and
-// RewardVantic load and show the two full-screen units and report back to
+// AdUnits: the wrapper of the vendor ad service (network 3). AdsManager
+// initialises the service and handles the banner; InterstitialUnit and
+// RewardedUnit load and show the two full-screen units and report back to
 // the ad engine and to the vendor's analytics.
 #pragma once
 
@@ -14,12 +14,12 @@ namespace taxi {
 class VendorAds;
 }
 
-namespace taxi::VanticAds {
+namespace taxi::AdUnits {
 
 enum class BannerPos { Top_Center = 0, Bottom_Center = 1 };
 
-class IntersitialVantic;
-class RewardVantic;
+class InterstitialUnit;
+class RewardedUnit;
 
 class AdsManager : public Component {
 public:
@@ -44,8 +44,8 @@ public:
     std::string _gameId, _bannerId, _interstitialId, _rewardedId;
     VendorBannerPosition _bannerPosition = VendorBannerPosition::BottomCenter;
     BannerPos banner_pos = BannerPos::Bottom_Center;
-    std::shared_ptr<IntersitialVantic> intersitialVantic;
-    std::shared_ptr<RewardVantic> rewardVantic;
+    std::shared_ptr<InterstitialUnit> interstitialUnit;
+    std::shared_ptr<RewardedUnit> rewardedUnit;
 
     void awake() override;
     void onDestroy() override;
@@ -75,11 +75,11 @@ private:
 /// Loads and shows the units and turns the SDK's answers into the engine's.
 /// Both listeners accept events for both units; they differ in which unit
 /// they compare an id with first.
-class VanticUnitListener : public VendorAdsLoadListener,
+class UnitListener : public VendorAdsLoadListener,
                            public VendorAdsShowListener,
-                           public std::enable_shared_from_this<VanticUnitListener> {
+                           public std::enable_shared_from_this<UnitListener> {
 public:
-    VanticUnitListener(VendorAds* sdk, std::string interstitialId, std::string rewardedId, bool rewardedFirst);
+    UnitListener(VendorAds* sdk, std::string interstitialId, std::string rewardedId, bool rewardedFirst);
 
     std::string _interstitialId;
     std::string _rewardedId;
@@ -89,14 +89,14 @@ public:
     /// Shows the listener's own unit.
     void Show();
 
-    void OnVanticAdsAdLoaded(const std::string& unitId) override;
-    void OnVanticAdsFailedToLoad(const std::string& unitId, VendorAdsLoadError error,
+    void OnUnitAdLoaded(const std::string& unitId) override;
+    void OnUnitAdFailedToLoad(const std::string& unitId, VendorAdsLoadError error,
                                  const std::string& message) override;
-    void OnVanticAdsShowFailure(const std::string& unitId, VendorAdsShowError error,
+    void OnUnitAdShowFailure(const std::string& unitId, VendorAdsShowError error,
                                 const std::string& message) override;
-    void OnVanticAdsShowStart(const std::string& unitId) override;
-    void OnVanticAdsShowClick(const std::string& unitId) override;
-    void OnVanticAdsShowComplete(const std::string& unitId, VendorAdsCompletion state) override;
+    void OnUnitAdShowStart(const std::string& unitId) override;
+    void OnUnitAdShowClick(const std::string& unitId) override;
+    void OnUnitAdShowComplete(const std::string& unitId, VendorAdsCompletion state) override;
 
 private:
     enum class Unit { Interstitial, Rewarded, Other };
@@ -108,16 +108,16 @@ private:
     bool rewardedFirst_;
 };
 
-class IntersitialVantic : public VanticUnitListener {
+class InterstitialUnit : public UnitListener {
 public:
-    IntersitialVantic(VendorAds* sdk, std::string interstitialId, std::string rewardedId)
-        : VanticUnitListener(sdk, std::move(interstitialId), std::move(rewardedId), false) {}
+    InterstitialUnit(VendorAds* sdk, std::string interstitialId, std::string rewardedId)
+        : UnitListener(sdk, std::move(interstitialId), std::move(rewardedId), false) {}
 };
 
-class RewardVantic : public VanticUnitListener {
+class RewardedUnit : public UnitListener {
 public:
-    RewardVantic(VendorAds* sdk, std::string interstitialId, std::string rewardedId)
-        : VanticUnitListener(sdk, std::move(interstitialId), std::move(rewardedId), true) {}
+    RewardedUnit(VendorAds* sdk, std::string interstitialId, std::string rewardedId)
+        : UnitListener(sdk, std::move(interstitialId), std::move(rewardedId), true) {}
 };
 
-}  // namespace taxi::VanticAds
+}  // namespace taxi::AdUnits

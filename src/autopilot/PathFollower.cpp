@@ -183,7 +183,7 @@ void PathFollower::update() {
     const float alpha = std::atan2(target.x, std::max(target.z, 0.1f));
     const float steerDeg = std::atan(2 * kWheelbase * std::sin(alpha) / lookahead) * math::kRad2Deg;
     // The lock the car has now: the garage's steering level and the speed set it.
-    const float lock = vehicle->maxAngleVolant > 1 ? vehicle->maxAngleVolant : kMaxSteer;
+    const float lock = vehicle->maxSteeringAngle > 1 ? vehicle->maxSteeringAngle : kMaxSteer;
     const float desired = math::clamp(steerDeg / lock, -1.0f, 1.0f);
     steerToward(target.z < 0 ? (target.x >= 0 ? 1.0f : -1.0f) : desired, vehicle->horizontalInput);
 

@@ -1,12 +1,12 @@
 #include "content/AdObjects.h"
 
+#include "ads/AdAnalytics.h"
 #include "ads/AdCoVideoAdCalling.h"
 #include "ads/AdEngine.h"
 #include "ads/AdLoading.h"
 #include "ads/AdPromptView.h"
 #include "ads/AdsManager.h"
 #include "ads/LoadingAd.h"
-#include "ads/Vantic_Analytics.h"
 #include "platform/core/Runtime.h"
 
 namespace taxi {
@@ -33,8 +33,8 @@ void buildAdObjects(Runtime& runtime) {
     GameObject& engine = runtime.createObject("AdEngine");
     runtime.keepAlive(engine);
     // The wrapper first: the engine starts network 3 through AdsManager::instance.
-    engine.addComponent<VanticAds::AdsManager>();
-    engine.addComponent<Vantic_Analytics>();
+    engine.addComponent<AdUnits::AdsManager>();
+    engine.addComponent<AdAnalytics>();
     engine.addComponent<AdEngine>();
 
     GameObject& loadingObject = runtime.createObject("AdLoading");

@@ -10,7 +10,7 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Painter.h"
-#include "promo/zantorix_engine.h"
+#include "promo/BootController.h"
 
 namespace taxi {
 
@@ -137,7 +137,7 @@ Image exitPromptBackdrop(AssetCache* cache) {
     });
 }
 
-void drawExitPromptPictures(zantorix_engine& boot, const Font* bold, const Image& backdrop, float w, float h) {
+void drawExitPromptPictures(BootController& boot, const Font* bold, const Image& backdrop, float w, float h) {
     const int width = std::clamp(static_cast<int>(std::lround(w)), 1, Image::kMaxSide);
     const int height = std::clamp(static_cast<int>(std::lround(h)), 1, Image::kMaxSide);
     // The reference's scales: buttons grow with the width, rows with the height
@@ -187,10 +187,10 @@ void drawExitPromptPictures(zantorix_engine& boot, const Font* bold, const Image
     boot.txt_bg = picture(std::move(screen));
 }
 
-void dressExitPrompt(zantorix_engine& boot, std::shared_ptr<const Font> bold, AssetCache* cache) {
+void dressExitPrompt(BootController& boot, std::shared_ptr<const Font> bold, AssetCache* cache) {
     boot.game_bg = std::make_shared<Texture>(exitPromptBackdrop(cache));
     // Drawn when the prompt first shows at a size, for that size.
-    boot.drawPictures = [bold](zantorix_engine& b, float w, float h) {
+    boot.drawPictures = [bold](BootController& b, float w, float h) {
         if (b.game_bg) drawExitPromptPictures(b, bold.get(), b.game_bg->image(), w, h);
     };
 }

@@ -14,17 +14,17 @@ namespace taxi {
 
 class AssetCache;
 class Font;
-class zantorix_engine;
+class BootController;
 
 /// The city behind the prompt, dimmed (1024 × 512, kept in the cache).
 Image exitPromptBackdrop(AssetCache* cache);
 
 /// Gives the prompt its pictures and has it draw them again for each screen
 /// size it shows on. Without a font the faces carry no captions.
-void dressExitPrompt(zantorix_engine& boot, std::shared_ptr<const Font> bold, AssetCache* cache);
+void dressExitPrompt(BootController& boot, std::shared_ptr<const Font> bold, AssetCache* cache);
 
 /// Draws every picture of the prompt for a screen of w × h pixels and leaves
 /// their reference sizes in `boot.pictureSizes`.
-void drawExitPromptPictures(zantorix_engine& boot, const Font* bold, const Image& backdrop, float w, float h);
+void drawExitPromptPictures(BootController& boot, const Font* bold, const Image& backdrop, float w, float h);
 
 }  // namespace taxi

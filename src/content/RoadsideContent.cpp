@@ -16,11 +16,11 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Shader.h"
-#include "round/CarControleScript.h"
-#include "round/Controller_HydPB.h"
+#include "round/Controller_RoadsideHazard.h"
 #include "round/Controller_TimeBonus_OnRoad.h"
 #include "round/DestroyTimerScript.h"
 #include "round/Rotate.h"
+#include "round/TaxiCompanion.h"
 
 namespace taxi {
 
@@ -123,7 +123,7 @@ void knockable(Runtime& rt, GameObject& parent, const char* name, std::shared_pt
     o.transform().setPosition(at + Vec3(0, kCurbHeight + halfHeight, 0));
     o.addComponent<BoxCollider>().setSize(size);
     o.addComponent<Rigidbody>().setMass(mass);
-    o.addComponent<Controller_HydPB>();
+    o.addComponent<Controller_RoadsideHazard>();
 }
 
 // On every other block with a sidewalk: a hydrant on its south side and a post on its west side.
@@ -171,7 +171,7 @@ void buildRoadside(Runtime& rt, GameObject& taxi) {
     rt.resources().prepare(kSparkTemplate, kReadySparks);
     buildPickups(rt);
     buildHydrantsAndPosts(rt);
-    auto& companion = taxi.addComponent<CarControleScript>();
+    auto& companion = taxi.addComponent<TaxiCompanion>();
     companion.spark = kSparkTemplate;
     companion.distToGround = kTaxiGroundClearance;
 }

@@ -1,7 +1,7 @@
 // Road bonuses and hazards of "Scene_Game": spinning time pickups on the
 // roads, hydrants and posts on the sidewalks that the taxi can knock over,
 // the effect templates ("Prefabs/CFX_Hit_B Blue", the spark) and the taxi's
-// companion CarControleScript.
+// companion TaxiCompanion.
 #pragma once
 
 namespace taxi {

@@ -2,7 +2,7 @@
 
 #include "content/MenuScreen.h"
 #include "content/PrivacyPrompt.h"
-#include "menus/Controller_EngineUI.h"
+#include "menus/Controller_Splash.h"
 #include "menus/Daily_Bonus_Controller.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Animation.h"
@@ -45,14 +45,14 @@ void buildBonus(MenuScreen& s, Daily_Bonus_Controller& bonus) {
 
 void buildSplashScene(Runtime& rt) {
     MenuScreen s = buildMenuScreen(rt);
-    auto& engineUi = s.root.addComponent<Controller_EngineUI>();
-    Ref<Controller_EngineUI> controller = &engineUi;
+    auto& engineUi = s.root.addComponent<Controller_Splash>();
+    Ref<Controller_Splash> controller = &engineUi;
 
     buildTitle(s, s.root, {0, 150}, 1.2f);
     s.ui.label("Tagline", s.root, "Pick them up. Drop them off. Beat the clock.", {0, 50}, {900, 44}, 30,
                rgb(0xfde7c4));
     Button& start = menuButton(s.ui, "Button_Start", s.root, "START", {0, -110}, {340, 100}, screenColors::kButtonGreen,
-                                    callOn(controller, &Controller_EngineUI::Clicked_LoadMenu));
+                                    callOn(controller, &Controller_Splash::Clicked_LoadMenu));
     start.gameObject().findChild("Caption")->getComponent<Label>()->setFontSize(46);
     auto& animation = start.gameObject().addComponent<Animation>();
     animation.addClip(pulse());
@@ -62,7 +62,7 @@ void buildSplashScene(Runtime& rt) {
 
     const PrivacyPromptParts prompt = buildPrivacyPrompt(s.ui, s.root, "privacy_policy_prompt", 600);
     Button& accept = menuButton(s.ui, "Button_Accept", prompt.card, "ACCEPT", {0, -252}, {280, 66},
-                                screenColors::kButtonGreen, callOn(controller, &Controller_EngineUI::PrivacyPolicyAccept));
+                                screenColors::kButtonGreen, callOn(controller, &Controller_Splash::PrivacyPolicyAccept));
     navigate(prompt.prompt, {&accept}, {&accept}, {});
     // The prompt answers first, then the bonus under it, then START.
     GameObject* bonus = s.root.findChild("DailyBonus");

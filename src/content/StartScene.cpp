@@ -14,7 +14,7 @@
 #include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiSystem.h"
-#include "promo/zantorix_engine.h"
+#include "promo/BootController.h"
 
 namespace taxi {
 
@@ -23,7 +23,7 @@ namespace {
 void buildBoot(Runtime& rt) {
     registerExitPromptSkin(rt);
     const UiSystem* system = rt.service<UiSystem>();
-    auto& boot = rt.createObject("zantorix_engine").addComponent<zantorix_engine>();
+    auto& boot = rt.createObject("zantorix_engine").addComponent<BootController>();
     dressExitPrompt(boot, system ? system->boldFont() : nullptr, rt.service<AssetCache>());
 }
 

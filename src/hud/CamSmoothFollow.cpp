@@ -16,7 +16,7 @@ void CamSmoothFollow::lateUpdate() {
     const Transform& tt = t->transform();
     const Vec3 position = tt.position();
     const float dt = time().deltaTime();
-    // 1.
+    // A reset places the camera behind the target at once.
     if (reset) {
         lastPos = position;
         wantedRotationAngle = tt.eulerAngles().y;
@@ -24,7 +24,7 @@ void CamSmoothFollow::lateUpdate() {
         cameraHeight_ = transform().position().y;
         reset = false;
     }
-    // 2.
+    // Follow the target's ground velocity once it really moves.
     if (dt > 0) {
         Vec3 v = (position - lastPos) / dt;
         v.y = 0;
@@ -33,13 +33,13 @@ void CamSmoothFollow::lateUpdate() {
             wantedRotationAngle = std::atan2(currentVelocity.x, currentVelocity.z) * math::kRad2Deg;
         }
     }
-    // 3.
+    // Without velocity following, the camera turns the way the target faces.
     lastPos = position;
     if (!followVelocity) wantedRotationAngle = tt.eulerAngles().y;
-    // 4.
+    // Yaw and height follow with their damping.
     const float yaw = math::lerpAngle(transform().eulerAngles().y, wantedRotationAngle, rotationDamping * dt);
     cameraHeight_ = math::lerp(cameraHeight_, position.y + height, heightDamping * dt);
-    // 5, 6; then out of the walls, as seen from the look point.
+    // Behind the target at the damped yaw and height; then out of the walls, seen from the look point.
     Vec3 place = position - math::euler(0, yaw, 0) * math::kForward * distance;
     place.y = cameraHeight_;
     Vec3 look = position;

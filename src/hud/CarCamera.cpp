@@ -46,25 +46,24 @@ void CarCamera::lateUpdate() {
     GameObject* t = target.get();
     if (!t) return;
     Rigidbody* body = targetBody();
-    // 1.
+    // The field of view widens with speed.
     if (auto* camera = gameObject().getComponent<Camera>())
         camera->setFieldOfView(FieldOfViewFor(body ? glm::length(body->velocity()) : 0.0f));
-    // 2.
+    // At rest the camera looks along the car; otherwise along its motion.
     if (S::carSpeed < 0.1f) currentVelocity.z = 1;
     else currentVelocity = math::normalizeSafe(currentVelocity);
-    // 3, 4.
+    // Behind the look point, against the motion.
     const Transform& tt = t->transform();
     const Vec3 look = tt.position() + math::kUp * height;
     Vec3 wanted = look - currentVelocity * kFollowDistance - tt.forward() * backDistance;
     wanted.y = look.y;
-    // 5. Walls and buildings on the ray layers pull the camera in, short of
+    // Walls and buildings on the ray layers pull the camera in, short of
     // their surface, and let it back out gently.
     Vec3 place = wanted;
     if (raycastLayers != 0)
         if (auto* world = runtime().service<PhysicsWorld>())
             place = clearance_.place(*world, look, wanted, time().deltaTime(), raycastLayers);
     transform().setPosition(place);
-    // 6.
     transform().lookAt(look);
 }
 

@@ -63,9 +63,9 @@ void setScale(const ObjectRef& o, float s) { setScale(o.get(), s); }
 
 void Controller_GUIController::start() {
     Runtime& rt = runtime();
-    // 1.
+    // The screen stays on through a round.
     if (auto* screen = rt.service<Screen>()) screen->setNeverSleep(true);
-    // 2.
+    // The round's menus and controls, found once.
     menu_GamePlay = rt.findIncludingInactive("UI Root/GamePlay");
     menu_GamePause = rt.findIncludingInactive("UI Root/GamePause");
     menu_GameOver = rt.findIncludingInactive("UI Root/GameOver");
@@ -78,7 +78,7 @@ void Controller_GUIController::start() {
     result_.begin(S::currentScore, S::currentMoney, S::totalDelivery);
     // Tilt steers only where a motion sensor exists; elsewhere the buttons do.
     if (S::currentControl == 1 && !tiltWorks()) S::currentControl = 2;
-    // 3.
+    // A fresh round waits in GAME_IDLE behind the tutorial or the controls choice.
     S::currentGameState = S::GAME_IDLE;
     currentTutorialScreen = tutorialScreen_1;
     for (const ObjectRef& page : tutorial) show(page, false);
@@ -86,13 +86,12 @@ void Controller_GUIController::start() {
     show(tutorial_Next, false);
     show(tutorial_Done, false);
     show(tutorial_Skip, false);
-    // 4.
+    // The first round of a run shows the tutorial first.
     if (S::showTut) {
         S::showTut = false;
         SwitchTutorialScreen();
         return;
     }
-    // 5.
     openControlsOrPlay();
 }
 
@@ -113,18 +112,18 @@ void Controller_GUIController::openControlsOrPlay() {
 
 void Controller_GUIController::update() {
     trackResult();
-    // 1. Speed bars.
+    // Speed bars.
     const float fill = S::carSpeed / S::carSpeed_TopTemp;
     if (fill != shownFill_) {
         shownFill_ = fill;
         if (Sprite* bar = speed_leftBar.get()) bar->setFillAmount(fill);
         if (Sprite* bar = speed_rightBar.get()) bar->setFillAmount(fill);
     }
-    // 2. Bonus offer.
+    // Bonus offer.
     if (S::currentGameState == S::GAME_PLAY && S::currentTime >= bonusTime && bonusButton &&
         !shown(bonusButton))
         show(bonusButton, true);
-    // 3. Statistics line.
+    // Statistics line.
     if (S::currentTime >= showStatTime) {
         showStatTime = S::currentTime + showStatTimeGap;
         switch (optionStat) {
@@ -137,12 +136,12 @@ void Controller_GUIController::update() {
             if (auto* anim = stat->getComponent<Animation>()) anim->play("ShowStat");
         savePrefs();
     }
-    // 4. Back key.
+    // Back key.
     // (Not in the frame the pause menu's back key resumed play.)
     if (const Input* input = runtime().service<Input>(); input && input->backKeyDown() &&
         S::currentGameState == S::GAME_PLAY && time().frameCount() != resumedFrame_)
         pause();
-    // 5. Button feedback.
+    // Button feedback.
     setScale(accelerator, S::isAccPressed ? 1.1f : 1.0f);
     setScale(brake, S::isBrakePressed ? 1.1f : 1.0f);
     setScale(handBrake, S::isHBPressed ? 1.1f : 1.0f);
@@ -364,11 +363,11 @@ void Controller_GUIController::Clicked_Pause() {
 }
 
 void Controller_GUIController::pause() {
-    // 1.
+    // Pausing hides the play screen and shows the pause menu.
     S::currentGameState = S::GAME_PAUSE;
     show(menu_GamePlay, false);
     show(menu_GamePause, true);
-    // 2.
+    // The taxi stands still while paused; its motion comes back on resume.
     if (Rigidbody* body = carBody()) {
         storedVelocity = body->velocity();
         storedAngVelocity = body->angularVelocity();
@@ -377,9 +376,8 @@ void Controller_GUIController::pause() {
     }
     // The whole world holds: every car, its wheels and its timers.
     time().setPhysicsPaused(true);
-    // 3.
+    // No pedal stays held through the pause.
     S::isAccPressed = S::isBrakePressed = S::isHBPressed = false;
-    // 4.
     ChangeControls();
 }
 
@@ -400,51 +398,49 @@ void Controller_GUIController::Clicked_Resume() {
 
 void Controller_GUIController::Clicked_Restart() {
     if (S::currentGameState != S::GAME_PAUSE && S::currentGameState != S::GAME_OVER) return;
-    // 1.
+    // A restart begins from an empty taxi at rest.
     S::carGear = 0;
     S::currentTime = 0;
     S::isCarHasCust = false;
     S::whatIsCarDoing = S::NOTHING;
-    // 2.
     show(menu_GamePause, false);
     show(menu_GameOver, false);
-    // 3.
+    // Lasting values are stored before the scene reloads.
     savePrefs();
-    // 4.
+    // Back to the first start group, the taxi stopped.
     S::currentStartPoint_Group = 0;
     if (Rigidbody* body = carBody()) {
         body->setVelocity(Vec3(0));
         body->setAngularVelocity(Vec3(0));
     }
     S::isAccPressed = S::isBrakePressed = S::isHBPressed = false;
-    // 5.
+    // No prompt carries over into the new round.
     S::showScorePrompt = S::showTimerPrompt = S::showMoneyPrompt = false;
     S::scorePromptValue = S::timerPromptValue = S::moneyPromptValue = 0;
-    // 6.
+    // Waves start again from the first.
     S::currentWave = 0;
     S::switchToWave = 1;
     S::currentCustomerCount = 0;
-    // 7. The state keeps its value until the scene is built again.
+    // The state keeps its value until the scene is built again.
     invoke("LoadGame", 1.0f, [this] { runtime().loadScene("Scene_Game"); });
 }
 
 void Controller_GUIController::Clicked_MainMenu() {
     if (S::currentGameState != S::GAME_PAUSE && S::currentGameState != S::GAME_OVER) return;
-    // 1.
+    // Leaving the round: no state of it stays active.
     show(menu_GamePause, false);
     S::currentGameState = S::NOT_IN_SCENE;
     S::whatIsCarDoing = S::NOTHING;
     S::isCarHasCust = false;
-    // 2.
+    // Lasting values are stored before the menu loads.
     savePrefs();
-    // 3.
+    // The round's counters back to their menu values.
     S::carSpeed = 0;
     S::currentTime = 0;
     S::showScorePrompt = S::showTimerPrompt = S::showMoneyPrompt = false;
     S::scorePromptValue = S::timerPromptValue = S::moneyPromptValue = 0;
     S::currentRound_TimeLimit = 500;
     S::currentWave = 0;
-    // 4.
     runtime().loadScene("Scene_MainMenu");
 }
 

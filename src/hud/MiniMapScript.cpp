@@ -84,12 +84,12 @@ void MiniMapScript::onGUI() {
     if (!gui) return;
     if (screenWidth(runtime()) != fittedWidth_ || screenHeight(runtime()) != fittedHeight_) fitScreen();  // resized
     iconHalfSize = iconSize / 2;
-    // 1.
+    // Everything is drawn inside the map's group, clipped to it.
     gui->beginGroup({mapOffSetX, mapOffSetY, mapWidth, mapHeight}, &miniMap);
-    // 3, 4.
+    // Pick-up and drop points, by how far they lie.
     drawIcons(pickPoints, sourceIcon, sourceIcon_2, sourceIcon_3);
     drawIcons(dropPoints, destinIcon, destinIcon_2, destinIcon_3);
-    // 2, drawn last: the taxi's marker stays on top of the points it passes,
+    // Drawn last: the taxi's marker stays on top of the points it passes,
     // an arrow turned the way the taxi faces.
     if (GameObject* taxi = player.get()) {
         const Transform& t = taxi->transform();
@@ -98,7 +98,6 @@ void MiniMapScript::onGUI() {
         gui->drawTextureRotated({at.x, at.y, size, size}, playerIcon.normal.background.get(),
                                 HeadingDegrees(t.forward()));
     }
-    // 5.
     gui->endGroup();
 }
 

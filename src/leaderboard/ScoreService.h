@@ -32,7 +32,9 @@ struct ScoreListOutcome {
 /// What a score submission ended with.
 struct SubmissionOutcome {
     bool done = false;
-    /// The request ended with an error; any completed answer is a success.
+    /// The request failed: no web service, a transport error, an answer over
+    /// its size bound, or an HTTP status of 400 or more. Any other answer is
+    /// not a failure, whatever its body says; the caller reads `text`.
     bool failed = false;
     /// The answer's body, not interpreted.
     std::string text;

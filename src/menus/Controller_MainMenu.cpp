@@ -13,7 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Sprite.h"
-#include "promo/zantorix_engine.h"
+#include "promo/BootController.h"
 #include "state/Controller_StaticValues.h"
 
 namespace taxi {
@@ -116,8 +116,8 @@ void Controller_MainMenu::update() {
     currentTime += time().deltaTime();
     Swipe();
     BackKey();
-    if (zantorix_engine::is_active_menu) {
-        zantorix_engine::is_active_menu = false;
+    if (BootController::is_active_menu) {
+        BootController::is_active_menu = false;
         setActive(gameObject_MainMenu, true);
         currentMenu = MAIN_MENU;
     }
@@ -151,7 +151,7 @@ void Controller_MainMenu::BackKey() {
         case MAIN_MENU:
             currentMenu = EXIT_MENU;
             setActive(gameObject_MainMenu, false);
-            zantorix_engine::is_show_prompt = true;
+            BootController::is_show_prompt = true;
             hideAds();
             break;
         case ACHI_MENU: Clicked_Back_AchieMenu(); break;
@@ -163,8 +163,8 @@ void Controller_MainMenu::BackKey() {
             break;
         case EXIT_MENU:
             currentMenu = MAIN_MENU;
-            zantorix_engine::is_show_prompt = false;
-            zantorix_engine::is_active_menu = true;
+            BootController::is_show_prompt = false;
+            BootController::is_active_menu = true;
             showAds();
             break;
         default: break;  // LOAD_MENU: the garage is on its way
@@ -215,7 +215,7 @@ void Controller_MainMenu::Clicked_CurrentButton() {
         case 1: Clicked_About(); break;
         case 2: Clicked_Play(); break;
         case 3: Clicked_Sound(); break;
-        case 4: Clicked_Achievment(); break;
+        case 4: Clicked_Achievement(); break;
         case 5:
             hideAds();
             Clicked_License();
@@ -245,7 +245,7 @@ void Controller_MainMenu::Clicked_Help() {
     if (currentMenu == MAIN_MENU) OpenMenu(gameObject_HelpMenu, HELP_MENU);
 }
 
-void Controller_MainMenu::Clicked_Achievment() {
+void Controller_MainMenu::Clicked_Achievement() {
     if (currentMenu != MAIN_MENU) return;
     OpenMenu(gameObject_AchieMenu, ACHI_MENU);
     if (Label* detail = achievementDetail.get()) detail->setText("Press Any Achievment to see details. ");

@@ -2,7 +2,7 @@
 // options (play, sound, achievements, licences, help) turned by its side
 // buttons or a horizontal swipe; the about, achievements, licence, help and
 // loading pages; the privacy policy prompt; the back key, which at the menu
-// itself raises the exit prompt of zantorix_engine.
+// itself raises the exit prompt of BootController.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +48,7 @@ public:
     void Clicked_Play();
     void Clicked_About();
     void Clicked_Sound();
-    void Clicked_Achievment();
+    void Clicked_Achievement();
     void Clicked_License();
     void Clicked_Help();
     void Clicked_Back();
@@ -78,7 +78,7 @@ public:
     void Clicked_Achieve_16() { Clicked_Achieve(16); }
     void OnPrivacyClick();
     void OnprivacyBackClick();
-    void Clicked_Facebook() {}
+    void Clicked_Social() {}
     void Clicked_Share() {}
 
     /// The text badge n (1..16) shows; empty outside that range.

@@ -29,14 +29,13 @@ void Controller_CustomerLocation::update() {
 void Controller_CustomerLocation::onTriggerStay(Collider& other) {
     // Paused or over, the round's counters stand still.
     if (S::currentGameState != S::GAME_PLAY) return;
-    // 1, 2.
+    // Only a taxi standing still in the zone picks up.
     Rigidbody* car = taxiBodyOf(other);
     if (!car || !taxiStandsStill(*car)) return;
-    // 3. At most 10 on board may take one more: the taxi holds 11.
+    // At most 10 on board may take one more: the taxi holds 11.
     if (S::currentCustomerCount > S::maxCustomerCount) return;
-    // 4.
+    // A customer is picked up once.
     if (!isNew) return;
-    // 5.
     isNew = false;
     if (!pickDrop_) {
         if (GameObject* o = runtime().find("Controller_PickDrop")) pickDrop_ = o->getComponent<Controller_PickDrop>();

@@ -29,12 +29,12 @@ T* componentAt(const Runtime& rt, std::string_view path) {
 }  // namespace
 
 void Controller_Main::awake() {
-    // 1.
+    // No banner covers the round.
     if (AdEngine::_instance) AdEngine::_instance->Hide_Ads();
-    // 2.
+    // A new round starts in NONE until the GUI controller opens it.
     S::currentLoadedScene = S::SCENE_GAME;
     S::currentGameState = S::NONE;
-    // 3.
+    // The round's labels, found once.
     const Runtime& rt = runtime();
     label_RoundTimer = componentAt<Label>(rt, "UI Root/GamePlay/Timer/Label");
     label_Money = componentAt<Label>(rt, "UI Root/GamePlay/Money/Label");
@@ -43,7 +43,7 @@ void Controller_Main::awake() {
     speedMeter = componentAt<Label>(rt, "UI Root/GamePlay/SpeedoMeter/meter_2/text");
     gearMeter = componentAt<Label>(rt, "UI Root/GamePlay/SpeedoMeter/meter_3/text");
     controllerMesg = componentAt<Controller_Message>(rt, "Controller_Message");
-    // 4.
+    // The menu music plays quietly under the round.
     if (auto* music = componentAt<AudioSource>(rt, "Controller_StaticValues")) music->setVolume(0.05f);
 
     pickDrop_ = componentAt<Controller_PickDrop>(rt, "Controller_PickDrop");
@@ -67,15 +67,15 @@ void Controller_Main::showPrompt(const ObjectRef& prompt, bool& flag, float& val
 }
 
 void Controller_Main::update() {
-    // 1. Bonus prompts, in every state.
+    // Bonus prompts, in every state.
     showPrompt(scorePrompt, S::showScorePrompt, S::scorePromptValue, PromptKind::Score, "scorePromptAnim");
     showPrompt(timerPrompt, S::showTimerPrompt, S::timerPromptValue, PromptKind::Timer, "timerPromptAnim");
     showPrompt(moneyPrompt, S::showMoneyPrompt, S::moneyPromptValue, PromptKind::Money, "moneyPromptAnim");
 
-    // 2.
+    // Waves and the timer run only in play.
     if (S::currentGameState != S::GAME_PLAY) return;
 
-    // 3. Waves.
+    // Waves.
     if (S::currentWave != S::switchToWave) {
         S::currentWave = S::switchToWave;
         if (Controller_PickDrop* pd = pickDrop_.get()) {
@@ -90,7 +90,7 @@ void Controller_Main::update() {
         if (meter->spriteName() != sprite) meter->setSpriteName(sprite);
     }
 
-    // 4. Round timer.
+    // Round timer.
     const float dt = time().deltaTime();
     S::currentRound_TimeLimit -= dt;
     const int v = timerShown(S::currentRound_TimeLimit);
@@ -106,7 +106,7 @@ void Controller_Main::update() {
         if (GameScreen* screen = screen_.get()) screen->SetGameOver();
     }
 
-    // 5. Score.
+    // Score.
     if (scoreText_.set(S::currentScore)) setLabel(label_Score, scoreText_.text());
     if (S::currentScore >= S::highScore && S::currentScore > 0) {
         S::highScore = S::currentScore;
@@ -116,13 +116,13 @@ void Controller_Main::update() {
         }
     }
 
-    // 6. Money.
+    // Money.
     if (moneyText_.set(S::currentMoney)) setLabel(label_Money, moneyText_.text());
 
-    // 7. Speed.
+    // Speed.
     if (speedText_.set(speedShown(S::carSpeed), " mph")) setLabel(speedMeter, speedText_.text());
 
-    // 8. Gear.
+    // Gear.
     if (S::carGear != shownGear_) {
         shownGear_ = S::carGear;
         setLabel(gearMeter, gearText(S::carGear));

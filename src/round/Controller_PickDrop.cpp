@@ -43,10 +43,10 @@ void Controller_PickDrop::ShufflePoints() {
 }
 
 void Controller_PickDrop::ActivatePickPoints() {
-    // 1. Waves of 0 or less keep the counts from before.
+    // Waves of 0 or less keep the counts from before.
     const int w = S::currentWave;
     if (w > 0) {
-        // 2.
+        // The wave's mix of short, mid and long trips.
         const WaveMix mix = waveMixFor(w);
         shortRangePick_Count = mix.shortCount;
         midRangePick_Count = mix.midCount;
@@ -55,20 +55,20 @@ void Controller_PickDrop::ActivatePickPoints() {
         S::totalDropAvailable = mix.customers;
         if (w == 1) S::currentRound_TimeLimit = 500;
     }
-    // 3. Points still active from before stay active.
+    // Points still active from before stay active.
     activateFirst(shortRangePickPoints, shortRangePick_Count);
     activateFirst(midRangePickPoints, midRangePick_Count);
     activateFirst(longRangePickPoints, longRangePick_Count);
 }
 
 void Controller_PickDrop::ActivateDropPoint(int id) {
-    // 1. The class of the id.
+    // The class of the id.
     const std::vector<ObjectRef>* drops = nullptr;
     if (id < shortRangePick_Range) drops = &shortRangeDropPoints;
     else if (id < midRangePick_Range) drops = &midRangeDropPoints;
     else if (id < longRangePick_Range) drops = &longRangeDropPoints;
     if (!drops) return;
-    // 2. The first drop point named by the id in decimal.
+    // The first drop point named by the id in decimal.
     char digits[16];
     const std::string_view name(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
     for (const ObjectRef& p : *drops) {

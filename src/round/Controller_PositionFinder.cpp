@@ -37,39 +37,37 @@ GameObject* Controller_PositionFinder::groupPoint(int group, int index) const {
 }
 
 void Controller_PositionFinder::ChoosePickUp_Group() {
-    // 1.
+    // 120 s unless the pick-up leg has a time of its own (SetRoundTime).
     S::currentRound_TimeLimit = 120;
-    // 2. A draw of 0 keeps the gap.
+    // A draw of 0 keeps the gap.
     S::currentCat = random().range(0, 10);
     if (S::currentCat >= 1 && S::currentCat <= 7) S::currentGap = static_cast<S::byte>(S::currentCat);
     else if (S::currentCat >= 8) S::currentGap = 8;
-    // 3, 4.
+    // The next group along the current direction, the gap away.
     int g = stepGroup(S::currentStartPoint_Group, S::currentGap, S::currentDirection);
-    // 5.
+    // The first pick-up of a run is in group 1.
     if (firstTime) g = 1;
-    // 6.
     S::currentStartPoint_Group = g;
     ChoosePickUp_Point(g);
 }
 
 void Controller_PositionFinder::ChoosePickUp_Point(int g) {
-    // 1.
+    // A random point of the group.
     const int i = random().range(0, groupCandidateCount(g));
     S::currentStartPoint = i;
     GameObject* point = groupPoint(g, i);
     GameObject* figure = lady.get();
-    // 2.
+    // Every other customer wears the second texture.
     if (figure) {
         if (auto* renderer = figure->getComponent<MeshRenderer>(); renderer && renderer->material())
             renderer->material()->setTexture(Material::kMainTex, textureNumber % 2 != 0 ? tex_2 : tex_1);
     }
     ++textureNumber;
-    // 3.
+    // The customer faces the road.
     SetladyRotation(g, i);
-    // 4.
     if (figure) figure->setActive(true);
     SetRoundTime();
-    // 5.
+    // The beacon and the customer at the point.
     if (point) {
         const Vec3 p = point->transform().position();
         if (GameObject* beacon = source.get()) beacon->transform().setPosition({p.x, kBeaconDepth, p.z});
@@ -88,23 +86,22 @@ void Controller_PositionFinder::SetRoundTime() {
 }
 
 void Controller_PositionFinder::ChooseDestination_Group() {
-    // 1. currentEndPoint_Group is never changed.
+    // `currentEndPoint_Group` is never changed.
     int g = stepGroup(S::currentEndPoint_Group, S::currentGap, S::currentDirection);
-    // 2.
+    // The first drop-off of a run is in group 0.
     if (firstTime) {
         firstTime = false;
         g = 0;
     }
-    // 3.
     ChooseDestination_Point(g);
 }
 
 void Controller_PositionFinder::ChooseDestination_Point(int g) {
-    // 1.
+    // A random point of the group.
     const int i = random().range(0, groupCandidateCount(g));
     S::currentEndPoint = i;
     GameObject* point = groupPoint(g, i);
-    // 2.
+    // The customer leaves; the drop-off beacon moves to the point.
     setActive(lady, false);
     if (point) {
         const Vec3 p = point->transform().position();
@@ -112,7 +109,7 @@ void Controller_PositionFinder::ChooseDestination_Point(int g) {
     }
     setActive(destination, true);
     setActive(source, false);
-    // 3.
+    // The time for the delivery leg.
     SetDeliveryTime();
 }
 

@@ -5,7 +5,7 @@
 // scores for the player each time the taxi ("Car") runs into it. Acts only
 // in GAME_PLAY.
 //
-// The class also carries the two shared driving axes that CarAI_New reads;
+// The class also carries the two shared driving axes that AiVehicleController reads;
 // they are header-only so the vehicle module needs no link to this one.
 #pragma once
 

@@ -54,20 +54,20 @@ void SkiddingScript::update() {
 void SkiddingScript::step(float dt, const WheelHit* hit, float rpm) {
     clock_ += dt;
     expire();
-    // 1.
+    // The pedals, smoothed.
     const float target = S::isAccPressed ? 1.0f : (S::isBrakePressed ? -1.0f : 0.0f);
     vertical = math::moveTowards(vertical, target, 5 * dt);
-    // 2., 3.
+    // Sideways slip, or a take-off spin, makes a skid.
     currentFrictionValue = hit ? std::abs(hit->sidewaysSlip) : 0.0f;
     const bool takeOff = takeOffSpin(rpm, vertical, startSkid, hit && hit->collider);
     const bool skid = hit && skids(currentFrictionValue, skidAt, takeOff);
-    // 4., 5.
+    // One skid sound, then a pause that soundEmition shortens.
     if (skid && soundWait <= 0) {
         if (isSound == 1 && !skidSound.empty()) runtime().resources().instantiate(skidSound, hit->point);
         soundWait = 1;
     }
     soundWait -= dt * soundEmition;
-    // 6.
+    // Skid marks while skidding.
     if (skid) layQuad(*hit);
     else skidding = 0;
     if (GameObject* smoke = skidSmoke.get())

@@ -56,7 +56,7 @@ void VehicleController::prepareCameras() {
 
     for (std::size_t i = 0; i < n; ++i) {
         CameraTypeClassFree& slot = list[i];
-        // 1. An empty slot gets an automatic orbital camera.
+        // An empty slot gets an automatic orbital camera.
         if (!slot._camera) {
             log().print("No camera was associated with variable 'CamerasDoVeiculo.cameras [", i,
                         "]', therefore an orbital camera will be automatically created in its place.");
@@ -68,10 +68,10 @@ void VehicleController::prepareCameras() {
         }
         Camera& camera = *slot._camera;
         Transform& ct = camera.transform();
-        // 2. Orbit distance.
+        // Orbit distance.
         distanceOrbitCamera[i] = math::clamp(glm::distance(ct.position(), transform().position()),
                                              orbital.minDistance, orbital.maxDistance);
-        // 3. By type.
+        // By type.
         switch (slot.rotationType) {
             case TipoRotac::StraightStop: {
                 GameObject& aim = runtime().createObject("positionCameraStop" + std::to_string(i), &camera.gameObject());
@@ -96,14 +96,14 @@ void VehicleController::prepareCameras() {
                 if (_cameras.setLayers) setVehicleLayers();
                 break;
             }
-            case TipoRotac::ETS_StyleCamera:
+            case TipoRotac::CabStyleCamera:
                 startRotationCameras[i] = ct.localRotation();
                 startETSCamerasPosition[i] = ct.localPosition();
                 break;
             case TipoRotac::LookAtThePlayer:
             case TipoRotac::Stop: break;
         }
-        // 4. Every camera hears; a volume of 0 means full volume.
+        // Every camera hears; a volume of 0 means full volume.
         if (!camera.gameObject().getComponent<AudioListener>()) camera.gameObject().addComponent<AudioListener>();
         if (slot.volume == 0) slot.volume = 1;
     }
@@ -187,11 +187,11 @@ void VehicleController::updateCameras() {
             else cameraFollow(i);
             break;
         }
-        case TipoRotac::ETS_StyleCamera: {
-            const ETSStyleCameraCameraSettingsClassFree& ets = settings.ETS_StyleCamera;
+        case TipoRotac::CabStyleCamera: {
+            const CabStyleCameraSettingsClassFree& ets = settings.CabStyleCamera;
             rotationXETS += mouseXInput * ets.sensibility;
             rotationYETS += mouseYInput * ets.sensibility;
-            const float shift = math::clamp(rotationXETS / 50 + ets.ETS_CameraShift / 3, -ets.ETS_CameraShift, 0.0f);
+            const float shift = math::clamp(rotationXETS / 50 + ets.cabCameraShift / 3, -ets.cabCameraShift, 0.0f);
             Vec3 target = startETSCamerasPosition[static_cast<std::size_t>(i)];
             target.x += shift;
             ct.setLocalPosition(math::lerp(ct.localPosition(), target, dt * 10));
@@ -269,7 +269,7 @@ void VehicleController::startShake() {
     const float tremor = _cameras.cameraSettings.impactTremor;
     switch (_cameras.cameras[static_cast<std::size_t>(indexCamera)].rotationType) {
         case TipoRotac::FirstPerson:
-        case TipoRotac::ETS_StyleCamera: startRoutine(shakeCamera(indexCamera, tremor * 0.1f, true)); break;
+        case TipoRotac::CabStyleCamera: startRoutine(shakeCamera(indexCamera, tremor * 0.1f, true)); break;
         case TipoRotac::FollowPlayer:
         case TipoRotac::Orbital:
         case TipoRotac::OrbitalThatFollows: startRoutine(shakeCamera(indexCamera, tremor, false)); break;

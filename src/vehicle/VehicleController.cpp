@@ -19,13 +19,13 @@ std::array<WheelClassFree*, 4> VehicleController::wheels() {
 }
 
 std::array<bool, 4> VehicleController::groundedFlags() const {
-    return {wheelFDIsGrounded, wheelFEIsGrounded, wheelTDIsGrounded, wheelTEIsGrounded};
+    return {frontRightGrounded, frontLeftGrounded, rearRightGrounded, rearLeftGrounded};
 }
 
 void VehicleController::awake() {
-    // 1. Skid marks on; the set-up may switch them off again.
+    // Skid marks on; the set-up may switch them off again.
     enableSkidMarksOnStart = true;
-    // 2. Wheel check: colliders before meshes, so at most one message.
+    // Wheel check: colliders before meshes, so at most one message.
     if (disableVehicle) {
         gameObject().setActive(false);
         return;
@@ -46,15 +46,15 @@ void VehicleController::awake() {
             return;
         }
     }
-    // 3. The vehicle cameras.
+    // The vehicle cameras.
     prepareCameras();
 }
 
 void VehicleController::start() {
-    // 1. Inside, with the current camera on.
+    // Inside, with the current camera on.
     isInsideTheCar = true;
     EnableCameras(indexCamera);
-    // 2. Set-up of values.
+    // Set-up of values.
     setUpValues();
 }
 
@@ -113,7 +113,7 @@ void VehicleController::setUpValues() {
         body.setCenterOfMass(Vec3(0));
 
     if (GameObject* volant = _vehicleSettings.volant.get())
-        volantStartRotation = volant->transform().localEulerAngles().z;
+        steeringWheelStartRotation = volant->transform().localEulerAngles().z;
 
     createAudioSources();
 
@@ -131,31 +131,31 @@ void VehicleController::update() {
     // With the physics paused nothing the frame reads moves: speed, rpm, gear
     // and engine note hold until it runs again.
     if (time().physicsPaused()) return;
-    // 1. Driver axes.
+    // Driver axes.
     driverAxes();
-    // 2. Grounded flags for this frame's physics steps.
+    // Grounded flags for this frame's physics steps.
     sampleGrounded();
-    // 3. The shared traffic axes drive the AI variant.
+    // The shared traffic axes drive the AI variant.
     if (kind_ == Kind::AI) {
         verticalInput = CarAI::vertical;
         horizontalInput = CarAI::horizontal;
     }
-    // 4. Speed and gear for display.
+    // Speed and gear for display.
     const float speed = glm::length(ms_Rigidbody->velocity());
-    KMh = speed * (kind_ == Kind::Player ? 2.237f : 3.6f);
-    S::carSpeed = KMh;
+    gaugeSpeed = speed * (kind_ == Kind::Player ? 2.237f : 3.6f);
+    S::carSpeed = gaugeSpeed;
     S::carGear = currentGear;
-    // 5. Down-force target and air drag.
+    // Down-force target and air drag.
     downForceFrame();
     airDrag();
-    // 6. Engine input; 7. average wheel rpm.
+    // Engine input and the average wheel rpm.
     updateEngineInput();
     averageRpm();
-    // 8. Sounds.
+    // Sounds.
     sounds();
-    // 9. Wheel meshes.
+    // Wheel meshes.
     wheelMeshes();
-    // 10. The automatic gearbox.
+    // The automatic gearbox.
     if (isInsideTheCar) {
         trackBrakeAtRest();
         automaticGearbox();
@@ -163,10 +163,10 @@ void VehicleController::update() {
 }
 
 void VehicleController::sampleGrounded() {
-    wheelFDIsGrounded = wheelColliderList[0]->isGrounded();
-    wheelFEIsGrounded = wheelColliderList[1]->isGrounded();
-    wheelTDIsGrounded = wheelColliderList[2]->isGrounded();
-    wheelTEIsGrounded = wheelColliderList[3]->isGrounded();
+    frontRightGrounded = wheelColliderList[0]->isGrounded();
+    frontLeftGrounded = wheelColliderList[1]->isGrounded();
+    rearRightGrounded = wheelColliderList[2]->isGrounded();
+    rearLeftGrounded = wheelColliderList[3]->isGrounded();
 }
 
 void VehicleController::wheelMeshes() {
@@ -181,18 +181,18 @@ void VehicleController::wheelMeshes() {
 }
 
 void VehicleController::fixedUpdate() {
-    applyTorque();                 // 1
-    applyBrakes();                 // 2
-    if (isInsideTheCar) steering();  // 3
-    engineBraking();               // 4
+    applyTorque();
+    applyBrakes();
+    if (isInsideTheCar) steering();
+    engineBraking();
     coastingBrake();               // 4b: no pedal, the car slows and stops
-    antiRoll();                    // 5
-    airRotation();                 // 6
-    yawDamping();                  // 7
-    if (_vehicleSettings._aerodynamics.extraGravity) extraGravity();  // 8
-    downForceStep();               // 9
-    for (WheelClassFree* w : wheels()) tyreForces(*w);  // 10
-    if (wheelFDIsGrounded && wheelFEIsGrounded && wheelTDIsGrounded && wheelTEIsGrounded) brakeAssist();  // 11
+    antiRoll();
+    airRotation();
+    yawDamping();
+    if (_vehicleSettings._aerodynamics.extraGravity) extraGravity();
+    downForceStep();
+    for (WheelClassFree* w : wheels()) tyreForces(*w);
+    if (frontRightGrounded && frontLeftGrounded && rearRightGrounded && rearLeftGrounded) brakeAssist();
 }
 
 void VehicleController::lateUpdate() {

@@ -4,7 +4,7 @@
 // air and down-force corrections every physics step, moves the wheel meshes,
 // runs the vehicle cameras and publishes speed and gear to the global state.
 //
-// PlayerCarController and CarAI_New share all of it and differ only in the
+// PlayerCarController and AiVehicleController share all of it and differ only in the
 // source of the axes, the speed unit, the sound gate and the engine volume band.
 #pragma once
 
@@ -42,7 +42,8 @@ public:
     // Public fields.
     std::vector<ObjectRef> doorPosition;
     std::shared_ptr<const Shader> skidMarksShader;
-    float KMh = 0;
+    /// Speed in the gauge's unit: mph for the player's taxi, km/h for traffic.
+    float gaugeSpeed = 0;
     int currentGear = 0;
     bool disableVehicle = false;
     bool handBrakeTrue = false;
@@ -114,11 +115,11 @@ public:
     float absBrakeInput = 0;
     float absSpeedFactor = 0;
     float angle1Ref = 0;
-    float angle2Volant = 0;
-    float angleRefVolant = 0;
-    float maxAngleVolant = 0;
-    float volantStartRotation = 0;
-    bool wheelFDIsGrounded = false, wheelFEIsGrounded = false, wheelTDIsGrounded = false, wheelTEIsGrounded = false;
+    float steeringWheelTurn = 0;
+    float steeringAngle = 0;
+    float maxSteeringAngle = 0;
+    float steeringWheelStartRotation = 0;
+    bool frontRightGrounded = false, frontLeftGrounded = false, rearRightGrounded = false, rearLeftGrounded = false;
     bool colliding = false;
     float currentDownForceVehicle = 0;
     float inclinationFactorForcesDown = 1;
@@ -195,18 +196,18 @@ private:
     WheelHit tempWheelHit_;
 
     // Tyre intermediates (fields, so the physics step never allocates).
-    Vec2 localVelocityWheelTireSlips{0};
-    Vec2 localSurfaceForceDTireSlips{0};
-    float angularWheelVelocityTireSlips = 0;
+    Vec2 localVelocityWheel{0};
+    Vec2 localSurfaceForceD{0};
+    float angularWheelVelocity = 0;
     float estimatedSprungMass = 0;
-    Vec2 localRigForceTireSlips{0};
-    Vec2 tireSlipTireSlips{0};
-    float downForceTireSlips = 0;
+    Vec2 localRigForce{0};
+    Vec2 tireSlip{0};
+    float tireDownForce = 0;
     float wheelMaxBrakeSlip = 0;
-    float minSlipYTireSlips = 0;
-    Vec2 rawTireForceTireSlips{0};
-    Vec2 tireForceTireSlips{0};
-    float maxFyTireSlips = 0;
+    float minSlipY = 0;
+    Vec2 rawTireForce{0};
+    Vec2 tireForce{0};
+    float maxFy = 0;
     Vec2 tireSL{0};
     Vec2 tireFO{0};
     float distanceXForceTemp = 0;
@@ -272,9 +273,9 @@ public:
 };
 
 /// The same vehicle driven by the shared traffic axes, speed in km/h.
-class CarAI_New : public VehicleController {
+class AiVehicleController : public VehicleController {
 public:
-    CarAI_New() : VehicleController(Kind::AI) {}
+    AiVehicleController() : VehicleController(Kind::AI) {}
 };
 
 }  // namespace taxi

@@ -24,7 +24,7 @@ constexpr float kReverseCoastBrake = 0.6f;
 void VehicleController::setTopSpeedScale(float scale) { topSpeedScale_ = math::clamp(scale, 0.05f, 1.0f); }
 
 float VehicleController::topSpeedLimit() const {
-    return static_cast<float>(_vehicleTorque.maxVelocityKMh) * topSpeedScale_;
+    return static_cast<float>(_vehicleTorque.maxGaugeSpeed) * topSpeedScale_;
 }
 
 void VehicleController::setTyreGrip(float grip) {
@@ -63,12 +63,12 @@ void VehicleController::averageRpm() {
 }
 
 void VehicleController::trackBrakeAtRest() {
-    if (verticalInput < -0.2f && KMh < kAtRest) brakeHeldAtRest += time().deltaTime();
+    if (verticalInput < -0.2f && gaugeSpeed < kAtRest) brakeHeldAtRest += time().deltaTime();
     else brakeHeldAtRest = 0;
 }
 
 void VehicleController::automaticGearbox() {
-    const float v = verticalInput, m = mediumRPM, s = KMh, k = _vehicleTorque.speedOfGear;
+    const float v = verticalInput, m = mediumRPM, s = gaugeSpeed, k = _vehicleTorque.speedOfGear;
     const int N = _vehicleTorque.numberOfGears;
     int& g = currentGear;
     // 1-5: neutral, reverse and first gear are chosen at once.
@@ -117,7 +117,7 @@ Routine VehicleController::gearChange(int target) {
 }
 
 float VehicleController::wheelTorque(const WheelCollider& wheel) {
-    const float v = verticalInput, s = KMh, k = _vehicleTorque.speedOfGear, r = wheel.radius();
+    const float v = verticalInput, s = gaugeSpeed, k = _vehicleTorque.speedOfGear, r = wheel.radius();
     const int g = currentGear, N = _vehicleTorque.numberOfGears;
     torqueM = 0;
     rpmTempTorque = std::fabs(wheel.rpm());
@@ -140,8 +140,8 @@ float VehicleController::wheelTorque(const WheelCollider& wheel) {
 
 void VehicleController::applyTorque() {
     const float h = horizontalInput;
-    leftDifferential = 1 + std::fabs(math::clamp(h, 0.0f, 1.0f) * 0.2f * (angleRefVolant / 60));
-    rightDifferential = 1 + std::fabs(math::clamp(h, -1.0f, 0.0f) * 0.2f * (angleRefVolant / 60));
+    leftDifferential = 1 + std::fabs(math::clamp(h, 0.0f, 1.0f) * 0.2f * (steeringAngle / 60));
+    rightDifferential = 1 + std::fabs(math::clamp(h, -1.0f, 0.0f) * 0.2f * (steeringAngle / 60));
     const auto list = wheels();
     const bool drive = theEngineIsRunning && isInsideTheCar;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -154,7 +154,7 @@ void VehicleController::applyTorque() {
 }
 
 void VehicleController::applyBrakes() {
-    const float m = mediumRPM, s = KMh, mass = static_cast<float>(_vehicleSettings.vehicleMass);
+    const float m = mediumRPM, s = gaugeSpeed, mass = static_cast<float>(_vehicleSettings.vehicleMass);
     const int g = currentGear;
     brakeVerticalInput = isInsideTheCar ? verticalInput : 0.0f;
     const float v = brakeVerticalInput;
@@ -203,7 +203,7 @@ void VehicleController::applyBrakes() {
 }
 
 void VehicleController::engineBraking() {
-    const float s = KMh, v = verticalInput, k = _vehicleTorque.speedOfGear;
+    const float s = gaugeSpeed, v = verticalInput, k = _vehicleTorque.speedOfGear;
     const int g = currentGear;
     float torque = -1;
     if (g > 0) {
@@ -235,7 +235,7 @@ void VehicleController::coastingBrake() {
 }
 
 void VehicleController::brakeAssist() {
-    const float s = KMh, v = verticalInput, m = mediumRPM;
+    const float s = gaugeSpeed, v = verticalInput, m = mediumRPM;
     absSpeedFactor = math::clamp(s, 70.0f, 150.0f);
     if (currentGear <= 0)
         absBrakeInput = m < 0 ? -std::fabs(math::clamp(v, 0.0f, 1.0f)) : 0.0f;

@@ -19,13 +19,13 @@ Vec2 onContact(const Vec3& v, const WheelHit& hit) {
 void VehicleController::steering() {
     const float step = time().fixedDeltaTime();
     angle1Ref = math::moveTowards(angle1Ref, horizontalInput, 2 * step);
-    angle2Volant = math::moveTowards(angle2Volant, horizontalInput, 2 * step);
-    const float a = _vehicleSettings.angle_x_Velocity.evaluate(KMh);
-    maxAngleVolant = a * kFullLockDegrees;
-    angleRefVolant = math::clamp(maxAngleVolant * angle1Ref, -kFullLockDegrees * a, kFullLockDegrees * a);
+    steeringWheelTurn = math::moveTowards(steeringWheelTurn, horizontalInput, 2 * step);
+    const float a = _vehicleSettings.angle_x_Velocity.evaluate(gaugeSpeed);
+    maxSteeringAngle = a * kFullLockDegrees;
+    steeringAngle = math::clamp(maxSteeringAngle * angle1Ref, -kFullLockDegrees * a, kFullLockDegrees * a);
 
     // The wheel inside the turn steers 20 % more.
-    float right = angleRefVolant, left = angleRefVolant;
+    float right = steeringAngle, left = steeringAngle;
     if (angle1Ref > 0.2f) right *= 1.2f;
     else if (angle1Ref < -0.2f) left *= 1.2f;
     const auto list = wheels();
@@ -34,7 +34,7 @@ void VehicleController::steering() {
 
     if (GameObject* volant = _vehicleSettings.volant.get()) {
         const Vec3 e = volant->transform().localEulerAngles();
-        volant->transform().setLocalEulerAngles({e.x, e.y, volantStartRotation + angle2Volant * 320});
+        volant->transform().setLocalEulerAngles({e.x, e.y, steeringWheelStartRotation + steeringWheelTurn * 320});
     }
 }
 
@@ -43,12 +43,12 @@ void VehicleController::tireSlips(const WheelCollider& collider, const WheelHit&
     const float step = time().fixedDeltaTime();
     const float radius = collider.radius();
 
-    // 1. Contact velocity in the ground plane.
+    // Contact velocity in the ground plane.
     Vec3 velocity = body.pointVelocity(hit.point);
     velocity -= math::project(velocity, hit.normal);
-    localVelocityWheelTireSlips = onContact(velocity, hit);
+    localVelocityWheel = onContact(velocity, hit);
 
-    // 2. Near standstill, the force that balances the slope's pull on the load.
+    // Near standstill, the force that balances the slope's pull on the load.
     const float f = math::clamp(math::inverseLerp(1.0f, 0.25f, glm::dot(velocity, velocity)), 0.0f, 1.0f);
     if (f > 0) {
         const float n = glm::dot(math::kUp, hit.normal);
@@ -59,51 +59,51 @@ void VehicleController::tireSlips(const WheelCollider& collider, const WheelHit&
         } else {
             surface = math::kUp * 1000000.0f;
         }
-        localSurfaceForceDTireSlips = onContact(surface, hit) * f;
+        localSurfaceForceD = onContact(surface, hit) * f;
     } else {
-        localSurfaceForceDTireSlips = Vec2(0);
+        localSurfaceForceD = Vec2(0);
     }
 
-    // 3. Above top speed the tyres push back.
-    reverseForce = KMh > topSpeedLimit() ? -5 * glm::length(body.velocity()) : 0.0f;
-    // 4-6. Wheel speed, load share and the force that stops the slide within a step.
-    angularWheelVelocityTireSlips =
-        (localVelocityWheelTireSlips.y - hit.sidewaysSlip * (std::fabs(verticalInput) + std::fabs(horizontalInput))) /
+    // Above top speed the tyres push back.
+    reverseForce = gaugeSpeed > topSpeedLimit() ? -5 * glm::length(body.velocity()) : 0.0f;
+    // Wheel speed, load share and the force that stops the slide within a step.
+    angularWheelVelocity =
+        (localVelocityWheel.y - hit.sidewaysSlip * (std::fabs(verticalInput) + std::fabs(horizontalInput))) /
         radius;
     estimatedSprungMass = math::clamp(hit.force / kGravity, 0.0f, collider.sprungMass()) * 0.5f;
-    localRigForceTireSlips = -estimatedSprungMass * localVelocityWheelTireSlips / step + localSurfaceForceDTireSlips;
+    localRigForce = -estimatedSprungMass * localVelocityWheel / step + localSurfaceForceD;
 
-    // 7-9. Slip and its minimum.
-    tireSlipTireSlips = {localVelocityWheelTireSlips.x,
-                         localVelocityWheelTireSlips.y - angularWheelVelocityTireSlips * radius};
-    downForceTireSlips = currentDownForceVehicle * static_cast<float>(_vehicleSettings.vehicleMass) * tyreGrip_;
+    // Slip and its minimum.
+    tireSlip = {localVelocityWheel.x,
+                         localVelocityWheel.y - angularWheelVelocity * radius};
+    tireDownForce = currentDownForceVehicle * static_cast<float>(_vehicleSettings.vehicleMass) * tyreGrip_;
     const float brake = collider.brakeTorque();
-    const float pushBack = std::fabs(reverseForce * tireSlipTireSlips.x) / downForceTireSlips;
+    const float pushBack = std::fabs(reverseForce * tireSlip.x) / tireDownForce;
     if (brake > 10) {
-        wheelMaxBrakeSlip = std::max(std::fabs(localVelocityWheelTireSlips.y * 0.2f), 0.3f);
-        minSlipYTireSlips = math::clamp(pushBack, 0.0f, wheelMaxBrakeSlip);
+        wheelMaxBrakeSlip = std::max(std::fabs(localVelocityWheel.y * 0.2f), 0.3f);
+        minSlipY = math::clamp(pushBack, 0.0f, wheelMaxBrakeSlip);
     } else {
-        minSlipYTireSlips = std::min(pushBack, math::clamp(verticalInput * 2.5f, -2.5f, 1.0f));
-        if (reverseForce != 0 && minSlipYTireSlips < 0.1f) minSlipYTireSlips = 0.1f;
+        minSlipY = std::min(pushBack, math::clamp(verticalInput * 2.5f, -2.5f, 1.0f));
+        if (reverseForce != 0 && minSlipY < 0.1f) minSlipY = 0.1f;
     }
-    if (std::fabs(tireSlipTireSlips.y) < minSlipYTireSlips)
-        tireSlipTireSlips.y = minSlipYTireSlips * signOf(tireSlipTireSlips.y);
+    if (std::fabs(tireSlip.y) < minSlipY)
+        tireSlip.y = minSlipY * signOf(tireSlip.y);
 
-    // 10-12. Friction limits and the forces within them.
-    const float slipLength = glm::length(tireSlipTireSlips);
-    rawTireForceTireSlips = slipLength > 0 ? -downForceTireSlips * tireSlipTireSlips / slipLength : Vec2(0);
-    rawTireForceTireSlips = glm::abs(rawTireForceTireSlips);
-    tireForceTireSlips.x = math::clamp(localRigForceTireSlips.x, -rawTireForceTireSlips.x, rawTireForceTireSlips.x);
+    // Friction limits and the forces within them.
+    const float slipLength = glm::length(tireSlip);
+    rawTireForce = slipLength > 0 ? -tireDownForce * tireSlip / slipLength : Vec2(0);
+    rawTireForce = glm::abs(rawTireForce);
+    tireForce.x = math::clamp(localRigForce.x, -rawTireForce.x, rawTireForce.x);
     if (brake > 10) {
-        maxFyTireSlips = std::min(rawTireForceTireSlips.y, reverseForce);
-        tireForceTireSlips.y = math::clamp(localRigForceTireSlips.y, -maxFyTireSlips, maxFyTireSlips);
+        maxFy = std::min(rawTireForce.y, reverseForce);
+        tireForce.y = math::clamp(localRigForce.y, -maxFy, maxFy);
     } else {
-        tireForceTireSlips.y = math::clamp(reverseForce, -rawTireForceTireSlips.y, rawTireForceTireSlips.y);
+        tireForce.y = math::clamp(reverseForce, -rawTireForce.y, rawTireForce.y);
     }
-    // 14. Scaled by the slip factor.
+    // Scaled by the slip factor.
     const float factor = _vehicleSettings.improveControl.tireSlipsFactor;
-    tireSL = tireSlipTireSlips * factor;
-    tireFO = tireForceTireSlips * factor;
+    tireSL = tireSlip * factor;
+    tireFO = tireForce * factor;
 }
 
 void VehicleController::tyreForces(WheelClassFree& wheel) {
@@ -117,19 +117,18 @@ void VehicleController::tyreForces(WheelClassFree& wheel) {
     Rigidbody& body = *ms_Rigidbody;
     const StabilizeTurnsClassFree& control = _vehicleSettings.improveControl;
 
-    // 2-3. The sideways force acts above the contact, toward the centre of mass.
+    // The sideways force acts above the contact, toward the centre of mass.
     const Transform& wheelTransform = collider.transform();
     const float wheelHeight = transform().inverseTransformPoint(wheelTransform.position()).y;
     distanceXForceTemp = body.centerOfMass().y - wheelHeight + collider.radius() +
                          (1 - collider.suspensionSpring().targetPosition) * collider.suspensionDistance();
     lateralForcePointTemp = hit.point + wheelTransform.up() * control.helpToStraightenOut * distanceXForceTemp;
-    // 4-5.
+    // Steering against the slide moves the sideways force forward along the wheel (helpToTurn).
     forwardForceTemp = hit.forwardDir * tireFO.y * 3.0f;
     lateralForceTemp = hit.sidewaysDir * tireFO.x;
     const float steer = collider.steerAngle();
     if (std::fabs(horizontalInput) > 0.1f && steer != 0 && signOf(steer) != signOf(tireSL.x))
         lateralForcePointTemp += hit.forwardDir * control.helpToTurn;
-    // 6.
     body.addForceAtPosition(forwardForceTemp, hit.point);
     body.addForceAtPosition(lateralForceTemp, lateralForcePointTemp);
 }
@@ -159,14 +158,14 @@ void VehicleController::antiRoll() {
     const auto push = [&body](WheelCollider& wc, bool grounded, float force) {
         if (grounded) body.addForceAtPosition(wc.transform().up() * force, wc.transform().position());
     };
-    push(rl, wheelTEIsGrounded, -roolForce1);
-    push(rr, wheelTDIsGrounded, roolForce1);
-    push(fl, wheelFEIsGrounded, -roolForce2);
-    push(fr, wheelFDIsGrounded, roolForce2);
+    push(rl, rearLeftGrounded, -roolForce1);
+    push(rr, rearRightGrounded, roolForce1);
+    push(fl, frontLeftGrounded, -roolForce2);
+    push(fr, frontRightGrounded, roolForce2);
 }
 
 void VehicleController::airRotation() {
-    if (colliding || wheelFDIsGrounded || wheelFEIsGrounded || wheelTDIsGrounded || wheelTEIsGrounded) return;
+    if (colliding || frontRightGrounded || frontLeftGrounded || rearRightGrounded || rearLeftGrounded) return;
     Rigidbody& body = *ms_Rigidbody;
     const float mass = static_cast<float>(_vehicleSettings.vehicleMass);
     axisFromRotate = glm::cross(transform().up(), math::kUp);
@@ -185,10 +184,10 @@ void VehicleController::yawDamping() {
 
 void VehicleController::extraGravity() {
     Rigidbody& body = *ms_Rigidbody;
-    const bool allGrounded = wheelFDIsGrounded && wheelFEIsGrounded && wheelTDIsGrounded && wheelTEIsGrounded;
+    const bool allGrounded = frontRightGrounded && frontLeftGrounded && rearRightGrounded && rearLeftGrounded;
     gravityValueFixedUpdate =
         allGrounded ? body.mass() * 4 *
-                          math::clamp(KMh / topSpeedLimit(), 0.05f, 1.0f)
+                          math::clamp(gaugeSpeed / topSpeedLimit(), 0.05f, 1.0f)
                     : body.mass() * 4 * 3;
     additionalCurrentGravity = math::lerp(additionalCurrentGravity, gravityValueFixedUpdate, time().fixedDeltaTime());
     body.addForce(Vec3(0, -additionalCurrentGravity, 0));
@@ -200,15 +199,15 @@ void VehicleController::downForceFrame() {
     inclinationFactorForcesDown =
         math::clamp(std::fabs(glm::dot(math::kUp, transform().up())), air.downForceAngleFactor, 1.0f);
     float force = mass * static_cast<float>(air.minDownForceValue);
-    if (wheelFDIsGrounded || wheelFEIsGrounded || wheelTDIsGrounded || wheelTEIsGrounded)
-        force += air.verticalDownForce * std::fabs(KMh * 3) * (mass / 125);
+    if (frontRightGrounded || frontLeftGrounded || rearRightGrounded || rearLeftGrounded)
+        force += air.verticalDownForce * std::fabs(gaugeSpeed * 3) * (mass / 125);
     downForceTempLerp = inclinationFactorForcesDown * force;
     downForceUpdateRef = math::lerp(downForceUpdateRef, downForceTempLerp, time().deltaTime() * 2.5f);
 }
 
 void VehicleController::downForceStep() {
     const float step = time().fixedDeltaTime();
-    downForceValueFixedUpdate = _vehicleSettings.improveControl.downForce * ((KMh / 10 + 0.3f) / 2.5f);
+    downForceValueFixedUpdate = _vehicleSettings.improveControl.downForce * ((gaugeSpeed / 10 + 0.3f) / 2.5f);
     currentDownForceVehicle =
         math::clamp(math::lerp(currentDownForceVehicle, downForceValueFixedUpdate, 2 * step), 0.1f, 4.0f);
     ms_Rigidbody->addForce(-transform().up() * downForceUpdateRef);
@@ -216,7 +215,7 @@ void VehicleController::downForceStep() {
 
 void VehicleController::airDrag() {
     ms_Rigidbody->setDrag(
-        math::clamp(KMh / topSpeedLimit() * 0.075f, 0.001f, 0.075f));
+        math::clamp(gaugeSpeed / topSpeedLimit() * 0.075f, 0.001f, 0.075f));
 }
 
 }  // namespace taxi

@@ -11,13 +11,13 @@ using S = Controller_StaticValues;
 
 void VehicleController::driverAxes() {
     const float dt = time().deltaTime();
-    // 1. Throttle, only while playing; otherwise it keeps its value.
+    // Throttle, only while playing; otherwise it keeps its value.
     if (kind_ == Kind::Player && S::currentGameState == S::GAME_PLAY) {
         const float target = S::isAccPressed ? 1.0f : (S::isBrakePressed ? -1.0f : 0.0f);
         verticalInput = math::moveTowards(verticalInput, target, 3 * dt);
     }
     handBrakeButton = kind_ == Kind::Player && S::currentGameState == S::GAME_PLAY && S::isHBPressed;
-    // 2. Steering, whatever the game state.
+    // Steering, whatever the game state.
     if (S::currentControl == 1) {
         const Input* input = runtime().service<Input>();
         const float tiltX = input ? input->acceleration().x : 0.0f;

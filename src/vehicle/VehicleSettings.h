@@ -80,7 +80,7 @@ inline constexpr int kGearTableSize = 12;
 AnimationCurve defaultGearCurve(int gear);
 
 struct TorqueAdjustmentClassFree {
-    int maxVelocityKMh = 250;
+    int maxGaugeSpeed = 250;  ///< top speed, in the unit of gaugeSpeed
     float engineTorque = 3;
     int numberOfGears = 6;
     float speedOfGear = 1.5f;
@@ -121,7 +121,7 @@ enum class TipoRotac {
     Stop = 4,
     StraightStop = 5,
     OrbitalThatFollows = 6,
-    ETS_StyleCamera = 7,
+    CabStyleCamera = 7,
 };
 
 struct CameraTypeClassFree {
@@ -130,9 +130,9 @@ struct CameraTypeClassFree {
     float volume = 1;     ///< listener volume while this camera is in use
 };
 
-struct ETSStyleCameraCameraSettingsClassFree {
+struct CabStyleCameraSettingsClassFree {
     float sensibility = 10;
-    float ETS_CameraShift = 2;
+    float cabCameraShift = 2;
 };
 
 struct FollowPlayerCameraSettingsClassFree {
@@ -159,7 +159,7 @@ struct OrbitalCameraSettingsClassFree {
 struct CameraSettingsClassFree {
     float near = 0.03f;
     float impactTremor = 0.1f;
-    ETSStyleCameraCameraSettingsClassFree ETS_StyleCamera;
+    CabStyleCameraSettingsClassFree CabStyleCamera;
     FollowPlayerCameraSettingsClassFree followPlayerCamera;
     FirstPersonCameraSettingsClassFree firstPersonCamera;
     OrbitalCameraSettingsClassFree orbitalCamera;

@@ -89,7 +89,7 @@ bool VehicleController::layMark(std::size_t index) {
     const WheelHit& hit = tempWheelHit_;
     const float sensibility = _skidMarks.sensibility;
 
-    // 2-5. Where and how strongly.
+    // Where and how strongly.
     const Vec3 markPoint = w.wheelWorldPosition - wc.transform().up() * wc.radius() * vehicleScale;
     float strength = std::max(std::fabs(hit.sidewaysSlip), std::fabs(hit.forwardSlip));
     const float width = _skidMarks.standardBrandWidth * vehicleScale;
@@ -97,17 +97,17 @@ bool VehicleController::layMark(std::size_t index) {
     skidTemp = hit.sidewaysDir * width / 2.0f * glm::dot(d, hit.forwardDir) -
                hit.forwardDir * width * 0.1f * glm::dot(d, hit.sidewaysDir);
     const float rpm = wc.rpm();
-    if ((KMh > 75 / sensibility && std::fabs(rpm) < 3 / sensibility) ||
-        (KMh < math::clamp(sensibility, 1.0f, 3.0f) * 20 && std::fabs(hit.forwardSlip) > 1.2f / sensibility) ||
-        (std::fabs(rpm) < 5 && KMh > 5))
+    if ((gaugeSpeed > 75 / sensibility && std::fabs(rpm) < 3 / sensibility) ||
+        (gaugeSpeed < math::clamp(sensibility, 1.0f, 3.0f) * 20 && std::fabs(hit.forwardSlip) > 1.2f / sensibility) ||
+        (std::fabs(rpm) < 5 && gaugeSpeed > 5))
         strength = 10;
-    // 6-7. Too faint ends the strip; too close to the last point draws nothing.
+    // Too faint ends the strip; too close to the last point draws nothing.
     if (strength < 1 / sensibility) return false;
     const Vec3 gap = lastPoint[index] - markPoint - skidTemp;
     const float D = glm::dot(gap, gap);
     if (D < 0.1f && w.generateSkidBool) return true;
 
-    // 8. Work lists from the mesh (their storage is reused).
+    // Work lists from the mesh (their storage is reused).
     Mesh& mesh = *w.rendSKDmarks;
     mesh.getVertices(vertices);
     mesh.getNormals(normals);
@@ -116,7 +116,7 @@ bool VehicleController::layMark(std::size_t index) {
     mesh.getUv(uv);
     const std::size_t n = vertices.size(), nt = tris.size();
 
-    // 9. The next vertex pair of the ring.
+    // The next vertex pair of the ring.
     const long long r = (currentIndexes[index] + 2) % static_cast<long long>(n);
     const long long v = r + static_cast<long long>(n);
     currentIndexes[index] = static_cast<int>(v);
@@ -129,11 +129,11 @@ bool VehicleController::layMark(std::size_t index) {
     c.a = math::clamp(math::clamp01(strength) * 0.9f, 0.01f, 1.0f);
     colors[v1] = colors[v2] = c;
 
-    // 10. Degenerate triangles ahead of the strip hide its oldest part.
+    // Degenerate triangles ahead of the strip hide its oldest part.
     const long long t = 3 * v;
     const std::uint32_t hide = tris[wrap(t + 11, nt)];
     for (long long k = t; k <= t + 11; ++k) tris[wrap(k, nt)] = hide;
-    // 11. The quad from the previous pair to this one, or a fresh strip.
+    // The quad from the previous pair to this one, or a fresh strip.
     if (w.generateSkidBool) {
         const std::uint32_t quad[6] = {static_cast<std::uint32_t>(v2), static_cast<std::uint32_t>(v4),
                                        static_cast<std::uint32_t>(v3), static_cast<std::uint32_t>(v3),
@@ -145,7 +145,7 @@ bool VehicleController::layMark(std::size_t index) {
         uv[v1] = {0, 0};
         uv[v2] = {0, 1};
     }
-    // 12.
+    // The mesh takes the ring's new state.
     lastPoint[index] = vertices[v1];
     mesh.setVertices(vertices);
     mesh.setNormals(normals);

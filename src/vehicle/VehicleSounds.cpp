@@ -45,7 +45,7 @@ void VehicleController::createAudioSources() {
 
 void VehicleController::sounds() {
     const float dt = time().deltaTime();
-    // 1. Skid detection and the skid sound.
+    // Skid detection and the skid sound.
     if (AudioSource* skid = skiddingSoundAUD.get()) {
         const float sensibility = _skidMarks.sensibility;
         sidewaysSlipMaxSkid = forwardSlipMaxSkid = 0;
@@ -62,10 +62,10 @@ void VehicleController::sounds() {
             sidewaysSlipMaxSkid = std::max(sidewaysSlipMaxSkid, w.sidewaysSkid);
             forwardSlipMaxSkid = std::max(forwardSlipMaxSkid, w.forwardSkid);
             const float rpm = w.wheelColliderRPM;
-            if (KMh > sensibility75kmh && sensibility * 0.3333333f > rpm) forwardTempSKid = true;
-            if (KMh < sensibilityLowSpeed && sensibility * 0.8333333f < w.forwardSkid)
+            if (gaugeSpeed > sensibility75kmh && sensibility * 0.3333333f > rpm) forwardTempSKid = true;
+            if (gaugeSpeed < sensibilityLowSpeed && sensibility * 0.8333333f < w.forwardSkid)
                 forwardTempSKid = forwardHandBrakeSKid = true;
-            if (std::fabs(rpm) < 5 && KMh > 5) forwardTempSKid = forwardHandBrakeSKid = true;
+            if (std::fabs(rpm) < 5 && gaugeSpeed > 5) forwardTempSKid = forwardHandBrakeSKid = true;
         }
         maxSlipTemp = std::max(sidewaysSlipMaxSkid, forwardSlipMaxSkid);
         skiddingIsTrue = forwardTempSKid || maxSlipTemp > 1 / sensibility;
@@ -82,16 +82,16 @@ void VehicleController::sounds() {
         }
     }
 
-    // 2-3. Engine pitch from the speed within the gear's band.
+    // Engine pitch from the speed within the gear's band.
     engineSoundFactor = changinGearsAuto ? math::lerp(engineSoundFactor, 0.75f, dt * 0.6f) : 1.0f;
     const float k = _vehicleTorque.speedOfGear;
     const std::size_t entry = currentGear > 0 ? static_cast<std::size_t>(currentGear - 1) : 0;
     const float minSpeed = k * static_cast<float>(_vehicleTorque.minVelocityGears[entry]);
     const float maxSpeed = k * static_cast<float>(_vehicleTorque.maxVelocityGears[entry]);
-    velxCurrentRPM = math::clamp(KMh, minSpeed, maxSpeed);
+    velxCurrentRPM = math::clamp(gaugeSpeed, minSpeed, maxSpeed);
     nextPitchAUD = velxCurrentRPM / maxSpeed * _sounds.speedOfEngineSound * engineSoundFactor;
     if (currentGear > 0) {
-        if (KMh < minSpeed) {
+        if (gaugeSpeed < minSpeed) {
             nextPitchAUD = 0.85f;
             speedLerpSound = 0.5f;
         } else if (speedLerpSound < 4.9f) {
@@ -100,7 +100,7 @@ void VehicleController::sounds() {
     }
     pitchAUD = math::clamp(nextPitchAUD, 0.85f, _sounds.speedOfEngineSound);
 
-    // 4. The engine source.
+    // The engine source.
     if (AudioSource* engine = engineSoundAUD.get()) {
         if (theEngineIsRunning) {
             const float lo = kind_ == Kind::Player ? 0.45f : 0.35f;
@@ -118,7 +118,7 @@ void VehicleController::sounds() {
         }
     }
 
-    // 5. Wheel knocks when a wheel mesh jumps.
+    // Wheel knocks when a wheel mesh jumps.
     if (AudioSource* knock = beatsOnWheelSoundAUD.get()) {
         const auto list = wheels();
         for (std::size_t i = 0; i < 4; ++i) {

@@ -16,7 +16,7 @@ constexpr float kRimSpeedPerGearUnit = 50 * 2 * math::kPi / 60;
 void tuneVehicle(VehicleController& vehicle, const VehicleTuning& tuning) {
     const float top = std::max(tuning.topSpeed, 1.0f);
     TorqueAdjustmentClassFree& torque = vehicle._vehicleTorque;
-    torque.maxVelocityKMh = static_cast<int>(std::lround(top));
+    torque.maxGaugeSpeed = static_cast<int>(std::lround(top));
     torque.engineTorque = tuning.engineTorque;
     const float unitPerMs = vehicle.kind() == VehicleController::Kind::Player ? 2.237f : 3.6f;
     const float gears = static_cast<float>(std::max(torque.numberOfGears, 1));

@@ -10,7 +10,7 @@ TEST_F(AdFixture, VendorBannerLoadsFirstThenShowsAndAlwaysAtTheTopForScreensThat
     configure({3}, {}, {});
     auto& vendor = *networks->fakeVendor;
     frames(2);  // initialisation completes
-    ASSERT_TRUE(VanticAds::AdsManager::isInitializeAds);
+    ASSERT_TRUE(AdUnits::AdsManager::isInitializeAds);
     engine->UnHide_Ads(false);  // a screen's banner goes to the top whatever it says
     frames(2);
     engine->UnHide_Ads(true);
@@ -31,7 +31,7 @@ TEST_F(AdFixture, BannerBeforeInitialisationStartsItAndShowsNothing) {
     configure({3}, {}, {});
     engine->UnHide_Ads(true);
     frames(2);
-    EXPECT_FALSE(VanticAds::AdsManager::isInitializeAds);
+    EXPECT_FALSE(AdUnits::AdsManager::isInitializeAds);
     EXPECT_EQ(networks->fakeVendor->calls, (std::vector<std::string>{"initialize", "initialize"}));
 }
 
@@ -52,13 +52,13 @@ TEST_F(AdFixture, VideoBannerWaitsForConfigurationThenShowsAtTheBottom) {
     configure({4, 3}, {}, {});
     engine->UnHide_Ads(true);
     frames(3);
-    EXPECT_FALSE(AdEngine::is_ADC_Configured);
+    EXPECT_FALSE(AdEngine::is_Video_Configured);
     EXPECT_EQ(networks->fakeVideo->calls, (std::vector<std::string>{"configure"}));
 
     networks->fakeVideo->zones = {"zone-inter", "zone-banner", "zone-reward"};
     engine->ConfigureAds();
     frames(3);
-    EXPECT_TRUE(AdEngine::is_ADC_Configured);
+    EXPECT_TRUE(AdEngine::is_Video_Configured);
     EXPECT_EQ(networks->fakeVideo->calls.back(), "view bottom");
     EXPECT_EQ(engine->arrayList.size(), 1u);
 

@@ -8,11 +8,11 @@
 
 #include "../web/ServicesProcess.h"
 #include "AdStatics.h"
+#include "ads/AdAnalytics.h"
 #include "ads/AdCoVideoAdCalling.h"
 #include "ads/AdEngine.h"
 #include "ads/AdLoading.h"
 #include "ads/AdsManager.h"
-#include "ads/Vantic_Analytics.h"
 #include "app/Services.h"
 #include "content/AdObjects.h"
 #include "content/Scenes.h"
@@ -90,7 +90,7 @@ TEST(AdEndToEnd, BannerInterstitialAndAPaidVideoFromTheRealServices) {
         // The three lists arrive on requests of their own, in any order.
         return !engine->bannerPriority.empty() && !engine->fulladPriority.empty() &&
                !engine->videoadPriority.empty() &&
-               VanticAds::AdsManager::isInitializeAds && AdEngine::is_ADC_Configured;
+               AdUnits::AdsManager::isInitializeAds && AdEngine::is_Video_Configured;
     }, 10));
     EXPECT_EQ(engine->bannerPriority, (std::vector<int>{4, 3}));
     EXPECT_EQ(engine->fulladPriority, (std::vector<int>{3, 4}));

@@ -10,11 +10,11 @@
 
 #include "AdStatics.h"
 #include "FakeAdNetworks.h"
+#include "ads/AdAnalytics.h"
 #include "ads/AdCoVideoAdCalling.h"
 #include "ads/AdEngine.h"
 #include "ads/AdLoading.h"
 #include "ads/AdsManager.h"
-#include "ads/Vantic_Analytics.h"
 #include "content/AdObjects.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Screen.h"

@@ -45,11 +45,11 @@ TEST_F(AdFixture, RewardedVideoWalksItsListAndPaysOnlyAWatchedPayingVideo) {
         networks->fakeVendor->completion = c.completion;
         reach = c.online ? InternetReachability::ViaLocalAreaNetwork : InternetReachability::NotReachable;
         heard.clear();
-        AdEngine::startappReward = false;
+        AdEngine::videoReward = false;
         engine->videoAd();
         frames(6);
         EXPECT_EQ(heardText(), c.heard);
-        EXPECT_EQ(AdEngine::startappReward, c.reward);
+        EXPECT_EQ(AdEngine::videoReward, c.reward);
         // Every case starts from a fresh list of the service.
         engine->videoadPriority.clear();
     }
@@ -73,7 +73,7 @@ TEST_F(AdFixture, RewardReportedTwiceRaisesTheFlagOnce) {
     networks->fakeVideo->rewardReports = 2;
     engine->videoAd();
     frames(4);
-    EXPECT_TRUE(AdEngine::startappReward);
+    EXPECT_TRUE(AdEngine::videoReward);
     EXPECT_FALSE(engine->rewardedAd);
     EXPECT_EQ(joined(networks->fakeVideo->calls, "show "), "zone-reward");
 }
@@ -108,13 +108,13 @@ TEST_F(AdFixture, InterstitialFlows) {
         networks->fakeVendor->calls.clear();
         networks->fakeVideo->calls.clear();
         heard.clear();
-        AdEngine::startappReward = false;
+        AdEngine::videoReward = false;
         engine->fullAd();
         frames(6);
         EXPECT_EQ(heardText(), c.heard);
         EXPECT_EQ(joined(networks->fakeVendor->calls, "show "), c.vendorShows);
         EXPECT_EQ(joined(networks->fakeVideo->calls, "show "), c.videoShows);
-        EXPECT_FALSE(AdEngine::startappReward);  // an interstitial never pays
+        EXPECT_FALSE(AdEngine::videoReward);  // an interstitial never pays
         engine->fulladPriority.clear();
         engine->videoadPriority.clear();
     }
@@ -151,7 +151,7 @@ TEST_F(AdFixture, PayingVideoStartedBeforeAnInterstitialPaysNothing) {
     engine->fullAd();  // the two flows share rewardedAd
     frames(6);
     EXPECT_EQ(joined(networks->fakeVideo->calls, "show "), "zone-reward,zone-inter");
-    EXPECT_FALSE(AdEngine::startappReward);
+    EXPECT_FALSE(AdEngine::videoReward);
 }
 
 }  // namespace

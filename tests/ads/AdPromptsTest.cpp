@@ -107,10 +107,10 @@ TEST_F(RewardFixture, WatchedVideoPays350OnceIntoTheStoredMoney) {
 TEST_F(RewardFixture, ButtonIsOfferedEveryFrameAndTheAlternativeClosesPayNothing) {
     EXPECT_TRUE(AdCoVideoAdCalling::is_reward_btn);
     EXPECT_TRUE(active("UI Root/AdCoButton"));
-    AdEngine::startappReward = true;
+    AdEngine::videoReward = true;
     frames(1);
     EXPECT_TRUE(active("UI Root/VideoAddCongoPrompt"));
-    EXPECT_FALSE(AdEngine::startappReward);
+    EXPECT_FALSE(AdEngine::videoReward);
     offer.videoOkyBtn();
     EXPECT_FALSE(active("UI Root/VideoAddCongoPrompt"));
     EXPECT_EQ(prefs->getInt("Total_money"), 0);

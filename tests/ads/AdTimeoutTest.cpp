@@ -58,7 +58,7 @@ TEST(AdTimeout, StalledNetworkIsPassedOverAfterTheSdkTimeLimit) {
         step(0.2f, {});
         engine->videoadPriority = {3, 4};
         engine->initializevideoadSdk();
-        ASSERT_TRUE(step(5, [] { return VanticAds::AdsManager::isInitializeAds && AdEngine::is_ADC_Configured; }));
+        ASSERT_TRUE(step(5, [] { return AdUnits::AdsManager::isInitializeAds && AdEngine::is_Video_Configured; }));
 
         engine->videoAd();
         auto showing = [&] {
@@ -69,7 +69,7 @@ TEST(AdTimeout, StalledNetworkIsPassedOverAfterTheSdkTimeLimit) {
         EXPECT_EQ(engine->rewardAdId, 3);  // still waiting within the limit
         ASSERT_TRUE(step(3, showing));
         EXPECT_EQ(engine->rewardAdId, 4);
-        ASSERT_TRUE(step(3, [] { return AdEngine::startappReward; }));
+        ASSERT_TRUE(step(3, [] { return AdEngine::videoReward; }));
         rt.clear();
     }
     resetAdStatics();

@@ -68,8 +68,8 @@ struct FakeVendorAds : VendorAds {
         later([unit, l, o] {
             auto listener = l.lock();
             if (!listener) return;
-            if (o == Outcome::Fill) listener->OnVanticAdsAdLoaded(unit);
-            else listener->OnVanticAdsFailedToLoad(unit, o == Outcome::NoFill ? VendorAdsLoadError::NoFill
+            if (o == Outcome::Fill) listener->OnUnitAdLoaded(unit);
+            else listener->OnUnitAdFailedToLoad(unit, o == Outcome::NoFill ? VendorAdsLoadError::NoFill
                                                                               : VendorAdsLoadError::InternalError, "");
         });
     }
@@ -78,8 +78,8 @@ struct FakeVendorAds : VendorAds {
         later([this, unit, l] {
             auto listener = l.lock();
             if (!listener) return;
-            listener->OnVanticAdsShowStart(unit);
-            listener->OnVanticAdsShowComplete(unit, completion);
+            listener->OnUnitAdShowStart(unit);
+            listener->OnUnitAdShowComplete(unit, completion);
         });
     }
     void bannerSetPosition(VendorBannerPosition p) override { position = p; }

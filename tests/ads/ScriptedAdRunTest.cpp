@@ -19,8 +19,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/web/WebService.h"
+#include "promo/BootController.h"
 #include "promo/CrossPromotion.h"
-#include "promo/zantorix_engine.h"
 
 namespace taxi::test {
 namespace {
@@ -44,7 +44,7 @@ struct Outcome {
 
 Outcome play(const std::string& services, const std::filesystem::path& prefs) {
     resetAdStatics();
-    zantorix_engine::ResetStatics();
+    BootController::ResetStatics();
     CrossPromotion::ResetStatics();
     AppOptions options;
     options.headless = true;

@@ -37,7 +37,9 @@ TEST(AdScreen, ClosedInTheGuiPassItsPictureStaysValidForTheFramesDrawList) {
     EXPECT_FALSE(screen.showingFullScreen());
     // Every picture this frame drew is still alive (a renderer reads them after the pass).
     for (const DrawQuad& q : gui.offlineCanvas().quads())
-        if (q.texture) EXPECT_FALSE(q.texture->blank());
+        if (q.texture) {
+            EXPECT_FALSE(q.texture->blank());
+        }
     rt.frame(1.0f / 60);
     EXPECT_FALSE(ui.pointerBlocked());
 }

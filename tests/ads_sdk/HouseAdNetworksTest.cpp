@@ -22,16 +22,16 @@ enum class Mode { Fill, NoFill, Error, Garbage, BadPicture, Stall };
 
 struct Recorder : VendorAdsLoadListener, VendorAdsShowListener {
     std::vector<std::string> heard;
-    void OnVanticAdsAdLoaded(const std::string& u) override { heard.push_back("loaded " + u); }
-    void OnVanticAdsFailedToLoad(const std::string& u, VendorAdsLoadError e, const std::string&) override {
+    void OnUnitAdLoaded(const std::string& u) override { heard.push_back("loaded " + u); }
+    void OnUnitAdFailedToLoad(const std::string& u, VendorAdsLoadError e, const std::string&) override {
         heard.push_back("failed " + u + " " + toText(e));
     }
-    void OnVanticAdsShowFailure(const std::string& u, VendorAdsShowError e, const std::string&) override {
+    void OnUnitAdShowFailure(const std::string& u, VendorAdsShowError e, const std::string&) override {
         heard.push_back("showFailure " + u + " " + toText(e));
     }
-    void OnVanticAdsShowStart(const std::string& u) override { heard.push_back("start " + u); }
-    void OnVanticAdsShowClick(const std::string& u) override { heard.push_back("click " + u); }
-    void OnVanticAdsShowComplete(const std::string& u, VendorAdsCompletion c) override {
+    void OnUnitAdShowStart(const std::string& u) override { heard.push_back("start " + u); }
+    void OnUnitAdShowClick(const std::string& u) override { heard.push_back("click " + u); }
+    void OnUnitAdShowComplete(const std::string& u, VendorAdsCompletion c) override {
         heard.push_back("complete " + u + " " + toText(c));
     }
 };

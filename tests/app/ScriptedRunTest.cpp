@@ -8,12 +8,12 @@
 
 #include <unistd.h>
 
+#include "ads/AdAnalytics.h"
 #include "ads/AdCoVideoAdCalling.h"
 #include "ads/AdEngine.h"
 #include "ads/AdLoading.h"
 #include "ads/AdsManager.h"
 #include "hud/Controller_GUIController.h"
-#include "ads/Vantic_Analytics.h"
 #include "app/Options.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
@@ -21,8 +21,8 @@
 #include "content/Scenes.h"
 #include "platform/core/Runtime.h"
 #include "platform/settings/SettingsStore.h"
+#include "promo/BootController.h"
 #include "promo/CrossPromotion.h"
-#include "promo/zantorix_engine.h"
 #include "state/Controller_StaticValues.h"
 
 namespace taxi {
@@ -66,12 +66,12 @@ constexpr const char* kDriveOffline = R"(1 tap UI Root/Panel_PrivacyPolicy/Dragg
 
 void resetStatics() {
     Controller_StaticValues::ResetStatics();
-    zantorix_engine::ResetStatics();
+    BootController::ResetStatics();
     AdEngine::ResetStatics();
     AdCoVideoAdCalling::ResetStatics();
     AdLoading::ResetStatics();
-    VanticAds::AdsManager::ResetStatics();
-    Vantic_Analytics::ResetStatics();
+    AdUnits::AdsManager::ResetStatics();
+    AdAnalytics::ResetStatics();
     CrossPromotion::ResetStatics();
 }
 

@@ -80,8 +80,12 @@ TEST(RoadGraph, TurnsAreArcsInsideTheJunction) {
     for (const Vec3& p : r.points) {
         // Every point is on the right of its road: east of x = 100 going north,
         // south of z = 100 going east.
-        if (p.z < 100 - 8) EXPECT_GT(p.x, 100) << p.z;
-        if (p.x > 100 + 8) EXPECT_LT(p.z, 100) << p.x;
+        if (p.z < 100 - 8) {
+            EXPECT_GT(p.x, 100) << p.z;
+        }
+        if (p.x > 100 + 8) {
+            EXPECT_LT(p.z, 100) << p.x;
+        }
     }
     EXPECT_NEAR(r.points.back().z, 100 - kLane, 1e-4f);
     EXPECT_NEAR(pathLength(r), 160, 10);

@@ -8,8 +8,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuNavigator.h"
 #include "platform/ui/Sprite.h"
-#include "round/CarControleScript.h"
 #include "round/Controller_Main.h"
+#include "round/TaxiCompanion.h"
 #include "vehicle/VehicleController.h"
 #include "support/GameScreenFixture.h"
 
@@ -220,12 +220,12 @@ TEST_F(GameScreen, TheGearAndTheEngineNoteHoldThroughAPause) {
     auto* taxi = car->getComponent<PlayerCarController>();
     ASSERT_NE(taxi, nullptr);
     S::isAccPressed = true;
-    for (int i = 0; i < 20 * 60 && taxi->KMh < 41; ++i) frames(1);
-    ASSERT_GE(taxi->KMh, 41.0f);
+    for (int i = 0; i < 20 * 60 && taxi->gaugeSpeed < 41; ++i) frames(1);
+    ASSERT_GE(taxi->gaugeSpeed, 41.0f);
     frames(60);  // any shift under way engages
     const int gear = taxi->currentGear;
     ASSERT_GE(gear, 2);
-    const float speed = taxi->KMh;
+    const float speed = taxi->gaugeSpeed;
     GameObject* engineObject = car->findChild("Sound of engine");
     ASSERT_NE(engineObject, nullptr);
     const AudioSource& engine = *engineObject->getComponent<AudioSource>();
@@ -244,7 +244,7 @@ TEST_F(GameScreen, TheGearAndTheEngineNoteHoldThroughAPause) {
     S::isAccPressed = true;
     frames(30);
     EXPECT_GE(taxi->currentGear, gear);
-    EXPECT_GT(taxi->KMh, speed - 3) << "it drives on at its speed";
+    EXPECT_GT(taxi->gaugeSpeed, speed - 3) << "it drives on at its speed";
 }
 
 // A paused world stands still: a crate dropped over the taxi hangs in the
@@ -252,7 +252,7 @@ TEST_F(GameScreen, TheGearAndTheEngineNoteHoldThroughAPause) {
 // counts no crash.
 TEST_F(GameScreen, PausedNothingFallsAndAfterTheRoundContactsCountNoCrash) {
     build();
-    car->addComponent<CarControleScript>();
+    car->addComponent<TaxiCompanion>();
     frames(30);
     screen->Clicked_Pause();
     GameObject& crate = rt.createObject("Crate");

@@ -50,7 +50,7 @@ TEST_F(ScreenLayout, HeadingsAndContentStartBelowTheBannersStrip) {
     };
     Runtime& rt = driver.runtime;
     for (const Page& page : pages) rt.registerScene(page.scene, page.build);
-    for (const auto [w, h] : {std::pair{1280, 720}, std::pair{800, 480}, std::pair{1024, 768}}) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{800, 480}, std::pair{1024, 768}}) {
         rt.service<Screen>()->setSize(w, h);
         for (const Page& page : pages) {
             SCOPED_TRACE(testing::Message() << page.scene << " at " << w << " x " << h);

@@ -280,7 +280,9 @@ TEST(Garage, BuyIsBrightOnlyWhenTheMoneyCoversThePriceAndTheShortLineSaysWhatIsM
         EXPECT_EQ(buy->color() == screenColors::kButtonGreen, c.bright) << c.money;
         EXPECT_EQ(caption->color() == screenColors::kPanelText, c.bright) << c.money;
         EXPECT_EQ(run.active("UI Root/Prompt_Buy/Short"), !c.bright) << c.money;
-        if (!c.bright) EXPECT_EQ(run.text("UI Root/Prompt_Buy/Short"), c.shortLine);
+        if (!c.bright) {
+            EXPECT_EQ(run.text("UI Root/Prompt_Buy/Short"), c.shortLine);
+        }
     }
     // Money that arrives while the prompt is open brightens BUY.
     GarageRun run({}, 1000);
@@ -421,7 +423,7 @@ TEST(Garage, TheRoundsTaxiDrivesWithTheChosenLevels) {
     ASSERT_EQ(run.rt.activeScene(), "Scene_Game");
     auto* car = run.rt.find("Car")->getComponent<PlayerCarController>();
     ASSERT_NE(car, nullptr);
-    EXPECT_EQ(car->_vehicleTorque.maxVelocityKMh, 150);
+    EXPECT_EQ(car->_vehicleTorque.maxGaugeSpeed, 150);
     const AnimationCurve& lock = car->_vehicleSettings.angle_x_Velocity;
     EXPECT_NEAR(lock.evaluate(0) * kFullLockDegrees, 22, 1e-3f);
     EXPECT_NEAR(lock.evaluate(150) * kFullLockDegrees, 20, 1e-3f);

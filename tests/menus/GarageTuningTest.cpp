@@ -45,7 +45,7 @@ struct TestTrackDrive {
         float best = 0;
         for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
             rt.frame(kFrame);
-            best = std::max(best, car->KMh);
+            best = std::max(best, car->gaugeSpeed);
         }
         S::isAccPressed = false;
         return best;
@@ -56,7 +56,7 @@ struct TestTrackDrive {
         S::currentControl = 2;
         S::isPressed = S::isRightPressed = true;
         for (int i = 0; i < 90; ++i) rt.frame(kFrame);
-        return car->angleRefVolant;
+        return car->steeringAngle;
     }
 };
 

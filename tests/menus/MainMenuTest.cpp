@@ -129,7 +129,7 @@ TEST_F(MainMenu, HandlersActOnlyInTheirOwnMenuState) {
          &Menu::Clicked_Back_HelpMenu},
         {"help", &Menu::Clicked_Help, "UI Root/HelpMenu", Menu::HELP_MENU, &Menu::Clicked_Back_HelpMenu,
          &Menu::Clicked_Back_LiceMenu},
-        {"achievements", &Menu::Clicked_Achievment, "UI Root/Achievment", Menu::ACHI_MENU,
+        {"achievements", &Menu::Clicked_Achievement, "UI Root/Achievment", Menu::ACHI_MENU,
          &Menu::Clicked_Back_AchieMenu, &Menu::Clicked_Back_AboutMenu},
         {"licences", &Menu::Clicked_License, "UI Root/LicenseMenu", Menu::LICE_MENU, &Menu::Clicked_Back_LiceMenu,
          &Menu::Clicked_Back_AchieMenu},
@@ -140,7 +140,7 @@ TEST_F(MainMenu, HandlersActOnlyInTheirOwnMenuState) {
         EXPECT_TRUE(active(c.page)) << c.name;
         EXPECT_FALSE(active("UI Root/MainMenu")) << c.name;
         // Out of the main menu nothing else opens and the carousel stays.
-        for (auto other : {&Menu::Clicked_About, &Menu::Clicked_Help, &Menu::Clicked_Achievment, &Menu::Clicked_License,
+        for (auto other : {&Menu::Clicked_About, &Menu::Clicked_Help, &Menu::Clicked_Achievement, &Menu::Clicked_License,
                            &Menu::Clicked_Play, &Menu::Clicked_CurrentButton, &Menu::Clicked_Next})
             (m.*other)();
         EXPECT_EQ(m.currentMenu, c.state) << c.name;
@@ -182,7 +182,7 @@ TEST_F(MainMenu, AchievementsPageExplainsEachBadgeAndUncoversTheUnlockedOnes) {
     prefs->setInt("achie_OpenCrash", 0);
     prefs->setInt("achie_OpenDistance", 2);
     Menu& m = openMenu();
-    m.Clicked_Achievment();
+    m.Clicked_Achievement();
     const auto detail = [&] { return rt.find("UI Root/Achievment/Detail")->getComponent<Label>()->text(); };
     EXPECT_EQ(detail(), "Press Any Achievment to see details. ");
     // Distance steps 1 and 2, and the first engine: the stock one every player owns.
@@ -218,11 +218,11 @@ TEST_F(MainMenu, BackKeyRaisesTheExitPromptAndASecondOneBringsTheMenuBack) {
     pressBack();
     EXPECT_EQ(m.currentMenu, Menu::EXIT_MENU);
     EXPECT_FALSE(active("UI Root/MainMenu"));
-    EXPECT_TRUE(zantorix_engine::is_show_prompt);
+    EXPECT_TRUE(BootController::is_show_prompt);
     pressBack();
     EXPECT_EQ(m.currentMenu, Menu::MAIN_MENU);
-    EXPECT_FALSE(zantorix_engine::is_show_prompt);
-    EXPECT_FALSE(zantorix_engine::is_active_menu);  // taken by the menu
+    EXPECT_FALSE(BootController::is_show_prompt);
+    EXPECT_FALSE(BootController::is_active_menu);  // taken by the menu
     EXPECT_TRUE(active("UI Root/MainMenu"));
     // The back key closes a page, and first of all the privacy prompt over it.
     m.Clicked_Help();
@@ -297,7 +297,7 @@ TEST_F(MainMenu, KeysMoveAlongTheButtonsEnterChoosesAndEscapeStaysWithTheMenuOnc
         frames(1);
         key(k);
         EXPECT_EQ(m.currentMenu, Menu::MAIN_MENU);
-        EXPECT_FALSE(zantorix_engine::is_show_prompt);
+        EXPECT_FALSE(BootController::is_show_prompt);
         EXPECT_FALSE(active("UI Root/HelpMenu"));
     }
     key(Key::Escape);

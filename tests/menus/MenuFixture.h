@@ -17,7 +17,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/UiSystem.h"
-#include "promo/zantorix_engine.h"
+#include "promo/BootController.h"
 #include "state/Controller_StaticValues.h"
 
 namespace taxi::test {
@@ -36,7 +36,7 @@ struct MenuFixture : ::testing::Test {
 
     MenuFixture() {
         S::ResetStatics();
-        zantorix_engine::ResetStatics();
+        BootController::ResetStatics();
         rt.registerScene("Scene_Engine", buildEngineScene);
         rt.registerScene("Scene_Splash", buildSplashScene);
         rt.registerScene("Scene_MainMenu", buildMainMenuScene);
@@ -44,7 +44,7 @@ struct MenuFixture : ::testing::Test {
     }
     ~MenuFixture() override {
         S::ResetStatics();
-        zantorix_engine::ResetStatics();
+        BootController::ResetStatics();
     }
 
     /// The global state, then the main menu, one frame in.

@@ -4,7 +4,7 @@
 
 #include "content/StartScene.h"
 #include "menus/BonusDate.h"
-#include "menus/Controller_EngineUI.h"
+#include "menus/Controller_Splash.h"
 #include "menus/Daily_Bonus_Controller.h"
 #include "menus/MenuFixture.h"
 #include "menus/PrivacyPolicy.h"
@@ -106,8 +106,8 @@ TEST_F(Startup, BootComponentLivesOnAndAsksTheHostAtStartUp) {
     frames(1);
     GameObject* boot = rt.find("zantorix_engine");
     ASSERT_NE(boot, nullptr);
-    EXPECT_EQ(zantorix_engine::AppID, "5009");
-    EXPECT_NE(zantorix_engine::ads_skin, nullptr);
+    EXPECT_EQ(BootController::AppID, "5009");
+    EXPECT_NE(BootController::ads_skin, nullptr);
 }
 
 // ---- the stored date ---------------------------------------------------------

@@ -197,7 +197,9 @@ TEST_F(QueryTest, SphereCastsOnBodyLayersMeetTheBodiesPartsButNotTheOneTheyStart
         if (!any) continue;
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
         EXPECT_EQ(hit.gameObject().parent()->name(), c.hit);
-        if (c.part) EXPECT_EQ(hit.gameObject().name(), c.part);
+        if (c.part) {
+            EXPECT_EQ(hit.gameObject().name(), c.part);
+        }
         EXPECT_NEAR(hit.normal.z, -1, 1e-4f);
     }
 }

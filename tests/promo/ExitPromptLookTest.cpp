@@ -16,7 +16,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/UiSystem.h"
-#include "promo/zantorix_engine.h"
+#include "promo/BootController.h"
 
 namespace taxi {
 namespace {
@@ -27,7 +27,7 @@ struct Screen_ {
     float w, h;
 };
 
-std::shared_ptr<Texture> picture(const zantorix_engine& boot, int order) {
+std::shared_ptr<Texture> picture(const BootController& boot, int order) {
     switch (order) {
         case 3: return boot.txt_exit_text;
         case 4: return boot.txt_exit;
@@ -42,14 +42,14 @@ std::shared_ptr<Texture> picture(const zantorix_engine& boot, int order) {
 class ExitPromptLook : public ::testing::Test {
 protected:
     Runtime rt;
-    zantorix_engine* boot = nullptr;
+    BootController* boot = nullptr;
 
     ExitPromptLook() {
-        zantorix_engine::ResetStatics();
+        BootController::ResetStatics();
         rt.registerScene("Scene_Splash", [](Runtime& r) { r.createObject("Splash"); });
-        boot = &rt.createObject("zantorix_engine").addComponent<zantorix_engine>();
+        boot = &rt.createObject("zantorix_engine").addComponent<BootController>();
     }
-    ~ExitPromptLook() override { zantorix_engine::ResetStatics(); }
+    ~ExitPromptLook() override { BootController::ResetStatics(); }
 };
 
 TEST_F(ExitPromptLook, PicturesAreDrawnOneTexelToAPixelOfTheScreen) {
@@ -120,13 +120,13 @@ TEST(ExitPromptDress, TheStartSceneDrawsThePicturesForTheScreenTheyShowOn) {
     rt.addService(std::make_unique<Input>(false));
     auto& ui = rt.addService(std::make_unique<UiSystem>(rt, nullptr));
     rt.addService(std::make_unique<Gui>(ui, nullptr));
-    zantorix_engine::ResetStatics();
+    BootController::ResetStatics();
     rt.registerScene("Scene_Engine", buildStartScene);
     rt.registerScene("Scene_Splash", [](Runtime& r) { r.createObject("Splash"); });
     rt.loadSceneImmediately("Scene_Engine");
     rt.frame(1.0f / 60);
-    auto* boot = rt.find("zantorix_engine")->getComponent<zantorix_engine>();
-    zantorix_engine::is_show_prompt = true;
+    auto* boot = rt.find("zantorix_engine")->getComponent<BootController>();
+    BootController::is_show_prompt = true;
     rt.frame(1.0f / 60);
     rt.frame(1.0f / 60);
     for (int order = 3; order <= 7; ++order) {
@@ -136,7 +136,7 @@ TEST(ExitPromptDress, TheStartSceneDrawsThePicturesForTheScreenTheyShowOn) {
         EXPECT_NEAR(static_cast<float>(t->width()), r.width, 1.0f) << order;
         EXPECT_NEAR(static_cast<float>(t->height()), r.height, 1.0f) << order;
     }
-    zantorix_engine::ResetStatics();
+    BootController::ResetStatics();
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "platform/ui/Gui.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/web/Browser.h"
-#include "promo/zantorix_engine.h"
+#include "promo/BootController.h"
 
 namespace taxi {
 namespace {
@@ -28,7 +28,7 @@ protected:
     DesktopHost* host = nullptr;
     Input* input = nullptr;
     Browser* browser = nullptr;
-    zantorix_engine* boot = nullptr;
+    BootController* boot = nullptr;
 
     ExitPrompt() {
         rt.addService(SettingsStore::inMemory(rt.log())).setInt("FirstTimeEntry", 1);
@@ -38,10 +38,10 @@ protected:
         input = &rt.addService(std::make_unique<Input>(false));
         auto& ui = rt.addService(std::make_unique<UiSystem>(rt, nullptr));
         rt.addService(std::make_unique<Gui>(ui, nullptr));
-        zantorix_engine::ResetStatics();
+        BootController::ResetStatics();
         AdCoVideoAdCalling::ResetStatics();
         rt.registerScene("Scene_Boot", [this](Runtime& r) {
-            boot = &r.createObject("zantorix_engine").addComponent<zantorix_engine>();
+            boot = &r.createObject("zantorix_engine").addComponent<BootController>();
             auto face = [](int w, int h) { return std::make_shared<Texture>(w, h, colors::kWhite); };
             boot->game_bg = boot->txt_bg = face(64, 64);
             boot->txt_exit_text = face(340, 110);
@@ -53,7 +53,7 @@ protected:
         rt.registerScene("Scene_Splash", [](Runtime& r) { r.createObject("Splash"); });
     }
     ~ExitPrompt() override {
-        zantorix_engine::ResetStatics();
+        BootController::ResetStatics();
         AdCoVideoAdCalling::ResetStatics();
     }
 
@@ -81,8 +81,8 @@ TEST_F(ExitPrompt, BootLivesOnLoadsTheSplashAndTakesTheSignedOutPath) {
     boot_();
     EXPECT_EQ(rt.activeScene(), "Scene_Splash");
     ASSERT_NE(rt.find("zantorix_engine"), nullptr);
-    EXPECT_EQ(zantorix_engine::AppID, "5009");
-    ASSERT_NE(zantorix_engine::ads_skin, nullptr);
+    EXPECT_EQ(BootController::AppID, "5009");
+    ASSERT_NE(BootController::ads_skin, nullptr);
     EXPECT_EQ(host->signInRequests(), 1);  // not signed in: one sign-in try, which fails
     frames(55);
     EXPECT_EQ(host->splashHides(), 0);
@@ -152,23 +152,23 @@ TEST_F(ExitPrompt, EnterAnswersYesAndQuits) {
     frames(1);
     input->injectKey(Key::Enter, false);
     EXPECT_FALSE(rt.quitRequested()) << "no prompt, no answer";
-    zantorix_engine::is_show_prompt = true;
+    BootController::is_show_prompt = true;
     frames(1);
     input->injectKey(Key::Enter, true);
     frames(1);
     EXPECT_TRUE(rt.quitRequested());
-    EXPECT_FALSE(zantorix_engine::is_show_prompt);
+    EXPECT_FALSE(BootController::is_show_prompt);
 }
 
 TEST_F(ExitPrompt, OtherGamesFaceAlternatesWhileShown) {
     boot_();
-    zantorix_engine::is_show_prompt = true;
+    BootController::is_show_prompt = true;
     for (int frame = 1; frame <= 60; ++frame) {
         frames(1);
         const bool download = frame <= 30 || frame >= 53;
         EXPECT_EQ(boot->games, download ? boot->download_games : boot->more_games) << frame;
     }
-    zantorix_engine::is_show_prompt = false;
+    BootController::is_show_prompt = false;
     const int counter = boot->frameCounter();
     frames(5);
     EXPECT_EQ(boot->frameCounter(), counter);
@@ -176,56 +176,56 @@ TEST_F(ExitPrompt, OtherGamesFaceAlternatesWhileShown) {
 
 TEST_F(ExitPrompt, BackAndQuitCloseThePromptAndBringTheMenuBack) {
     boot_();
-    zantorix_engine::is_show_prompt = true;
+    BootController::is_show_prompt = true;
     frames(1);
     tap(6, boot->txt_back);
-    EXPECT_FALSE(zantorix_engine::is_show_prompt);
-    EXPECT_TRUE(zantorix_engine::is_active_menu);
+    EXPECT_FALSE(BootController::is_show_prompt);
+    EXPECT_TRUE(BootController::is_active_menu);
     EXPECT_FALSE(rt.quitRequested());
-    zantorix_engine::is_active_menu = false;
+    BootController::is_active_menu = false;
     tap(4, boot->txt_exit);  // hidden: nothing to press
     EXPECT_FALSE(rt.quitRequested());
-    zantorix_engine::is_show_prompt = true;
+    BootController::is_show_prompt = true;
     frames(1);
     tap(4, boot->txt_exit);
     EXPECT_TRUE(rt.quitRequested());
-    EXPECT_FALSE(zantorix_engine::is_show_prompt);
-    EXPECT_TRUE(zantorix_engine::is_active_menu);
+    EXPECT_FALSE(BootController::is_show_prompt);
+    EXPECT_TRUE(BootController::is_active_menu);
 }
 
 TEST_F(ExitPrompt, RateAndOtherGamesOpenTheStoreLinksInTheBrowser) {
     boot_();
-    zantorix_engine::is_show_prompt = true;
+    BootController::is_show_prompt = true;
     frames(1);
     tap(5, boot->_txt_rateus);
     frames(40);  // the other-games button shows its second face
     tap(7, boot->games);
     EXPECT_EQ(opened(), "http://127.0.0.1:8080/links/game.aspx?id=5009\nhttp://127.0.0.1:8080/links/games.aspx\n");
-    EXPECT_TRUE(zantorix_engine::is_show_prompt);  // the prompt stays for the player's return
+    EXPECT_TRUE(BootController::is_show_prompt);  // the prompt stays for the player's return
 }
 
 TEST_F(ExitPrompt, FreeCoinsOnlyWhileOfferedAndItStartsTheVideoOfTheMenu) {
     boot_();
-    zantorix_engine::is_show_prompt = true;
+    BootController::is_show_prompt = true;
     frames(1);
     tap(8, boot->freecoin);
-    EXPECT_TRUE(zantorix_engine::is_show_prompt);
+    EXPECT_TRUE(BootController::is_show_prompt);
     AdCoVideoAdCalling::is_reward_btn = true;
     {
         // No menu to play the video: the prompt still goes.
         LogCapture log(rt.log());
         tap(8, boot->freecoin);
-        EXPECT_FALSE(zantorix_engine::is_show_prompt);
+        EXPECT_FALSE(BootController::is_show_prompt);
         EXPECT_TRUE(log.contains("no AdCoVideoAdCalling"));
     }
     GameObject& root = rt.createObject("UI Root");
     root.addComponent<AdCoVideoAdCalling>();
-    zantorix_engine::is_show_prompt = true;
+    BootController::is_show_prompt = true;
     frames(1);
     LogCapture log(rt.log());
     tap(8, boot->freecoin);
-    EXPECT_FALSE(zantorix_engine::is_show_prompt);
-    EXPECT_FALSE(zantorix_engine::is_active_menu);  // the menu waits for the back key
+    EXPECT_FALSE(BootController::is_show_prompt);
+    EXPECT_FALSE(BootController::is_active_menu);  // the menu waits for the back key
     EXPECT_FALSE(log.contains("no AdCoVideoAdCalling"));
 }
 

@@ -61,7 +61,9 @@ TEST(Showcase, RendersALitSceneWithWidgetsAndTheGuiPass) {
         EXPECT_TRUE(ui.atlas()->contains(name)) << name;
     }
 
-    if (const char* out = std::getenv("TAXI_SHOWCASE_PNG")) EXPECT_TRUE(frame.writePng(out));
+    if (const char* out = std::getenv("TAXI_SHOWCASE_PNG")) {
+        EXPECT_TRUE(frame.writePng(out));
+    }
 }
 
 }  // namespace

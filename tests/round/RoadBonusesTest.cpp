@@ -19,12 +19,12 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Texture.h"
-#include "round/CarControleScript.h"
-#include "round/Controller_HydPB.h"
+#include "round/Controller_RoadsideHazard.h"
 #include "round/Controller_TimeBonus_OnRoad.h"
 #include "round/DestroyTimerScript.h"
 #include "round/EffectController.h"
 #include "round/Rotate.h"
+#include "round/TaxiCompanion.h"
 #include "round/TaxiHealth.h"
 #include "state/Controller_StaticValues.h"
 
@@ -144,7 +144,7 @@ TEST_F(RoadBonuses, HydrantsAndPostsScoreOnce) {
     for (const Row& r : rows) {
         S::currentScore = 0;
         S::showScorePrompt = false;
-        auto& item = rt.createObject(r.name).addComponent<Controller_HydPB>();
+        auto& item = rt.createObject(r.name).addComponent<Controller_RoadsideHazard>();
         Collider& taxi = collider("Car", nullptr);
         item.onCollisionEnter(hitBy(taxi));
         EXPECT_EQ(S::currentScore, r.first) << r.name;
@@ -152,9 +152,11 @@ TEST_F(RoadBonuses, HydrantsAndPostsScoreOnce) {
         EXPECT_EQ(S::currentScore, r.second) << r.name;
         EXPECT_EQ(item.canScore, r.canScoreAfter) << r.name;
         EXPECT_EQ(S::showScorePrompt, r.first > 0) << r.name;
-        if (r.first > 0) EXPECT_EQ(S::scorePromptValue, static_cast<float>(r.first)) << r.name;
+        if (r.first > 0) {
+            EXPECT_EQ(S::scorePromptValue, static_cast<float>(r.first)) << r.name;
+        }
     }
-    auto& hydrant = rt.createObject("hydrant").addComponent<Controller_HydPB>();
+    auto& hydrant = rt.createObject("hydrant").addComponent<Controller_RoadsideHazard>();
     S::currentScore = 0;
     hydrant.onCollisionEnter(hitBy(collider("TrafficCar_P1", nullptr)));
     EXPECT_EQ(S::currentScore, 0);
@@ -164,7 +166,7 @@ TEST_F(RoadBonuses, HydrantsAndPostsScoreOnce) {
 TEST(JumpBonus, ByAirtime) {
     struct Row { float airtime; int bonus; };
     for (const Row& r : {Row{0.2f, 0}, Row{0.5f, 0}, Row{0.51f, 10}, Row{1.26f, 25}, Row{3.0f, 60}})
-        EXPECT_EQ(CarControleScript::jumpBonus(r.airtime), r.bonus) << r.airtime;
+        EXPECT_EQ(TaxiCompanion::jumpBonus(r.airtime), r.bonus) << r.airtime;
 }
 
 // A stand-in taxi: body on "Car", colliders on children, painted "Body" and
@@ -172,7 +174,7 @@ TEST(JumpBonus, ByAirtime) {
 struct Companion : RoadBonuses {
     GameObject* car = nullptr;
     Rigidbody* body = nullptr;
-    CarControleScript* script = nullptr;
+    TaxiCompanion* script = nullptr;
     std::shared_ptr<Material> paint = std::make_shared<Material>(), tyre = std::make_shared<Material>();
     std::array<std::shared_ptr<Texture>, 4> textures;
     AudioSource* music = nullptr;
@@ -201,7 +203,7 @@ struct Companion : RoadBonuses {
         hull.addComponent<BoxCollider>().setSize({1.7f, 0.6f, 4.4f});
         rt.createObject("Body", car).addComponent<MeshRenderer>(paint);
         rt.createObject("FR_Wheel", car).addComponent<MeshRenderer>(tyre);
-        script = &car->addComponent<CarControleScript>();
+        script = &car->addComponent<TaxiCompanion>();
         script->spark = "Prefabs/Spark";
         script->distToGround = 0.3f;
         car->setActive(true);

@@ -195,7 +195,9 @@ TEST(Router, MatchesDigitsHeadAndOtherMethods) {
     HttpResponse res;
     (void)router.dispatch(req, res);
     EXPECT_EQ(res.status, c.status) << c.method << " " << c.path;
-    if (c.body) EXPECT_EQ(res.body, c.body) << c.path;
+    if (c.body) {
+      EXPECT_EQ(res.body, c.body) << c.path;
+    }
   }
 }
 

@@ -54,7 +54,7 @@ TEST_F(GuiPass, TintAppliesToWhatFollowsAndResetsEachPass) {
     hook.body = [&](Gui& g) {
         if (pass++ == 0) {
             g.setColor({1, 1, 1, 50});  // above 1: clamped when drawn, so fully opaque
-            g.drawTexture({0, 0, g.screenWidth(), g.screenHeight()}, &picture);
+            g.drawTexture({0, 0, static_cast<float>(g.screenWidth()), static_cast<float>(g.screenHeight())}, &picture);
             g.setColor({1, 1, 1, 0.25f});
         }
         g.drawTexture({0, 0, 10, 10}, &picture);

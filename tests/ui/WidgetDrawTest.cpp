@@ -106,9 +106,15 @@ TEST_F(WidgetDraw, LabelTextStaysInItsBoxAndFollowsAlignment) {
             EXPECT_LE(q.corners[3].y, 360 + 30);
         }
         const float left = lo - (640 - 200), right = (640 + 200) - hi;
-        if (align == TextAlign::Left) EXPECT_LT(left, 4);
-        if (align == TextAlign::Right) EXPECT_LT(right, 4);
-        if (align == TextAlign::Center) EXPECT_NEAR(left, right, 4);
+        if (align == TextAlign::Left) {
+            EXPECT_LT(left, 4);
+        }
+        if (align == TextAlign::Right) {
+            EXPECT_LT(right, 4);
+        }
+        if (align == TextAlign::Center) {
+            EXPECT_NEAR(left, right, 4);
+        }
     }
     label.setText("");
     step();

@@ -152,7 +152,7 @@ TEST_F(VehicleFixture, SpeedIsPublishedInTheClassUnit) {
     other.setActive(false);
     // The same car with the AI controller: km/h.
     auto* player = other.getComponent<PlayerCarController>();
-    auto& ai = other.addComponent<CarAI_New>();
+    auto& ai = other.addComponent<AiVehicleController>();
     ai._wheels = player->_wheels;
     ai._vehicleSettings = player->_vehicleSettings;
     rt.destroy(*player);
@@ -190,9 +190,9 @@ TEST_F(VehicleFixture, TorqueNeedsHalfThrottleAndStopsAboveTopSpeed) {
     // Above the top speed nothing flows even with the pedal down.
     ASSERT_TRUE(accelerateTo(15));
     S::isAccPressed = true;
-    controller->_vehicleTorque.maxVelocityKMh = 10;
+    controller->_vehicleTorque.maxGaugeSpeed = 10;
     frames(2);
-    ASSERT_GT(controller->KMh, 10.0f);
+    ASSERT_GT(controller->gaugeSpeed, 10.0f);
     EXPECT_FLOAT_EQ(wheel(2).motorTorque(), 0.0f);
     EXPECT_FLOAT_EQ(wheel(3).motorTorque(), 0.0f);
 }
@@ -258,7 +258,7 @@ TEST_F(VehicleFixture, InsideWheelSteersTwentyPercentMore) {
     S::isPressed = true;
     S::isRightPressed = false;  // full left
     seconds(1.2f);
-    EXPECT_FLOAT_EQ(controller->angleRefVolant, -27.0f);
+    EXPECT_FLOAT_EQ(controller->steeringAngle, -27.0f);
     EXPECT_NEAR(wheel(1).steerAngle(), -32.4f, 1e-4f) << "left front, inside";
     EXPECT_NEAR(wheel(0).steerAngle(), -27.0f, 1e-4f) << "right front";
     EXPECT_FLOAT_EQ(wheel(2).steerAngle(), 0.0f) << "rear wheels do not steer";
@@ -276,7 +276,7 @@ TEST_F(VehicleFixture, BrakeAtSpeedSlowsTheCarWithoutBrakingTheWheels) {
         S::isBrakePressed = brake;
         for (int f = 0; f < frameCount; ++f) {
             frames(1);
-            if (brake && f >= 40 && controller->KMh > 1.2f) {
+            if (brake && f >= 40 && controller->gaugeSpeed > 1.2f) {
                 for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(wheel(i).brakeTorque(), 0.0f) << i << " at frame " << f;
             }
         }

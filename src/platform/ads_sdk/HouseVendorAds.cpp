@@ -29,7 +29,7 @@ void HouseVendorAds::initialize(const std::string& gameId, bool, bool, std::weak
 void HouseVendorAds::load(const std::string& unitId, std::weak_ptr<VendorAdsLoadListener> listener) {
     if (!initialized_) {
         ctx_.later.push_back([unitId, listener] {
-            if (auto l = listener.lock()) l->OnVanticAdsFailedToLoad(unitId, VendorAdsLoadError::InternalError,
+            if (auto l = listener.lock()) l->OnUnitAdFailedToLoad(unitId, VendorAdsLoadError::InternalError,
                                                                      "not initialised");
         });
         return;
@@ -39,14 +39,14 @@ void HouseVendorAds::load(const std::string& unitId, std::weak_ptr<VendorAdsLoad
         auto l = listener.lock();
         if (f.outcome == AdFetch::Outcome::Filled) {
             loaded_[unitId] = std::move(f.ad);
-            if (l) l->OnVanticAdsAdLoaded(unitId);
+            if (l) l->OnUnitAdLoaded(unitId);
             return;
         }
         if (!l) return;
         const VendorAdsLoadError e = f.outcome == AdFetch::Outcome::NoFill    ? VendorAdsLoadError::NoFill
                                      : f.outcome == AdFetch::Outcome::Timeout ? VendorAdsLoadError::Timeout
                                                                               : VendorAdsLoadError::NetworkError;
-        l->OnVanticAdsFailedToLoad(unitId, e, f.message);
+        l->OnUnitAdFailedToLoad(unitId, e, f.message);
     });
 }
 
@@ -56,7 +56,7 @@ void HouseVendorAds::show(const std::string& unitId, std::weak_ptr<VendorAdsShow
     if (it == loaded_.end() || screen.showingFullScreen()) {
         const VendorAdsShowError e = it == loaded_.end() ? VendorAdsShowError::NotReady : VendorAdsShowError::AlreadyShowing;
         ctx_.later.push_back([unitId, listener, e] {
-            if (auto l = listener.lock()) l->OnVanticAdsShowFailure(unitId, e, toText(e));
+            if (auto l = listener.lock()) l->OnUnitAdShowFailure(unitId, e, toText(e));
         });
         return;
     }
@@ -66,17 +66,17 @@ void HouseVendorAds::show(const std::string& unitId, std::weak_ptr<VendorAdsShow
     screen.showFullScreen(
         std::move(ad), rewarded,
         [unitId, listener] {
-            if (auto l = listener.lock()) l->OnVanticAdsShowClick(unitId);
+            if (auto l = listener.lock()) l->OnUnitAdShowClick(unitId);
         },
         [this, unitId, listener](bool completed) {
             ctx_.later.push_back([unitId, listener, completed] {
                 if (auto l = listener.lock())
-                    l->OnVanticAdsShowComplete(unitId, completed ? VendorAdsCompletion::Completed
+                    l->OnUnitAdShowComplete(unitId, completed ? VendorAdsCompletion::Completed
                                                                  : VendorAdsCompletion::Skipped);
             });
         });
     ctx_.later.push_back([unitId, listener] {
-        if (auto l = listener.lock()) l->OnVanticAdsShowStart(unitId);
+        if (auto l = listener.lock()) l->OnUnitAdShowStart(unitId);
     });
 }
 

@@ -31,19 +31,19 @@ public:
 class VendorAdsLoadListener {
 public:
     virtual ~VendorAdsLoadListener() = default;
-    virtual void OnVanticAdsAdLoaded(const std::string& unitId) = 0;
-    virtual void OnVanticAdsFailedToLoad(const std::string& unitId, VendorAdsLoadError error,
+    virtual void OnUnitAdLoaded(const std::string& unitId) = 0;
+    virtual void OnUnitAdFailedToLoad(const std::string& unitId, VendorAdsLoadError error,
                                          const std::string& message) = 0;
 };
 
 class VendorAdsShowListener {
 public:
     virtual ~VendorAdsShowListener() = default;
-    virtual void OnVanticAdsShowFailure(const std::string& unitId, VendorAdsShowError error,
+    virtual void OnUnitAdShowFailure(const std::string& unitId, VendorAdsShowError error,
                                         const std::string& message) = 0;
-    virtual void OnVanticAdsShowStart(const std::string& unitId) = 0;
-    virtual void OnVanticAdsShowClick(const std::string& unitId) = 0;
-    virtual void OnVanticAdsShowComplete(const std::string& unitId, VendorAdsCompletion state) = 0;
+    virtual void OnUnitAdShowStart(const std::string& unitId) = 0;
+    virtual void OnUnitAdShowClick(const std::string& unitId) = 0;
+    virtual void OnUnitAdShowComplete(const std::string& unitId, VendorAdsCompletion state) = 0;
 };
 
 class VendorAds {

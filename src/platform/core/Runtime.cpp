@@ -396,11 +396,11 @@ void Runtime::frame(float realDeltaSeconds) {
     time_.deltaTime_ = dt;
     time_.time_ += dt;
 
-    // 1. input
+    // Input
     for (auto& s : services_) s->beginFrame(*this);
     flushStarts();
 
-    // 2. physics steps; none while paused, when the accumulator and the
+    // Physics steps; none while paused, when the accumulator and the
     // interpolation keep their values so that the world resumes as it stood
     const double step = time_.fixedDeltaTime_;
     const int maxSteps = static_cast<int>(std::ceil(time_.maximumDeltaTime_ / step)) + 1;
@@ -423,18 +423,18 @@ void Runtime::frame(float realDeltaSeconds) {
     time_.alpha_ = static_cast<float>(std::clamp(time_.accumulator_ / step, 0.0, 1.0));
     for (auto& s : services_) s->afterPhysics(*this);
 
-    // 3. frame hooks
+    // Frame hooks
     flushStarts();
     runHookList(1);
-    // 4. routines and delayed calls
+    // Routines and delayed calls
     scheduler_.runFrameStep();
-    // 5. after-frame hooks, then end-of-frame destruction
+    // After-frame hooks, then end-of-frame destruction
     runHookList(2);
     processDestroys();
     scheduler_.sweep();
-    // 6. scene load
+    // Scene load
     if (!requestedScene_.empty()) doSceneLoad();
-    // 7. rendering
+    // Rendering
     for (auto& s : services_) s->render(*this);
 }
 

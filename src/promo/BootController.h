@@ -1,4 +1,4 @@
-// zantorix_engine: the boot component and the exit prompt. It sits on an
+// BootController: the boot component and the exit prompt. It sits on an
 // object of the first scene that lives for the whole run, asks the host
 // about sign-in and hides the host's splash view; while the main menu has
 // raised `is_show_prompt` it draws the exit prompt in the GUI pass: quit,
@@ -20,7 +20,7 @@ namespace taxi {
 class GuiSkin;
 class Texture;
 
-class zantorix_engine : public Component {
+class BootController : public Component {
 public:
     /// The prompt is drawn; the main menu sets it, the prompt's buttons clear it.
     static inline bool is_show_prompt = false;
@@ -45,7 +45,7 @@ public:
     /// It leaves each picture's size on the 800 × 480 reference in
     /// `pictureSizes`, by order, which the layout then takes in place of the
     /// texture's own size (zero: the texture's size).
-    std::function<void(zantorix_engine&, float w, float h)> drawPictures;
+    std::function<void(BootController&, float w, float h)> drawPictures;
     std::array<Vec2, 9> pictureSizes{};
 
     /// Puts the static fields back to their initial values (tests).

@@ -1,4 +1,4 @@
-// Vantic_Analytics: the game's reports to the vendor's analytics service:
+// AdAnalytics: the game's reports to the vendor's analytics service:
 // game start, every scene change, and the ad wrapper's unit events.
 #pragma once
 
@@ -10,9 +10,9 @@ namespace taxi {
 
 class VendorAnalytics;
 
-class Vantic_Analytics : public Component {
+class AdAnalytics : public Component {
 public:
-    static inline Vantic_Analytics* instance = nullptr;
+    static inline AdAnalytics* instance = nullptr;
     static void ResetStatics() { instance = nullptr; }
 
     void start() override;
@@ -21,7 +21,7 @@ public:
     /// "Scene Change" with the scene's name and the seconds since it loaded.
     void Scene_Change(const std::string& name);
     /// "Vantic Ads Callback" with "AdUnitID_ANDROID" = `unitID`.
-    void Vanic_Ads_ANDROID(const std::string& unitID);
+    void Ads_Callback(const std::string& unitID);
 
 private:
     [[nodiscard]] VendorAnalytics* sdk() const;

@@ -1,4 +1,4 @@
-// Controller_EngineUI: the splash scene. Shows the splash privacy prompt
+// Controller_Splash: the splash scene. Shows the splash privacy prompt
 // until it has been accepted once ("PrivacyPolicy" stored) and leads on to
 // "Scene_MainMenu".
 #pragma once
@@ -8,7 +8,7 @@
 
 namespace taxi {
 
-class Controller_EngineUI : public Component {
+class Controller_Splash : public Component {
 public:
     ObjectRef privacy_policy_prompt;
 

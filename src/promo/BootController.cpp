@@ -1,4 +1,4 @@
-#include "promo/zantorix_engine.h"
+#include "promo/BootController.h"
 
 #include "ads/AdCoVideoAdCalling.h"
 #include "ads/AdEngine.h"
@@ -22,21 +22,21 @@ constexpr float kTop[9] = {0, 0, 0, 20, 255, 260, 260, 360, 25};
 
 }  // namespace
 
-void zantorix_engine::ResetStatics() {
+void BootController::ResetStatics() {
     is_show_prompt = false;
     is_active_menu = false;
     ads_skin.reset();
     AppID.clear();
 }
 
-void zantorix_engine::awake() {
+void BootController::awake() {
     runtime().keepAlive(gameObject());
     // On a first start the privacy consent of this scene comes first and goes on to the splash itself.
     const auto* store = runtime().service<SettingsStore>();
     if (!store || store->hasKey("FirstTimeEntry")) runtime().loadScene("Scene_Splash");
 }
 
-void zantorix_engine::start() {
+void BootController::start() {
     startRoutine(Hide());
     ads_skin = runtime().resources().load<GuiSkin>("New GUISkin");
     if (!ads_skin) ads_skin = std::make_shared<GuiSkin>();
@@ -47,33 +47,33 @@ void zantorix_engine::start() {
     if (ads) ads->Hide_Ads();
     Host* host = runtime().service<Host>();
     if (!host) {
-        log().line("zantorix_engine: no host; start-up stops here");
+        log().line("BootController: no host; start-up stops here");
         return;
     }
     const auto login = host->isLogin();
     if (!login.ok()) {
-        log().print("zantorix_engine: isLogin failed: ", login.error());
+        log().print("BootController: isLogin failed: ", login.error());
         return;
     }
     is_login = login.value();
     if (!is_login) {
         const auto signIn = host->onSignInButtonClicked();
         if (!signIn.ok()) {
-            log().print("zantorix_engine: sign-in failed: ", signIn.error());
+            log().print("BootController: sign-in failed: ", signIn.error());
             return;
         }
     }
     if (ads) ads->Hide_Ads();
 }
 
-Routine zantorix_engine::Hide() {
+Routine BootController::Hide() {
     co_await wait(1);
     Host* host = runtime().service<Host>();
     const auto hidden = host ? host->hideSplashView() : HostAnswer<HostDone>::failure("no host");
-    if (!hidden.ok()) log().print("zantorix_engine: hideSplashView failed: ", hidden.error());
+    if (!hidden.ok()) log().print("BootController: hideSplashView failed: ", hidden.error());
 }
 
-void zantorix_engine::update() {
+void BootController::update() {
     if (!is_show_prompt) return;
     SwipeTexture();
     // Enter (pad A) answers the question: yes, quit. Escape and the back key
@@ -82,13 +82,13 @@ void zantorix_engine::update() {
     if (input && (input->keyDown(Key::Enter) || input->padButtonDown(PadButton::A))) quitGame();
 }
 
-void zantorix_engine::SwipeTexture() {
+void BootController::SwipeTexture() {
     games = temp > 29 ? more_games : download_games;
     if (temp >= 51) temp = 0;
     ++temp;
 }
 
-Rect zantorix_engine::layoutRect(int order, float tw, float th, float w, float h) const {
+Rect BootController::layoutRect(int order, float tw, float th, float w, float h) const {
     if (order <= 2) return {0, 0, w, h};
     // A screen narrower than the reference (4:3, portrait) gets the prompt's
     // text and buttons in a centred band of the reference's shape: scaled by
@@ -105,29 +105,29 @@ Rect zantorix_engine::layoutRect(int order, float tw, float th, float w, float h
     return {left, top, s(tw), s(th)};
 }
 
-Rect zantorix_engine::pictureRect(int order, const Texture* t, float w, float h) const {
+Rect BootController::pictureRect(int order, const Texture* t, float w, float h) const {
     Vec2 size = pictureSizes[static_cast<std::size_t>(order)];
     if (size == Vec2(0) && t) size = {static_cast<float>(t->width()), static_cast<float>(t->height())};
     return layoutRect(order, size.x, size.y, w, h);
 }
 
-void zantorix_engine::quitGame() {
+void BootController::quitGame() {
     is_show_prompt = false;
     is_active_menu = true;
     runtime().quit();
 }
 
-void zantorix_engine::openLink(const std::string& url) {
+void BootController::openLink(const std::string& url) {
     Browser* browser = runtime().service<Browser>();
-    if (!browser) log().print("zantorix_engine: no browser to open ", url);
+    if (!browser) log().print("BootController: no browser to open ", url);
     else (void)browser->openUrl(url);  // a refused link is logged by the browser
 }
 
-void zantorix_engine::onGUI() {
+void BootController::onGUI() {
     if (is_show_prompt) prompt_cp();
 }
 
-void zantorix_engine::prompt_cp() {
+void BootController::prompt_cp() {
     Gui* gui = runtime().service<Gui>();
     if (!gui) return;
     const float w = static_cast<float>(gui->screenWidth()), h = static_cast<float>(gui->screenHeight());
@@ -161,7 +161,7 @@ void zantorix_engine::prompt_cp() {
         GameObject* root = runtime().find("UI Root");
         auto* offer = root ? root->getComponent<AdCoVideoAdCalling>() : nullptr;
         if (offer) offer->onVideoAddCalling();
-        else log().line("zantorix_engine: no AdCoVideoAdCalling on \"UI Root\" for the free coins");
+        else log().line("BootController: no AdCoVideoAdCalling on \"UI Root\" for the free coins");
     }
     gui->setSkin(nullptr);
 }

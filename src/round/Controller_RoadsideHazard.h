@@ -1,4 +1,4 @@
-// Controller_HydPB: a hydrant ("hydrant", 20) or the upper part of a post
+// Controller_RoadsideHazard: a hydrant ("hydrant", 20) or the upper part of a post
 // ("PB_upper", 30) that scores once when the taxi knocks into it. Objects
 // with any other name never score.
 #pragma once
@@ -9,7 +9,7 @@
 
 namespace taxi {
 
-class Controller_HydPB : public Component {
+class Controller_RoadsideHazard : public Component {
 public:
     bool canScore = true;  ///< true until the object has scored
 

@@ -1,4 +1,4 @@
-// CarControleScript: the taxi's companion on "Car". It dresses the taxi in
+// TaxiCompanion: the taxi's companion on "Car". It dresses the taxi in
 // the paint and tyre textures chosen in the garage, counts the lifetime
 // distance and crash totals (one crash per impact, see CrashImpact), hands
 // each crash to the taxi's TaxiHealth, throws sparks where the taxi hits
@@ -19,7 +19,7 @@ class PhysicsWorld;
 class Rigidbody;
 class TaxiHealth;
 
-class CarControleScript : public Component {
+class TaxiCompanion : public Component {
 public:
     std::string spark;        ///< template path of the spark spawned at each contact point
     float distToGround = 0;   ///< ground clearance the jump probe reaches below the car, metres

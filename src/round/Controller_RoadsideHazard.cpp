@@ -1,4 +1,4 @@
-#include "round/Controller_HydPB.h"
+#include "round/Controller_RoadsideHazard.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collision.h"
@@ -7,13 +7,13 @@
 
 namespace taxi {
 
-int Controller_HydPB::rewardFor(std::string_view name) {
+int Controller_RoadsideHazard::rewardFor(std::string_view name) {
     if (name == "hydrant") return 20;
     if (name == "PB_upper") return 30;
     return 0;
 }
 
-void Controller_HydPB::onCollisionEnter(const Collision& collision) {
+void Controller_RoadsideHazard::onCollisionEnter(const Collision& collision) {
     if (!canScore || collision.gameObject().name() != "Car") return;
     const int reward = rewardFor(gameObject().name());
     if (reward == 0) return;

@@ -1,4 +1,4 @@
-#include "round/CarControleScript.h"
+#include "round/TaxiCompanion.h"
 
 #include <cmath>
 
@@ -27,11 +27,11 @@ constexpr float kBonusPerSecond = 20;
 
 }  // namespace
 
-int CarControleScript::jumpBonus(float airtime) {
+int TaxiCompanion::jumpBonus(float airtime) {
     return airtime > kMinimumAirtime ? static_cast<int>(airtime * kBonusPerSecond) : 0;
 }
 
-void CarControleScript::start() {
+void TaxiCompanion::start() {
     rigidbody = gameObject().getComponent<Rigidbody>();
     world_ = runtime().service<PhysicsWorld>();
     health_ = gameObject().getComponent<TaxiHealth>();
@@ -40,12 +40,12 @@ void CarControleScript::start() {
     applyGarageTextures();
 }
 
-void CarControleScript::applyGarageTextures() {
+void TaxiCompanion::applyGarageTextures() {
     applyTaxiPaint(runtime(), gameObject(), S::carTexture);
     applyTaxiTyres(runtime(), gameObject(), S::tyreTexture);
 }
 
-void CarControleScript::update() {
+void TaxiCompanion::update() {
     if (S::currentGameState != S::GAME_PLAY) return;
     const Rigidbody* body = rigidbody.get();
     if (!body) return;
@@ -56,12 +56,12 @@ void CarControleScript::update() {
     distanceFraction_ -= metres;
 }
 
-bool CarControleScript::groundBelow() {
+bool TaxiCompanion::groundBelow() {
     const Vec3 origin = transform().position() + Vec3(0, kProbeLift, 0);
     return world_ && raycastPastBody(*world_, rigidbody.get(), origin, -math::kUp, distToGround + kProbeLift, hits_, hit_);
 }
 
-void CarControleScript::fixedUpdate() {
+void TaxiCompanion::fixedUpdate() {
     if (S::currentGameState != S::GAME_PLAY) return;
     const bool grounded = groundBelow();
     if (!grounded && !isJump) {
@@ -78,7 +78,7 @@ void CarControleScript::fixedUpdate() {
     }
 }
 
-void CarControleScript::onCollisionEnter(const Collision& collision) {
+void TaxiCompanion::onCollisionEnter(const Collision& collision) {
     if (&collision.gameObject() == &gameObject()) return;
     if (!spark.empty())
         for (const ContactPoint& contact : collision.contacts) runtime().resources().instantiate(spark, contact.point);
