@@ -24,6 +24,12 @@ Result<int64_t> CachedScoreStore::add(const NewScore& score) {
   return id;
 }
 
+Result<SaveOutcome> CachedScoreStore::save(const NewScore& score, const SaveLimit* limit) {
+  auto saved = store_.save(score, limit);
+  if (saved && saved.value().kind == SaveOutcome::Kind::Stored) drop();
+  return saved;
+}
+
 Result<void> CachedScoreStore::addMany(std::span<const NewScore> scores) {
   auto done = store_.addMany(scores);
   drop();

@@ -8,7 +8,7 @@ namespace taxi::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // Any fixed number shared by every server of this schema.
 constexpr long kMigrationLock = 7071093;
 
@@ -42,6 +42,13 @@ CREATE TABLE devices(
 );
 )sql";
 
+// Request keys: a client's retry of a submission finds the row its first
+// try stored.
+constexpr const char* kSchemaV3 = R"sql(
+ALTER TABLE scores ADD COLUMN request_key TEXT;
+CREATE UNIQUE INDEX scores_request ON scores(device_id, request_key) WHERE request_key IS NOT NULL;
+)sql";
+
 struct Prepared {
   const char* name;
   std::string sql;
@@ -50,6 +57,7 @@ struct Prepared {
 // Every query the store runs; values are only ever bound, never spliced.
 const Prepared kStatements[] = {
     {"insert", std::string(sql::kInsert) + " RETURNING id"},
+    {"by_key", sql::kByKey},
     {"top", sql::kTop},
     {"best", sql::kBest},
     {"before", sql::kBefore},
@@ -99,6 +107,7 @@ void migrate(pqxx::connection& conn) {
   if (current > kSchemaVersion) throw std::runtime_error("database schema is newer than this server");
   if (current == 0) w.exec(kSchemaV1);
   if (current < 2) w.exec(kSchemaV2);
+  if (current < 3) w.exec(kSchemaV3);
   if (current < kSchemaVersion) {
     w.exec("DELETE FROM taxi_schema");
     w.exec("INSERT INTO taxi_schema(version) VALUES(" + std::to_string(kSchemaVersion) + ")");
@@ -159,13 +168,54 @@ auto PgStore::run(const char* what, Fn&& fn) -> decltype(fn(std::declval<Connect
 }
 
 Result<int64_t> PgStore::add(const NewScore& s) {
-  return run("insert", [&](Connection& c) -> Result<int64_t> {
+  auto saved = save(s, nullptr);
+  if (!saved) return Error{saved.error()};
+  return saved.value().id;
+}
+
+namespace {
+
+SaveOutcome repeated(ScoreRow first) {
+  SaveOutcome out;
+  out.kind = SaveOutcome::Kind::Repeated;
+  out.id = first.id;
+  out.first = std::move(first);
+  return out;
+}
+
+SaveOutcome limited(const Token& token) {
+  SaveOutcome out;
+  out.kind = SaveOutcome::Kind::Limited;
+  out.retryAfterS = token.retryAfterS;
+  return out;
+}
+
+}  // namespace
+
+Result<SaveOutcome> PgStore::save(const NewScore& s, const SaveLimit* limit) {
+  return run("insert", [&](Connection& c) -> Result<SaveOutcome> {
     pqxx::work w(c.conn);
-    const pqxx::row r = w.exec_prepared1("insert", s.gameId, s.deviceId, s.name, s.score,
-                                         s.iconId, s.star, s.clientDate, s.countryShort,
-                                         s.countryLong, s.createdUs, s.verified ? 1 : 0);
+    const char* key = s.requestKey.empty() ? nullptr : s.requestKey.c_str();
+    if (key) {
+      const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
+      if (!known.empty()) return repeated(readRow(known[0]));
+    }
+    if (limit && limit->local) {
+      if (const Token token = limit->local(); !token.allowed) return limited(token);
+    }
+    const pqxx::result r = w.exec_prepared("insert", s.gameId, s.deviceId, s.name, s.score,
+                                           s.iconId, s.star, s.clientDate, s.countryShort,
+                                           s.countryLong, s.createdUs, s.verified ? 1 : 0, key);
+    if (r.empty()) {
+      // A save of the same key committed meanwhile; this one gives its token back.
+      const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
+      if (known.empty()) return fail("postgres insert: the request key's row vanished");
+      return repeated(readRow(known[0]));
+    }
     w.commit();
-    return r[0].as<int64_t>();
+    SaveOutcome out;
+    out.id = r[0][0].as<int64_t>();
+    return out;
   });
 }
 

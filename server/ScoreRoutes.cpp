@@ -76,11 +76,14 @@ Proof checkProof(RouteContext& ctx, const Form& form, const DeviceRecord& device
     reject(ctx, res, 503, "savescore", "device keys unavailable");
     return Proof::Unavailable;
   }
-  const std::pair<std::string_view, std::string_view> fields[] = {
+  std::vector<std::pair<std::string_view, std::string_view>> fields = {
       {"gameid", form.get("gameid")}, {"name", form.get("name")}, {"score", form.get("score")},
       {"iconid", form.get("iconid")}, {"star", form.get("star")},  {"uid", form.get("uid")},
-      {"date", form.get("date")},     {"ts", ts},
+      {"date", form.get("date")},
   };
+  // The request key is signed when sent, so no one can pin a key on a post.
+  if (form.find("key")) fields.emplace_back("key", form.get("key"));
+  fields.emplace_back("ts", ts);
   if (!ctx.deviceKeys->verify(device, signedText(fields), sig)) return refused("bad device proof");
   // Last, so only a proof that holds moves the stamp on.
   auto advanced = ctx.store.advanceStamp(device.deviceId, stamp);
@@ -91,6 +94,11 @@ Proof checkProof(RouteContext& ctx, const Form& form, const DeviceRecord& device
   }
   if (!advanced.value()) return refused("device proof replayed");
   return Proof::Valid;
+}
+
+bool sameSubmission(const ScoreRow& first, const NewScore& retry) {
+  return first.gameId == retry.gameId && first.name == retry.name && first.score == retry.score &&
+         first.iconId == retry.iconId && first.star == retry.star && first.clientDate == retry.clientDate;
 }
 
 void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
@@ -114,9 +122,6 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   }
   const bool registered = device.value().has_value();
   if (registered && checkProof(ctx, form.value(), *device.value(), res) != Proof::Valid) return;
-  if (auto d = ctx.perDevice.take(limitKey('d', s.deviceId), now); !d.allowed) {
-    return tooMany(ctx, res, d, "savescore", "device rate limit");
-  }
   NewScore row;
   row.gameId = s.gameId;
   row.deviceId = s.deviceId;
@@ -127,10 +132,31 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   row.clientDate = s.clientDate;
   row.createdUs = ctx.clock.nowUs();
   row.verified = registered;
-  auto id = ctx.store.add(row);
-  if (!id) {
-    ctx.rejections.line("savescore: " + id.error());  // an outage would log every request
+  row.requestKey = s.requestKey;
+  // The device's token is taken inside the save, after its key is looked
+  // up: a retry of a stored submission uses up nothing.
+  SaveLimit limit;
+  limit.local = [&] {
+    const auto d = ctx.perDevice.take(limitKey('d', s.deviceId), now);
+    return Token{d.allowed, static_cast<int64_t>(d.retryAfter.count())};
+  };
+  auto saved = ctx.store.save(row, &limit);
+  if (!saved) {
+    ctx.rejections.line("savescore: " + saved.error());  // an outage would log every request
     return reject(ctx, res, 503, "savescore", "storage unavailable");
+  }
+  switch (saved.value().kind) {
+    case SaveOutcome::Kind::Limited:
+      res.setHeader("Retry-After", std::to_string(saved.value().retryAfterS));
+      return reject(ctx, res, 429, "savescore", "device rate limit");
+    case SaveOutcome::Kind::Repeated:
+      // Answered as the first try was, unless the key came with another score.
+      if (!sameSubmission(saved.value().first, row)) {
+        return reject(ctx, res, 409, "savescore", "key used for another score");
+      }
+      break;
+    case SaveOutcome::Kind::Stored:
+      break;
   }
   sendText(res, "Score saved");
 }

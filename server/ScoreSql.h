@@ -9,10 +9,16 @@ namespace taxi::server::sql {
   "id, game_id, device_id, name, score, icon_id, star, client_date, country_short, " \
   "country_long, created_us, verified"
 
+/// $12 the request key, or null; a key the device stored already inserts nothing.
 inline constexpr const char* kInsert =
     "INSERT INTO scores(game_id, device_id, name, score, icon_id, star, client_date, "
-    "country_short, country_long, created_us, verified) "
-    "VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)";
+    "country_short, country_long, created_us, verified, request_key) "
+    "VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) "
+    "ON CONFLICT(device_id, request_key) WHERE request_key IS NOT NULL DO NOTHING";
+
+/// $1 device, $2 request key: the row that key stored.
+inline constexpr const char* kByKey =
+    "SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE device_id = $1 AND request_key = $2";
 
 /// $1 device, $2 salt, $3 secret hash, $4 time; nothing when it is registered.
 inline constexpr const char* kAddDevice =
