@@ -2,13 +2,16 @@
 
 #include <pqxx/pqxx>
 
+#include <algorithm>
+#include <cmath>
+
 #include "ScoreSql.h"
 
 namespace taxi::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 // Any fixed number shared by every server of this schema.
 constexpr long kMigrationLock = 7071093;
 
@@ -49,6 +52,38 @@ ALTER TABLE scores ADD COLUMN request_key TEXT;
 CREATE UNIQUE INDEX scores_request ON scores(device_id, request_key) WHERE request_key IS NOT NULL;
 )sql";
 
+// Rate buckets every server on the database shares. Unlogged: a crash of
+// the database empties them (full buckets), and nothing else is lost.
+constexpr const char* kSchemaV4 = R"sql(
+CREATE UNLOGGED TABLE rate_buckets(
+  bucket BIGINT PRIMARY KEY,
+  tokens DOUBLE PRECISION NOT NULL,
+  last_us BIGINT NOT NULL,
+  full_us BIGINT NOT NULL,
+  allowed BOOLEAN NOT NULL
+);
+)sql";
+
+// One token of a bucket: $1 bucket, $2 capacity, $3 now (µs), $4 tokens per
+// µs. The bucket refills from its last use (time never runs back, so a
+// server whose clock lags refills nothing) and gives a token when it holds
+// one; one statement, so servers taking at once queue on the row.
+#define TAXI_REFILL "LEAST($2::float8, b.tokens + GREATEST(0, $3::int8 - b.last_us) * $4::float8)"
+constexpr const char* kTakeToken =
+    "INSERT INTO rate_buckets AS b(bucket, tokens, last_us, full_us, allowed) "
+    "VALUES($1, $2::float8 - 1, $3::int8, $3::int8 + ceil(1 / $4::float8)::int8, true) "
+    "ON CONFLICT(bucket) DO UPDATE SET "
+    "allowed = " TAXI_REFILL " >= 1, "
+    "tokens = " TAXI_REFILL " - CASE WHEN " TAXI_REFILL " >= 1 THEN 1 ELSE 0 END, "
+    "last_us = GREATEST(b.last_us, $3::int8), "
+    "full_us = GREATEST(b.last_us, $3::int8) + ceil(($2::float8 - " TAXI_REFILL
+    " + CASE WHEN " TAXI_REFILL " >= 1 THEN 1 ELSE 0 END) / $4::float8)::int8 "
+    "RETURNING allowed, tokens";
+#undef TAXI_REFILL
+
+// A full bucket is the same as none.
+constexpr const char* kDropFullBuckets = "DELETE FROM rate_buckets WHERE full_us < $1";
+
 struct Prepared {
   const char* name;
   std::string sql;
@@ -58,6 +93,8 @@ struct Prepared {
 const Prepared kStatements[] = {
     {"insert", std::string(sql::kInsert) + " RETURNING id"},
     {"by_key", sql::kByKey},
+    {"take_token", kTakeToken},
+    {"drop_full_buckets", kDropFullBuckets},
     {"top", sql::kTop},
     {"best", sql::kBest},
     {"before", sql::kBefore},
@@ -108,6 +145,7 @@ void migrate(pqxx::connection& conn) {
   if (current == 0) w.exec(kSchemaV1);
   if (current < 2) w.exec(kSchemaV2);
   if (current < 3) w.exec(kSchemaV3);
+  if (current < 4) w.exec(kSchemaV4);
   if (current < kSchemaVersion) {
     w.exec("DELETE FROM taxi_schema");
     w.exec("INSERT INTO taxi_schema(version) VALUES(" + std::to_string(kSchemaVersion) + ")");
@@ -183,6 +221,19 @@ SaveOutcome repeated(ScoreRow first) {
   return out;
 }
 
+Token takeIn(pqxx::transaction_base& w, const SaveLimit& limit, int64_t nowUs) {
+  const double perUs = limit.count / static_cast<double>(limit.windowUs);
+  const pqxx::row r = w.exec_prepared1("take_token", limit.bucket, static_cast<double>(limit.count),
+                                       nowUs, perUs);
+  Token token;
+  token.allowed = r[0].as<bool>();
+  if (!token.allowed) {
+    const double missing = 1.0 - r[1].as<double>();
+    token.retryAfterS = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(missing / perUs / 1e6)));
+  }
+  return token;
+}
+
 SaveOutcome limited(const Token& token) {
   SaveOutcome out;
   out.kind = SaveOutcome::Kind::Limited;
@@ -200,8 +251,12 @@ Result<SaveOutcome> PgStore::save(const NewScore& s, const SaveLimit* limit) {
       const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
       if (!known.empty()) return repeated(readRow(known[0]));
     }
-    if (limit && limit->local) {
-      if (const Token token = limit->local(); !token.allowed) return limited(token);
+    if (limit) {
+      // In the save's transaction: a save that fails gives its token back.
+      if (const Token token = takeIn(w, *limit, s.createdUs); !token.allowed) {
+        w.commit();
+        return limited(token);
+      }
     }
     const pqxx::result r = w.exec_prepared("insert", s.gameId, s.deviceId, s.name, s.score,
                                            s.iconId, s.star, s.clientDate, s.countryShort,
@@ -236,6 +291,20 @@ Result<void> PgStore::addMany(std::span<const NewScore> scores) {
     stream.complete();
     w.commit();
     return {};
+  });
+}
+
+Result<Token> PgStore::takeToken(const SaveLimit& limit, int64_t nowUs) {
+  return run("rate bucket", [&](Connection& c) -> Result<Token> {
+    pqxx::nontransaction w(c.conn);  // one statement: no BEGIN and COMMIT round trips
+    return takeIn(w, limit, nowUs);
+  });
+}
+
+Result<int64_t> PgStore::dropFullBuckets(int64_t nowUs) {
+  return run("rate buckets", [&](Connection& c) -> Result<int64_t> {
+    pqxx::nontransaction w(c.conn);
+    return static_cast<int64_t>(w.exec_prepared("drop_full_buckets", nowUs).affected_rows());
   });
 }
 

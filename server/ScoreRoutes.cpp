@@ -42,6 +42,49 @@ void tooMany(const RouteContext& ctx, HttpResponse& res, RateLimiter::Decision d
 
 }  // namespace
 
+namespace {
+
+// A shared bucket's key: keyed by the device key where there is one, so the
+// table names no address; a plain hash otherwise.
+int64_t bucketOf(const RouteContext& ctx, char kind, std::string_view text) {
+  const std::string key = limitKey(kind, text);
+  if (ctx.deviceKeys) return ctx.deviceKeys->bucketTag(key);
+  const std::string hash = sha256Hex(std::span(reinterpret_cast<const unsigned char*>(key.data()), key.size()));
+  uint64_t tag = 0;
+  std::from_chars(hash.data(), hash.data() + 16, tag, 16);
+  return static_cast<int64_t>(tag);
+}
+
+SaveLimit sharedLimit(const RouteContext& ctx, const RateRule& rule, char kind, std::string_view text) {
+  SaveLimit limit;
+  limit.bucket = bucketOf(ctx, kind, text);
+  limit.count = rule.count;
+  limit.windowUs = std::chrono::duration_cast<std::chrono::microseconds>(rule.window).count();
+  return limit;
+}
+
+// The savescore (and registration) limit of the client's address: in the
+// store when it shares buckets across servers, else in this server's memory.
+bool withinAddressLimit(RouteContext& ctx, const HttpRequest& req, HttpResponse& res, std::string_view route) {
+  const std::string address = addressKey(req.clientAddress);
+  if (!ctx.store.sharesLimits()) {
+    return withinLimit(ctx, ctx.perAddress, 'a', address, res, route, "address rate limit");
+  }
+  auto token = ctx.store.takeToken(sharedLimit(ctx, ctx.addressRule, 'a', address), ctx.clock.nowUs());
+  if (!token) {
+    ctx.rejections.line(std::string(route) + ": " + token.error());
+    reject(ctx, res, 503, route, "storage unavailable");
+    return false;
+  }
+  if (!token.value().allowed) {
+    res.setHeader("Retry-After", std::to_string(token.value().retryAfterS));
+    reject(ctx, res, 429, route, "address rate limit");
+  }
+  return token.value().allowed;
+}
+
+}  // namespace
+
 bool withinLimit(const RouteContext& ctx, RateLimiter& limiter, char kind, std::string_view key,
                  HttpResponse& res, std::string_view route, std::string_view which) {
   const auto d = limiter.take(limitKey(kind, key), ctx.clock.steadyNow());
@@ -105,9 +148,7 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   const auto now = ctx.clock.steadyNow();
   // The address limit comes first so that floods of malformed posts are
   // throttled too, not only well-formed ones.
-  if (auto d = ctx.perAddress.take(limitKey('a', addressKey(req.clientAddress)), now); !d.allowed) {
-    return tooMany(ctx, res, d, "savescore", "address rate limit");
-  }
+  if (!withinAddressLimit(ctx, req, res, "savescore")) return;
   auto form = parseForm(req.body);
   if (!form) return reject(ctx, res, 400, "savescore", form.error());
   auto sub = readSubmission(form.value());
@@ -135,7 +176,7 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   row.requestKey = s.requestKey;
   // The device's token is taken inside the save, after its key is looked
   // up: a retry of a stored submission uses up nothing.
-  SaveLimit limit;
+  SaveLimit limit = sharedLimit(ctx, ctx.deviceRule, 'd', s.deviceId);
   limit.local = [&] {
     const auto d = ctx.perDevice.take(limitKey('d', s.deviceId), now);
     return Token{d.allowed, static_cast<int64_t>(d.retryAfter.count())};
@@ -164,10 +205,7 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
 // A device's first contact: it gets its secret, once. The secret is derived
 // anew for each proof and never stored.
 void registerDevice(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
-  if (!withinLimit(ctx, ctx.perAddress, 'a', addressKey(req.clientAddress), res, "register",
-                   "address rate limit")) {
-    return;
-  }
+  if (!withinAddressLimit(ctx, req, res, "register")) return;
   auto form = parseForm(req.body);
   if (!form) return reject(ctx, res, 400, "register", form.error());
   const std::string_view uid = form.value().get("uid");

@@ -98,6 +98,12 @@ class ScoreStore {
     return fail("this store keeps no rate buckets");
   }
 
+  /// Forgets shared buckets that have refilled by `nowUs`; gives how many.
+  [[nodiscard]] virtual Result<int64_t> dropFullBuckets(int64_t nowUs) {
+    (void)nowUs;
+    return int64_t{0};
+  }
+
   /// Stores many submissions in one transaction (seeding and imports).
   [[nodiscard]] virtual Result<void> addMany(std::span<const NewScore> scores) = 0;
 
