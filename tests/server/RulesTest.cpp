@@ -17,6 +17,7 @@
 #include "CommandLine.h"
 #include "Config.h"
 #include "Form.h"
+#include "OpenStore.h"
 #include "RateLimiter.h"
 #include "ScoreFields.h"
 #include "Router.h"
@@ -27,6 +28,15 @@
 
 namespace taxi::server {
 namespace {
+
+TEST(OpenStore, OnlyPostgresUrisNamePostgres) {
+  const std::pair<const char*, bool> cases[] = {
+      {"postgresql://taxi@db/taxi", true}, {"postgres://taxi@db/taxi", true},
+      {"scores.db", false},                {"/var/lib/taxi/postgresql.db", false},
+      {"./postgresql:x.db", false},        {"", false},
+  };
+  for (const auto& [db, pg] : cases) EXPECT_EQ(isPostgresUri(db), pg) << db;
+}
 
 TEST(Form, DecodesAndRefuses) {
   auto f = parseForm("a=1&b=x+y%2Cz&c=&d&=e");
