@@ -30,6 +30,12 @@ Result<SaveOutcome> CachedScoreStore::save(const NewScore& score, const SaveLimi
   return saved;
 }
 
+Result<int64_t> CachedScoreStore::deleteOlderThan(int64_t cutoffUs, int limit) {
+  auto deleted = store_.deleteOlderThan(cutoffUs, limit);
+  if (deleted && deleted.value() > 0) drop();
+  return deleted;
+}
+
 Result<void> CachedScoreStore::addMany(std::span<const NewScore> scores) {
   auto done = store_.addMany(scores);
   drop();

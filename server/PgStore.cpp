@@ -11,7 +11,7 @@ namespace taxi::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
 // Any fixed number shared by every server of this schema.
 constexpr long kMigrationLock = 7071093;
 
@@ -64,6 +64,12 @@ CREATE UNLOGGED TABLE rate_buckets(
 );
 )sql";
 
+// The top rows by day (sql::kTopByDay) and the oldest rows for retention.
+constexpr const char* kSchemaV5 = R"sql(
+CREATE INDEX scores_day ON scores(game_id, (created_us / 86400000000), score DESC, created_us, id);
+CREATE INDEX scores_created ON scores(created_us);
+)sql";
+
 // One token of a bucket: $1 bucket, $2 capacity, $3 now (µs), $4 tokens per
 // µs. The bucket refills from its last use (time never runs back, so a
 // server whose clock lags refills nothing) and gives a token when it holds
@@ -95,7 +101,9 @@ const Prepared kStatements[] = {
     {"by_key", sql::kByKey},
     {"take_token", kTakeToken},
     {"drop_full_buckets", kDropFullBuckets},
-    {"top", sql::kTop},
+    {"top_walked", sql::kTopWalked},
+    {"top_by_day", sql::kTopByDay},
+    {"delete_older", sql::kDeleteOlder},
     {"best", sql::kBest},
     {"before", sql::kBefore},
     {"after", sql::kAfter},
@@ -146,6 +154,7 @@ void migrate(pqxx::connection& conn) {
   if (current < 2) w.exec(kSchemaV2);
   if (current < 3) w.exec(kSchemaV3);
   if (current < 4) w.exec(kSchemaV4);
+  if (current < 5) w.exec(kSchemaV5);
   if (current < kSchemaVersion) {
     w.exec("DELETE FROM taxi_schema");
     w.exec("INSERT INTO taxi_schema(version) VALUES(" + std::to_string(kSchemaVersion) + ")");
@@ -157,6 +166,8 @@ void migrate(pqxx::connection& conn) {
 
 struct PgStore::Connection {
   explicit Connection(const std::string& uri) : conn(uri) {
+    // Short queries only: compiling one costs more than running it.
+    conn.set_variable("jit", "off");
     for (const Prepared& p : kStatements) conn.prepare(p.name, p.sql);
   }
   pqxx::connection conn;
@@ -308,6 +319,15 @@ Result<int64_t> PgStore::dropFullBuckets(int64_t nowUs) {
   });
 }
 
+Result<int64_t> PgStore::deleteOlderThan(int64_t cutoffUs, int limit) {
+  return run("retention", [&](Connection& c) -> Result<int64_t> {
+    pqxx::work w(c.conn);
+    const auto deleted = static_cast<int64_t>(w.exec_prepared("delete_older", cutoffUs, limit).affected_rows());
+    w.commit();
+    return deleted;
+  });
+}
+
 Result<bool> PgStore::addDevice(const DeviceRecord& d) {
   return run("add device", [&](Connection& c) -> Result<bool> {
     pqxx::work w(c.conn);
@@ -344,7 +364,13 @@ Result<bool> PgStore::advanceStamp(std::string_view deviceId, int64_t stamp) {
 Result<std::vector<ScoreRow>> PgStore::top(std::string_view gameId, int64_t sinceUs, int limit) {
   return run("top", [&](Connection& c) -> Result<std::vector<ScoreRow>> {
     pqxx::read_transaction w(c.conn);
-    return readRows(w.exec_prepared("top", std::string(gameId), sinceUs, limit));
+    // Most periods are dense at the top: a short walk of the rank index
+    // finds them. A quiet one goes day by day instead of walking it all.
+    if (limit <= sql::kTopWalk) {
+      std::vector<ScoreRow> rows = readRows(w.exec_prepared("top_walked", std::string(gameId), sinceUs, limit));
+      if (static_cast<int>(rows.size()) == limit) return rows;
+    }
+    return readRows(w.exec_prepared("top_by_day", std::string(gameId), sinceUs, limit));
   });
 }
 

@@ -104,6 +104,10 @@ class ScoreStore {
     return int64_t{0};
   }
 
+  /// Deletes up to `limit` of the oldest rows submitted before `cutoffUs`
+  /// in one short transaction; gives how many.
+  [[nodiscard]] virtual Result<int64_t> deleteOlderThan(int64_t cutoffUs, int limit) = 0;
+
   /// Stores many submissions in one transaction (seeding and imports).
   [[nodiscard]] virtual Result<void> addMany(std::span<const NewScore> scores) = 0;
 

@@ -33,7 +33,8 @@ Service::Service(ScoreStore& store, ConfigWatcher& config, const Clock& clock, c
   addAdRoutes(*router_, *ctx_);
   addLinkRoutes(*router_, *ctx_);
   addAdNetworkRoutes(*router_, *ctx_);
-  upkeep_ = std::make_unique<StoreUpkeep>(store, clock, log, std::chrono::minutes(1));
+  // Through the cache, so deleted rows leave the cached top rows too.
+  upkeep_ = std::make_unique<StoreUpkeep>(*store_, clock, log, settings->config.retentionDays, std::chrono::minutes(1));
   http_ = std::make_unique<HttpServer>(*router_, limits, log, *rejections_, access);
   if (const std::string& file = settings->config.eventsFile; !file.empty()) {
     if (auto r = storeEventsIn(file); !r) log_.line(r.error());

@@ -24,7 +24,7 @@ using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 constexpr int kBusyTimeoutMs = 5000;
 // 16 MiB per connection keeps the ranking indexes' hot pages in memory.
 constexpr const char* kCacheSize = "PRAGMA cache_size = -16384";
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 constexpr const char* kSchemaV1 = R"sql(
 CREATE TABLE scores(
@@ -66,15 +66,21 @@ CREATE UNIQUE INDEX scores_request ON scores(device_id, request_key) WHERE reque
 PRAGMA user_version = 3;
 )sql";
 
+// The oldest rows, for retention.
+constexpr const char* kSchemaV4 = R"sql(
+CREATE INDEX scores_created ON scores(created_us);
+PRAGMA user_version = 4;
+)sql";
+
 enum Statement {
-  kInsert, kByKey, kTop, kBest, kBefore, kAfter, kAddDevice, kDevice, kAdvanceStamp,
+  kInsert, kByKey, kTop, kBest, kBefore, kAfter, kAddDevice, kDevice, kAdvanceStamp, kDeleteOlder,
   kBegin, kCommit, kRollback, kCount
 };
 
 // Every query the store runs; values are only ever bound, never spliced.
 constexpr std::array<const char*, kCount> kSql = {
     sql::kInsert, sql::kByKey, sql::kTop, sql::kBest, sql::kBefore, sql::kAfter,
-    sql::kAddDevice, sql::kDevice, sql::kAdvanceStamp,
+    sql::kAddDevice, sql::kDevice, sql::kAdvanceStamp, sql::kDeleteOlder,
     "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK",
 };
 
@@ -143,6 +149,7 @@ Result<void> migrate(sqlite3* db) {
     if (version.value() == 0) done = execScript(db, kSchemaV1);
     if (done && version.value() < 2) done = execScript(db, kSchemaV2);
     if (done && version.value() < 3) done = execScript(db, kSchemaV3);
+    if (done && version.value() < 4) done = execScript(db, kSchemaV4);
   }
   if (!done) {
     (void)execScript(db, "ROLLBACK");
@@ -391,6 +398,17 @@ Result<std::vector<ScoreRow>> SqliteStore::after(std::string_view gameId, int64_
 }  // namespace taxi::server
 
 namespace taxi::server {
+
+Result<int64_t> SqliteStore::deleteOlderThan(int64_t cutoffUs, int limit) {
+  auto lease = pool_.acquire();
+  if (!lease) return Error{lease.error()};
+  Connection& conn = *lease.value();
+  std::lock_guard write(writeMutex_);
+  Use use(conn, kDeleteOlder);
+  use.integer(1, cutoffUs).integer(2, limit);
+  if (use.step() != SQLITE_DONE) return sqlError(use.db(), "retention");
+  return static_cast<int64_t>(sqlite3_changes(conn.db.get()));
+}
 
 Result<bool> SqliteStore::addDevice(const DeviceRecord& d) {
   auto lease = pool_.acquire();
