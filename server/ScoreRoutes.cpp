@@ -176,7 +176,7 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   row.requestKey = s.requestKey;
   // The device's token is taken inside the save, after its key is looked
   // up: a retry of a stored submission uses up nothing.
-  SaveLimit limit = sharedLimit(ctx, ctx.deviceRule, 'd', s.deviceId);
+  SaveLimit limit = ctx.store.sharesLimits() ? sharedLimit(ctx, ctx.deviceRule, 'd', s.deviceId) : SaveLimit{};
   limit.local = [&] {
     const auto d = ctx.perDevice.take(limitKey('d', s.deviceId), now);
     return Token{d.allowed, static_cast<int64_t>(d.retryAfter.count())};
