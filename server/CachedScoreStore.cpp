@@ -24,6 +24,18 @@ Result<int64_t> CachedScoreStore::add(const NewScore& score) {
   return id;
 }
 
+Result<SaveOutcome> CachedScoreStore::save(const NewScore& score, const SaveLimit* limit) {
+  auto saved = store_.save(score, limit);
+  if (saved && saved.value().kind == SaveOutcome::Kind::Stored) drop();
+  return saved;
+}
+
+Result<int64_t> CachedScoreStore::deleteOlderThan(int64_t cutoffUs, int limit) {
+  auto deleted = store_.deleteOlderThan(cutoffUs, limit);
+  if (deleted && deleted.value() > 0) drop();
+  return deleted;
+}
+
 Result<void> CachedScoreStore::addMany(std::span<const NewScore> scores) {
   auto done = store_.addMany(scores);
   drop();

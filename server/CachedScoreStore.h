@@ -24,6 +24,11 @@ class CachedScoreStore final : public ScoreStore {
                    std::chrono::milliseconds life = std::chrono::milliseconds(250));
 
   Result<int64_t> add(const NewScore& score) override;
+  Result<SaveOutcome> save(const NewScore& score, const SaveLimit* limit) override;
+  bool sharesLimits() const override { return store_.sharesLimits(); }
+  Result<Token> takeToken(const SaveLimit& limit, int64_t nowUs) override { return store_.takeToken(limit, nowUs); }
+  Result<int64_t> dropFullBuckets(int64_t nowUs) override { return store_.dropFullBuckets(nowUs); }
+  Result<int64_t> deleteOlderThan(int64_t cutoffUs, int limit) override;
   Result<void> addMany(std::span<const NewScore> scores) override;
   /// From the cache when it holds the same game and limit with a start
   /// within the cache's life of `sinceUs`, and is younger than that life.

@@ -194,6 +194,9 @@ class Parser {
       if (!readRate(value, l.perAddressEvents)) warn("bad rate_events, want count/seconds");
     } else if (key == "rate_keys" && readInt(value, 16, 100'000'000, n)) {
       l.rateKeys = static_cast<std::size_t>(n);
+    } else if (key == "retention_days") {
+      if (readInt(value, 32, 36'500, n)) c_.retentionDays = static_cast<int>(n);
+      else warn("bad retention_days, want 32 to 36500");
     } else if (key == "board_cap" && readInt(value, 10, 10'000, n)) {
       c_.board.cap = static_cast<int>(n);
     } else if (key == "events_file") {

@@ -113,6 +113,9 @@ struct Config {
   std::string eventsFile;  ///< where analytics events go; empty: next to the database
   std::string deviceKeyFile;  ///< the key device secrets derive from; empty: next to the database
   std::size_t eventsMaxBytes = 64u << 20;  ///< the events file is rotated past this size
+  /// Scores older than this are deleted; never less than the longest period
+  /// shown plus one day.
+  int retentionDays = 32;
 
   /// The ad lists for an app id (its own section over the defaults).
   AdLists adsFor(const std::string& appId) const;

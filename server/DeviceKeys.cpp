@@ -129,4 +129,16 @@ bool DeviceKeys::verify(const DeviceRecord& device, std::string_view text, std::
          CRYPTO_memcmp(sigHex.data(), expected.data(), expected.size()) == 0;
 }
 
+int64_t DeviceKeys::bucketTag(std::string_view text) const {
+  std::string message = "taxi rate bucket\n";
+  message += text;
+  std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
+  unsigned int length = 0;
+  HMAC(EVP_sha256(), key_.data(), static_cast<int>(key_.size()),
+       reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac.data(), &length);
+  uint64_t tag = 0;
+  for (int i = 0; i < 8; ++i) tag = tag << 8 | mac[static_cast<std::size_t>(i)];
+  return static_cast<int64_t>(tag);
+}
+
 }  // namespace taxi::server

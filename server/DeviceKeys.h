@@ -45,6 +45,11 @@ class DeviceKeys {
   /// False too when the record was issued under another key.
   [[nodiscard]] bool verify(const DeviceRecord& device, std::string_view text, std::string_view sigHex) const;
 
+  /// A shared rate bucket's key for a device id or address: 64 bits of an
+  /// HMAC under the device key, the same on every server sharing the key,
+  /// and no address a copy of the database could be searched for.
+  [[nodiscard]] int64_t bucketTag(std::string_view text) const;
+
  private:
   std::array<unsigned char, kKeyBytes> secretOf(std::string_view deviceId, std::string_view salt) const;
   std::array<unsigned char, kKeyBytes> key_;

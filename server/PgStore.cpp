@@ -2,13 +2,16 @@
 
 #include <pqxx/pqxx>
 
+#include <algorithm>
+#include <cmath>
+
 #include "ScoreSql.h"
 
 namespace taxi::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 5;
 // Any fixed number shared by every server of this schema.
 constexpr long kMigrationLock = 7071093;
 
@@ -42,6 +45,51 @@ CREATE TABLE devices(
 );
 )sql";
 
+// Request keys: a client's retry of a submission finds the row its first
+// try stored.
+constexpr const char* kSchemaV3 = R"sql(
+ALTER TABLE scores ADD COLUMN request_key TEXT;
+CREATE UNIQUE INDEX scores_request ON scores(device_id, request_key) WHERE request_key IS NOT NULL;
+)sql";
+
+// Rate buckets every server on the database shares. Unlogged: a crash of
+// the database empties them (full buckets), and nothing else is lost.
+constexpr const char* kSchemaV4 = R"sql(
+CREATE UNLOGGED TABLE rate_buckets(
+  bucket BIGINT PRIMARY KEY,
+  tokens DOUBLE PRECISION NOT NULL,
+  last_us BIGINT NOT NULL,
+  full_us BIGINT NOT NULL,
+  allowed BOOLEAN NOT NULL
+);
+)sql";
+
+// The top rows by day (sql::kTopByDay) and the oldest rows for retention.
+constexpr const char* kSchemaV5 = R"sql(
+CREATE INDEX scores_day ON scores(game_id, (created_us / 86400000000), score DESC, created_us, id);
+CREATE INDEX scores_created ON scores(created_us);
+)sql";
+
+// One token of a bucket: $1 bucket, $2 capacity, $3 now (µs), $4 tokens per
+// µs. The bucket refills from its last use (time never runs back, so a
+// server whose clock lags refills nothing) and gives a token when it holds
+// one; one statement, so servers taking at once queue on the row.
+#define TAXI_REFILL "LEAST($2::float8, b.tokens + GREATEST(0, $3::int8 - b.last_us) * $4::float8)"
+constexpr const char* kTakeToken =
+    "INSERT INTO rate_buckets AS b(bucket, tokens, last_us, full_us, allowed) "
+    "VALUES($1, $2::float8 - 1, $3::int8, $3::int8 + ceil(1 / $4::float8)::int8, true) "
+    "ON CONFLICT(bucket) DO UPDATE SET "
+    "allowed = " TAXI_REFILL " >= 1, "
+    "tokens = " TAXI_REFILL " - CASE WHEN " TAXI_REFILL " >= 1 THEN 1 ELSE 0 END, "
+    "last_us = GREATEST(b.last_us, $3::int8), "
+    "full_us = GREATEST(b.last_us, $3::int8) + ceil(($2::float8 - " TAXI_REFILL
+    " + CASE WHEN " TAXI_REFILL " >= 1 THEN 1 ELSE 0 END) / $4::float8)::int8 "
+    "RETURNING allowed, tokens";
+#undef TAXI_REFILL
+
+// A full bucket is the same as none.
+constexpr const char* kDropFullBuckets = "DELETE FROM rate_buckets WHERE full_us < $1";
+
 struct Prepared {
   const char* name;
   std::string sql;
@@ -50,7 +98,12 @@ struct Prepared {
 // Every query the store runs; values are only ever bound, never spliced.
 const Prepared kStatements[] = {
     {"insert", std::string(sql::kInsert) + " RETURNING id"},
-    {"top", sql::kTop},
+    {"by_key", sql::kByKey},
+    {"take_token", kTakeToken},
+    {"drop_full_buckets", kDropFullBuckets},
+    {"top_walked", sql::kTopWalked},
+    {"top_by_day", sql::kTopByDay},
+    {"delete_older", sql::kDeleteOlder},
     {"best", sql::kBest},
     {"before", sql::kBefore},
     {"after", sql::kAfter},
@@ -99,6 +152,9 @@ void migrate(pqxx::connection& conn) {
   if (current > kSchemaVersion) throw std::runtime_error("database schema is newer than this server");
   if (current == 0) w.exec(kSchemaV1);
   if (current < 2) w.exec(kSchemaV2);
+  if (current < 3) w.exec(kSchemaV3);
+  if (current < 4) w.exec(kSchemaV4);
+  if (current < 5) w.exec(kSchemaV5);
   if (current < kSchemaVersion) {
     w.exec("DELETE FROM taxi_schema");
     w.exec("INSERT INTO taxi_schema(version) VALUES(" + std::to_string(kSchemaVersion) + ")");
@@ -110,6 +166,8 @@ void migrate(pqxx::connection& conn) {
 
 struct PgStore::Connection {
   explicit Connection(const std::string& uri) : conn(uri) {
+    // Short queries only: compiling one costs more than running it.
+    conn.set_variable("jit", "off");
     for (const Prepared& p : kStatements) conn.prepare(p.name, p.sql);
   }
   pqxx::connection conn;
@@ -159,13 +217,71 @@ auto PgStore::run(const char* what, Fn&& fn) -> decltype(fn(std::declval<Connect
 }
 
 Result<int64_t> PgStore::add(const NewScore& s) {
-  return run("insert", [&](Connection& c) -> Result<int64_t> {
+  auto saved = save(s, nullptr);
+  if (!saved) return Error{saved.error()};
+  return saved.value().id;
+}
+
+namespace {
+
+SaveOutcome repeated(ScoreRow first) {
+  SaveOutcome out;
+  out.kind = SaveOutcome::Kind::Repeated;
+  out.id = first.id;
+  out.first = std::move(first);
+  return out;
+}
+
+Token takeIn(pqxx::transaction_base& w, const SaveLimit& limit, int64_t nowUs) {
+  const double perUs = limit.count / static_cast<double>(limit.windowUs);
+  const pqxx::row r = w.exec_prepared1("take_token", limit.bucket, static_cast<double>(limit.count),
+                                       nowUs, perUs);
+  Token token;
+  token.allowed = r[0].as<bool>();
+  if (!token.allowed) {
+    const double missing = 1.0 - r[1].as<double>();
+    token.retryAfterS = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(missing / perUs / 1e6)));
+  }
+  return token;
+}
+
+SaveOutcome limited(const Token& token) {
+  SaveOutcome out;
+  out.kind = SaveOutcome::Kind::Limited;
+  out.retryAfterS = token.retryAfterS;
+  return out;
+}
+
+}  // namespace
+
+Result<SaveOutcome> PgStore::save(const NewScore& s, const SaveLimit* limit) {
+  return run("insert", [&](Connection& c) -> Result<SaveOutcome> {
     pqxx::work w(c.conn);
-    const pqxx::row r = w.exec_prepared1("insert", s.gameId, s.deviceId, s.name, s.score,
-                                         s.iconId, s.star, s.clientDate, s.countryShort,
-                                         s.countryLong, s.createdUs, s.verified ? 1 : 0);
+    const char* key = s.requestKey.empty() ? nullptr : s.requestKey.c_str();
+    if (key) {
+      const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
+      if (!known.empty()) return repeated(readRow(known[0]));
+    }
+    if (limit) {
+      // In the save's transaction: a save that fails gives its token back.
+      if (const Token token = takeIn(w, *limit, s.createdUs); !token.allowed) {
+        w.commit();
+        return limited(token);
+      }
+    }
+    const pqxx::result r = w.exec_prepared("insert", s.gameId, s.deviceId, s.name, s.score,
+                                           s.iconId, s.star, s.clientDate, s.countryShort,
+                                           s.countryLong, s.createdUs, s.verified ? 1 : 0, key);
+    if (r.empty()) {
+      // A save of the same key committed meanwhile; this one gives its token back.
+      const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
+      if (known.empty()) return fail("postgres insert: the request key's row vanished");
+      return repeated(readRow(known[0]));
+    }
     w.commit();
-    return r[0].as<int64_t>();
+    SaveOutcome out;
+    out.id = r[0][0].as<int64_t>();
+    return out;
   });
 }
 
@@ -186,6 +302,29 @@ Result<void> PgStore::addMany(std::span<const NewScore> scores) {
     stream.complete();
     w.commit();
     return {};
+  });
+}
+
+Result<Token> PgStore::takeToken(const SaveLimit& limit, int64_t nowUs) {
+  return run("rate bucket", [&](Connection& c) -> Result<Token> {
+    pqxx::nontransaction w(c.conn);  // one statement: no BEGIN and COMMIT round trips
+    return takeIn(w, limit, nowUs);
+  });
+}
+
+Result<int64_t> PgStore::dropFullBuckets(int64_t nowUs) {
+  return run("rate buckets", [&](Connection& c) -> Result<int64_t> {
+    pqxx::nontransaction w(c.conn);
+    return static_cast<int64_t>(w.exec_prepared("drop_full_buckets", nowUs).affected_rows());
+  });
+}
+
+Result<int64_t> PgStore::deleteOlderThan(int64_t cutoffUs, int limit) {
+  return run("retention", [&](Connection& c) -> Result<int64_t> {
+    pqxx::work w(c.conn);
+    const auto deleted = static_cast<int64_t>(w.exec_prepared("delete_older", cutoffUs, limit).affected_rows());
+    w.commit();
+    return deleted;
   });
 }
 
@@ -225,7 +364,13 @@ Result<bool> PgStore::advanceStamp(std::string_view deviceId, int64_t stamp) {
 Result<std::vector<ScoreRow>> PgStore::top(std::string_view gameId, int64_t sinceUs, int limit) {
   return run("top", [&](Connection& c) -> Result<std::vector<ScoreRow>> {
     pqxx::read_transaction w(c.conn);
-    return readRows(w.exec_prepared("top", std::string(gameId), sinceUs, limit));
+    // Most periods are dense at the top: a short walk of the rank index
+    // finds them. A quiet one goes day by day instead of walking it all.
+    if (limit <= sql::kTopWalk) {
+      std::vector<ScoreRow> rows = readRows(w.exec_prepared("top_walked", std::string(gameId), sinceUs, limit));
+      if (static_cast<int>(rows.size()) == limit) return rows;
+    }
+    return readRows(w.exec_prepared("top_by_day", std::string(gameId), sinceUs, limit));
   });
 }
 

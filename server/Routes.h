@@ -35,6 +35,8 @@ struct RouteContext {
   BoardSettings board;
   EventLog* events = nullptr;  ///< where analytics batches go; null: they are refused with 503
   const DeviceKeys* deviceKeys = nullptr;  ///< null: registration and proofs answer 503
+  /// The savescore limits, also for buckets kept in a store that shares them.
+  RateRule deviceRule, addressRule;
 
   /// Base of the links handed to clients.
   std::string publicUrl(const Settings& settings) const {

@@ -75,6 +75,15 @@ Result<Submission> readSubmission(const Form& form) {
     return fail("bad date");
   }
   s.clientDate = std::string(date);
+
+  // A retried submission carries the key of its first try.
+  if (form.find("key")) {
+    const std::string_view key = form.get("key");
+    if (key.size() < kMinRequestKeyBytes || key.size() > kMaxRequestKeyBytes || !isTokenText(key, "_-")) {
+      return fail("bad key");
+    }
+    s.requestKey = std::string(key);
+  }
   return s;
 }
 

@@ -20,6 +20,7 @@ struct Submission {
   int star = 1;
   std::string deviceId;
   std::string clientDate;
+  std::string requestKey;  ///< empty when the client sent none
 };
 
 /// A checked getscore form.
@@ -34,6 +35,8 @@ constexpr std::size_t kMaxDeviceIdBytes = 128;
 constexpr std::size_t kMaxNameBytes = 256;
 constexpr std::size_t kMaxNameCodePoints = 32;
 constexpr std::size_t kMaxDateBytes = 64;
+constexpr std::size_t kMinRequestKeyBytes = 16;
+constexpr std::size_t kMaxRequestKeyBytes = 64;
 
 /// Reads and checks a savescore form; the error names the bad field only.
 [[nodiscard]] Result<Submission> readSubmission(const Form& form);

@@ -42,6 +42,49 @@ void tooMany(const RouteContext& ctx, HttpResponse& res, RateLimiter::Decision d
 
 }  // namespace
 
+namespace {
+
+// A shared bucket's key: keyed by the device key where there is one, so the
+// table names no address; a plain hash otherwise.
+int64_t bucketOf(const RouteContext& ctx, char kind, std::string_view text) {
+  const std::string key = limitKey(kind, text);
+  if (ctx.deviceKeys) return ctx.deviceKeys->bucketTag(key);
+  const std::string hash = sha256Hex(std::span(reinterpret_cast<const unsigned char*>(key.data()), key.size()));
+  uint64_t tag = 0;
+  std::from_chars(hash.data(), hash.data() + 16, tag, 16);
+  return static_cast<int64_t>(tag);
+}
+
+SaveLimit sharedLimit(const RouteContext& ctx, const RateRule& rule, char kind, std::string_view text) {
+  SaveLimit limit;
+  limit.bucket = bucketOf(ctx, kind, text);
+  limit.count = rule.count;
+  limit.windowUs = std::chrono::duration_cast<std::chrono::microseconds>(rule.window).count();
+  return limit;
+}
+
+// The savescore (and registration) limit of the client's address: in the
+// store when it shares buckets across servers, else in this server's memory.
+bool withinAddressLimit(RouteContext& ctx, const HttpRequest& req, HttpResponse& res, std::string_view route) {
+  const std::string address = addressKey(req.clientAddress);
+  if (!ctx.store.sharesLimits()) {
+    return withinLimit(ctx, ctx.perAddress, 'a', address, res, route, "address rate limit");
+  }
+  auto token = ctx.store.takeToken(sharedLimit(ctx, ctx.addressRule, 'a', address), ctx.clock.nowUs());
+  if (!token) {
+    ctx.rejections.line(std::string(route) + ": " + token.error());
+    reject(ctx, res, 503, route, "storage unavailable");
+    return false;
+  }
+  if (!token.value().allowed) {
+    res.setHeader("Retry-After", std::to_string(token.value().retryAfterS));
+    reject(ctx, res, 429, route, "address rate limit");
+  }
+  return token.value().allowed;
+}
+
+}  // namespace
+
 bool withinLimit(const RouteContext& ctx, RateLimiter& limiter, char kind, std::string_view key,
                  HttpResponse& res, std::string_view route, std::string_view which) {
   const auto d = limiter.take(limitKey(kind, key), ctx.clock.steadyNow());
@@ -76,11 +119,14 @@ Proof checkProof(RouteContext& ctx, const Form& form, const DeviceRecord& device
     reject(ctx, res, 503, "savescore", "device keys unavailable");
     return Proof::Unavailable;
   }
-  const std::pair<std::string_view, std::string_view> fields[] = {
+  std::vector<std::pair<std::string_view, std::string_view>> fields = {
       {"gameid", form.get("gameid")}, {"name", form.get("name")}, {"score", form.get("score")},
       {"iconid", form.get("iconid")}, {"star", form.get("star")},  {"uid", form.get("uid")},
-      {"date", form.get("date")},     {"ts", ts},
+      {"date", form.get("date")},
   };
+  // The request key is signed when sent, so no one can pin a key on a post.
+  if (form.find("key")) fields.emplace_back("key", form.get("key"));
+  fields.emplace_back("ts", ts);
   if (!ctx.deviceKeys->verify(device, signedText(fields), sig)) return refused("bad device proof");
   // Last, so only a proof that holds moves the stamp on.
   auto advanced = ctx.store.advanceStamp(device.deviceId, stamp);
@@ -93,13 +139,16 @@ Proof checkProof(RouteContext& ctx, const Form& form, const DeviceRecord& device
   return Proof::Valid;
 }
 
+bool sameSubmission(const ScoreRow& first, const NewScore& retry) {
+  return first.gameId == retry.gameId && first.name == retry.name && first.score == retry.score &&
+         first.iconId == retry.iconId && first.star == retry.star && first.clientDate == retry.clientDate;
+}
+
 void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   const auto now = ctx.clock.steadyNow();
   // The address limit comes first so that floods of malformed posts are
   // throttled too, not only well-formed ones.
-  if (auto d = ctx.perAddress.take(limitKey('a', addressKey(req.clientAddress)), now); !d.allowed) {
-    return tooMany(ctx, res, d, "savescore", "address rate limit");
-  }
+  if (!withinAddressLimit(ctx, req, res, "savescore")) return;
   auto form = parseForm(req.body);
   if (!form) return reject(ctx, res, 400, "savescore", form.error());
   auto sub = readSubmission(form.value());
@@ -114,9 +163,6 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   }
   const bool registered = device.value().has_value();
   if (registered && checkProof(ctx, form.value(), *device.value(), res) != Proof::Valid) return;
-  if (auto d = ctx.perDevice.take(limitKey('d', s.deviceId), now); !d.allowed) {
-    return tooMany(ctx, res, d, "savescore", "device rate limit");
-  }
   NewScore row;
   row.gameId = s.gameId;
   row.deviceId = s.deviceId;
@@ -127,10 +173,31 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   row.clientDate = s.clientDate;
   row.createdUs = ctx.clock.nowUs();
   row.verified = registered;
-  auto id = ctx.store.add(row);
-  if (!id) {
-    ctx.rejections.line("savescore: " + id.error());  // an outage would log every request
+  row.requestKey = s.requestKey;
+  // The device's token is taken inside the save, after its key is looked
+  // up: a retry of a stored submission uses up nothing.
+  SaveLimit limit = ctx.store.sharesLimits() ? sharedLimit(ctx, ctx.deviceRule, 'd', s.deviceId) : SaveLimit{};
+  limit.local = [&] {
+    const auto d = ctx.perDevice.take(limitKey('d', s.deviceId), now);
+    return Token{d.allowed, static_cast<int64_t>(d.retryAfter.count())};
+  };
+  auto saved = ctx.store.save(row, &limit);
+  if (!saved) {
+    ctx.rejections.line("savescore: " + saved.error());  // an outage would log every request
     return reject(ctx, res, 503, "savescore", "storage unavailable");
+  }
+  switch (saved.value().kind) {
+    case SaveOutcome::Kind::Limited:
+      res.setHeader("Retry-After", std::to_string(saved.value().retryAfterS));
+      return reject(ctx, res, 429, "savescore", "device rate limit");
+    case SaveOutcome::Kind::Repeated:
+      // Answered as the first try was, unless the key came with another score.
+      if (!sameSubmission(saved.value().first, row)) {
+        return reject(ctx, res, 409, "savescore", "key used for another score");
+      }
+      break;
+    case SaveOutcome::Kind::Stored:
+      break;
   }
   sendText(res, "Score saved");
 }
@@ -138,10 +205,7 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
 // A device's first contact: it gets its secret, once. The secret is derived
 // anew for each proof and never stored.
 void registerDevice(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
-  if (!withinLimit(ctx, ctx.perAddress, 'a', addressKey(req.clientAddress), res, "register",
-                   "address rate limit")) {
-    return;
-  }
+  if (!withinAddressLimit(ctx, req, res, "register")) return;
   auto form = parseForm(req.body);
   if (!form) return reject(ctx, res, 400, "register", form.error());
   const std::string_view uid = form.value().get("uid");

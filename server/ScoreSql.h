@@ -9,10 +9,16 @@ namespace taxi::server::sql {
   "id, game_id, device_id, name, score, icon_id, star, client_date, country_short, " \
   "country_long, created_us, verified"
 
+/// $12 the request key, or null; a key the device stored already inserts nothing.
 inline constexpr const char* kInsert =
     "INSERT INTO scores(game_id, device_id, name, score, icon_id, star, client_date, "
-    "country_short, country_long, created_us, verified) "
-    "VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)";
+    "country_short, country_long, created_us, verified, request_key) "
+    "VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) "
+    "ON CONFLICT(device_id, request_key) WHERE request_key IS NOT NULL DO NOTHING";
+
+/// $1 device, $2 request key: the row that key stored.
+inline constexpr const char* kByKey =
+    "SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE device_id = $1 AND request_key = $2";
 
 /// $1 device, $2 salt, $3 secret hash, $4 time; nothing when it is registered.
 inline constexpr const char* kAddDevice =
@@ -49,6 +55,42 @@ inline constexpr const char* kAfter =
     "SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND created_us >= $2 AND "
     "score <= $3 AND NOT (score = $3 AND (created_us < $4 OR (created_us = $4 AND id <= $5))) "
     "ORDER BY score DESC, created_us ASC, id ASC LIMIT $6";
+
+/// $1 cut-off time, $2 batch size: the oldest rows before the cut-off.
+inline constexpr const char* kDeleteOlder =
+    "DELETE FROM scores WHERE id IN (SELECT id FROM scores WHERE created_us < $1 "
+    "ORDER BY created_us LIMIT $2)";
+
+/// The top rows of a period whose rows are among the game's best: a walk of
+/// at most kTopWalk entries of the rank index. Gives the period's top $3 when
+/// it finds that many (no row of the period ranks above one it found);
+/// fewer, and the period is quiet: then kTopByDay answers.
+inline constexpr int kTopWalk = 4000;
+inline constexpr const char* kTopWalked =
+    "WITH walk AS (SELECT id, score, created_us FROM scores WHERE game_id = $1 "
+    "ORDER BY score DESC, created_us ASC, id ASC LIMIT 4000), "
+    "best AS (SELECT id FROM walk WHERE created_us >= $2 ORDER BY score DESC, created_us ASC, id ASC LIMIT $3) "
+    "SELECT s.* FROM best CROSS JOIN LATERAL (SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE scores.id = best.id LIMIT 1) s "
+    "ORDER BY s.score DESC, s.created_us ASC, s.id ASC";
+
+/// The top rows of a quiet period on PostgreSQL, bounded whatever the
+/// history: the top $3 of each UTC day from the one holding $2 to the
+/// game's last, through the (game, day, rank) index, then the best $3 of
+/// those. Its worst case is one day's rows (the period's first day, cut at
+/// $2) and the top $3 of every later day. The day expression must stay as
+/// the index writes it.
+#define TAXI_DAY "created_us / 86400000000"
+inline constexpr const char* kTopByDay =
+    "WITH span AS (SELECT GREATEST($2::int8 / 86400000000, "
+    "(SELECT " TAXI_DAY " FROM scores WHERE game_id = $1 ORDER BY game_id, " TAXI_DAY " LIMIT 1)) AS first, "
+    "(SELECT " TAXI_DAY " FROM scores WHERE game_id = $1 ORDER BY game_id DESC, " TAXI_DAY " DESC LIMIT 1) AS last), "
+    "best AS (SELECT t.id FROM span, generate_series(span.first, span.last) AS d(day) CROSS JOIN LATERAL "
+    "(SELECT id, score, created_us FROM scores WHERE game_id = $1 AND " TAXI_DAY " = d.day AND created_us >= $2 "
+    "ORDER BY score DESC, created_us ASC, id ASC LIMIT $3) t "
+    "ORDER BY t.score DESC, t.created_us ASC, t.id ASC LIMIT $3) "
+    "SELECT s.* FROM best CROSS JOIN LATERAL (SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE scores.id = best.id LIMIT 1) s "
+    "ORDER BY s.score DESC, s.created_us ASC, s.id ASC";
+#undef TAXI_DAY
 
 #undef TAXI_SCORE_COLUMNS
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,9 @@ struct NewScore {
   std::string countryLong;   ///< empty when unknown
   int64_t createdUs = 0;     ///< server UTC time of the submission
   bool verified = false;     ///< sent by a registered device with its proof
+  /// The client's key for this submission, kept for its retries; empty for
+  /// clients that send none. One row per device and key.
+  std::string requestKey;
 };
 
 /// A stored submission with its row id.
@@ -44,6 +48,30 @@ struct DeviceRecord {
   int64_t lastStamp = 0;  ///< the stamp of its last accepted submission
 };
 
+/// A token asked of a rate bucket.
+struct Token {
+  bool allowed = true;
+  int64_t retryAfterS = 0;  ///< when refused: whole seconds, at least 1
+};
+
+/// The rate limit a save takes one token of. A store that sharesLimits()
+/// keeps the bucket in its own table; any other calls `local`.
+struct SaveLimit {
+  int64_t bucket = 0;  ///< the bucket's key (a keyed hash, never the identifier)
+  int count = 10;      ///< requests per window, bursts up to the count
+  int64_t windowUs = 60'000'000;
+  std::function<Token()> local;
+};
+
+/// What a save ended with.
+struct SaveOutcome {
+  enum class Kind { Stored, Repeated, Limited };
+  Kind kind = Kind::Stored;
+  int64_t id = 0;           ///< the stored row (for Repeated: the row the key's first save stored)
+  ScoreRow first;           ///< Repeated: that row
+  int64_t retryAfterS = 0;  ///< Limited: whole seconds, at least 1
+};
+
 /// Storage of submissions. Implementations are safe to call from many
 /// threads at once; every call is one short transaction.
 class ScoreStore {
@@ -52,6 +80,33 @@ class ScoreStore {
 
   /// Stores one submission durably (committed before this returns); gives its id.
   [[nodiscard]] virtual Result<int64_t> add(const NewScore& score) = 0;
+
+  /// Stores one submission unless its request key was stored already, in
+  /// one transaction: a known key gives Repeated with the first row and
+  /// stores nothing (and takes no token); otherwise, with `limit`, a token
+  /// is taken first (at the score's time), and Limited stores nothing.
+  [[nodiscard]] virtual Result<SaveOutcome> save(const NewScore& score, const SaveLimit* limit) = 0;
+
+  /// Whether rate buckets live in the store, shared by every server on it.
+  [[nodiscard]] virtual bool sharesLimits() const { return false; }
+
+  /// Takes one token from a shared bucket in a statement of its own
+  /// (only where sharesLimits()); `nowUs` is the server's UTC time.
+  [[nodiscard]] virtual Result<Token> takeToken(const SaveLimit& limit, int64_t nowUs) {
+    (void)limit;
+    (void)nowUs;
+    return fail("this store keeps no rate buckets");
+  }
+
+  /// Forgets shared buckets that have refilled by `nowUs`; gives how many.
+  [[nodiscard]] virtual Result<int64_t> dropFullBuckets(int64_t nowUs) {
+    (void)nowUs;
+    return int64_t{0};
+  }
+
+  /// Deletes up to `limit` of the oldest rows submitted before `cutoffUs`
+  /// in one short transaction; gives how many.
+  [[nodiscard]] virtual Result<int64_t> deleteOlderThan(int64_t cutoffUs, int limit) = 0;
 
   /// Stores many submissions in one transaction (seeding and imports).
   [[nodiscard]] virtual Result<void> addMany(std::span<const NewScore> scores) = 0;

@@ -7,6 +7,7 @@
 #include "RateLimiter.h"
 #include "Router.h"
 #include "Routes.h"
+#include "StoreUpkeep.h"
 #include "ThrottledLog.h"
 
 namespace taxi::server {
@@ -25,11 +26,15 @@ Service::Service(ScoreStore& store, ConfigWatcher& config, const Clock& clock, c
   ctx_ = std::make_unique<RouteContext>(RouteContext{*store_, config, clock, log, *rejections_,
                                                      *perDevice_, *perAddress_, *perAddressReads_, *perAddressEvents_,
                                                      "", settings->config.board});
+  ctx_->deviceRule = limits.perDevice;
+  ctx_->addressRule = limits.perAddress;
   router_ = std::make_unique<Router>();
   addScoreRoutes(*router_, *ctx_);
   addAdRoutes(*router_, *ctx_);
   addLinkRoutes(*router_, *ctx_);
   addAdNetworkRoutes(*router_, *ctx_);
+  // Through the cache, so deleted rows leave the cached top rows too.
+  upkeep_ = std::make_unique<StoreUpkeep>(*store_, clock, log, settings->config.retentionDays, std::chrono::minutes(1));
   http_ = std::make_unique<HttpServer>(*router_, limits, log, *rejections_, access);
   if (const std::string& file = settings->config.eventsFile; !file.empty()) {
     if (auto r = storeEventsIn(file); !r) log_.line(r.error());

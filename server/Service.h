@@ -22,6 +22,7 @@ class ThrottledLog;
 class CachedScoreStore;
 class EventLog;
 class DeviceKeys;
+class StoreUpkeep;
 
 class Service {
  public:
@@ -59,6 +60,7 @@ class Service {
   std::unique_ptr<RouteContext> ctx_;
   std::unique_ptr<EventLog> events_;
   std::unique_ptr<DeviceKeys> deviceKeys_;
+  std::unique_ptr<StoreUpkeep> upkeep_;
   // Last, so the transport and its workers go before what the handlers use.
   std::unique_ptr<Router> router_;
   std::unique_ptr<HttpServer> http_;

@@ -24,7 +24,7 @@ using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 constexpr int kBusyTimeoutMs = 5000;
 // 16 MiB per connection keeps the ranking indexes' hot pages in memory.
 constexpr const char* kCacheSize = "PRAGMA cache_size = -16384";
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 4;
 
 constexpr const char* kSchemaV1 = R"sql(
 CREATE TABLE scores(
@@ -58,15 +58,29 @@ CREATE TABLE devices(
 PRAGMA user_version = 2;
 )sql";
 
+// Request keys: a client's retry of a submission finds the row its first
+// try stored.
+constexpr const char* kSchemaV3 = R"sql(
+ALTER TABLE scores ADD COLUMN request_key TEXT;
+CREATE UNIQUE INDEX scores_request ON scores(device_id, request_key) WHERE request_key IS NOT NULL;
+PRAGMA user_version = 3;
+)sql";
+
+// The oldest rows, for retention.
+constexpr const char* kSchemaV4 = R"sql(
+CREATE INDEX scores_created ON scores(created_us);
+PRAGMA user_version = 4;
+)sql";
+
 enum Statement {
-  kInsert, kTop, kBest, kBefore, kAfter, kAddDevice, kDevice, kAdvanceStamp,
+  kInsert, kByKey, kTop, kBest, kBefore, kAfter, kAddDevice, kDevice, kAdvanceStamp, kDeleteOlder,
   kBegin, kCommit, kRollback, kCount
 };
 
 // Every query the store runs; values are only ever bound, never spliced.
 constexpr std::array<const char*, kCount> kSql = {
-    sql::kInsert, sql::kTop, sql::kBest, sql::kBefore, sql::kAfter,
-    sql::kAddDevice, sql::kDevice, sql::kAdvanceStamp,
+    sql::kInsert, sql::kByKey, sql::kTop, sql::kBest, sql::kBefore, sql::kAfter,
+    sql::kAddDevice, sql::kDevice, sql::kAdvanceStamp, sql::kDeleteOlder,
     "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK",
 };
 
@@ -134,6 +148,8 @@ Result<void> migrate(sqlite3* db) {
   } else {
     if (version.value() == 0) done = execScript(db, kSchemaV1);
     if (done && version.value() < 2) done = execScript(db, kSchemaV2);
+    if (done && version.value() < 3) done = execScript(db, kSchemaV3);
+    if (done && version.value() < 4) done = execScript(db, kSchemaV4);
   }
   if (!done) {
     (void)execScript(db, "ROLLBACK");
@@ -238,8 +254,18 @@ Result<void> insert(Connection& conn, const NewScore& s) {
   use.text(1, s.gameId).text(2, s.deviceId).text(3, s.name).integer(4, s.score);
   use.integer(5, s.iconId).integer(6, s.star).text(7, s.clientDate).text(8, s.countryShort);
   use.text(9, s.countryLong).integer(10, s.createdUs).integer(11, s.verified ? 1 : 0);
+  if (!s.requestKey.empty()) use.text(12, s.requestKey);  // unbound: null
   if (use.step() != SQLITE_DONE) return sqlError(use.db(), "insert");
   return {};
+}
+
+Result<std::optional<ScoreRow>> byKey(Connection& conn, const NewScore& s) {
+  Use use(conn, kByKey);
+  use.text(1, s.deviceId).text(2, s.requestKey);
+  auto rows = readRows(use);
+  if (!rows) return Error{rows.error()};
+  if (rows.value().empty()) return std::optional<ScoreRow>();
+  return std::optional<ScoreRow>(std::move(rows.value().front()));
 }
 
 Result<void> simple(Connection& conn, Statement which) {
@@ -271,12 +297,42 @@ Result<std::unique_ptr<ScoreStore>> SqliteStore::open(const std::string& path, i
 }
 
 Result<int64_t> SqliteStore::add(const NewScore& score) {
+  auto saved = save(score, nullptr);
+  if (!saved) return Error{saved.error()};
+  return saved.value().id;
+}
+
+Result<SaveOutcome> SqliteStore::save(const NewScore& score, const SaveLimit* limit) {
   auto lease = pool_.acquire();
   if (!lease) return Error{lease.error()};
   Connection& conn = *lease.value();
   std::lock_guard write(writeMutex_);
+  // Writers are one at a time here, so the key's lookup and the insert
+  // need no transaction around them; the unique index stands behind both.
+  if (!score.requestKey.empty()) {
+    auto known = byKey(conn, score);
+    if (!known) return Error{known.error()};
+    if (known.value()) {
+      SaveOutcome out;
+      out.kind = SaveOutcome::Kind::Repeated;
+      out.id = known.value()->id;
+      out.first = std::move(*known.value());
+      return out;
+    }
+  }
+  if (limit && limit->local) {
+    if (const Token token = limit->local(); !token.allowed) {
+      SaveOutcome out;
+      out.kind = SaveOutcome::Kind::Limited;
+      out.retryAfterS = token.retryAfterS;
+      return out;
+    }
+  }
   if (auto r = insert(conn, score); !r) return Error{r.error()};
-  return static_cast<int64_t>(sqlite3_last_insert_rowid(conn.db.get()));
+  if (sqlite3_changes(conn.db.get()) != 1) return fail("sqlite insert: the request key is stored already");
+  SaveOutcome out;
+  out.id = static_cast<int64_t>(sqlite3_last_insert_rowid(conn.db.get()));
+  return out;
 }
 
 Result<void> SqliteStore::addMany(std::span<const NewScore> scores) {
@@ -342,6 +398,17 @@ Result<std::vector<ScoreRow>> SqliteStore::after(std::string_view gameId, int64_
 }  // namespace taxi::server
 
 namespace taxi::server {
+
+Result<int64_t> SqliteStore::deleteOlderThan(int64_t cutoffUs, int limit) {
+  auto lease = pool_.acquire();
+  if (!lease) return Error{lease.error()};
+  Connection& conn = *lease.value();
+  std::lock_guard write(writeMutex_);
+  Use use(conn, kDeleteOlder);
+  use.integer(1, cutoffUs).integer(2, limit);
+  if (use.step() != SQLITE_DONE) return sqlError(use.db(), "retention");
+  return static_cast<int64_t>(sqlite3_changes(conn.db.get()));
+}
 
 Result<bool> SqliteStore::addDevice(const DeviceRecord& d) {
   auto lease = pool_.acquire();

@@ -20,6 +20,8 @@ class SqliteStore final : public ScoreStore {
                                                                 int connections);
 
   Result<int64_t> add(const NewScore& score) override;
+  Result<SaveOutcome> save(const NewScore& score, const SaveLimit* limit) override;
+  Result<int64_t> deleteOlderThan(int64_t cutoffUs, int limit) override;
   Result<void> addMany(std::span<const NewScore> scores) override;
   Result<std::vector<ScoreRow>> top(std::string_view gameId, int64_t sinceUs, int limit) override;
   Result<std::optional<ScoreRow>> best(std::string_view gameId, std::string_view deviceId,

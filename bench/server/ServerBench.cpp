@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
   }
   const double seedMs = msSince(seedStart);
   std::printf("store: %s\nseeded %ld scores in %.1f s (%.0f rows/s)\n",
-              args.db.empty() ? "SQLite (WAL, synchronous=FULL)" : "PostgreSQL", args.scores,
+              isPostgresUri(db) ? "PostgreSQL" : "SQLite (WAL, synchronous=FULL)", args.scores,
               seedMs / 1000, args.scores / (seedMs / 1000));
 
   Service service(*store.value(), *config.value(), clock, log);

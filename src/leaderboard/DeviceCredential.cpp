@@ -92,14 +92,20 @@ std::optional<DeviceCredential> DeviceCredential::keep(SettingsStore& settings, 
 }
 
 std::string DeviceCredential::signature(std::string_view secretHex, const WebForm& form) {
-    // "savescore", then each field as name=<length>:<value>, a line each.
-    static constexpr std::array<std::string_view, 8> kSigned = {"gameid", "name", "score", "iconid",
-                                                                "star",   "uid",  "date",  "ts"};
+    // "savescore", then each field as name=<length>:<value>, a line each;
+    // the request key only when the form has one.
+    static constexpr std::array<std::string_view, 9> kSigned = {"gameid", "name", "score", "iconid", "star",
+                                                                "uid",    "date", "key",   "ts"};
     std::string text = "savescore\n";
     for (std::string_view name : kSigned) {
         std::string_view value;
+        bool present = false;
         for (const auto& [field, text_] : form.fields())
-            if (field == name) value = text_;
+            if (field == name) {
+                value = text_;
+                present = true;
+            }
+        if (name == "key" && !present) continue;
         text += name;
         text += '=';
         text += std::to_string(value.size());

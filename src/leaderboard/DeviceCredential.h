@@ -38,7 +38,8 @@ public:
     void sign(WebForm& form, SettingsStore& settings, std::int64_t nowMs) const;
 
     /// The signature of a submission form's fields (gameid, name, score,
-    /// iconid, star, uid, date, ts), as the service checks it.
+    /// iconid, star, uid, date, key when the form has one, ts), as the
+    /// service checks it.
     [[nodiscard]] static std::string signature(std::string_view secretHex, const WebForm& form);
 
 private:

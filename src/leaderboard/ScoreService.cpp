@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/web/AnswerText.h"
+#include "platform/web/DeviceInfo.h"
 #include "platform/web/ServicesUrl.h"
 #include "platform/web/WebService.h"
 
@@ -64,12 +65,20 @@ std::int64_t nowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// No answer at all, or a proxy's or a busy server's refusal: the save may
+// still go through on another try. Any other answer is final.
+bool worthRetrying(const WebRequest& answer) {
+    const long status = answer.status();
+    return answer.failed() && (status == 0 || status == 502 || status == 503 || status == 504);
+}
+
 Routine submissionRoutine(WebService* web, Log* log, SettingsStore* settings, std::string baseUrl, WebForm form,
                           SubmissionOutcome& out) {
     out = {};
+    std::optional<DeviceCredential> credential;
     if (settings) {
         const std::string uid = fieldOf(form, "uid");
-        auto credential = DeviceCredential::load(*settings, uid);
+        credential = DeviceCredential::load(*settings, uid);
         if (!credential) {
             WebForm registration;
             registration.addField("uid", uid);
@@ -78,14 +87,25 @@ Routine submissionRoutine(WebService* web, Log* log, SettingsStore* settings, st
             if (!answer.failed()) credential = DeviceCredential::keep(*settings, uid, trimBlanks(answer.text()));
             if (!credential) log->line("score submission: the device could not register; sent unsigned");
         }
-        if (credential) credential->sign(form, *settings, nowMs());
     }
-    auto W_submit_score = postTo(web, baseUrl + ScoreService::kSaveScorePath, form);
-    const WebRequest& answer = co_await W_submit_score;
-    out.failed = answer.failed();
-    out.text = answer.text();
-    log->print("text ", logSafe(answer.text()));
-    if (out.failed) log->print("score submission: ", answer.error());
+    static constexpr float kPauseSeconds[] = {1.0f, 2.0f};
+    for (int attempt = 0;; ++attempt) {
+        // Each try is signed anew: its stamp must be later than the last one's.
+        WebForm sent = form;
+        if (credential) credential->sign(sent, *settings, nowMs());
+        auto W_submit_score = postTo(web, baseUrl + ScoreService::kSaveScorePath, sent);
+        const WebRequest& answer = co_await W_submit_score;
+        if (web && attempt + 1 < ScoreService::kTries && worthRetrying(answer)) {
+            log->print("score submission: ", answer.error(), "; trying again");
+            co_await waitRealtime(kPauseSeconds[attempt]);
+            continue;
+        }
+        out.failed = answer.failed();
+        out.text = answer.text();
+        log->print("text ", logSafe(answer.text()));
+        if (out.failed) log->print("score submission: ", answer.error());
+        break;
+    }
     out.done = true;
 }
 
@@ -115,6 +135,8 @@ WebForm ScoreService::score(const ScoreSubmission& s) {
     form.addField("star", s.star);
     form.addField("uid", s.uid);
     form.addField("date", s.date);
+    // 128 random bits, drawn once per submission.
+    form.addField("key", s.key.empty() ? makeDeviceIdentifier() : s.key);
     return form;
 }
 

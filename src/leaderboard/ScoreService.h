@@ -49,6 +49,9 @@ struct ScoreSubmission {
     std::string star;
     std::string uid;
     std::string date;
+    /// The submission's request key, sent with each of its tries so the
+    /// service stores it once; empty: score() draws a random one.
+    std::string key;
 };
 
 class ScoreService {
@@ -70,7 +73,7 @@ public:
 
     /// The score list form: "gameid", "uid".
     [[nodiscard]] static WebForm scoreListForm(const std::string& gameid, const std::string& uid);
-    /// The submission form: "gameid", "name", "score", "iconid", "star", "uid", "date".
+    /// The submission form: "gameid", "name", "score", "iconid", "star", "uid", "date", "key".
     [[nodiscard]] static WebForm score(const ScoreSubmission& submission);
 
     /// Posts the score list request, waits for it and fills `out` (which must
@@ -79,7 +82,9 @@ public:
     Routine getscore(WebForm score_Getdata, ScoreListOutcome& out);
     /// Posts a submission, waits and fills `out`; the answer goes to the log after "text".
     /// A device without a credential registers first; when that fails the
-    /// submission goes unsigned.
+    /// submission goes unsigned. A try that gets no answer, or 502, 503 or
+    /// 504, is sent again (kTries in all) with the same key, signed anew.
+    static constexpr int kTries = 3;
     Routine submitscore(WebForm score_Postdata, SubmissionOutcome& out);
 
     [[nodiscard]] const std::string& baseUrl() const { return baseUrl_; }

@@ -109,6 +109,12 @@ protected:
         server.routes().Post(R"(/vantic/games/(\w+)\.aspx)", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
             bodies.push_back(req.body);
+            if (busyAnswers > 0) {
+                --busyAnswers;
+                res.status = 503;
+                res.set_content("storage unavailable", "text/plain");
+                return;
+            }
             res.status = status;
             res.set_content(answer, "text/plain");
         });
@@ -136,6 +142,7 @@ protected:
     std::mutex mutex;
     std::vector<std::string> bodies;
     int status = 200;
+    int busyAnswers = 0;  // answered 503 before the status above
     std::string answer;
     FrameDriver driver;
     // A temporary client: the routines it starts must not need it afterwards.
@@ -224,6 +231,57 @@ TEST(DeviceCredential, SignsTheFieldsTheServiceChecks) {
         form.addField(k, v);
     EXPECT_EQ(DeviceCredential::signature("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", form),
               "bc97407b887a7de2f03fea69b89256946bb9677b24d04eff2894119eb27acba8");
+}
+
+TEST(DeviceCredential, SignsTheRequestKeyWhenTheFormHasOne) {
+    WebForm form;
+    for (const auto& [k, v] : {std::pair{"gameid", "1093"}, {"name", "Jo Jo"}, {"score", "1500"}, {"iconid", "7"},
+                               {"star", "5"}, {"uid", "u-1"}, {"date", "d"},
+                               {"key", "0123456789abcdef0123456789abcdef"}, {"ts", "1767225600000"}})
+        form.addField(k, v);
+    EXPECT_EQ(DeviceCredential::signature("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", form),
+              "c0e08dfc857d64976870a46cf14e96f3bdc2b08f4a5253622583bb26704bd97f");
+}
+
+TEST_F(ScoreServiceOdd, EachSubmissionHasItsOwnKeyAndItsRetriesKeepIt) {
+    ScoreSubmission a = submission("u-1"), b = submission("u-1");
+    const auto keyOf = [](const WebForm& form) {
+        for (const auto& [field, value] : form.fields())
+            if (field == "key") return value;
+        return std::string();
+    };
+    const std::string keyA = keyOf(ScoreService::score(a)), keyB = keyOf(ScoreService::score(b));
+    EXPECT_EQ(keyA.size(), 32u);
+    EXPECT_NE(keyA, keyB);
+
+    // A busy server twice, then an answer: three tries of one submission.
+    answerWith(200, "Score saved");
+    {
+        std::lock_guard lock(mutex);
+        busyAnswers = ScoreService::kTries - 1;
+    }
+    a.key = "fixed-key-0123456789abcdef";
+    SubmissionOutcome out;
+    driver.host.startRoutine(client().submitscore(ScoreService::score(a), out));
+    ASSERT_TRUE(driver.stepUntil([&] { return out.done; }));
+    EXPECT_FALSE(out.failed);
+    EXPECT_EQ(out.text, "Score saved");
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(bodies.size(), static_cast<std::size_t>(ScoreService::kTries));
+    for (const auto& body : bodies) EXPECT_TRUE(body.ends_with("&key=fixed-key-0123456789abcdef")) << body;
+}
+
+TEST_F(ScoreServiceOdd, RefusalsAreNotRetried) {
+    for (const int status : {400, 403, 409, 429, 500}) {
+        {
+            std::lock_guard lock(mutex);
+            bodies.clear();
+        }
+        answerWith(status, "no");
+        EXPECT_TRUE(submit().failed) << status;
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(bodies.size(), 1u) << status;
+    }
 }
 
 TEST(ScoreServiceOffline, WithoutAWebServiceEveryRequestFails) {

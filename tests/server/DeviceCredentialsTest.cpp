@@ -125,6 +125,23 @@ TEST_P(DeviceCredentials, AProofIsGoodOnceAndStampsOnlyGoForward) {
   EXPECT_TRUE(best.value()->verified);
 }
 
+TEST_P(DeviceCredentials, TheRequestKeyIsSignedAndARetrySignedAnewStoresNothingMore) {
+  const std::string secret = registerDevice("dev-k");
+  Fields keyed = submission("dev-k", 700);
+  keyed.emplace_back("key", "0123456789abcdef0123456789abcdef");
+  ASSERT_EQ(post(signedBy(secret, keyed, nowMs())), 200);
+  // The retry after a lost answer: the same fields and key, a later stamp.
+  EXPECT_EQ(post(signedBy(secret, keyed, nowMs() + 1)), 200);
+  // A key put on a signed post afterwards breaks its signature.
+  Fields pinned = signedBy(secret, submission("dev-k", 800), nowMs() + 2);
+  pinned.emplace_back("key", "ffffffffffffffffffffffffffffffff");
+  EXPECT_EQ(post(pinned), 403);
+  const auto rows = h->store().top("1093", 0, 10);
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows.value().size(), 1u);
+  EXPECT_EQ(rows.value()[0].score, 700);
+}
+
 TEST_P(DeviceCredentials, PostsWithoutTheProofNeverUseUpTheOwnersLimit) {
   const std::string secret = registerDevice("owner-1");
   for (int i = 0; i < 8; ++i) EXPECT_EQ(post(submission("owner-1", 1000 + i, "I cheat")), 403);

@@ -17,6 +17,7 @@
 #include "CommandLine.h"
 #include "Config.h"
 #include "Form.h"
+#include "OpenStore.h"
 #include "RateLimiter.h"
 #include "ScoreFields.h"
 #include "Router.h"
@@ -27,6 +28,15 @@
 
 namespace taxi::server {
 namespace {
+
+TEST(OpenStore, OnlyPostgresUrisNamePostgres) {
+  const std::pair<const char*, bool> cases[] = {
+      {"postgresql://taxi@db/taxi", true}, {"postgres://taxi@db/taxi", true},
+      {"scores.db", false},                {"/var/lib/taxi/postgresql.db", false},
+      {"./postgresql:x.db", false},        {"", false},
+  };
+  for (const auto& [db, pg] : cases) EXPECT_EQ(isPostgresUri(db), pg) << db;
+}
 
 TEST(Form, DecodesAndRefuses) {
   auto f = parseForm("a=1&b=x+y%2Cz&c=&d&=e");
@@ -390,6 +400,21 @@ TEST(SqliteStore, AFirstSchemaDatabaseGainsDevicesAndKeepsItsRowsUnverified) {
   EXPECT_TRUE(store.value()->advanceStamp("dev-old", 10).value());
   EXPECT_FALSE(store.value()->advanceStamp("dev-old", 10).value());
   EXPECT_EQ(store.value()->device("dev-old").value()->lastStamp, 10);
+  // Rows kept from before have no request key; new ones are stored once per key.
+  NewScore keyed;
+  keyed.gameId = "1093";
+  keyed.deviceId = "dev-old";
+  keyed.name = "New";
+  keyed.score = 88;
+  keyed.requestKey = "0123456789abcdef";
+  const auto first = store.value()->save(keyed, nullptr);
+  ASSERT_TRUE(first) << first.error();
+  EXPECT_EQ(first.value().kind, SaveOutcome::Kind::Stored);
+  const auto again = store.value()->save(keyed, nullptr);
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(again.value().kind, SaveOutcome::Kind::Repeated);
+  EXPECT_EQ(again.value().id, first.value().id);
+  EXPECT_EQ(store.value()->top("1093", 0, 10).value().size(), 2u);
 }
 
 }  // namespace

@@ -79,6 +79,19 @@ ServiceHarness::ServiceHarness(Storage storage, std::string config)
   } else {
     db_ = (dir_.path() / "scores.db").string();
   }
+  deviceKey_ = dir_.path() / "device.key";
+  configPath_ = dir_.path() / "services.conf";
+  writeConfig(config);
+  start();
+}
+
+ServiceHarness::ServiceHarness(std::string db, std::filesystem::path deviceKey, std::string config)
+    : db_(std::move(db)),
+      deviceKey_(std::move(deviceKey)),
+      log_([this](std::string_view line) {
+        std::lock_guard lock(logMutex_);
+        lines_.emplace_back(line);
+      }) {
   configPath_ = dir_.path() / "services.conf";
   writeConfig(config);
   start();
@@ -101,7 +114,7 @@ void ServiceHarness::start() {
   ASSERT_TRUE(store) << store.error();
   store_ = std::move(store).value();
   service_ = std::make_unique<server::Service>(*store_, *config_, clock, log_);
-  auto keys = service_->keepDeviceKeyIn((dir_.path() / "device.key").string());
+  auto keys = service_->keepDeviceKeyIn(deviceKey_.string());
   ASSERT_TRUE(keys) << keys.error();
   auto port = service_->bind("127.0.0.1", 0);
   ASSERT_TRUE(port) << port.error();

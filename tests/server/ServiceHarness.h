@@ -78,6 +78,9 @@ class ServiceHarness {
  public:
   /// `config` is the settings file text; the store is fresh.
   ServiceHarness(Storage storage, std::string config);
+  /// A server on an existing database, with the device key file every
+  /// server of one fleet shares.
+  ServiceHarness(std::string db, std::filesystem::path deviceKey, std::string config);
   ~ServiceHarness();
 
   /// http://127.0.0.1:PORT + path.
@@ -111,6 +114,7 @@ class ServiceHarness {
   TempDir dir_;
   std::unique_ptr<PgSchema> schema_;
   std::string db_;
+  std::filesystem::path deviceKey_;
   std::filesystem::path configPath_;
   mutable std::mutex logMutex_;
   std::vector<std::string> lines_;
