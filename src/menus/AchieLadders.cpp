@@ -5,7 +5,9 @@
 namespace taxi {
 
 // The counters are lifetime totals and are never set back: each threshold is
-// the total the badge's text names ("Make 100 Car Crashes"). The engine total
+// the total the badge's text names ("Make 10 Car Crashes"). A crash counts once
+// per impact, about five in a round, so the first crash step comes in about a
+// round and the second in two or three. The engine total
 // counts the engines owned, the stock one included: one step per engine, the
 // last once every top-speed level is bought.
 const std::array<AchieLadderRule, 4> kAchieLadders = {{
@@ -14,7 +16,7 @@ const std::array<AchieLadderRule, 4> kAchieLadders = {{
      {"You Unlocked SMART RIDER Achievement", "You Unlocked CRAZY RUNNER Achievement",
       "You Unlocked AMAZING RUN Achievement", "You Unlocked DOWNTOWN CHASER Achievement"}},
     {"achie_OpenCrash",
-     {50, 100, 500, 1000},
+     {5, 10, 50, 100},
      {"You Unlocked LITTLE WRECKER Achievement", "You Unlocked ROAD SLAMMER Achievement",
       "You Unlocked DEMOLISHER Achievement", "You Unlocked DOWNTOWN CRUSHER Achievement"}},
     {"achie_OpenDelivary",
