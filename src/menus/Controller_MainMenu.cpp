@@ -33,7 +33,7 @@ constexpr const char* kAchievementTexts[16] = {
     "DOWNTOWN CRUSHER - Make 100 Car Crashes",
     "FIRST MEAT - Make 10 Successful Customer Drop.",
     "TOWN TRAVELLER - Make 50 Successful Customer Drop.",
-    "PEOPLES' CHOICE - Make 500 Successful Customer Drop.",
+    "PEOPLES' CHOICE - Make 250 Successful Customer Drop.",
     "DOWNTOWN CHAUFFEUR - Make 1000 Successful Customer Drop.",
     "LAUNCH 800 - Unlock 1st Engine",
     "LATINO HEAT - Unlock 2nd Engine",

@@ -27,7 +27,7 @@ TEST(AchieLadders, EachStepNeedsItsLifetimeTotal) {
         {L::Crash, 1, 10, true},        {L::Crash, 2, 49, false},       {L::Crash, 2, 50, true},
         {L::Crash, 3, 99, false},       {L::Crash, 3, 100, true},       {L::Delivery, 0, 9, false},
         {L::Delivery, 0, 10, true},     {L::Delivery, 1, 49, false},    {L::Delivery, 1, 50, true},
-        {L::Delivery, 2, 499, false},   {L::Delivery, 2, 500, true},    {L::Delivery, 3, 999, false},
+        {L::Delivery, 2, 249, false},   {L::Delivery, 2, 250, true},    {L::Delivery, 3, 999, false},
         {L::Delivery, 3, 1000, true},
         // Engines owned, the stock one included; more than enough also steps.
         {L::Engine, 0, 0, false},        {L::Engine, 0, 1, true},         {L::Engine, 0, 2, true},
@@ -76,14 +76,18 @@ struct BadgeTextCase {
     const char* text;
 };
 
-// The achievements page names the lifetime total each crash badge needs.
-TEST(AchieLadders, CrashBadgesNameTheTotalsTheyNeed) {
+// The achievements page names the lifetime total each crash and delivery badge needs.
+TEST(AchieLadders, CrashAndDeliveryBadgesNameTheTotalsTheyNeed) {
     using L = AchieLadder;
     const BadgeTextCase cases[] = {
         {L::Crash, 1, "LITTLE WRECKER - Make 5 Car Crashes"},
         {L::Crash, 2, "ROAD SLAMMER - Make 10 Car Crashes"},
         {L::Crash, 3, "DEMOLISHER - Make 50 Car Crashes"},
         {L::Crash, 4, "DOWNTOWN CRUSHER - Make 100 Car Crashes"},
+        {L::Delivery, 1, "FIRST MEAT - Make 10 Successful Customer Drop."},
+        {L::Delivery, 2, "TOWN TRAVELLER - Make 50 Successful Customer Drop."},
+        {L::Delivery, 3, "PEOPLES' CHOICE - Make 250 Successful Customer Drop."},
+        {L::Delivery, 4, "DOWNTOWN CHAUFFEUR - Make 1000 Successful Customer Drop."},
     };
     for (const BadgeTextCase& c : cases) {
         const std::string text = Controller_MainMenu::AchievementText(achieBadgeNumber(c.ladder, c.step));
@@ -131,7 +135,7 @@ TEST(LicenceLadder, EachCoverNamesTheBadgeAndItsTotal) {
         {5, "Unlock CRAZY RUNNER (10,000 km)"},
         {6, "Unlock FIRST MEAT (10 drops)"},
         {7, "Unlock AMAZING RUN (50,000 km)"},
-        {8, "Unlock PEOPLES' CHOICE (500 drops)"},
+        {8, "Unlock PEOPLES' CHOICE (250 drops)"},
         {9, "Unlock HOT STREAK (4th engine)"},
         {0, ""},
         {10, ""},

@@ -139,7 +139,7 @@ TEST_F(AchieManagerFixture, EveryLadderStepsFourTimesOnItsLifetimeTotal) {
         {"achie_OpenCrash", &S::totalCrash, {5, 10, 50, 100},
          {"You Unlocked LITTLE WRECKER Achievement", "You Unlocked ROAD SLAMMER Achievement",
           "You Unlocked DEMOLISHER Achievement", "You Unlocked DOWNTOWN CRUSHER Achievement"}},
-        {"achie_OpenDelivary", &S::totalDelivery, {10, 50, 500, 1000},
+        {"achie_OpenDelivary", &S::totalDelivery, {10, 50, 250, 1000},
          {"You Unlocked FIRST MET Achievement", "You Unlocked TOWN TRAVELLER Achievement",
           "You Unlocked PEOPLE'S CHOICE  Achievement", "You Unlocked DOWNTOWN CHAUFFEUR Achievement"}},
         {"achie_OpenCarValue", &S::totalCarValue, {1, 2, 3, 4},
@@ -230,7 +230,7 @@ TEST_F(AchieManagerFixture, AStartRaisesLostTotalsToTheProgressOnRecord) {
         int wantMetres, wantCrashes, wantDeliveries, wantEngines;
     };
     const Case cases[] = {
-        {"levels 2, 1, 3, 0 with totals lost", 2, 1, 3, 0, nullptr, 0, 0, 0, 1, 10000, 5, 500, 1},
+        {"levels 2, 1, 3, 0 with totals lost", 2, 1, 3, 0, nullptr, 0, 0, 0, 1, 10000, 5, 250, 1},
         {"totals ahead of the levels stay", 1, 0, 1, 0, nullptr, 9096, 59, 34, 1, 9096, 59, 34, 1},
         {"final levels", 4, 4, 4, 4, nullptr, 0, 0, 0, 0, 100000, 100, 1000, 4},
         {"all three engines bought, count lost", 0, 0, 0, 2, "AQEAAAABAAAAAQAAAAEAAAA=", 0, 0, 0, 1, 0, 0, 0, 4},

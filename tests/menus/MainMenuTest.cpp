@@ -183,7 +183,7 @@ TEST_F(MainMenu, LockedLicencesSayWhatEarnsThemWithTheBadgesTotals) {
     const std::array<std::pair<int, const char*>, 3> covers{{
         {2, "Unlock LITTLE WRECKER (5 crashes)"},
         {4, "Unlock ROAD SLAMMER (10 crashes)"},
-        {8, "Unlock PEOPLES' CHOICE (500 drops)"},
+        {8, "Unlock PEOPLES' CHOICE (250 drops)"},
     }};
     for (const auto& [licence, text] : covers) {
         const std::string path = "UI Root/LicenseMenu/Lic_" + std::to_string(licence) + "/Background/Needs";
