@@ -8,6 +8,7 @@
 #include "menus/AchieLadders.h"
 #include "menus/Controller_MainMenu.h"
 #include "menus/Controller_RotateTyre.h"
+#include "menus/LicenceLadder.h"
 #include "platform/core/Runtime.h"
 #include "platform/host/Host.h"
 #include "platform/ui/Button.h"
@@ -54,12 +55,6 @@ Label& text(MainMenuUi& m, GameObject& parent, const char* body, const Vec2& at,
 constexpr std::array<const char*, 4> kLadderNames = {"DISTANCE", "CRASHES", "DELIVERIES", "ENGINES"};
 const std::array<Color, 4> kLadderColours = {rgb(0x1e88e5), rgb(0xd8403a), rgb(0x2fa84f), rgb(0xf2a900)};
 constexpr std::array<const char*, 4> kLadderIcons = {"arrow_right", "star", "coin", "Achivement"};
-
-// What earns licence n (2..9): the achievement named in the licence ladder.
-constexpr std::array<const char*, 10> kLicenceNeeds = {
-    "", "", "Unlock LITTLE WRECKER (50 crashes)", "Unlock SMART RIDER (1000 km)", "Unlock ROAD SLAMMER (100 crashes)",
-    "Unlock CRAZY RUNNER (10,000 km)", "Unlock FIRST MEAT (10 drops)", "Unlock AMAZING RUN (50,000 km)",
-    "Unlock PEOPLES' CHOICE (500 drops)", "Unlock HOT STREAK (4th engine)"};
 
 constexpr const char* kHelp =
     "PLAY takes you to the garage: spend your money on top speed, paint, steering, repairs and tyres, "
@@ -149,7 +144,7 @@ void buildLicenceMenu(MainMenuUi& m) {
         ui.label("Which", cover, which.c_str(), {0, 104}, {560, 34}, 22, screenColors::kHint, true);
         m.screen.art.sprite("Lock", cover, "lock", {0, 36}, {80, 80});
         ui.label("Locked", cover, "NOT YET EARNED", {0, -34}, {560, 50}, 36, screenColors::kTitle, true);
-        ui.label("Needs", cover, kLicenceNeeds[static_cast<std::size_t>(n)], {0, -88}, {560, 40}, 24);
+        ui.label("Needs", cover, licenceNeedsText(n).c_str(), {0, -88}, {560, 40}, 24);
     }
     Button& prev = ui.iconButton("Button_PrevLicence", card, "arrow_left", {-390, 14}, {84, 84});
     prev.onClick.add(callOn(m.menu, &Menu::Clicked_PrevLicence));

@@ -5,7 +5,11 @@
 namespace taxi {
 
 // The counters are lifetime totals and are never set back: each threshold is
-// the total the badge's text names ("Make 100 Car Crashes"). The engine total
+// the total the badge's text names ("Make 10 Car Crashes"). A crash counts once
+// per impact, about five in a round, so the first crash step comes in about a
+// round and the second in two or three; a round makes 30 to 40 deliveries, so
+// the third delivery step (licence 8) follows the licences before it instead
+// of a dozen rounds later. The engine total
 // counts the engines owned, the stock one included: one step per engine, the
 // last once every top-speed level is bought.
 const std::array<AchieLadderRule, 4> kAchieLadders = {{
@@ -14,11 +18,11 @@ const std::array<AchieLadderRule, 4> kAchieLadders = {{
      {"You Unlocked SMART RIDER Achievement", "You Unlocked CRAZY RUNNER Achievement",
       "You Unlocked AMAZING RUN Achievement", "You Unlocked DOWNTOWN CHASER Achievement"}},
     {"achie_OpenCrash",
-     {50, 100, 500, 1000},
+     {5, 10, 50, 100},
      {"You Unlocked LITTLE WRECKER Achievement", "You Unlocked ROAD SLAMMER Achievement",
       "You Unlocked DEMOLISHER Achievement", "You Unlocked DOWNTOWN CRUSHER Achievement"}},
     {"achie_OpenDelivary",
-     {10, 50, 500, 1000},
+     {10, 50, 250, 1000},
      {"You Unlocked FIRST MET Achievement", "You Unlocked TOWN TRAVELLER Achievement",
       "You Unlocked PEOPLE'S CHOICE  Achievement", "You Unlocked DOWNTOWN CHAUFFEUR Achievement"}},
     {"achie_OpenCarValue",

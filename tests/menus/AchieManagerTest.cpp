@@ -136,10 +136,10 @@ TEST_F(AchieManagerFixture, EveryLadderStepsFourTimesOnItsLifetimeTotal) {
         {"achie_OpenDistance", &S::totalDistance, {1000, 10000, 50000, 100000},
          {"You Unlocked SMART RIDER Achievement", "You Unlocked CRAZY RUNNER Achievement",
           "You Unlocked AMAZING RUN Achievement", "You Unlocked DOWNTOWN CHASER Achievement"}},
-        {"achie_OpenCrash", &S::totalCrash, {50, 100, 500, 1000},
+        {"achie_OpenCrash", &S::totalCrash, {5, 10, 50, 100},
          {"You Unlocked LITTLE WRECKER Achievement", "You Unlocked ROAD SLAMMER Achievement",
           "You Unlocked DEMOLISHER Achievement", "You Unlocked DOWNTOWN CRUSHER Achievement"}},
-        {"achie_OpenDelivary", &S::totalDelivery, {10, 50, 500, 1000},
+        {"achie_OpenDelivary", &S::totalDelivery, {10, 50, 250, 1000},
          {"You Unlocked FIRST MET Achievement", "You Unlocked TOWN TRAVELLER Achievement",
           "You Unlocked PEOPLE'S CHOICE  Achievement", "You Unlocked DOWNTOWN CHAUFFEUR Achievement"}},
         {"achie_OpenCarValue", &S::totalCarValue, {1, 2, 3, 4},
@@ -230,9 +230,9 @@ TEST_F(AchieManagerFixture, AStartRaisesLostTotalsToTheProgressOnRecord) {
         int wantMetres, wantCrashes, wantDeliveries, wantEngines;
     };
     const Case cases[] = {
-        {"levels 2, 1, 3, 0 with totals lost", 2, 1, 3, 0, nullptr, 0, 0, 0, 1, 10000, 50, 500, 1},
+        {"levels 2, 1, 3, 0 with totals lost", 2, 1, 3, 0, nullptr, 0, 0, 0, 1, 10000, 5, 250, 1},
         {"totals ahead of the levels stay", 1, 0, 1, 0, nullptr, 9096, 59, 34, 1, 9096, 59, 34, 1},
-        {"final levels", 4, 4, 4, 4, nullptr, 0, 0, 0, 0, 100000, 1000, 1000, 4},
+        {"final levels", 4, 4, 4, 4, nullptr, 0, 0, 0, 0, 100000, 100, 1000, 4},
         {"all three engines bought, count lost", 0, 0, 0, 2, "AQEAAAABAAAAAQAAAAEAAAA=", 0, 0, 0, 1, 0, 0, 0, 4},
         {"top-speed level 2 only bought", 0, 0, 0, 0, "AQEAAAAAAAAAAQAAAAAAAAA=", 0, 0, 0, 0, 0, 0, 0, 2},
         {"a damaged garage array counts the stock engine", 0, 0, 0, 0, "AQEAAAAB", 0, 0, 0, 0, 0, 0, 0, 1},
@@ -381,11 +381,11 @@ TEST_F(AchieManagerFixture, LaddersAndLicencesClimbAcrossLaunches) {
         int licence;                               // taken at its start
     };
     const Step steps[] = {
-        {800, 30, 5, 0, 0, 0, 0, 1, 1},          {800, 30, 6, 1, 1, 1, 1, 2, 1},
-        {0, 0, 0, 0, 1, 1, 1, 2, 2},             {10000, 100, 0, 0, 2, 2, 1, 2, 3},
-        {50000, 0, 50, 0, 3, 2, 2, 2, 4},        {100000, 500, 0, 2, 4, 3, 2, 4, 5},
+        {800, 3, 5, 0, 0, 0, 0, 1, 1},           {800, 3, 6, 1, 1, 1, 1, 2, 1},
+        {0, 0, 0, 0, 1, 1, 1, 2, 2},             {10000, 10, 0, 0, 2, 2, 1, 2, 3},
+        {50000, 0, 50, 0, 3, 2, 2, 2, 4},        {100000, 50, 0, 2, 4, 3, 2, 4, 5},
         {0, 0, 500, 0, 4, 3, 3, 4, 6},           {0, 0, 0, 0, 4, 3, 3, 4, 7},
-        {0, 1000, 1000, 0, 4, 4, 4, 4, 8},       {0, 0, 0, 0, 4, 4, 4, 4, 9},
+        {0, 100, 1000, 0, 4, 4, 4, 4, 8},        {0, 0, 0, 0, 4, 4, 4, 4, 9},
         {0, 0, 0, 0, 4, 4, 4, 4, 9},
     };
     int metres = 0, crashes = 0, deliveries = 0;

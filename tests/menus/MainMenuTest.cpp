@@ -178,6 +178,21 @@ TEST_F(MainMenu, LicencePagesStopAtTheEndsAndShowTheEarnedOnesUncovered) {
     EXPECT_EQ(m.currentLicenceShow, 9);
 }
 
+TEST_F(MainMenu, LockedLicencesSayWhatEarnsThemWithTheBadgesTotals) {
+    openMenu();
+    const std::array<std::pair<int, const char*>, 3> covers{{
+        {2, "Unlock LITTLE WRECKER (5 crashes)"},
+        {4, "Unlock ROAD SLAMMER (10 crashes)"},
+        {8, "Unlock PEOPLES' CHOICE (250 drops)"},
+    }};
+    for (const auto& [licence, text] : covers) {
+        const std::string path = "UI Root/LicenseMenu/Lic_" + std::to_string(licence) + "/Background/Needs";
+        GameObject* needs = rt.findIncludingInactive(path);
+        ASSERT_NE(needs, nullptr) << path;
+        EXPECT_EQ(needs->getComponent<Label>()->text(), text);
+    }
+}
+
 TEST_F(MainMenu, AchievementsPageExplainsEachBadgeAndUncoversTheUnlockedOnes) {
     prefs->setInt("achie_OpenCrash", 0);
     prefs->setInt("achie_OpenDistance", 2);
