@@ -2,7 +2,6 @@
 // as the game opens it, and as an entry's contents handed to each reader of
 // entries (pictures, sounds, the sprite atlas, the baked font). The file
 // lives in a scratch folder, in memory (/dev/shm) where there is one.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,25 +15,16 @@
 #include "content/ArtCache.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/AssetCache.h"
+#include "ScratchFolder.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/SpriteAtlas.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-struct ScratchFolder {
-    fs::path dir = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
-                   ("taxi-fuzz-art-" + std::to_string(::getpid()));
-    ~ScratchFolder() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const ScratchFolder scratch;
+    static const ScratchFolder scratch("art");
     const std::span bytes(data, size);
 
     // As a cache file: the key is the one its header names, so the reader

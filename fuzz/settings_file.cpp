@@ -2,7 +2,6 @@
 // write, closed. Each input gets a fresh folder, so a damaged file moved
 // aside does not pile up; in memory (/dev/shm) where there is one, as each
 // open syncs to disk.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,24 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "ScratchFolder.h"
 #include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-struct ScratchFolder {
-    fs::path dir = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
-                   ("taxi-fuzz-settings-" + std::to_string(::getpid()));
-    ~ScratchFolder() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const ScratchFolder scratch;
+    static const ScratchFolder scratch("settings");
     const fs::path& dir = scratch.dir;
     fs::remove_all(dir);
     fs::create_directories(dir);
