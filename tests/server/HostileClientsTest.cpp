@@ -53,6 +53,34 @@ int threadCount() {
 
 const std::string kScoreForm = "gameid=1093&name=Ann&score=500&iconid=3&star=4&uid=dev-1&date=now";
 
+// Holds the handlers that pass it until opened, and tells how many are in.
+class Gate {
+ public:
+  void hold() {
+    std::unique_lock lock(m_);
+    ++entered_;
+    cv_.notify_all();
+    cv_.wait(lock, [&] { return open_; });
+  }
+  [[nodiscard]] bool waitEntered(int n) {
+    std::unique_lock lock(m_);
+    return cv_.wait_for(lock, std::chrono::seconds(20), [&] { return entered_ == n; });
+  }
+  void open() {
+    {
+      std::lock_guard lock(m_);
+      open_ = true;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool open_ = false;
+  int entered_ = 0;
+};
+
 class HostileClients : public ::testing::Test {
  protected:
   explicit HostileClients(const std::string& extra = "")
@@ -358,16 +386,10 @@ TEST_F(Draining, StopAnswersEveryRequestReceivedAndClosesIdleConnections) {
 TEST(Transport, AFullQueueAnswers503AtOnce) {
   // One worker held by a handler that waits, one request queued behind it:
   // a third request is refused at once instead of piling up.
-  std::mutex m;
-  std::condition_variable cv;
-  bool release = false;
-  int entered = 0;
+  Gate gate;
   server::Router router;
   router.get("/hold", [&](const server::HttpRequest&, server::HttpResponse& res) {
-    std::unique_lock lock(m);
-    ++entered;
-    cv.notify_all();
-    cv.wait(lock, [&] { return release; });
+    gate.hold();
     res.body = "held";
   });
   server::Log log([](std::string_view) {});
@@ -384,10 +406,7 @@ TEST(Transport, AFullQueueAnswers503AtOnce) {
   const std::string hold = "GET /hold HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
   RawSocket first(port.value()), second(port.value()), third(port.value());
   ASSERT_TRUE(first.send(hold));
-  {
-    std::unique_lock lock(m);
-    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return entered == 1; }));
-  }
+  ASSERT_TRUE(gate.waitEntered(1));
   ASSERT_TRUE(second.send(hold));
   ASSERT_TRUE(third.send(hold));
   // Whichever of the two came last finds the queue full and is answered
@@ -404,11 +423,7 @@ TEST(Transport, AFullQueueAnswers503AtOnce) {
   }
   EXPECT_EQ(firstStatus(refused), 503) << refused;
   EXPECT_NE(refused.find("Retry-After: 1"), std::string::npos);
-  {
-    std::lock_guard lock(m);
-    release = true;
-  }
-  cv.notify_all();
+  gate.open();
   EXPECT_EQ(firstStatus(first.readAll(20000, closed)), 200);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(firstStatus(other->readAll(20000, closed)), 200);
@@ -419,16 +434,10 @@ TEST(Transport, AFullQueueAnswers503AtOnce) {
 TEST(Transport, AWriteFloodNeverKeepsAReadWaiting) {
   // Every write worker held and the write queue full: writes are refused
   // with 503, and reads still go through on workers of their own.
-  std::mutex m;
-  std::condition_variable cv;
-  bool release = false;
-  int entered = 0;
+  Gate gate;
   server::Router router;
   router.post("/write", [&](const server::HttpRequest&, server::HttpResponse& res) {
-    std::unique_lock lock(m);
-    ++entered;
-    cv.notify_all();
-    cv.wait(lock, [&] { return release; });
+    gate.hold();
     res.body = "written";
   }, server::Work::Write);
   router.post("/read", [](const server::HttpRequest&, server::HttpResponse& res) { res.body = "read"; });
@@ -451,10 +460,7 @@ TEST(Transport, AWriteFloodNeverKeepsAReadWaiting) {
     writers.push_back(std::make_unique<RawSocket>(port.value()));
     ASSERT_TRUE(writers.back()->send(write));
   }
-  {
-    std::unique_lock lock(m);
-    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return entered == 2; }));
-  }
+  ASSERT_TRUE(gate.waitEntered(2));
   // Two more fill the write queue and a third is refused at once, whichever
   // of the three comes last...
   std::vector<std::unique_ptr<RawSocket>> waiting;
@@ -480,11 +486,7 @@ TEST(Transport, AWriteFloodNeverKeepsAReadWaiting) {
     EXPECT_EQ(firstStatus(got), 200) << got;
     EXPECT_NE(got.find("read"), std::string::npos);
   }
-  {
-    std::lock_guard lock(m);
-    release = true;
-  }
-  cv.notify_all();
+  gate.open();
   for (auto& w : writers) EXPECT_EQ(firstStatus(w->readAll(20000, closed)), 200);
   http.stop();
   serving.join();
