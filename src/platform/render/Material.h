@@ -18,6 +18,15 @@ class Material {
 public:
     static constexpr std::string_view kMainTex = "_MainTex";
     static constexpr std::string_view kColor = "_Color";
+    /// Sharpness and strength of the sun's highlight, 0 (matte) to 1.
+    static constexpr std::string_view kGlossiness = "_Glossiness";
+    /// Share of the sky's colour reflected at grazing angles, 0 to 1.
+    static constexpr std::string_view kReflectivity = "_Reflectivity";
+    /// Light the surface gives off (may exceed 1); it also feeds the glow.
+    static constexpr std::string_view kEmissionColor = "_EmissionColor";
+    /// Light given off where lamps are on (windows, signs), scaled by the
+    /// scene's night lights.
+    static constexpr std::string_view kEmissionMap = "_EmissionMap";
 
     /// A material of the shader ("Standard" when null).
     explicit Material(std::shared_ptr<const Shader> shader = nullptr);

@@ -8,6 +8,7 @@
 namespace taxi {
 
 enum class FogMode { Off, Linear, Exponential };
+enum class TimeOfDay { Day, Dusk, Night };
 
 class RenderSettings : public Component {
 public:
@@ -18,6 +19,9 @@ public:
     float fogEnd = 400;              ///< metres, linear fog
     float fogDensity = 0.005f;       ///< per metre, exponential fog (exp2 falloff)
     Color skyTop = rgb(0x4d86c9);    ///< zenith colour of the sky gradient
+    TimeOfDay timeOfDay = TimeOfDay::Day;
+    /// How far lamps, lit windows and headlights are on: 0 by day, 1 at night.
+    float nightLights = 0;
 };
 
 }  // namespace taxi

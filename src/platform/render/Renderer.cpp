@@ -465,7 +465,7 @@ void Renderer::finishFrames() { gpu_->context->gl.Finish(); }
 
 const Light* Renderer::sun() const {
     for (const Light* l : lights_)
-        if (l->isActiveAndEnabled()) return l;
+        if (l->type() == LightType::Directional && l->isActiveAndEnabled()) return l;
     return nullptr;
 }
 
