@@ -35,6 +35,8 @@ public:
     [[nodiscard]] int routesPlanned() const { return routes_; }
 
     void start() override;
+    /// Drives like a player's controls: before the car reads them.
+    [[nodiscard]] int executionOrder() const override { return kOrderInput; }
     void update() override;
     void writeReport(JsonWriter& out) const override;
 

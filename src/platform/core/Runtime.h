@@ -154,6 +154,7 @@ private:
     void rootRemoved(GameObject& o);
 
     void registerHooks(Component& c);
+    void orderHooks(int list);
     void unregisterHooks(Component& c);
     void flushStarts();
     void runHookList(int list);
@@ -182,6 +183,7 @@ private:
 
     std::vector<Component*> hooks_[Component::kHookLists];
     bool hooksHaveHoles_[Component::kHookLists] = {};
+    bool hooksOutOfOrder_[Component::kHookLists] = {};
     std::vector<SlotId> startQueue_, startBatch_;
     struct PendingDestroy { ObjectRef object; double at; };
     std::vector<PendingDestroy> destroyQueue_;
