@@ -18,6 +18,8 @@ public:
     /// Seconds the game-over screen shows before the restart tap.
     float restartDelay = 5;
 
+    /// A finger on the screen: before what it drives, like the other controls.
+    [[nodiscard]] int executionOrder() const override { return kOrderInput; }
     void start() override;
     void update() override;
 
