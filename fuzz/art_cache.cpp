@@ -16,7 +16,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/AssetCache.h"
 #include "ScratchFolder.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/SpriteAtlas.h"
 

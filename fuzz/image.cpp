@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/render/Image.h"
 #include "platform/render/PngCodec.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "ScratchFolder.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace fs = std::filesystem;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/UtcTime.h"
+
 namespace taxi::server {
 
 namespace {
@@ -45,14 +47,10 @@ void AccessLog::rotate() {
 
 void AccessLog::request(std::string_view method, std::string_view route, int status,
                         uint64_t bytes, double milliseconds, std::string_view note) {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  const std::string stamp = utcStamp(std::time(nullptr));
   const std::string_view m = knownMethod(method);
   char line[512];
-  const int n = std::snprintf(line, sizeof line, "%s %.*s %.*s %d %llu %.1fms%s%.*s\n", stamp,
+  const int n = std::snprintf(line, sizeof line, "%s %.*s %.*s %d %llu %.1fms%s%.*s\n", stamp.c_str(),
                               static_cast<int>(m.size()), m.data(), static_cast<int>(route.size()),
                               route.data(), status, static_cast<unsigned long long>(bytes),
                               milliseconds, note.empty() ? "" : " ", static_cast<int>(note.size()),

@@ -4,17 +4,14 @@
 
 #include "Clock.h"
 #include "Text.h"
+#include "common/UtcTime.h"
 
 namespace taxi::server {
 
 std::string formatUtc(int64_t us) {
   std::time_t seconds = static_cast<std::time_t>(us / kUsPerSecond);
   if (us < 0 && us % kUsPerSecond != 0) --seconds;
-  std::tm tm{};
-  gmtime_r(&seconds, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return text;
+  return utcStamp(seconds);
 }
 
 namespace {

@@ -5,11 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include <stb_image_write.h>
-#include <stb_truetype.h>
+#include "common/Raster.h"
 
 namespace taxi::server {
 
@@ -23,13 +19,9 @@ Rgba mix(Rgba a, Rgba b, float t) {
 }
 
 Shape roundedBox(float cx, float cy, float halfW, float halfH, float radius) {
-  auto distance = [=](float x, float y) {
-    const float qx = std::abs(x - cx) - halfW + radius;
-    const float qy = std::abs(y - cy) - halfH + radius;
-    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-    return outside + std::min(std::max(qx, qy), 0.0f) - radius;
-  };
-  return {distance, cx - halfW, cy - halfH, cx + halfW, cy + halfH};
+  const raster::Box box{cx - halfW, cy - halfH, cx + halfW, cy + halfH};
+  return {[=](float x, float y) { return raster::roundedBoxDistance(x, y, box, radius); }, box.left, box.top,
+          box.right, box.bottom};
 }
 
 Shape circle(float cx, float cy, float radius) {
@@ -38,29 +30,12 @@ Shape circle(float cx, float cy, float radius) {
 }
 
 Shape polygon(std::vector<std::pair<float, float>> pts) {
-  Shape shape{nullptr, 1e9f, 1e9f, -1e9f, -1e9f};
-  for (const auto& [x, y] : pts) {
-    shape.left = std::min(shape.left, x);
-    shape.top = std::min(shape.top, y);
-    shape.right = std::max(shape.right, x);
-    shape.bottom = std::max(shape.bottom, y);
-  }
-  shape.distance = [pts = std::move(pts)](float x, float y) {
-    // Exact distance to the edges, signed by the crossing-number test.
-    float best = 1e9f;
-    bool inside = false;
-    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-      const auto [xi, yi] = pts[i];
-      const auto [xj, yj] = pts[j];
-      const float ex = xj - xi, ey = yj - yi;
-      const float wx = x - xi, wy = y - yi;
-      const float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
-      best = std::min(best, std::hypot(wx - ex * t, wy - ey * t));
-      if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
-    }
-    return inside ? -best : best;
-  };
-  return shape;
+  std::vector<raster::Point> corners;
+  corners.reserve(pts.size());
+  for (const auto& [x, y] : pts) corners.push_back({x, y});
+  const raster::Box box = raster::boundsOf(corners);
+  return {[corners = std::move(corners)](float x, float y) { return raster::polygonDistance(x, y, corners); },
+          box.left, box.top, box.right, box.bottom};
 }
 
 Shape intersect(Shape a, Shape b) {
@@ -72,53 +47,30 @@ Shape intersect(Shape a, Shape b) {
   return both;
 }
 
-struct Font::Impl {
-  std::vector<unsigned char> data;
-  stbtt_fontinfo info{};
-};
-
-Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Font::Font(std::unique_ptr<raster::GlyphRaster> glyphs) : glyphs_(std::move(glyphs)) {}
 Font::~Font() = default;
 
 Result<std::unique_ptr<Font>> Font::load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return fail("font not readable: " + path);
-  auto impl = std::make_unique<Impl>();
-  impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (impl->data.empty() ||
-      !stbtt_InitFont(&impl->info, impl->data.data(), stbtt_GetFontOffsetForIndex(impl->data.data(), 0))) {
-    return fail("not a TrueType font: " + path);
-  }
-  return std::unique_ptr<Font>(new Font(std::move(impl)));
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto glyphs = raster::GlyphRaster::fromBytes(std::move(bytes));
+  if (!glyphs) return fail("not a TrueType font: " + path);
+  return std::unique_ptr<Font>(new Font(std::move(glyphs)));
 }
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width * height), Rgba{1, 1, 1, 0}) {}
-
-void Canvas::blend(int x, int y, Rgba c, float coverage) {
-  const float a = c.a * coverage;
-  if (a <= 0) return;
-  Rgba& d = pixels_[static_cast<std::size_t>(y * width_ + x)];
-  const float outA = a + d.a * (1 - a);
-  auto channel = [&](float src, float dst) {
-    return outA > 0 ? (src * a + dst * d.a * (1 - a)) / outA : src;
-  };
-  d = {channel(c.r, d.r), channel(c.g, d.g), channel(c.b, d.b), outA};
+    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width * height) * 4, 255) {
+  // Transparent white.
+  for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 0;
 }
 
 void Canvas::fill(const Shape& shape, const std::function<Rgba(float, float)>& paint) {
-  // One pixel of margin holds the anti-aliased edge.
-  const int x0 = std::max(0, static_cast<int>(std::floor(shape.left)) - 1);
-  const int y0 = std::max(0, static_cast<int>(std::floor(shape.top)) - 1);
-  const int x1 = std::min(width_, static_cast<int>(std::ceil(shape.right)) + 1);
-  const int y1 = std::min(height_, static_cast<int>(std::ceil(shape.bottom)) + 1);
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const float px = x + 0.5f, py = y + 0.5f;
-      const float coverage = std::clamp(0.5f - shape.distance(px, py), 0.0f, 1.0f);
-      if (coverage > 0) blend(x, y, paint(px, py), coverage);
-    }
-  }
+  raster::fill({pixels_, width_, height_}, {shape.left, shape.top, shape.right, shape.bottom}, shape.distance,
+               [&paint](float x, float y) {
+                 const Rgba c = paint(x, y);
+                 return raster::Paint{c.r, c.g, c.b, c.a};
+               });
 }
 
 void Canvas::fill(const Shape& shape, Rgba colour) {
@@ -127,69 +79,21 @@ void Canvas::fill(const Shape& shape, Rgba colour) {
 
 void Canvas::text(const Font& font, const std::string& text, float cx, float baseline,
                   float pixelHeight, float maxWidth, Rgba colour) {
-  const stbtt_fontinfo& info = font.impl_->info;
-  float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight);
-  auto measure = [&](float s) {
-    float w = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      int advance = 0, lsb = 0;
-      stbtt_GetCodepointHMetrics(&info, static_cast<unsigned char>(text[i]), &advance, &lsb);
-      w += advance * s;
-      if (i + 1 < text.size()) {
-        w += s * stbtt_GetCodepointKernAdvance(&info, static_cast<unsigned char>(text[i]),
-                                               static_cast<unsigned char>(text[i + 1]));
-      }
-    }
-    return w;
-  };
-  float width = measure(scale);
+  const raster::GlyphRaster& glyphs = *font.glyphs_;
+  float width = glyphs.measure(text, pixelHeight);
   if (width > maxWidth && width > 0) {
-    scale *= maxWidth / width;
+    // The scale is linear in the pixel height: shrink both alike.
+    pixelHeight *= maxWidth / width;
     width = maxWidth;
   }
-  float pen = cx - width / 2;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int cp = static_cast<unsigned char>(text[i]);
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    const float shift = pen - std::floor(pen);
-    unsigned char* bitmap =
-        stbtt_GetCodepointBitmapSubpixel(&info, scale, scale, shift, 0, cp, &w, &h, &xoff, &yoff);
-    const int ox = static_cast<int>(std::floor(pen)) + xoff;
-    const int oy = static_cast<int>(std::lround(baseline)) + yoff;
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const int px = ox + x, py = oy + y;
-        if (px < 0 || py < 0 || px >= width_ || py >= height_) continue;
-        blend(px, py, colour, bitmap[y * w + x] / 255.0f);
-      }
-    }
-    stbtt_FreeBitmap(bitmap, nullptr);
-    int advance = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(&info, cp, &advance, &lsb);
-    pen += advance * scale;
-    if (i + 1 < text.size()) {
-      pen += scale * stbtt_GetCodepointKernAdvance(&info, cp, static_cast<unsigned char>(text[i + 1]));
-    }
-  }
+  glyphs.draw({pixels_, width_, height_}, text, cx - width / 2, baseline, pixelHeight,
+              {colour.r, colour.g, colour.b, colour.a});
 }
 
 Result<std::string> Canvas::png() const {
-  std::vector<unsigned char> bytes(pixels_.size() * 4);
-  for (std::size_t i = 0; i < pixels_.size(); ++i) {
-    const Rgba& p = pixels_[i];
-    const float values[4] = {p.r, p.g, p.b, p.a};
-    for (int c = 0; c < 4; ++c) {
-      bytes[i * 4 + c] = static_cast<unsigned char>(std::lround(std::clamp(values[c], 0.0f, 1.0f) * 255));
-    }
-  }
-  std::string out;
-  auto sink = [](void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-  };
-  if (!stbi_write_png_to_func(sink, &out, width_, height_, 4, bytes.data(), width_ * 4)) {
-    return fail("png encoding failed");
-  }
-  return out;
+  const std::vector<uint8_t> bytes = raster::encodePng(pixels_, width_, height_);
+  if (bytes.empty()) return fail("png encoding failed");
+  return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace taxi::server

@@ -1,5 +1,6 @@
-// Canvas: a small RGBA raster for the feed's icons. Shapes are signed
-// distance functions, so edges come out anti-aliased without supersampling.
+// Canvas: a small RGBA raster for the feed's icons, on the shared raster
+// code (common/Raster.h). Shapes are signed distance functions, so edges
+// come out anti-aliased without supersampling.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "Result.h"
+#include "common/GlyphRaster.h"
 
 namespace taxi::server {
 
@@ -36,17 +38,16 @@ Shape polygon(std::vector<std::pair<float, float>> points);
 /// Points inside both shapes.
 Shape intersect(Shape a, Shape b);
 
-/// A TrueType font loaded from a file; texts are drawn with stb_truetype.
+/// A TrueType font loaded from a file.
 class Font {
  public:
   /// Reads and checks the font file.
   [[nodiscard]] static Result<std::unique_ptr<Font>> load(const std::string& path);
   ~Font();
-  struct Impl;
 
  private:
-  explicit Font(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
+  explicit Font(std::unique_ptr<raster::GlyphRaster> glyphs);
+  std::unique_ptr<raster::GlyphRaster> glyphs_;
   friend class Canvas;
 };
 
@@ -72,10 +73,8 @@ class Canvas {
   int height() const { return height_; }
 
  private:
-  void blend(int x, int y, Rgba c, float coverage);
-
   int width_, height_;
-  std::vector<Rgba> pixels_;
+  std::vector<uint8_t> pixels_;  // r, g, b, a bytes
 };
 
 }  // namespace taxi::server

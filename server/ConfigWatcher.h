@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "Config.h"
-#include "Log.h"
+#include "common/Log.h"
 
 namespace taxi::server {
 

@@ -5,7 +5,7 @@
 //
 // A submission under a registered identifier carries "ts", a stamp in
 // milliseconds that grows with every submission of the device, and "sig",
-// the lowercase hex HMAC-SHA256 under the secret of signedText() of its
+// the lowercase hex HMAC-SHA256 under the secret of scoreProofText() (common/ScoreProof.h) of its
 // fields.
 #pragma once
 
@@ -54,14 +54,5 @@ class DeviceKeys {
   std::array<unsigned char, kKeyBytes> secretOf(std::string_view deviceId, std::string_view salt) const;
   std::array<unsigned char, kKeyBytes> key_;
 };
-
-/// The text a submission's signature covers: "savescore\n", then for each
-/// field, in order, "name=" + its byte length + ":" + its value + "\n".
-std::string signedText(std::span<const std::pair<std::string_view, std::string_view>> fields);
-
-/// HMAC-SHA256 of `text` under `key`, as 64 lowercase hex digits.
-std::string hmacHex(std::span<const unsigned char> key, std::string_view text);
-/// SHA-256 of `bytes`, as 64 lowercase hex digits.
-std::string sha256Hex(std::span<const unsigned char> bytes);
 
 }  // namespace taxi::server

@@ -1,38 +1,9 @@
 #include "Form.h"
 
+#include "common/FormCodec.h"
+
 namespace taxi::server {
 
-namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool decode(std::string_view in, std::string& out) {
-  out.clear();
-  out.reserve(in.size());
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    const char c = in[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%') {
-      if (i + 2 >= in.size()) return false;
-      const int hi = hexValue(in[i + 1]);
-      const int lo = hexValue(in[i + 2]);
-      if (hi < 0 || lo < 0) return false;
-      out += static_cast<char>(hi * 16 + lo);
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 const std::string* Form::find(std::string_view key) const {
   for (const auto& [k, v] : fields) {
@@ -61,8 +32,8 @@ Result<Form> parseForm(std::string_view body) {
     if (form.fields.size() == kMaxFormFields) return fail("too many form fields");
     const std::size_t eq = pair.find('=');
     std::string key, value;
-    if (!decode(pair.substr(0, eq), key) ||
-        (eq != std::string_view::npos && !decode(pair.substr(eq + 1), value))) {
+    if (!formUnescape(pair.substr(0, eq), key) ||
+        (eq != std::string_view::npos && !formUnescape(pair.substr(eq + 1), value))) {
       return fail("bad form escape");
     }
     if (form.find(key)) return fail("repeated form field");

@@ -15,7 +15,7 @@
 
 #include "AccessLog.h"
 #include "Config.h"
-#include "Log.h"
+#include "common/Log.h"
 #include "Result.h"
 #include "Router.h"
 #include "ThrottledLog.h"

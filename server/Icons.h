@@ -8,7 +8,7 @@
 
 #include "Canvas.h"
 #include "Config.h"
-#include "Log.h"
+#include "common/Log.h"
 
 namespace taxi::server {
 

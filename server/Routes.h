@@ -7,7 +7,7 @@
 #include "Clock.h"
 #include "ConfigWatcher.h"
 #include "HttpMessage.h"
-#include "Log.h"
+#include "common/Log.h"
 #include "RateLimiter.h"
 #include "Router.h"
 #include "ScoreStore.h"

@@ -8,6 +8,8 @@
 #include "Routes.h"
 #include "ScoreFields.h"
 #include "Text.h"
+#include "common/Digest.h"
+#include "common/ScoreProof.h"
 
 namespace taxi::server {
 
@@ -49,9 +51,9 @@ namespace {
 int64_t bucketOf(const RouteContext& ctx, char kind, std::string_view text) {
   const std::string key = limitKey(kind, text);
   if (ctx.deviceKeys) return ctx.deviceKeys->bucketTag(key);
-  const std::string hash = sha256Hex(std::span(reinterpret_cast<const unsigned char*>(key.data()), key.size()));
+  const Sha256 hash = sha256(std::span(reinterpret_cast<const unsigned char*>(key.data()), key.size()));
   uint64_t tag = 0;
-  std::from_chars(hash.data(), hash.data() + 16, tag, 16);
+  for (std::size_t i = 0; i < 8; ++i) tag = tag << 8 | hash[i];
   return static_cast<int64_t>(tag);
 }
 
@@ -119,15 +121,11 @@ Proof checkProof(RouteContext& ctx, const Form& form, const DeviceRecord& device
     reject(ctx, res, 503, "savescore", "device keys unavailable");
     return Proof::Unavailable;
   }
-  std::vector<std::pair<std::string_view, std::string_view>> fields = {
-      {"gameid", form.get("gameid")}, {"name", form.get("name")}, {"score", form.get("score")},
-      {"iconid", form.get("iconid")}, {"star", form.get("star")},  {"uid", form.get("uid")},
-      {"date", form.get("date")},
-  };
-  // The request key is signed when sent, so no one can pin a key on a post.
-  if (form.find("key")) fields.emplace_back("key", form.get("key"));
-  fields.emplace_back("ts", ts);
-  if (!ctx.deviceKeys->verify(device, signedText(fields), sig)) return refused("bad device proof");
+  const std::string proof = scoreProofText([&form](std::string_view name) -> std::optional<std::string_view> {
+    if (const std::string* value = form.find(name)) return *value;
+    return std::nullopt;
+  });
+  if (!ctx.deviceKeys->verify(device, proof, sig)) return refused("bad device proof");
   // Last, so only a proof that holds moves the stamp on.
   auto advanced = ctx.store.advanceStamp(device.deviceId, stamp);
   if (!advanced) {

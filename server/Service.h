@@ -8,7 +8,7 @@
 #include "AccessLog.h"
 #include "Clock.h"
 #include "ConfigWatcher.h"
-#include "Log.h"
+#include "common/Log.h"
 #include "Result.h"
 #include "ScoreStore.h"
 

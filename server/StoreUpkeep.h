@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "Clock.h"
-#include "Log.h"
+#include "common/Log.h"
 #include "ScoreStore.h"
 
 namespace taxi::server {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "Clock.h"
-#include "Log.h"
+#include "common/Log.h"
 
 namespace taxi::server {
 

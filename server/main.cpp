@@ -16,6 +16,7 @@
 #include "Service.h"
 
 using namespace taxi::server;
+using taxi::Log;
 
 int main(int argc, char** argv) {
   const auto options = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   raiseDescriptorLimit();
 
   Log log;
+  log.setTimeStamps(true);
   auto config = ConfigWatcher::start(o.config, log);
   if (!config) {
     log.line(config.error());

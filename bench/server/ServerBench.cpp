@@ -222,7 +222,8 @@ int main(int argc, char** argv) {
                             << "\nqueue = 256\nwrite_workers = " << args.clients + 8 << "\nrate_device = 1000000/1\nrate_address = 1000000/1\n"
                             << "rate_getscore = 1000000/1\nkeep_alive_ms = 60000\nrequest_timeout_ms = 60000\n";
 
-  Log log([](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); });
+  Log log;
+  log.setTimeStamps(true);
   auto config = ConfigWatcher::start(configPath, log);
   if (!config) return std::fprintf(stderr, "%s\n", config.error().c_str()), 1;
   auto store = openStore(db, config.value()->current()->config.limits.connections());

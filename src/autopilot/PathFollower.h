@@ -38,6 +38,8 @@ public:
     [[nodiscard]] int laps() const { return laps_; }
     [[nodiscard]] bool hasPath() const { return points_.size() >= 2; }
 
+    /// Drives like a player's controls: before the car reads them.
+    [[nodiscard]] int executionOrder() const override { return kOrderInput; }
     void update() override;
     void onDisable() override;
 

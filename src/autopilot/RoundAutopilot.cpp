@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "autopilot/PathFollower.h"
-#include "hud/Controller_GUIController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
 #include "platform/core/Runtime.h"
@@ -29,29 +28,12 @@ bool isDrop(const GameObject& point) { return point.getComponent<Controller_Cust
 
 void RoundAutopilot::start() {
     if (GameObject* car = runtime().find("Car")) car_ = car->getComponent<VehicleController>();
-    if (GameObject* root = runtime().findIncludingInactive("UI Root")) gui_ = root->getComponent<Controller_GUIController>();
     if (GameObject* pd = runtime().find("Controller_PickDrop")) pickDrop_ = pd->getComponent<Controller_PickDrop>();
     if (!follower_) follower_ = gameObject().getComponent<PathFollower>();
     if (PathFollower* f = follower_.get()) {
         f->setVehicle(car_.get());
         f->setCruiseSpeed(cruiseMph);
         f->setCornerAcceleration(cornerAcceleration);
-    }
-}
-
-void RoundAutopilot::tapThroughScreens(Controller_GUIController& gui) {
-    tapTimer_ += time().deltaTime();
-    if (tapTimer_ < tapDelay) return;
-    tapTimer_ = 0;
-    GameObject* tutorial = gui.tutorialParent.get();
-    GameObject* options = gui.menu_ControlOption.get();
-    if (tutorial && tutorial->activeSelf()) {
-        gui.Clicked_Tutorial_Done();
-    } else if (options && options->activeSelf()) {
-        if (S::currentControl != 2) gui.Clicked_JoyStick();
-        else gui.Clicked_OkControl();
-    } else if (GameObject* fares = gui.menu_FareOption.get(); fares && fares->activeSelf()) {
-        gui.Clicked_OkFare();
     }
 }
 
@@ -116,22 +98,12 @@ void RoundAutopilot::drive(VehicleController& car) {
 }
 
 void RoundAutopilot::update() {
-    Controller_GUIController* gui = gui_.get();
+    // The screens are AutopilotTaps'; a round left from its game over counts
+    // as a restart.
+    if (lastState_ == S::GAME_OVER && S::currentGameState != S::GAME_OVER) ++restarts_;
+    lastState_ = S::currentGameState;
     VehicleController* car = car_.get();
-    if (!gui || !car) return;
-    switch (S::currentGameState) {
-        case S::GAME_IDLE: tapThroughScreens(*gui); break;
-        case S::GAME_PLAY: drive(*car); break;
-        case S::GAME_OVER:
-            tapTimer_ += time().deltaTime();
-            if (tapTimer_ > 5 && !gui->isInvoking("LoadGame")) {
-                tapTimer_ = 0;
-                ++restarts_;
-                gui->Clicked_Restart();
-            }
-            break;
-        default: break;
-    }
+    if (car && S::currentGameState == S::GAME_PLAY) drive(*car);
 }
 
 void RoundAutopilot::writeReport(JsonWriter& out) const {

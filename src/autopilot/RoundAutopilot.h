@@ -1,9 +1,8 @@
-// RoundAutopilot: plays a round through the same buttons and press flags a
-// player uses. It taps through the tutorial and the control options (steer
-// buttons), then drives by road to the nearest open point, a waiting
-// customer's pick-up point or a boarded customer's drop point, stops inside
-// it, and so on; after a game over it restarts. Attract mode and the
-// end-to-end driver.
+// RoundAutopilot: drives a round with the same press flags a player uses: by
+// road to the nearest open point, a waiting customer's pick-up point or a
+// boarded customer's drop point, stops inside it, and so on. Attract mode and
+// the end-to-end driver; AutopilotTaps (hud) taps through the screens around
+// the round.
 #pragma once
 
 #include "autopilot/RoadGraph.h"
@@ -14,7 +13,6 @@ namespace taxi {
 
 class PathFollower;
 class VehicleController;
-class Controller_GUIController;
 class Controller_PickDrop;
 
 class RoundAutopilot : public ReportSource {
@@ -23,8 +21,6 @@ public:
     [[nodiscard]] RoadGraph& roadGraph() { return graph_; }
     void setFollower(PathFollower* follower) { follower_ = follower; }
 
-    /// Seconds between taps on the screen's buttons, like a quick player.
-    float tapDelay = 0.6f;
     /// Driving style handed to the follower: top speed on straights, mph, and
     /// the sideways acceleration corners are taken with, m/s².
     float cruiseMph = 60;
@@ -35,11 +31,12 @@ public:
     [[nodiscard]] int routesPlanned() const { return routes_; }
 
     void start() override;
+    /// Drives like a player's controls: before the car reads them.
+    [[nodiscard]] int executionOrder() const override { return kOrderInput; }
     void update() override;
     void writeReport(JsonWriter& out) const override;
 
 private:
-    void tapThroughScreens(Controller_GUIController& gui);
     /// The open point nearest by road: a drop point or a waiting pick-up point.
     GameObject* chooseTarget(const Vec3& position, const Vec3& heading) const;
     void drive(VehicleController& car);
@@ -48,10 +45,9 @@ private:
     RoadGraph::Route route_;
     Ref<PathFollower> follower_;
     Ref<VehicleController> car_;
-    Ref<Controller_GUIController> gui_;
     Ref<Controller_PickDrop> pickDrop_;
     ObjectRef target_;
-    float tapTimer_ = 0;
+    int lastState_ = -1;
     float stillTime_ = 0;
     float arrivedTime_ = 0;
     int routes_ = 0;

@@ -5,6 +5,7 @@
 
 #include "autopilot/PathFollower.h"
 #include "autopilot/RoundAutopilot.h"
+#include "hud/AutopilotTaps.h"
 #include "content/CityBuilder.h"
 #include "content/CityMesh.h"
 #include "content/CityPlan.h"
@@ -268,6 +269,7 @@ void buildGameSceneWith(Runtime& rt, const TrafficMix& traffic) {
         auto& pilot = driver.addComponent<RoundAutopilot>();
         pilot.setFollower(&follower);
         buildRoadGraph(pilot.roadGraph());
+        driver.addComponent<AutopilotTaps>();
     }
 }
 

@@ -1,14 +1,13 @@
 #include "leaderboard/DeviceCredential.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <array>
 #include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <vector>
 
+#include "common/Digest.h"
+#include "common/ScoreProof.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace taxi {
@@ -16,34 +15,6 @@ namespace taxi {
 namespace {
 
 constexpr std::size_t kSecretDigits = 64;
-
-std::string hex(const unsigned char* bytes, std::size_t n) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) {
-        out += kDigits[bytes[i] >> 4];
-        out += kDigits[bytes[i] & 15];
-    }
-    return out;
-}
-
-std::vector<unsigned char> bytesOf(std::string_view hexText) {
-    std::vector<unsigned char> out;
-    for (std::size_t i = 0; i + 1 < hexText.size(); i += 2) {
-        unsigned value = 0;
-        std::from_chars(hexText.data() + i, hexText.data() + i + 2, value, 16);
-        out.push_back(static_cast<unsigned char>(value));
-    }
-    return out;
-}
-
-std::string hmacHex(const std::vector<unsigned char>& key, std::string_view text) {
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(text.data()), text.size(), mac, &length);
-    return hex(mac, length);
-}
 
 // The sealing key: this machine's identifier, so a settings file copied to
 // another machine carries no usable secret.
@@ -54,16 +25,16 @@ std::vector<unsigned char> sealKey(std::string_view deviceId) {
         if (in && std::getline(in, machine) && !machine.empty()) break;
     }
     const std::string key = "taxi score secret\n" + machine;
-    const std::vector<unsigned char> keyBytes(key.begin(), key.end());
-    return bytesOf(hmacHex(keyBytes, deviceId));
+    const Sha256 mac = hmacSha256(std::span(reinterpret_cast<const unsigned char*>(key.data()), key.size()), deviceId);
+    return {mac.begin(), mac.end()};
 }
 
 // Sealing and unsealing are the same XOR with the sealing key.
 std::string seal(std::string_view secretHex, std::string_view deviceId) {
-    std::vector<unsigned char> secret = bytesOf(secretHex);
+    std::vector<unsigned char> secret = fromHex(secretHex);
     const std::vector<unsigned char> key = sealKey(deviceId);
     for (std::size_t i = 0; i < secret.size(); ++i) secret[i] ^= key[i % key.size()];
-    return hex(secret.data(), secret.size());
+    return toHex(secret);
 }
 
 }  // namespace
@@ -92,28 +63,13 @@ std::optional<DeviceCredential> DeviceCredential::keep(SettingsStore& settings, 
 }
 
 std::string DeviceCredential::signature(std::string_view secretHex, const WebForm& form) {
-    // "savescore", then each field as name=<length>:<value>, a line each;
-    // the request key only when the form has one.
-    static constexpr std::array<std::string_view, 9> kSigned = {"gameid", "name", "score", "iconid", "star",
-                                                                "uid",    "date", "key",   "ts"};
-    std::string text = "savescore\n";
-    for (std::string_view name : kSigned) {
-        std::string_view value;
-        bool present = false;
-        for (const auto& [field, text_] : form.fields())
-            if (field == name) {
-                value = text_;
-                present = true;
-            }
-        if (name == "key" && !present) continue;
-        text += name;
-        text += '=';
-        text += std::to_string(value.size());
-        text += ':';
-        text += value;
-        text += '\n';
-    }
-    return hmacHex(bytesOf(secretHex), text);
+    const std::string text = scoreProofText([&form](std::string_view name) -> std::optional<std::string_view> {
+        std::optional<std::string_view> value;
+        for (const auto& [field, text] : form.fields())
+            if (field == name) value = text;
+        return value;
+    });
+    return toHex(hmacSha256(fromHex(secretHex), text));
 }
 
 void DeviceCredential::sign(WebForm& form, SettingsStore& settings, std::int64_t nowMs) const {

@@ -4,7 +4,7 @@
 
 #include "leaderboard/DeviceCredential.h"
 #include "platform/settings/SettingsStore.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/web/AnswerText.h"
 #include "platform/web/DeviceInfo.h"

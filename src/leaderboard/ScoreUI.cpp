@@ -1,7 +1,7 @@
 #include "leaderboard/ScoreUI.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/host/Host.h"
 #include "platform/input/Input.h"

@@ -4,7 +4,7 @@
 
 #include "leaderboard/EntryDate.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Label.h"

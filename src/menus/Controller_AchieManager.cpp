@@ -7,7 +7,7 @@
 #include "menus/LicenceLadder.h"
 #include "menus/StoredArrays.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/settings/SettingsStore.h"
 #include "round/Controller_Message.h"

@@ -5,7 +5,7 @@
 #include "ads/AdEngine.h"
 #include "menus/Controller_AchieManager.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"

@@ -1,6 +1,6 @@
 #include "menus/PrivacyPolicy.h"
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Sprite.h"

@@ -1,7 +1,7 @@
 #include "menus/StoredArrays.h"
 
 #include "menus/Base64.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace taxi {

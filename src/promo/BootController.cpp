@@ -2,7 +2,7 @@
 
 #include "ads/AdCoVideoAdCalling.h"
 #include "ads/AdEngine.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/host/Host.h"
 #include "platform/input/Input.h"

@@ -1,7 +1,7 @@
 #include "promo/Controller_CrossPromotion.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"

@@ -33,12 +33,11 @@ void Controller_CustomerDestination::update() {
 void Controller_CustomerDestination::onTriggerStay(Collider& other) {
     // Paused or over, the round's counters stand still.
     if (S::currentGameState != S::GAME_PLAY) return;
-    // 1, 2.
+    // Only the taxi, standing still in the point, delivers.
     Rigidbody* car = taxiBodyOf(other);
     if (!car || !taxiStandsStill(*car)) return;
-    // 3.
+    // Once per customer.
     if (!isNew) return;
-    // 4.
     isNew = false;
     S::whatIsCarDoing = S::NOTHING;
     S::isCarHasCust = false;

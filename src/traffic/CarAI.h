@@ -5,8 +5,8 @@
 // scores for the player each time the taxi ("Car") runs into it. Acts only
 // in GAME_PLAY.
 //
-// The class also carries the two shared driving axes that AiVehicleController reads;
-// they are header-only so the vehicle module needs no link to this one.
+// The class also names the two shared driving axes that AiVehicleController
+// reads; they live with that controller, below the traffic.
 #pragma once
 
 #include <array>
@@ -16,6 +16,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/physics/RaycastHit.h"
+#include "vehicle/VehicleController.h"
 
 namespace taxi {
 
@@ -25,8 +26,8 @@ class WheelCollider;
 
 class CarAI : public Component {
 public:
-    static inline float vertical = 0;    ///< throttle/brake axis, -1..1; nothing sets it
-    static inline float horizontal = 0;  ///< steering axis, -1..1; nothing sets it
+    static inline float& vertical = AiVehicleController::sharedVertical;      ///< throttle/brake axis, -1..1; nothing sets it
+    static inline float& horizontal = AiVehicleController::sharedHorizontal;  ///< steering axis, -1..1; nothing sets it
 
     // Set with the scene.
     Vec3 centerOfMass{0};           ///< given to the body before the first frame, local metres

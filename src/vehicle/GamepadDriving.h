@@ -24,6 +24,7 @@ struct PadDrive {
 
 class GamepadDriving : public Component {
 public:
+    [[nodiscard]] int executionOrder() const override { return kOrderInput; }
     void update() override;
 
 private:

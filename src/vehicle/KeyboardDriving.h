@@ -10,6 +10,7 @@ namespace taxi {
 
 class KeyboardDriving : public Component {
 public:
+    [[nodiscard]] int executionOrder() const override { return kOrderInput; }
     void update() override;
 };
 

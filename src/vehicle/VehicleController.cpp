@@ -8,7 +8,6 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "state/Controller_StaticValues.h"
-#include "traffic/CarAI.h"
 
 namespace taxi {
 
@@ -137,8 +136,8 @@ void VehicleController::update() {
     sampleGrounded();
     // The shared traffic axes drive the AI variant.
     if (kind_ == Kind::AI) {
-        verticalInput = CarAI::vertical;
-        horizontalInput = CarAI::horizontal;
+        verticalInput = AiVehicleController::sharedVertical;
+        horizontalInput = AiVehicleController::sharedHorizontal;
     }
     // Speed and gear for display.
     const float speed = glm::length(ms_Rigidbody->velocity());

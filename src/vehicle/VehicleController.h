@@ -275,6 +275,11 @@ public:
 /// The same vehicle driven by the shared traffic axes, speed in km/h.
 class AiVehicleController : public VehicleController {
 public:
+    /// The traffic's shared driving axes, -1..1, that every AI variant reads
+    /// (CarAI::vertical and CarAI::horizontal name the same two).
+    static inline float sharedVertical = 0;
+    static inline float sharedHorizontal = 0;
+
     AiVehicleController() : VehicleController(Kind::AI) {}
 };
 

@@ -71,7 +71,8 @@ void VehicleController::automaticGearbox() {
     const float v = verticalInput, m = mediumRPM, s = gaugeSpeed, k = _vehicleTorque.speedOfGear;
     const int N = _vehicleTorque.numberOfGears;
     int& g = currentGear;
-    // 1-5: neutral, reverse and first gear are chosen at once.
+    // Neutral, reverse and first gear are chosen at once, from the wheels'
+    // direction and the pedal.
     if (g == 0) {
         if (0 <= m && m < 5) g = 1;
         else if (-5 < m && m < 0) g = -1;
@@ -86,7 +87,9 @@ void VehicleController::automaticGearbox() {
         else if (m > 2 && g <= 1) g = 1;
     }
     if (g < 1) return;
-    // 6: shift around the gear's reference speed.
+    // Up or down around the gear's reference speed; an upshift made without
+    // the pedal (coasting) holds the new gear 1.5 s more, so a car rolling
+    // downhill does not run up the box.
     const auto ideal = [&](int gear) { return static_cast<float>(_vehicleTorque.idealVelocityGears[gear - 1]) * k; };
     float I = ideal(g);
     if (s > I + 7 * k) {
@@ -100,7 +103,7 @@ void VehicleController::automaticGearbox() {
             startRoutine(gearChange(g - 1));
         }
     }
-    // 7: with the throttle held above the shift speed, up again at once.
+    // Under throttle above the shift speed, up again without the hold.
     I = ideal(g);
     if (v > 0.1f && s > I + 7 * k && g < N) {
         timeAutoGear = 0;
@@ -158,10 +161,10 @@ void VehicleController::applyBrakes() {
     const int g = currentGear;
     brakeVerticalInput = isInsideTheCar ? verticalInput : 0.0f;
     const float v = brakeVerticalInput;
-    // 2: the brake side of the axis follows the direction of travel.
+    // The brake side of the axis follows the direction of travel.
     const float brakePart = (g > 0 || (g == 0 && m > 0)) ? math::clamp(v, -1.0f, 0.0f) : math::clamp(v, 0.0f, 1.0f);
     currentBrakeValue = std::fabs(brakePart) * 1.5f;
-    // 3: the hand brake holds until the pedal is pushed hard; the button
+    // The hand brake holds until the pedal is pushed hard; the button
     // holds while it is pressed.
     if (handBrakeButton) {
         handBrake_Input = 2000;
@@ -175,7 +178,8 @@ void VehicleController::applyBrakes() {
     }
     totalFootBrake = currentBrakeValue * 0.5f * mass;
     totalHandBrake = handBrake_Input * 0.5f * mass;
-    // 5-6: the holding brake at standstill; at speed the assist force brakes.
+    // The holding brake at standstill; at speed the assist force brakes
+    // instead of the wheels, which would lock.
     if (isInsideTheCar && std::fabs(m) < 15 && std::fabs(v) < 0.05f && !handBrakeTrue &&
         totalFootBrake + totalHandBrake < 100) {
         brakingAuto = true;
@@ -186,7 +190,7 @@ void VehicleController::applyBrakes() {
         isBraking = totalFootBrake > 10;
         if (totalFootBrake > 10 && std::fabs(s) > 1.2f) totalFootBrake = 0;
     }
-    // 7: per wheel.
+    // Each wheel gets the foot brake, and the hand brake where it has one.
     const float step = time().fixedDeltaTime();
     const auto list = wheels();
     const auto grounded = groundedFlags();

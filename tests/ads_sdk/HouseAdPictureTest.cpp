@@ -7,7 +7,7 @@
 
 #include "../web/LoopbackServer.h"
 #include "platform/ads_sdk/HouseAdClient.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/render/Texture.h"
 #include "platform/web/WebService.h"
 #include "support/PngBytes.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GraphicsQualityChoice.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace taxi {

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "platform/core/AssetCache.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 
 namespace taxi {
 namespace {

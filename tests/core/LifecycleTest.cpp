@@ -153,5 +153,43 @@ TEST(Lifecycle, ComponentsCreatedInStartStartInTheSameFrame) {
     EXPECT_EQ(j.lines, (std::vector<std::string>{"s.awake", "s.enable", "s.start", "s.update", "s.late"}));
 }
 
+// A recorder that asks to run at a given place in each frame hook.
+class OrderedRecorder : public Recorder {
+public:
+    OrderedRecorder(Journal& j, std::string tag, int order) : Recorder(j, std::move(tag)), order_(order) {}
+    [[nodiscard]] int executionOrder() const override { return order_; }
+private:
+    int order_;
+};
+
+TEST(Lifecycle, FrameHooksRunInExecutionOrderThenStartOrder) {
+    Journal j;
+    Runtime rt;
+    rt.createObject("late").addComponent<OrderedRecorder>(j, "late", 10);
+    rt.createObject("a").addComponent<Recorder>(j, "a");
+    rt.createObject("input").addComponent<OrderedRecorder>(j, "input", Component::kOrderInput);
+    rt.createObject("b").addComponent<Recorder>(j, "b");
+    rt.frame(0.02f);
+    j.lines.clear();
+    rt.frame(0.02f);
+    std::vector<std::string> updates;
+    for (const std::string& line : j.lines)
+        if (line.ends_with(".update")) updates.push_back(line);
+    EXPECT_EQ(updates, (std::vector<std::string>{"input.update", "a.update", "b.update", "late.update"}));
+
+    // Switched off and on again, a component goes back to its place.
+    GameObject* input = rt.find("input");
+    ASSERT_NE(input, nullptr);
+    input->setActive(false);
+    rt.frame(0.02f);
+    input->setActive(true);
+    j.lines.clear();
+    rt.frame(0.02f);
+    updates.clear();
+    for (const std::string& line : j.lines)
+        if (line.ends_with(".update")) updates.push_back(line);
+    EXPECT_EQ(updates, (std::vector<std::string>{"input.update", "a.update", "b.update", "late.update"}));
+}
+
 }  // namespace
 }  // namespace taxi

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/host/DesktopHost.h"
 
 namespace taxi {

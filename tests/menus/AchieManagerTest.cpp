@@ -12,7 +12,7 @@
 #include "menus/Controller_AchieManager.h"
 #include "menus/StoredArrays.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Label.h"

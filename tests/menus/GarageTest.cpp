@@ -18,7 +18,7 @@
 #include "menus/Controller_Garage.h"
 #include "menus/StoredArrays.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"

@@ -9,7 +9,7 @@
 
 #include "menus/Base64.h"
 #include "menus/StoredArrays.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace taxi {

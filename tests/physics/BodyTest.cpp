@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "PhysicsTestSupport.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 
 namespace taxi::test {
 namespace {

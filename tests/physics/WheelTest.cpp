@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "PhysicsTestSupport.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 
 namespace taxi::test {
 namespace {

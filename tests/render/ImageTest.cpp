@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Texture.h"
 #include "support/PngBytes.h"

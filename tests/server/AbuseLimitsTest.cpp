@@ -128,7 +128,7 @@ TEST_F(AbuseLimits, LogsBadRequestsWithoutPersonalData) {
   for (const auto& line : lines) {
     EXPECT_EQ(line.find("Secret"), std::string::npos) << line;
     EXPECT_EQ(line.find("127.0.0.1"), std::string::npos) << line;
-    EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line each: " << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << "one line each: " << line;
   }
 }
 

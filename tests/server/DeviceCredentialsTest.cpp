@@ -12,6 +12,8 @@
 #include "DeviceKeys.h"
 #include "HttpClient.h"
 #include "ServiceHarness.h"
+#include "common/Digest.h"
+#include "common/ScoreProof.h"
 
 namespace taxi::test {
 namespace {
@@ -31,12 +33,6 @@ std::string encode(const Fields& fields) {
   return out;
 }
 
-std::vector<unsigned char> bytesOf(const std::string& hex) {
-  std::vector<unsigned char> out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
 Fields submission(const std::string& uid, long score, const std::string& name = "Owner") {
   return {{"gameid", "1093"}, {"name", name}, {"score", std::to_string(score)}, {"iconid", "3"},
           {"star", "4"},      {"uid", uid},   {"date", "5/1/2026 1:45:00 PM"}};
@@ -45,21 +41,13 @@ Fields submission(const std::string& uid, long score, const std::string& name = 
 // The fields with "ts" and "sig" added as a registered game adds them.
 Fields signedBy(const std::string& secretHex, Fields fields, int64_t stampMs) {
   fields.emplace_back("ts", std::to_string(stampMs));
-  std::vector<std::pair<std::string_view, std::string_view>> view(fields.begin(), fields.end());
-  const auto key = bytesOf(secretHex);
-  fields.emplace_back("sig", server::hmacHex(key, server::signedText(view)));
+  const std::string text = scoreProofText([&fields](std::string_view name) -> std::optional<std::string_view> {
+    for (const auto& [k, v] : fields)
+      if (k == name) return v;
+    return std::nullopt;
+  });
+  fields.emplace_back("sig", toHex(hmacSha256(fromHex(secretHex), text)));
   return fields;
-}
-
-TEST(DeviceKeys, SignaturesFollowTheirFixedForm) {
-  // Known values (from an independent HMAC-SHA256), so client and server agree.
-  std::vector<unsigned char> key(32);
-  for (int i = 0; i < 32; ++i) key[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i);
-  const std::pair<std::string_view, std::string_view> fields[] = {{"gameid", "1093"}, {"ts", "1767225600000"}};
-  EXPECT_EQ(server::signedText(fields), "savescore\ngameid=4:1093\nts=13:1767225600000\n");
-  EXPECT_EQ(server::hmacHex(key, server::signedText(fields)),
-            "3a067313d771adbf617c24f97d8d47f1a55e37857bbe0750c8e8cd54759432a2");
-  EXPECT_EQ(server::sha256Hex(key), "630dcd2966c4336691125448bbb25b4ff412a49c732db2c8abc1b8581bd710dd");
 }
 
 class DeviceCredentials : public ::testing::TestWithParam<Storage> {
@@ -177,7 +165,7 @@ TEST_P(DeviceCredentials, TheStoreKeepsOnlyAHashOfTheSecret) {
   const auto device = h->store().device("dev-h");
   ASSERT_TRUE(device && device.value());
   EXPECT_NE(device.value()->secretHash, secret);
-  EXPECT_EQ(device.value()->secretHash, server::sha256Hex(bytesOf(secret)));
+  EXPECT_EQ(device.value()->secretHash, toHex(sha256(fromHex(secret))));
   EXPECT_EQ(device.value()->salt.find(secret), std::string::npos);
   for (const auto& line : h->logLines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }

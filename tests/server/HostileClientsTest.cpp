@@ -392,7 +392,7 @@ TEST(Transport, AFullQueueAnswers503AtOnce) {
     gate.hold();
     res.body = "held";
   });
-  server::Log log([](std::string_view) {});
+  taxi::Log log([](std::string_view) {});
   FakeClock clock;
   server::ThrottledLog rejections(log, clock);
   server::Limits limits;
@@ -441,7 +441,7 @@ TEST(Transport, AWriteFloodNeverKeepsAReadWaiting) {
     res.body = "written";
   }, server::Work::Write);
   router.post("/read", [](const server::HttpRequest&, server::HttpResponse& res) { res.body = "read"; });
-  server::Log log([](std::string_view) {});
+  taxi::Log log([](std::string_view) {});
   FakeClock clock;
   server::ThrottledLog rejections(log, clock);
   server::Limits limits;
@@ -494,7 +494,7 @@ TEST(Transport, AWriteFloodNeverKeepsAReadWaiting) {
 
 TEST_F(HostileClients, ASecondServerCannotTakeTheSamePort) {
   server::Router router;
-  server::Log log([](std::string_view) {});
+  taxi::Log log([](std::string_view) {});
   FakeClock clock;
   server::ThrottledLog rejections(log, clock);
   server::HttpServer second(router, server::Limits{}, log, rejections, nullptr);

@@ -14,7 +14,7 @@
 
 #include "Clock.h"
 #include "ConfigWatcher.h"
-#include "Log.h"
+#include "common/Log.h"
 #include "ScoreStore.h"
 #include "Service.h"
 
@@ -118,7 +118,7 @@ class ServiceHarness {
   std::filesystem::path configPath_;
   mutable std::mutex logMutex_;
   std::vector<std::string> lines_;
-  server::Log log_;
+  taxi::Log log_;
   std::unique_ptr<server::ConfigWatcher> config_;
   std::unique_ptr<server::ScoreStore> store_;
   std::unique_ptr<server::Service> service_;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <random>
 
-#include "Log.h"
+#include "common/Log.h"
 #include "OpenStore.h"
 #include "ServiceHarness.h"
 #include "StoreUpkeep.h"
@@ -95,7 +95,7 @@ TEST_P(StoreHistory, UpkeepDeletesRowsPastTheRetentionInBatches) {
   for (int i = 0; i < old; ++i) rows.push_back(row("1093", i, now - 32 * kUsPerDay - 1 - i, i));
   for (int i = 0; i < 20; ++i) rows.push_back(row("1093", 5000 + i, now - 32 * kUsPerDay + 1 + i * 1000, old + i));
   ASSERT_TRUE(store->addMany(rows));
-  server::Log log;
+  taxi::Log log;
   {
     // A long interval: only the explicit round runs.
     server::StoreUpkeep upkeep(*store, clock, log, 32, std::chrono::hours(1));

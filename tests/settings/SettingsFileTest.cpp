@@ -12,7 +12,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/settings/SettingsFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "settings/SettingsFixture.h"

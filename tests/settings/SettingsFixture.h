@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 
 namespace taxi::test {
 

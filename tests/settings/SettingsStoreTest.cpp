@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/settings/SettingsStore.h"
 #include "settings/SettingsFixture.h"
 #include "support/AllocationCounter.h"

@@ -4,6 +4,8 @@
 
 #include "platform/render/MeshRenderer.h"
 #include "traffic/CarAI.h"
+#include "vehicle/GamepadDriving.h"
+#include "vehicle/KeyboardDriving.h"
 #include "vehicle/VehicleFixture.h"
 
 namespace taxi::test {
@@ -100,6 +102,23 @@ TEST_F(VehicleFixture, ThrottleRampsInAThirdOfASecondAndTheAcceleratorWins) {
     S::isAccPressed = false;
     frames(10);
     EXPECT_FLOAT_EQ(controller->verticalInput, 1.0f);
+}
+
+TEST_F(VehicleFixture, AKeyReachesTheCarInTheFrameItGoesDown) {
+    // As in the game: the car is built before the driver's controls.
+    spawnTaxi();
+    GameObject& driver = rt.createObject("Driver");
+    driver.addComponent<KeyboardDriving>();
+    driver.addComponent<GamepadDriving>();
+    frames(2);
+    input->injectKey(Key::W, true);
+    frames(1);
+    EXPECT_NEAR(controller->verticalInput, 3 * kFrame, 1e-4f);
+    input->injectKey(Key::W, false);
+    input->injectKey(Key::Right, true);
+    frames(1);
+    EXPECT_LT(controller->verticalInput, 3 * kFrame);
+    EXPECT_NEAR(controller->horizontalInput, 2 * kFrame, 1e-4f);
 }
 
 TEST_F(VehicleFixture, SteeringFollowsTiltOrTheButtons) {

@@ -54,6 +54,31 @@ TEST_F(VehicleFixture, SlowingDownShiftsThroughTheGears) {
     ASSERT_TRUE(accelerateTo(25, 20)) << "and it pulls away again";
 }
 
+// Rolling fast with the pedal up, the gearbox still shifts up, but it holds
+// each gear a while (1.5 s past the 0.4 s change) instead of at once as
+// under throttle.
+TEST_F(VehicleFixture, CoastingFastShiftsUpAndHoldsEachGear) {
+    spawnTaxi();
+    seconds(1);
+    ASSERT_EQ(controller->currentGear, 1);
+    controller->body()->setVelocity({0, 0, 68 / kMph});
+    std::vector<int> gears{controller->currentGear};
+    std::vector<int> atFrame{0};
+    for (int i = 1; i <= 60 * 5; ++i) {
+        frames(1);
+        if (controller->currentGear != gears.back()) {
+            gears.push_back(controller->currentGear);
+            atFrame.push_back(i);
+        }
+    }
+    ASSERT_GE(gears.size(), 3u) << "two shifts up while coasting; now " << mph() << " mph";
+    EXPECT_EQ(gears[1], 2);
+    EXPECT_EQ(gears[2], 3);
+    EXPECT_NEAR(atFrame[1] * kFrame, 0.4f, 0.1f) << "the first change takes its 0.4 s";
+    EXPECT_GE((atFrame[2] - atFrame[1]) * kFrame, 1.85f) << "the next waits out the hold";
+    EXPECT_LT(controller->verticalInput, 0.1f) << "all without the pedal";
+}
+
 TEST_F(VehicleFixture, BrakingFromSpeedStopsIt) {
     spawnTaxi();
     seconds(1);

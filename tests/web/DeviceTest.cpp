@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/web/Browser.h"
 #include "platform/web/DeviceInfo.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LoopbackServer.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Image.h"
 #include "platform/render/Texture.h"

@@ -1,6 +1,6 @@
 #include "platform/ads_sdk/HouseAdClient.h"
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/render/Texture.h"
 #include "platform/web/ServicesUrl.h"
 #include "platform/web/WebService.h"

@@ -9,7 +9,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/core/Runtime.h"
 
 namespace taxi {

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 
 namespace taxi {
 

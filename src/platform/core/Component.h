@@ -5,6 +5,9 @@
 // start (just before its first frame step), then per frame fixedUpdate (per
 // physics step), update, lateUpdate and onGUI; onDisable when it or its
 // object is switched off; onDestroy when it goes.
+//
+// Within each per-frame hook, components run in rising executionOrder(), and
+// in the order they started where orders are equal.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +63,13 @@ public:
     void cancelInvoke();
     [[nodiscard]] bool isInvoking(std::string_view name) const;
     [[nodiscard]] bool isInvoking() const;
+
+    /// Where this component's per-frame hooks run among the others: lower
+    /// first. Fixed for the component's life.
+    [[nodiscard]] virtual int executionOrder() const { return 0; }
+    /// Readers of the player's controls run before everything they drive, so
+    /// the car feels a key in the frame it goes down.
+    static constexpr int kOrderInput = -100;
 
     // Lifecycle hooks. The base versions report themselves unused so the
     // runtime stops calling them; an override should not call them.

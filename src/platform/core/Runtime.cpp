@@ -191,9 +191,37 @@ void Runtime::registerHooks(Component& c) {
     c.registered_ = true;
     for (int list = 0; list < Component::kHookLists; ++list) {
         if (c.unusedHooks_ & (1u << list)) continue;
-        c.hookSlot_[list] = static_cast<std::int32_t>(hooks_[list].size());
-        hooks_[list].push_back(&c);
+        auto& hooks = hooks_[list];
+        // Appended now, put in place before the list next runs: a list that
+        // is running keeps its indices.
+        for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
+            if (!*it) continue;
+            if ((*it)->executionOrder() > c.executionOrder()) hooksOutOfOrder_[list] = true;
+            break;
+        }
+        c.hookSlot_[list] = static_cast<std::int32_t>(hooks.size());
+        hooks.push_back(&c);
     }
+}
+
+void Runtime::orderHooks(int list) {
+    // Insertion sort: stable, allocation-free, and quick on a list that is
+    // sorted but for the few components registered since it last ran.
+    auto& hooks = hooks_[list];
+    const auto order = [](const Component* c) { return c ? c->executionOrder() : 0; };
+    for (std::size_t i = 1; i < hooks.size(); ++i) {
+        Component* c = hooks[i];
+        if (!c) continue;
+        std::size_t j = i;
+        while (j > 0 && order(hooks[j - 1]) > c->executionOrder()) {
+            hooks[j] = hooks[j - 1];
+            --j;
+        }
+        hooks[j] = c;
+    }
+    for (std::size_t i = 0; i < hooks.size(); ++i)
+        if (hooks[i]) hooks[i]->hookSlot_[list] = static_cast<std::int32_t>(i);
+    hooksOutOfOrder_[list] = false;
 }
 
 void Runtime::unregisterHooks(Component& c) {
@@ -225,6 +253,7 @@ void Runtime::flushStarts() {
 }
 
 void Runtime::runHookList(int list) {
+    if (hooksOutOfOrder_[list]) orderHooks(list);
     auto& hooks = hooks_[list];
     const auto bit = static_cast<std::uint8_t>(1u << list);
     for (std::size_t i = 0; i < hooks.size(); ++i) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scheduler.h"
@@ -154,6 +154,7 @@ private:
     void rootRemoved(GameObject& o);
 
     void registerHooks(Component& c);
+    void orderHooks(int list);
     void unregisterHooks(Component& c);
     void flushStarts();
     void runHookList(int list);
@@ -182,6 +183,7 @@ private:
 
     std::vector<Component*> hooks_[Component::kHookLists];
     bool hooksHaveHoles_[Component::kHookLists] = {};
+    bool hooksOutOfOrder_[Component::kHookLists] = {};
     std::vector<SlotId> startQueue_, startBatch_;
     struct PendingDestroy { ObjectRef object; double at; };
     std::vector<PendingDestroy> destroyQueue_;

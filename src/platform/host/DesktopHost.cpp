@@ -1,6 +1,6 @@
 #include "platform/host/DesktopHost.h"
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 
 namespace taxi {
 

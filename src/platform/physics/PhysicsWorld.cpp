@@ -7,7 +7,7 @@
 
 #include "platform/core/BlockPool.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"

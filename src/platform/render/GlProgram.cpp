@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 
 namespace taxi {
 

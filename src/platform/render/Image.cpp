@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/Log.h"
 #include "platform/core/AssetCache.h"
-#include "platform/core/Log.h"
 #include "platform/render/PngCodec.h"
 
 namespace taxi {
@@ -55,16 +55,12 @@ void Image::set(int x, int y, Rgba8 p) {
 void Image::fill(Rgba8 p) { std::fill(pixels_.begin(), pixels_.end(), p); }
 
 void Image::blend(int x, int y, const Color& c, float coverage) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    const float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
-    if (a <= 0) return;
-    Rgba8& dst = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
-    const Color d = toColor(dst);
-    // Straight (not premultiplied) alpha "over".
-    const float outA = a + d.a * (1 - a);
-    Color out(0);
-    if (outA > 0) out = Color((Vec3(c) * a + Vec3(d) * d.a * (1 - a)) / outA, outA);
-    dst = toRgba8(out);
+    raster::blend(target(), x, y, {c.r, c.g, c.b, c.a}, coverage);
+}
+
+raster::Target Image::target() {
+    static_assert(sizeof(Rgba8) == 4);
+    return {{reinterpret_cast<std::uint8_t*>(pixels_.data()), pixels_.size() * 4}, width_, height_};
 }
 
 std::optional<Image::Size> Image::probe(std::span<const std::uint8_t> bytes, Log& log, std::string_view what,

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Raster.h"
 #include "platform/render/Color.h"
 
 namespace taxi {
@@ -74,6 +75,9 @@ public:
     [[nodiscard]] std::vector<std::uint8_t> encodePng() const;
     /// Writes a PNG file; false on failure.
     [[nodiscard]] bool writePng(const std::filesystem::path& path) const;
+
+    /// The pixels as a raster for the shared drawing code.
+    [[nodiscard]] raster::Target target();
 
 private:
     int width_ = 0;

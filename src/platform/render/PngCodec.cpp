@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "common/Raster.h"
+
 namespace taxi::png {
 
 namespace {
@@ -125,9 +127,6 @@ bool depthFits(int colourType, int depth) {
 #define STBI_MALLOC(n) taxi::png::counted_malloc(n)
 #define STBI_REALLOC(p, n) taxi::png::counted_realloc(p, n)
 #define STBI_FREE(p) taxi::png::counted_free(p)
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#define STBI_WRITE_NO_STDIO
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpragmas"
 #pragma GCC diagnostic ignored "-Wunknown-warning-option"
@@ -144,7 +143,6 @@ bool depthFits(int colourType, int depth) {
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #include <stb_image.h>
-#include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
 namespace taxi::png {
@@ -250,18 +248,8 @@ Decoded decode(std::span<const std::uint8_t> bytes, std::size_t allowance) {
 }
 
 std::vector<std::uint8_t> encode(std::span<const Rgba8> pixels, int width, int height) {
-    std::vector<std::uint8_t> out;
-    if (width <= 0 || height <= 0 ||
-        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return out;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            auto* o = static_cast<std::vector<std::uint8_t>*>(context);
-            const auto* p = static_cast<const std::uint8_t*>(data);
-            o->insert(o->end(), p, p + size);
-        },
-        &out, width, height, 4, pixels.data(), width * 4);
-    return out;
+    static_assert(sizeof(Rgba8) == 4);
+    return raster::encodePng({reinterpret_cast<const std::uint8_t*>(pixels.data()), pixels.size() * 4}, width, height);
 }
 
 }  // namespace taxi::png

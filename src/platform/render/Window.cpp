@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/render/GlObjects.h"
 
 namespace taxi {

@@ -1,5 +1,7 @@
 #include "platform/settings/SettingsStore.h"
 
+#include "common/UtcTime.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -9,7 +11,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 
 namespace taxi {
 
@@ -17,14 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string timestamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
+std::string timestamp() { return utcFileStamp(std::time(nullptr)); }
 
 // Reads every stored value; a file without the table yet holds none.
 bool loadValues(sqlite3* db, SettingsStore::Values& values, std::string& error) {

@@ -4,9 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-// The font rasteriser, compiled here and private to this unit.
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
+// The font rasteriser's atlas packer; the rasteriser itself is compiled in
+// the shared library (common/GlyphRaster.cpp).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wsign-compare"
@@ -15,8 +14,9 @@
 #include <stb_truetype.h>
 #pragma GCC diagnostic pop
 
+#include "common/GlyphRaster.h"
+#include "common/Log.h"
 #include "platform/core/AssetCache.h"
-#include "platform/core/Log.h"
 
 namespace taxi {
 
@@ -108,6 +108,7 @@ std::shared_ptr<Font> Font::load(const std::filesystem::path& path, Log& log, As
     font->atlas_->setMipmaps(true);
     font->atlas_->setWrap(WrapMode::Clamp);
     font->atlas_->setName("font " + path.stem().string());
+    font->glyphs_ = raster::GlyphRaster::fromBytes(bytes);
     font->data_ = std::move(bytes);
     // stbtt_fontinfo points into data_; the vector's buffer does not move with it.
     font->baked_ = std::move(baked);
@@ -115,18 +116,7 @@ std::shared_ptr<Font> Font::load(const std::filesystem::path& path, Log& log, As
     return font;
 }
 
-char32_t Font::nextChar(std::string_view text, std::size_t& i) {
-    const auto c = static_cast<unsigned char>(text[i++]);
-    if (c < 0x80) return c;
-    int extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0) return U'?';
-    char32_t cp = c & (0x3f >> extra);
-    for (; extra > 0; --extra) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xc0) != 0x80) return U'?';
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3f);
-    }
-    return cp <= kLast ? cp : U'?';
-}
+char32_t Font::nextChar(std::string_view text, std::size_t& i) { return raster::GlyphRaster::nextChar(text, i); }
 
 float Font::lineHeight(float size) const {
     if (!baked_) return size;
@@ -163,32 +153,7 @@ void Font::layoutLine(std::string_view text, float size, Vec2 pen,
 }
 
 void Font::rasterize(Image& into, std::string_view text, Vec2 pen, float size, const Color& color) const {
-    if (!baked_) return;
-    const float scale = stbtt_ScaleForPixelHeight(&baked_->info, size);
-    std::vector<unsigned char> glyph;
-    char32_t prev = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t c = nextChar(text, i);
-        if (c < kFirst) c = U' ';
-        if (prev) pen.x += static_cast<float>(stbtt_GetCodepointKernAdvance(&baked_->info, static_cast<int>(prev), static_cast<int>(c))) * scale;
-        int advance = 0, lsb = 0;
-        stbtt_GetCodepointHMetrics(&baked_->info, static_cast<int>(c), &advance, &lsb);
-        const float fx = pen.x - std::floor(pen.x);
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        stbtt_GetCodepointBitmapBoxSubpixel(&baked_->info, static_cast<int>(c), scale, scale, fx, 0, &x0, &y0, &x1, &y1);
-        const int w = x1 - x0, h = y1 - y0;
-        if (w > 0 && h > 0) {
-            glyph.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-            stbtt_MakeCodepointBitmapSubpixel(&baked_->info, glyph.data(), w, h, w, scale, scale, fx, 0, static_cast<int>(c));
-            const int ox = static_cast<int>(std::floor(pen.x)) + x0, oy = static_cast<int>(std::lround(pen.y)) + y0;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (const unsigned char a = glyph[static_cast<std::size_t>(y * w + x)])
-                        into.blend(ox + x, oy + y, color, static_cast<float>(a) / 255.0f);
-        }
-        pen.x += static_cast<float>(advance) * scale;
-        prev = c;
-    }
+    if (glyphs_) glyphs_->draw(into.target(), text, pen.x, pen.y, size, {color.r, color.g, color.b, color.a});
 }
 
 }  // namespace taxi

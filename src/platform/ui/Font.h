@@ -19,6 +19,9 @@
 
 namespace taxi {
 
+namespace raster {
+class GlyphRaster;
+}
 class AssetCache;
 class Log;
 
@@ -69,6 +72,7 @@ private:
     struct Baked;
     std::vector<unsigned char> data_;
     std::unique_ptr<Baked> baked_;
+    std::unique_ptr<raster::GlyphRaster> glyphs_;
     std::shared_ptr<Texture> atlas_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"

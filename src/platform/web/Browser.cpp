@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/web/WebUrl.h"
 
 extern char** environ;

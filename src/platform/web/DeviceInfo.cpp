@@ -8,7 +8,7 @@
 #include <random>
 #include <sstream>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace taxi {

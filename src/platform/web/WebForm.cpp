@@ -4,15 +4,6 @@
 
 namespace taxi {
 
-namespace {
-
-bool unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-}  // namespace
-
 void WebForm::addField(std::string name, std::string value) {
     fields_.emplace_back(std::move(name), std::move(value));
 }
@@ -32,27 +23,6 @@ void WebForm::encodeInto(std::string& out) const {
         out += '=';
         appendFormEscaped(out, value);
     }
-}
-
-void appendFormEscaped(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        if (unreserved(c)) {
-            out += static_cast<char>(c);
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-}
-
-std::string formEscape(std::string_view text) {
-    std::string out;
-    appendFormEscaped(out, text);
-    return out;
 }
 
 }  // namespace taxi

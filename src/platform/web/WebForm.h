@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/FormCodec.h"
+
 namespace taxi {
 
 class WebForm {
@@ -32,10 +34,5 @@ public:
 private:
     std::vector<Field> fields_;
 };
-
-/// One text percent-encoded the way form fields are.
-[[nodiscard]] std::string formEscape(std::string_view text);
-/// As formEscape, appended to `out`.
-void appendFormEscaped(std::string& out, std::string_view text);
 
 }  // namespace taxi

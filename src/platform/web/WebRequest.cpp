@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/render/Texture.h"
 
 namespace taxi {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/web/CurlHandles.h"
 #include "platform/web/WebUrl.h"
 

@@ -1,6 +1,9 @@
-#include "platform/core/Log.h"
+#include "common/Log.h"
 
 #include <cstdio>
+#include <ctime>
+
+#include "common/UtcTime.h"
 
 namespace taxi {
 
@@ -13,15 +16,32 @@ void writeStderr(std::string_view line) {
 
 Log::Log() : sink_(writeStderr) {}
 
-void Log::line(std::string_view text) {
+Log::Log(LogSink sink) : sink_(std::move(sink)) {}
+
+void Log::line(std::string_view text) const {
+    std::lock_guard lock(mutex_);
     ++count_;
-    if (sink_) sink_(text);
+    if (!sink_) return;
+    if (!stamps_) {
+        sink_(text);
+        return;
+    }
+    std::string stamped = utcStamp(std::time(nullptr));
+    stamped += ' ';
+    stamped += text;
+    sink_(stamped);
 }
 
 LogSink Log::setSink(LogSink sink) {
+    std::lock_guard lock(mutex_);
     LogSink previous = std::move(sink_);
     sink_ = std::move(sink);
     return previous;
+}
+
+std::size_t Log::count() const {
+    std::lock_guard lock(mutex_);
+    return count_;
 }
 
 LogCapture::LogCapture(Log& log, bool echo) : log_(log) {
