@@ -75,6 +75,12 @@ public:
     bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = 1e30f,
                  LayerMask mask = kDefaultRaycastLayers,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// The closest hit along the ray on a collider not part of `own` (null:
+    /// none skipped): the own body is left out before any test, so a ray
+    /// that starts inside it costs nothing there.
+    bool raycastPast(const Rigidbody* own, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                     float maxDistance = 1e30f, LayerMask mask = kDefaultRaycastLayers,
+                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// Whether anything is hit.
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance = 1e30f,
                  LayerMask mask = kDefaultRaycastLayers,
