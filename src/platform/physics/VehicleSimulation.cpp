@@ -404,9 +404,18 @@ void VehicleSimulation::step(PhysicsWorld& world, Rigidbody& rb, float dt) {
     }
     if (driven) body.activate();
 
+    // Sub-steps: the fine count while slow or while a tyre slides past its
+    // curve's peak (last step's slips), where the forces change fastest;
+    // the coarse one when rolling with grip.
     const Vec3 bodyForward = rb.currentRotation_ * math::kForward;
     const float speed = std::fabs(glm::dot(b.v, bodyForward));
-    const int steps = std::max(1, speed < rb.substepSpeedThreshold_ ? rb.substepsBelow_ : rb.substepsAbove_);
+    bool sliding = false;
+    for (const WheelCollider* w : rb.wheels_)
+        sliding |= w->grounded_ && (w->brakeTorque_ > 0 ||
+                                    std::fabs(w->step_.forwardSlip) > 0.5f * w->forwardFriction_.extremumSlip ||
+                                    std::fabs(w->step_.sidewaysSlip) > 0.5f * w->sidewaysFriction_.extremumSlip);
+    const bool fine = speed < rb.substepSpeedThreshold_ || sliding;
+    const int steps = std::max(1, fine ? rb.substepsBelow_ : rb.substepsAbove_);
     const float h = dt / static_cast<float>(steps);
     // The step's gravity and game forces are integrated with the wheels, so
     // that the tyres see (and can hold against) the pull of a slope.

@@ -102,7 +102,8 @@ public:
 
     /// Sub-steps for all wheels of this wheel's body: stepsBelow sub-steps
     /// per physics step while the body's forward speed is below
-    /// speedThreshold (m/s), else stepsAbove (each 1..100).
+    /// speedThreshold (m/s) or a grounded wheel's last forward or sideways
+    /// slip is past its friction curve's extremum, else stepsAbove (each 1..100).
     void configureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove);
 
     void onEnable() override;
