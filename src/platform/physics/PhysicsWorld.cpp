@@ -169,6 +169,8 @@ void primePairCache(btOverlappingPairCache& cache, btDispatcher& dispatcher, int
 }
 }  // namespace
 
+constexpr float kBroadphasePrediction = 0.5f;
+
 std::size_t PhysicsWorld::bulletHeapAllocations() { return gBulletPool.pool.systemAllocations(); }
 
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings) {
@@ -179,7 +181,12 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings) {
     dispatcher_ = std::make_unique<ReservedDispatcher>(configuration_.get(), pairs);
     pairCache_ = std::make_unique<btHashedOverlappingPairCache>();
     primePairCache(*pairCache_, *dispatcher_, 4 * pairs);
-    broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
+    auto broadphase = std::make_unique<btDbvtBroadphase>(pairCache_.get());
+    // A moving body's box in the tree reaches this share of its half size
+    // ahead along its motion: a car at town speed is re-inserted (and met
+    // against the city's tree) every few steps instead of every step.
+    broadphase->m_prediction = kBroadphasePrediction;
+    broadphase_ = std::move(broadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<SteppedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
     filter_ = std::make_unique<FilterCallback>(*this);
