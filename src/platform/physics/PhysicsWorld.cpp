@@ -176,8 +176,7 @@ std::size_t PhysicsWorld::bulletHeapAllocations() { return gBulletPool.pool.syst
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings) {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     const int pairs = std::max(64, settings_.expectedContactPairs);
-    // Ready for many pairs meeting at once: their algorithms' small arrays and caches.
-    for (std::size_t size = 16; size <= 1024; size *= 2) gBulletPool.pool.prepare(size, pairs / 4);
+    primePool();
     dispatcher_ = std::make_unique<ReservedDispatcher>(configuration_.get(), pairs);
     pairCache_ = std::make_unique<btHashedOverlappingPairCache>();
     primePairCache(*pairCache_, *dispatcher_, 4 * pairs);
@@ -668,10 +667,23 @@ void PhysicsWorld::beginFrame(Runtime& runtime) {
     restorePhysicsPoses();
 }
 
+void PhysicsWorld::primePool() const {
+    // Ready for many pairs meeting at once: their algorithms' small arrays and caches.
+    const int pairs = std::max(64, settings_.expectedContactPairs);
+    for (std::size_t size = 16; size <= 1024; size *= 2) gBulletPool.pool.prepare(size, pairs / 4);
+}
+
 void PhysicsWorld::physicsStep(Runtime& runtime, float dt) {
     runtime_ = &runtime;
     if (!(dt > 0)) return;
     syncFromScene();
+    // A scene that grew took blocks the pool kept for new pairs (a compound
+    // pair's cache forms when two cars first meet): its room is made again
+    // once, here, and not while the scene's objects only switch off and on.
+    if (const std::size_t objects = colliders_.size() + bodies_.size(); objects > primedObjects_) {
+        primedObjects_ = objects;
+        primePool();
+    }
     for (Rigidbody* b : bodies_) {
         b->stepStartVelocity_ = toGlm(b->body_->getLinearVelocity());
         b->stepStartAngularVelocity_ = toGlm(b->body_->getAngularVelocity());

@@ -182,6 +182,8 @@ private:
     void sweepNear(const Shape& shape, const btTransform& from, const btTransform& to, Callback& cb,
                    float allowedPenetration, bool statics = true);
     void rebuildNearObjects();
+    /// Free blocks in Bullet's pool for the pairs that may form.
+    void primePool() const;
 
     PhysicsSettings settings_;
     PhysicsLayers layers_;
@@ -211,6 +213,7 @@ private:
     std::array<int, PhysicsLayers::kCount> staticColliders_{};  // static colliders per layer
     LayerMask staticLayers_ = 0;                                // the layers with any
     Runtime* runtime_ = nullptr;
+    std::size_t primedObjects_ = 0;  // colliders and bodies when the pool was last primed
 };
 
 }  // namespace taxi
