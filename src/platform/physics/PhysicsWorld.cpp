@@ -11,6 +11,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/NearObjects.h"
 #include "platform/physics/PhysicsTags.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleSimulation.h"
@@ -660,6 +661,15 @@ void PhysicsWorld::rebuildNearObjects() {
     staticGrid_.build(staticObjects_);
     movingGrid_.build(movingObjects_);
     movingStale_ = false;
+}
+
+int PhysicsWorld::gatherNear(const btVector3& lo, const btVector3& hi, std::span<btCollisionObject*> out) {
+    int n = 0;
+    forEachNear(lo, hi, true, [&](btCollisionObject& o) {
+        if (n >= 0 && n < static_cast<int>(out.size())) out[static_cast<std::size_t>(n++)] = &o;
+        else n = -1;
+    });
+    return n;
 }
 
 void PhysicsWorld::beginFrame(Runtime& runtime) {

@@ -182,6 +182,9 @@ private:
     void sweepNear(const Shape& shape, const btTransform& from, const btTransform& to, Callback& cb,
                    float allowedPenetration, bool statics = true);
     void rebuildNearObjects();
+    /// The objects forEachNear would visit for lo..hi, in its order, into
+    /// `out`; -1 when they do not fit.
+    int gatherNear(const btVector3& lo, const btVector3& hi, std::span<btCollisionObject*> out);
     /// Free blocks in Bullet's pool for the pairs that may form.
     void primePool() const;
 
