@@ -514,15 +514,14 @@ void VehicleSimulation::step(PhysicsWorld& world, Rigidbody& rb, float dt) {
     }
     if (driven) body.activate();
 
-    // Sub-steps: the fine count while slow or while a tyre slides past its
-    // curve's peak (last step's slips), where the forces change fastest;
+    // Sub-steps: the fine count while slow or while a tyre slips past half
+    // its curve's peak (last step's slips), where the forces change fastest;
     // the coarse one when rolling with grip.
     const Vec3 bodyForward = rb.currentRotation_ * math::kForward;
     const float speed = std::fabs(glm::dot(b.v, bodyForward));
     bool sliding = false;
     for (const WheelCollider* w : rb.wheels_)
-        sliding |= w->grounded_ && (w->brakeTorque_ > 0 ||
-                                    std::fabs(w->step_.forwardSlip) > 0.5f * w->forwardFriction_.extremumSlip ||
+        sliding |= w->grounded_ && (std::fabs(w->step_.forwardSlip) > 0.5f * w->forwardFriction_.extremumSlip ||
                                     std::fabs(w->step_.sidewaysSlip) > 0.5f * w->sidewaysFriction_.extremumSlip);
     const bool fine = speed < rb.substepSpeedThreshold_ || sliding;
     const int steps = std::max(1, fine ? rb.substepsBelow_ : rb.substepsAbove_);
