@@ -3,12 +3,12 @@
 // renderer, the same city with 13 physics cars (the taxi and twelve traffic
 // cars on wheel colliders, no gliding traffic), and "Scene_Game" with
 // offscreen rendering at 1280 × 720. Fixed 60 Hz frames, seed 1. Heap
-// allocations are counted over the steady frames (after the first 10 s), on
+// allocations are counted over the steady frames (after the first 10 s, and
+// before a rendered run's last frame, which is read back as a picture), on
 // the frame's thread and over the whole process; a rendered run also splits
 // them by caller: those whose call stack passes through the GL driver's
 // libraries, and ours. With TAXI_BENCH_ALLOC_TRACE set, each run also prints
 // where its steady allocations came from (the first 4096 of them).
-#include <dlfcn.h>
 #include <execinfo.h>
 #include <link.h>
 #include <unistd.h>
@@ -105,6 +105,11 @@ bool inDriver(void* pc) {
     return false;
 }
 
+// The first of our own allocations in a rendered run's steady frames, kept to be shown.
+constexpr int kOurRoom = 8;
+std::array<Trace, kOurRoom> gOurs;
+std::atomic<int> gOurCount{0};
+
 void count() {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     ++tAllocations;
@@ -112,11 +117,16 @@ void count() {
         tInClassify = true;
         std::array<void*, 48> pcs;
         const int depth = ::backtrace(pcs.data(), static_cast<int>(pcs.size()));
-        for (int i = 0; i < depth; ++i)
-            if (inDriver(pcs[static_cast<std::size_t>(i)])) {
-                gDriverAllocations.fetch_add(1, std::memory_order_relaxed);
-                break;
-            }
+        bool driver = false;
+        for (int i = 0; i < depth && !driver; ++i) driver = inDriver(pcs[static_cast<std::size_t>(i)]);
+        if (driver) {
+            gDriverAllocations.fetch_add(1, std::memory_order_relaxed);
+        } else if (const int k = gOurCount.fetch_add(1, std::memory_order_relaxed); k < kOurRoom) {
+            Trace& t = gOurs[static_cast<std::size_t>(k)];
+            t.frameThread = tFrameThread;
+            t.depth = std::min(depth, static_cast<int>(t.pcs.size()));
+            std::copy_n(pcs.begin(), t.depth, t.pcs.begin());
+        }
         tInClassify = false;
     }
     if (!gTracing.load(std::memory_order_relaxed) || tInTrace) return;
@@ -224,29 +234,39 @@ Result run(const char* scene, bool render, double seconds, const char* quality =
         long long allocationsAtWarm = 0, frameThreadAtWarm = 0;
         taxi::Renderer* renderer = rt.service<taxi::Renderer>();
         const bool trace = std::getenv("TAXI_BENCH_ALLOC_TRACE");
+        // The last frame of a rendered run is read back as a screenshot: it
+        // is not a steady frame (its picture is allocated), and the count
+        // ends before it.
+        const long countEnd = renderer ? frames - 1 : frames;
+        auto endCount = [&](long i) {
+            if (i <= warmUp) return;
+            r.steadyFrames = i - warmUp;
+            r.steadyAllocations = gAllocations.load() - allocationsAtWarm;
+            r.steadyFrameThreadAllocations = tAllocations - frameThreadAtWarm;
+            if (renderer) r.steadyDriverAllocations = gDriverAllocations.load();
+            gClassify = false;
+            gTracing = false;
+        };
         const auto start = Clock::now();
         for (long i = 0; i < frames; ++i) {
             if (i == warmUp) {
                 if (renderer) {
                     findDriverCode();
                     gDriverAllocations = 0;
+                    gOurCount = 0;
                     gClassify = true;
                 }
                 allocationsAtWarm = gAllocations.load();
                 frameThreadAtWarm = tAllocations;
                 gTracing = trace;
             }
+            if (i == countEnd) endCount(i);
             if (renderer && i + 1 == frames) renderer->captureNextFrame();
             rt.frame(1.0f / 60.0f);
         }
+        if (countEnd == frames) endCount(frames);
         if (renderer) renderer->finishFrames();
         r.wall = std::chrono::duration<double>(Clock::now() - start).count();
-        if (frames > warmUp) {
-            r.steadyFrames = frames - warmUp;
-            r.steadyAllocations = gAllocations.load() - allocationsAtWarm;
-            r.steadyFrameThreadAllocations = tAllocations - frameThreadAtWarm;
-            if (renderer) r.steadyDriverAllocations = gDriverAllocations.load();
-        }
         gClassify = false;
         gTracing = false;
         if (trace) printTraces();
@@ -274,9 +294,18 @@ void print(const char* what, const Result& r) {
                 r.steadyFrames, r.steadyFrameThreadAllocations, perFrame(r.steadyFrameThreadAllocations),
                 r.steadyAllocations, perFrame(r.steadyAllocations));
     if (r.steadyDriverAllocations >= 0)
+    {
         std::printf("%-40s of those, through the GL driver: %lld (%.1f per frame); ours: %lld\n", "",
                     r.steadyDriverAllocations, perFrame(r.steadyDriverAllocations),
                     r.steadyAllocations - r.steadyDriverAllocations);
+        std::fflush(stdout);
+        for (int i = 0; i < std::min(gOurCount.load(), kOurRoom); ++i) {
+            const Trace& t = gOurs[static_cast<std::size_t>(i)];
+            std::printf("--- one of ours, on %s\n", t.frameThread ? "the frame's thread" : "another thread");
+            std::fflush(stdout);
+            ::backtrace_symbols_fd(t.pcs.data() + 2, t.depth - 2, STDOUT_FILENO);
+        }
+    }
 }
 
 // The reference figure measured on this machine class: a headless race of
