@@ -3,11 +3,14 @@
 // renderer, the same city with 13 physics cars (the taxi and twelve traffic
 // cars on wheel colliders, no gliding traffic), and "Scene_Game" with
 // offscreen rendering at 1280 × 720. Fixed 60 Hz frames, seed 1. Heap
-// allocations are counted over the steady frames (after the first 10 s), on
-// the frame's thread and over the whole process. With TAXI_BENCH_ALLOC_TRACE
-// set, each run also prints where its steady allocations came from (the
-// first 4096 of them).
+// allocations are counted over the steady frames (after the first 10 s, and
+// before a rendered run's last frame, which is read back as a picture), on
+// the frame's thread and over the whole process; a rendered run also splits
+// them by caller: those whose call stack passes through the GL driver's
+// libraries, and ours. With TAXI_BENCH_ALLOC_TRACE set, each run also prints
+// where its steady allocations came from (the first 4096 of them).
 #include <execinfo.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,10 +18,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -56,9 +62,73 @@ std::atomic<bool> gTracing{false};
 constinit thread_local bool tFrameThread = false;
 constinit thread_local bool tInTrace = false;  // backtrace() may allocate itself
 
+// The GL driver's code: the address ranges of the loaded libraries that
+// make up OpenGL (the dispatch, the driver, its compiler), found once the
+// renderer is up. An allocation whose call stack passes through one of them
+// is the driver's.
+struct Range {
+    std::uintptr_t lo = 0, hi = 0;
+};
+std::array<Range, 64> gDriverCode;
+int gDriverRanges = 0;
+std::atomic<bool> gClassify{false};
+std::atomic<long long> gDriverAllocations{0};
+constinit thread_local bool tInClassify = false;
+
+bool driverLibrary(std::string_view path) {
+    for (const char* part : {"libGL", "libEGL", "libOpenGL", "glapi", "_dri", "gallium", "libLLVM", "mesa", "libdrm"})
+        if (path.find(part) != std::string_view::npos) return true;
+    return false;
+}
+
+void findDriverCode() {
+    gDriverRanges = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (!info->dlpi_name || !driverLibrary(info->dlpi_name)) return 0;
+            for (int i = 0; i < info->dlpi_phnum && gDriverRanges < static_cast<int>(gDriverCode.size()); ++i) {
+                const ElfW(Phdr)& h = info->dlpi_phdr[i];
+                if (h.p_type != PT_LOAD || !(h.p_flags & PF_X)) continue;
+                const std::uintptr_t lo = info->dlpi_addr + h.p_vaddr;
+                gDriverCode[static_cast<std::size_t>(gDriverRanges++)] = {lo, lo + h.p_memsz};
+            }
+            return 0;
+        },
+        nullptr);
+}
+
+bool inDriver(void* pc) {
+    const auto a = reinterpret_cast<std::uintptr_t>(pc);
+    for (int i = 0; i < gDriverRanges; ++i)
+        if (a >= gDriverCode[static_cast<std::size_t>(i)].lo && a < gDriverCode[static_cast<std::size_t>(i)].hi)
+            return true;
+    return false;
+}
+
+// The first of our own allocations in a rendered run's steady frames, kept to be shown.
+constexpr int kOurRoom = 8;
+std::array<Trace, kOurRoom> gOurs;
+std::atomic<int> gOurCount{0};
+
 void count() {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     ++tAllocations;
+    if (gClassify.load(std::memory_order_relaxed) && !tInClassify) {
+        tInClassify = true;
+        std::array<void*, 48> pcs;
+        const int depth = ::backtrace(pcs.data(), static_cast<int>(pcs.size()));
+        bool driver = false;
+        for (int i = 0; i < depth && !driver; ++i) driver = inDriver(pcs[static_cast<std::size_t>(i)]);
+        if (driver) {
+            gDriverAllocations.fetch_add(1, std::memory_order_relaxed);
+        } else if (const int k = gOurCount.fetch_add(1, std::memory_order_relaxed); k < kOurRoom) {
+            Trace& t = gOurs[static_cast<std::size_t>(k)];
+            t.frameThread = tFrameThread;
+            t.depth = std::min(depth, static_cast<int>(t.pcs.size()));
+            std::copy_n(pcs.begin(), t.depth, t.pcs.begin());
+        }
+        tInClassify = false;
+    }
     if (!gTracing.load(std::memory_order_relaxed) || tInTrace) return;
     const int i = gTraceCount.fetch_add(1, std::memory_order_relaxed);
     if (i >= kTraceRoom) return;
@@ -109,6 +179,7 @@ struct Result {
     double simulated = 0, wall = 0;
     int deliveries = 0, score = 0, crashes = 0, distance = 0;  // what the seed made of the round
     long long steadyFrames = 0, steadyAllocations = 0, steadyFrameThreadAllocations = 0;
+    long long steadyDriverAllocations = -1;  // of those, the GL driver's (rendered runs)
 };
 
 // Prints the traced call stacks, the same ones together, most frequent first.
@@ -163,23 +234,40 @@ Result run(const char* scene, bool render, double seconds, const char* quality =
         long long allocationsAtWarm = 0, frameThreadAtWarm = 0;
         taxi::Renderer* renderer = rt.service<taxi::Renderer>();
         const bool trace = std::getenv("TAXI_BENCH_ALLOC_TRACE");
+        // The last frame of a rendered run is read back as a screenshot: it
+        // is not a steady frame (its picture is allocated), and the count
+        // ends before it.
+        const long countEnd = renderer ? frames - 1 : frames;
+        auto endCount = [&](long i) {
+            if (i <= warmUp) return;
+            r.steadyFrames = i - warmUp;
+            r.steadyAllocations = gAllocations.load() - allocationsAtWarm;
+            r.steadyFrameThreadAllocations = tAllocations - frameThreadAtWarm;
+            if (renderer) r.steadyDriverAllocations = gDriverAllocations.load();
+            gClassify = false;
+            gTracing = false;
+        };
         const auto start = Clock::now();
         for (long i = 0; i < frames; ++i) {
             if (i == warmUp) {
+                if (renderer) {
+                    findDriverCode();
+                    gDriverAllocations = 0;
+                    gOurCount = 0;
+                    gClassify = true;
+                }
                 allocationsAtWarm = gAllocations.load();
                 frameThreadAtWarm = tAllocations;
                 gTracing = trace;
             }
+            if (i == countEnd) endCount(i);
             if (renderer && i + 1 == frames) renderer->captureNextFrame();
             rt.frame(1.0f / 60.0f);
         }
+        if (countEnd == frames) endCount(frames);
         if (renderer) renderer->finishFrames();
         r.wall = std::chrono::duration<double>(Clock::now() - start).count();
-        if (frames > warmUp) {
-            r.steadyFrames = frames - warmUp;
-            r.steadyAllocations = gAllocations.load() - allocationsAtWarm;
-            r.steadyFrameThreadAllocations = tAllocations - frameThreadAtWarm;
-        }
+        gClassify = false;
         gTracing = false;
         if (trace) printTraces();
         r.simulated = rt.time().timeAsDouble();
@@ -205,6 +293,29 @@ void print(const char* what, const Result& r) {
                 what, r.simulated, r.wall, r.simulated / r.wall, r.deliveries, r.score, r.crashes, r.distance, "",
                 r.steadyFrames, r.steadyFrameThreadAllocations, perFrame(r.steadyFrameThreadAllocations),
                 r.steadyAllocations, perFrame(r.steadyAllocations));
+    if (r.steadyDriverAllocations >= 0)
+    {
+        std::printf("%-40s of those, through the GL driver: %lld (%.1f per frame); ours: %lld\n", "",
+                    r.steadyDriverAllocations, perFrame(r.steadyDriverAllocations),
+                    r.steadyAllocations - r.steadyDriverAllocations);
+        std::fflush(stdout);
+        for (int i = 0; i < std::min(gOurCount.load(), kOurRoom); ++i) {
+            const Trace& t = gOurs[static_cast<std::size_t>(i)];
+            std::printf("--- one of ours, on %s\n", t.frameThread ? "the frame's thread" : "another thread");
+            std::fflush(stdout);
+            ::backtrace_symbols_fd(t.pcs.data() + 2, t.depth - 2, STDOUT_FILENO);
+        }
+    }
+}
+
+// The reference figure measured on this machine class: a headless race of
+// 13 AI-driven cars runs at 63.6 simulated seconds per wall second.
+constexpr double kReferenceThirteenCars = 63.6;
+
+void printAgainstReference(const Result& r) {
+    const double rate = r.simulated / r.wall;
+    std::printf("%-40s %.2f times the reference's %.1f simulated s per wall s with 13 AI cars\n", "",
+                rate / kReferenceThirteenCars, kReferenceThirteenCars);
 }
 
 }  // namespace
@@ -221,7 +332,11 @@ int main(int argc, char** argv) {
     void* first[1];
     ::backtrace(first, 1);  // loads the unwinder now, not inside a traced allocation
     if (only != "cars") print("Scene_Game, headless, no renderer", run(taxi::kGameScene, false, seconds));
-    if (only != "city") print("13 physics cars, headless, no renderer", run(kThirteenCars, false, seconds));
+    if (only != "city") {
+        const Result cars = run(kThirteenCars, false, seconds);
+        print("13 physics cars, headless, no renderer", cars);
+        printAgainstReference(cars);
+    }
     if (!only.empty()) return 0;
     for (const char* quality : {"low", "medium", "high"}) {
         const Result r = run(taxi::kGameScene, true, seconds / 4, quality);

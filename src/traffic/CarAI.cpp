@@ -1,6 +1,7 @@
 #include "traffic/CarAI.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -10,7 +11,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "round/BonusPrompt.h"
-#include "round/RayPastBody.h"
 #include "state/Controller_StaticValues.h"
 
 namespace taxi {
@@ -23,6 +23,14 @@ constexpr int kScorePerContact = 50;
 constexpr float kReverseBelow = 2;    // m/s
 constexpr float kRespawnBelow = 0.2f; // m/s
 constexpr float kRespawnLift = 2;     // metres, applied twice
+// The sensors cast on one frame in this many; the cars are spread over them.
+constexpr unsigned kSenseEvery = 2;
+
+unsigned nameHash(std::string_view name) {
+    unsigned h = 2166136261u;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
 
 }  // namespace
 
@@ -30,6 +38,7 @@ void CarAI::start() {
     rigidbody_ = gameObject().getComponent<Rigidbody>();
     world_ = runtime().service<PhysicsWorld>();
     if (rigidbody_) rigidbody_->setCenterOfMass(centerOfMass);
+    phase_ = nameHash(gameObject().name()) % kSenseEvery;
 }
 
 void CarAI::update() {
@@ -61,56 +70,50 @@ void CarAI::drive() {
     else setRearDrive(0, decellarationSpeed);
 }
 
-void CarAI::sense() {
+void CarAI::castSensors() {
     const Transform& t = transform();
     const Vec3 p = t.position();
     const Vec3 f = t.forward(), r = t.right(), u = t.up();
     const Vec3 c = p + f * frontSensorStartPoint;
     const Vec3 rightSlant = math::angleAxis(frontSensorsAngle, u) * f;
     const Vec3 leftSlant = math::angleAxis(-frontSensorsAngle, u) * f;
-    flag = 0;
+    int seen = 0;
     float s = 0;
 
     // Straight ahead: brake for an obstacle, let go when the way is clear.
     const bool centreHit = sensor(c, f, sensorLength);
     const RaycastHit centre = hit_;
-    if (centreHit) {
-        if (obstacle()) {
-            ++flag;
-            setRearBrake(decellarationSpeed);
-        }
-    } else {
-        setRearBrake(0);
-    }
+    ahead_ = !centreHit ? Ahead::Clear : obstacle() ? Ahead::Obstacle : Ahead::Other;
+    if (ahead_ == Ahead::Obstacle) ++seen;
     // Front right: straight, else slanted.
     const Vec3 frontRight = c + r * frontSensorSideDist;
     if (sensor(frontRight, f, sensorLength)) {
         if (obstacle()) {
-            ++flag;
+            ++seen;
             s = -1;
         }
     } else if (sensor(frontRight, rightSlant, sensorLength) && obstacle()) {
-        ++flag;
+        ++seen;
         s = -0.5f;
     }
     // Front left: straight, else slanted.
     const Vec3 frontLeft = c - r * frontSensorSideDist;
     if (sensor(frontLeft, f, sensorLength)) {
         if (obstacle()) {
-            ++flag;
+            ++seen;
             s += 1;
         }
     } else if (sensor(frontLeft, leftSlant, sensorLength) && obstacle()) {
-        ++flag;
+        ++seen;
         s += 0.5f;
     }
     // Sideways.
     if (sensor(p, r, sidewaySensorLength) && obstacle()) {
-        ++flag;
+        ++seen;
         s -= 0.5f;
     }
     if (sensor(p, -r, sidewaySensorLength) && obstacle()) {
-        ++flag;
+        ++seen;
         s += 0.5f;
     }
     // Dead ahead with no side to prefer: the obstacle's face decides. The
@@ -119,6 +122,16 @@ void CarAI::sense() {
         hit_ = centre;
         if (obstacle()) s = hit_.normal.x < 0 ? -1.0f : 1.0f;
     }
+    sensedFlag_ = seen;
+    sensedSwerve_ = s;
+}
+
+void CarAI::sense() {
+    if (time().frameCount() % kSenseEvery == phase_) castSensors();
+    flag = sensedFlag_;
+    float s = sensedSwerve_;
+    if (ahead_ == Ahead::Obstacle) setRearBrake(decellarationSpeed);
+    else if (ahead_ == Ahead::Clear) setRearBrake(0);
 
     // Backing up: after standing nearly still long enough, for a while, swerving the other way.
     const float v = glm::length(rigidbody_->velocity());
@@ -191,7 +204,7 @@ void CarAI::setRearBrake(float brake) {
 }
 
 bool CarAI::sensor(const Vec3& origin, const Vec3& direction, float length) {
-    return world_ && raycastPastBody(*world_, rigidbody_.get(), origin, direction, length, hits_, hit_);
+    return world_ && world_->raycastPast(rigidbody_.get(), origin, direction, hit_, length);
 }
 
 bool CarAI::obstacle() const { return hit_.collider && !hit_.collider->gameObject().compareTag("Terrain"); }

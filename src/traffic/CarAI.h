@@ -1,6 +1,7 @@
 // CarAI: a physics traffic car. It drives a closed loop of waypoints by
 // steering its front wheels and pushing its rear ones up to a top speed,
-// feels ahead and to the sides with rays to brake and swerve, backs up when
+// feels ahead and to the sides with rays (every other frame, the cars taking
+// turns; what they saw holds in between) to brake and swerve, backs up when
 // stuck, puts itself back on the road after standing still too long, and
 // scores for the player each time the taxi ("Car") runs into it. Acts only
 // in GAME_PLAY.
@@ -9,7 +10,6 @@
 // reads; they live with that controller, below the traffic.
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -66,21 +66,27 @@ private:
     void steerToWaypoint();
     void drive();
     void sense();
+    /// Casts the sensor rays and keeps what they saw (flag, swerve, the centre ray).
+    void castSensors();
     void checkRespawn();
     void setFrontSteer(float degrees);
     void setRearDrive(float motor, float brake);
     void setRearBrake(float brake);
-    /// The nearest hit of a ray that is not part of this car.
+    /// The nearest hit of a ray that is not part of this car (the cast skips it).
     bool sensor(const Vec3& origin, const Vec3& direction, float length);
     /// The last sensor hit an obstacle: anything but the ground and roads.
     [[nodiscard]] bool obstacle() const;
 
     Ref<Rigidbody> rigidbody_;
     PhysicsWorld* world_ = nullptr;
-    // Sensor scratch, sized once; the side rays start inside this car.
-    std::array<RaycastHit, 8> hits_{};
     RaycastHit hit_{};
     float avoid_ = 0;
+    // What the last sensor casts saw, held between them.
+    enum class Ahead : unsigned char { Clear, Obstacle, Other };
+    Ahead ahead_ = Ahead::Clear;
+    int sensedFlag_ = 0;
+    float sensedSwerve_ = 0;
+    unsigned phase_ = 0;  // which frames this car casts on
 };
 
 }  // namespace taxi

@@ -13,6 +13,15 @@ namespace taxi {
 namespace {
 
 constexpr float kFeelAhead = 1;  // metres the ball is cast forward
+// The ball is cast on one frame in this many (and on the first), the
+// vehicles taking turns; what it found holds in between.
+constexpr unsigned kFeelEvery = 2;
+
+unsigned nameHash(std::string_view name) {
+    unsigned h = 2166136261u;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
 
 constexpr std::array<std::pair<std::string_view, int>, 14> kStartTargets{{
     {"TrafficCar_1_A", 47}, {"TrafficCar_1_B", 24}, {"TrafficCar_1_C", 14},
@@ -34,6 +43,8 @@ void Traffic_Mover::start() {
     if (const int target = startTargetFor(gameObject().name()); target >= 0) currentTarget = target;
     world_ = runtime().service<PhysicsWorld>();
     if (world_) carMask_ = world_->layers().mask({"CAR"});
+    phase_ = nameHash(gameObject().name()) % kFeelEvery;
+    felt_ = false;
 }
 
 Vec3 Traffic_Mover::targetPoint() const {
@@ -58,8 +69,11 @@ void Traffic_Mover::lateUpdate() {
         t.setRotation(math::slerp(t.rotation(), math::lookRotation(toward), dt * rotationSpeed));
         isSteer = true;
     }
-    const bool blocked = world_ && world_->sphereCast(t.position(), radius, t.forward(), hit_, kFeelAhead, carMask_);
-    if (!blocked) t.translate(t.forward() * (speed * dt), Space::World);
+    if (!felt_ || time().frameCount() % kFeelEvery == phase_) {
+        felt_ = true;
+        blocked_ = world_ && world_->sphereCast(t.position(), radius, t.forward(), hit_, kFeelAhead, carMask_);
+    }
+    if (!blocked_) t.translate(t.forward() * (speed * dt), Space::World);
 }
 
 }  // namespace taxi

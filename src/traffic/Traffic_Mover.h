@@ -1,9 +1,10 @@
 // Traffic_Mover: a car or van that glides along a waypoint loop without
 // physics of its own: it turns smoothly toward the next waypoint, moves
 // forward at a constant speed and waits while a car (layer "CAR") is just
-// ahead. Its starting waypoint comes from its scene-object name, so the
-// vehicles sharing a loop are spread along it. Runs in every game state,
-// and stands still while the runtime's physics is paused.
+// ahead (felt every other frame, the vehicles taking turns). Its starting
+// waypoint comes from its scene-object name, so the vehicles sharing a loop
+// are spread along it. Runs in every game state, and stands still while the
+// runtime's physics is paused.
 #pragma once
 
 #include <string_view>
@@ -41,6 +42,9 @@ private:
     PhysicsWorld* world_ = nullptr;
     LayerMask carMask_ = 0;
     RaycastHit hit_{};
+    bool felt_ = false;    // cast at least once
+    bool blocked_ = false;  // a car was just ahead at the last cast
+    unsigned phase_ = 0;    // which frames this vehicle casts on
 };
 
 }  // namespace taxi

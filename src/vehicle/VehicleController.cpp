@@ -104,7 +104,7 @@ void VehicleController::setUpValues() {
     body.setInterpolation(RigidbodyInterpolation::Interpolate);
     body.setCollisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
     if (WheelCollider* first = gameObject().getComponentInChildren<WheelCollider>())
-        first->configureVehicleSubsteps(1000, 20, 20);
+        first->configureVehicleSubsteps(5, 20, 4);
 
     if (GameObject* marker = _vehicleSettings.centerOfMass.get())
         body.setCenterOfMass(transform().inverseTransformPoint(marker->transform().position()));

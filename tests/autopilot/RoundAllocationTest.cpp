@@ -23,38 +23,61 @@ using S = Controller_StaticValues;
 
 std::size_t allocations() { return test::allocationCount() + PhysicsWorld::bulletHeapAllocations(); }
 
-TEST(RoundAllocation, SteadyFramesWithCollisionsAndDeliveriesAllocateNothing) {
-    test::SeededRound round(1, "alloc", "http://127.0.0.1:9");  // nothing listens on the discard port
-    Runtime& rt = round.rt();
-    constexpr float kFrame = 1.0f / 60.0f;
-    for (int i = 0; i < 10 * 60; ++i) rt.frame(kFrame);
+// A whole 600 s round: the first 10 s warm up, the rest are counted.
+constexpr int kWarmFrames = 10 * 60;
+constexpr int kCountedFrames = 590 * 60;
 
+struct Counted {
+    std::size_t allocated = 0;
+    int batches = 0, failures = 0, crashes = 0, deliveries = 0;
+};
+
+Counted countSteadyFrames(Runtime& rt) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    for (int i = 0; i < kWarmFrames; ++i) rt.frame(kFrame);
     const auto* ads = rt.service<HouseAdNetworks>();
     const HouseAnalytics* analytics = ads ? ads->houseAnalytics() : nullptr;
-    ASSERT_NE(analytics, nullptr);
+    EXPECT_NE(analytics, nullptr);
+    Counted c;
     const int crashes = S::totalCrash, deliveries = S::totalDelivery;
-    std::size_t allocated = 0;
-    int batches = 0, failures = 0;
-    for (int i = 0; i < 110 * 60; ++i) {
-        const bool wasSending = analytics->sending();
-        const std::size_t queued = analytics->queued();
+    for (int i = 0; i < kCountedFrames; ++i) {
+        const bool wasSending = analytics && analytics->sending();
+        const std::size_t queued = analytics ? analytics->queued() : 0;
         const std::size_t before = allocations();
         rt.frame(kFrame);
         const std::size_t made = allocations() - before;
-        if (!wasSending && analytics->sending()) ++batches;
-        if (wasSending && !analytics->sending() && analytics->queued() >= queued) ++failures;
-        allocated += made;
-        if (made > 0) ADD_FAILURE() << made << " allocation(s) in frame " << rt.time().frameCount();
-        if (allocated > 20) break;  // enough said
+        if (analytics && !wasSending && analytics->sending()) ++c.batches;
+        if (analytics && wasSending && !analytics->sending() && analytics->queued() >= queued) ++c.failures;
+        if (made > 0 && c.allocated < 20) ADD_FAILURE() << made << " allocation(s) in frame " << rt.time().frameCount();
+        c.allocated += made;
     }
-    EXPECT_EQ(allocated, 0u);
-    EXPECT_GE(batches, 3) << "the counted frames sent analytics batches";
-    EXPECT_GE(failures, 3) << "which failed and were kept";
+    c.crashes = S::totalCrash - crashes;
+    c.deliveries = S::totalDelivery - deliveries;
+    return c;
+}
+
+TEST(RoundAllocation, SteadyFramesWithCollisionsAndDeliveriesAllocateNothing) {
+    test::SeededRound round(1, "alloc", "http://127.0.0.1:9");  // nothing listens on the discard port
+    Runtime& rt = round.rt();
+    const Counted c = countSteadyFrames(rt);
+    EXPECT_EQ(c.allocated, 0u);
+    EXPECT_GE(c.batches, 3) << "the counted frames sent analytics batches";
+    EXPECT_GE(c.failures, 3) << "which failed and were kept";
     const auto* settings = rt.service<SettingsStore>();
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->hasKey(HouseAnalytics::kQueueKey)) << "and stored";
-    EXPECT_GT(S::totalCrash, crashes) << "the counted frames had collisions";
-    EXPECT_GT(S::totalDelivery, deliveries) << "and deliveries";
+    EXPECT_GT(c.crashes, 0) << "the counted frames had collisions";
+    EXPECT_GT(c.deliveries, 0) << "and deliveries";
+}
+
+// The city with 13 physics cars (the taxi and twelve traffic cars on wheel
+// colliders) over the same 600 s: cars meeting cars form new pairs.
+TEST(RoundAllocation, ThirteenPhysicsCarsAllocateNothing) {
+    const TrafficMix mix{.physicsCars = 12, .gliding = false};
+    test::SeededRound round(1, "alloc13", "http://127.0.0.1:9", &mix);
+    const Counted c = countSteadyFrames(round.rt());
+    EXPECT_EQ(c.allocated, 0u);
+    EXPECT_GT(c.deliveries, 0);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 
 #include "app/Options.h"
 #include "app/Services.h"
+#include "content/GameScene.h"
 #include "content/Scenes.h"
+#include "content/TrafficContent.h"
 #include "platform/core/Runtime.h"
 #include "state/Controller_StaticValues.h"
 
@@ -22,7 +24,9 @@ class SeededRound {
 public:
     /// `name` keeps the settings files of tests running at once apart;
     /// empty `services` is the built-in address.
-    SeededRound(std::uint64_t seed, const std::string& name, const std::string& services = {})
+    /// A `traffic` mix builds the city with that traffic instead of the round's own.
+    SeededRound(std::uint64_t seed, const std::string& name, const std::string& services = {},
+                const TrafficMix* traffic = nullptr)
         : prefs_(std::filesystem::temp_directory_path() / ("taxi-" + name + "-" + std::to_string(::getpid()) + ".db")) {
         removeFiles();
         Controller_StaticValues::ResetStatics();
@@ -36,7 +40,12 @@ public:
         addPlatformServices(*rt_, options);
         registerScenes(*rt_);
         rt_->loadSceneImmediately(kStartupScene);
-        rt_->loadSceneImmediately("Scene_Game");
+        if (traffic) {
+            rt_->registerScene("Test_City_Traffic", [mix = *traffic](Runtime& rt) { buildGameSceneWith(rt, mix); });
+            rt_->loadSceneImmediately("Test_City_Traffic");
+        } else {
+            rt_->loadSceneImmediately("Scene_Game");
+        }
     }
     ~SeededRound() {
         rt_->clear();

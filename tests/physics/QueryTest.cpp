@@ -135,6 +135,43 @@ TEST_F(QueryTest, ACompoundBodyIsHitThroughItsChildCollider) {
     EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, 100, ~(1u << 8)));
 }
 
+// A ray past a body leaves out every collider of that body (its hull and a
+// trigger riding on it) and nothing else, from inside or outside it.
+TEST_F(QueryTest, RaycastPastABodySkipsOnlyThatBodysColliders) {
+    GameObject& car = runtime.createObject("Car");
+    car.transform().setPosition({0, 0, 0});
+    auto& body = car.addComponent<Rigidbody>();
+    body.setUseGravity(false);
+    GameObject& shell = runtime.createObject("Hull", &car);
+    shell.addComponent<BoxCollider>().setSize({2, 2, 4});
+    GameObject& sensor = runtime.createObject("Sensor", &car);
+    sensor.transform().setLocalPosition({0, 0, 3});
+    auto& zone = sensor.addComponent<BoxCollider>();
+    zone.setSize({2, 2, 1});
+    zone.setTrigger(true);
+    Collider& wall = target("Wall", 10, 0);
+    struct Row {
+        const char* what;
+        Vec3 from;
+        const Rigidbody* own;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"from inside, past its own hull and trigger", {0, 0, 0}, &body, "Wall"},
+        {"from behind, past its own hull", {0, 0, -10}, &body, "Wall"},
+        {"from behind, no body skipped", {0, 0, -10}, nullptr, "Hull"},
+    };
+    for (const Row& r : rows) {
+        RaycastHit hit;
+        ASSERT_TRUE(physics.raycastPast(r.own, r.from, {0, 0, 1}, hit, 50)) << r.what;
+        EXPECT_EQ(hit.gameObject().name(), r.expected) << r.what;
+        if (r.own) EXPECT_EQ(hit.collider, &wall) << r.what;
+    }
+    // Backwards from inside there is nothing but its own hull: no hit.
+    RaycastHit hit;
+    EXPECT_FALSE(physics.raycastPast(&body, {0, 0, 0}, {0, 0, -1}, hit, 50));
+}
+
 TEST_F(QueryTest, SphereCastTouchesWhatARayMisses) {
     target("Post", 10, 0);
     RaycastHit hit;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "content/TestTrackScene.h"
 #include "platform/core/Runtime.h"
@@ -140,6 +141,32 @@ TEST(UpgradeLevels, TyreLevelsGripHarderAndStopShorter) {
     for (std::size_t level = 1; level < 4; ++level) {
         EXPECT_GT(grip[level], grip[level - 1]) << "level " << level << " corners harder";
         EXPECT_LT(stop[level], stop[level - 1] * 0.97f) << "level " << level << " stops shorter";
+    }
+}
+
+// The test track's figures as the README's table gives them: the wheels'
+// sub-stepping may change what a step costs, never how the taxi drives.
+TEST(UpgradeLevels, TheTestTrackFiguresHold) {
+    struct Row { float top, toSixty, circle, stop; };
+    const Row kTable[] = {{80, 8.5f, 6.9f, 44}, {100, 6.1f, 6.6f, 42}, {120, 5.2f, 6.3f, 37}, {150, 4.9f, 6.0f, 35}};
+    for (int level = 0; level < 4; ++level) {
+        SCOPED_TRACE(level);
+        const Row& want = kTable[level];
+        TrackRun straight({level, 0, 0});
+        EXPECT_NEAR(straight.flatOut(25), want.top, 2.0f);
+        EXPECT_NEAR(straight.report->zeroToSixtySeconds(), want.toSixty, 0.15);
+        TrackRun turning({0, level, 0});
+        turning.circle(8, 8);
+        EXPECT_NEAR(turning.report->tightestTurnMetres(), want.circle, 0.15);
+        TrackRun braking({3, 0, level});
+        braking.stopFrom(60);
+        // The brake goes on at the first frame past 60 mph: the table's
+        // distance is from 61 mph.
+        const double from = braking.report->stopFromMph();
+        EXPECT_NEAR(braking.report->stopMetres() * (61 / from) * (61 / from), want.stop, 2.0);
+        std::printf("level %d: %.1f mph, 0-60 %.2f s, circle %.2f m, stop %.1f m from %.1f mph\n", level, straight.mph(),
+                    straight.report->zeroToSixtySeconds(), turning.report->tightestTurnMetres(),
+                    braking.report->stopMetres(), braking.report->stopFromMph());
     }
 }
 

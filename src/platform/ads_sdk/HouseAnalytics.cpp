@@ -23,6 +23,9 @@ HouseAnalytics::HouseAnalytics(HouseAdContext& context, std::string app, std::st
     form_.addField("id", device_);
     form_.addField("events", {});
     form_.value(kEventsField).reserve(kMaxBatchBytes);
+    // The encoded form: every byte of a full batch may take three, and the
+    // app and device fields come beside it.
+    if (WebService* web = ctx_.web()) web->reserveFormRoom(3 * (kMaxBatchBytes + app_.size() + device_.size()) + 64);
     // Ready for the first batch: a finished request to re-arm, with room for
     // a short answer and a failure's reason.
     request_ = std::make_shared<WebRequest>(eventsUrl_, WebRequest::Kind::Text);

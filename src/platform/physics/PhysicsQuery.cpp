@@ -36,11 +36,15 @@ struct CastFilter {
     const PhysicsWorld& world;
     LayerMask mask;
     bool triggers;
+    const Rigidbody* skip = nullptr;            // a body whose colliders the cast looks past
+    const btCollisionObject* skipObject = nullptr;  // its Bullet body
 
     /// Before the narrow phase: objects with no layer in the mask, and
-    /// triggers when they are not wanted, are never tested.
+    /// triggers when they are not wanted, are never tested; nor is the
+    /// skipped body.
     bool reaches(const btBroadphaseProxy* proxy) const {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == skipObject && o) return false;
         if (!triggers && !o->hasContactResponse()) return false;
         return (VehicleSimulation::layerBitsOf(world, o) & mask) != 0;
     }
@@ -50,6 +54,7 @@ struct CastFilter {
         Collider* c = VehicleSimulation::colliderOf(world, o, childIndex(info, &triangle));
         if (!c || !(mask >> c->gameObject().layer() & 1u)) return nullptr;
         if (c->isTrigger() && !triggers) return nullptr;
+        if (skip && c->attachedRigidbody() == skip) return nullptr;  // a trigger riding on the skipped body
         return c;
     }
 };
@@ -271,11 +276,16 @@ bool takeSweepHit(const Sweep& cb, float length, RaycastHit& hit) {
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                            LayerMask mask, QueryTriggerInteraction triggers) {
+    return raycastPast(nullptr, origin, direction, hit, maxDistance, mask, triggers);
+}
+
+bool PhysicsWorld::raycastPast(const Rigidbody* own, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                               float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
     Vec3 dir;
     float length;
     if (!castInput(origin, direction, maxDistance, dir, length)) return false;
     syncFromScene();
-    const CastFilter filter{*this, mask, hitsTriggers(triggers)};
+    const CastFilter filter{*this, mask, hitsTriggers(triggers), own, own ? own->body_.get() : nullptr};
     const btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     ClosestRay cb(filter, from, to);
     rayNear(from, to, cb);

@@ -11,6 +11,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/NearObjects.h"
 #include "platform/physics/PhysicsTags.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleSimulation.h"
@@ -169,17 +170,23 @@ void primePairCache(btOverlappingPairCache& cache, btDispatcher& dispatcher, int
 }
 }  // namespace
 
+constexpr float kBroadphasePrediction = 0.5f;
+
 std::size_t PhysicsWorld::bulletHeapAllocations() { return gBulletPool.pool.systemAllocations(); }
 
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings) {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     const int pairs = std::max(64, settings_.expectedContactPairs);
-    // Ready for many pairs meeting at once: their algorithms' small arrays and caches.
-    for (std::size_t size = 16; size <= 1024; size *= 2) gBulletPool.pool.prepare(size, pairs / 4);
+    primePool();
     dispatcher_ = std::make_unique<ReservedDispatcher>(configuration_.get(), pairs);
     pairCache_ = std::make_unique<btHashedOverlappingPairCache>();
     primePairCache(*pairCache_, *dispatcher_, 4 * pairs);
-    broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
+    auto broadphase = std::make_unique<btDbvtBroadphase>(pairCache_.get());
+    // A moving body's box in the tree reaches this share of its half size
+    // ahead along its motion: a car at town speed is re-inserted (and met
+    // against the city's tree) every few steps instead of every step.
+    broadphase->m_prediction = kBroadphasePrediction;
+    broadphase_ = std::move(broadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<SteppedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
     filter_ = std::make_unique<FilterCallback>(*this);
@@ -656,15 +663,37 @@ void PhysicsWorld::rebuildNearObjects() {
     movingStale_ = false;
 }
 
+int PhysicsWorld::gatherNear(const btVector3& lo, const btVector3& hi, std::span<btCollisionObject*> out) {
+    int n = 0;
+    forEachNear(lo, hi, true, [&](btCollisionObject& o) {
+        if (n >= 0 && n < static_cast<int>(out.size())) out[static_cast<std::size_t>(n++)] = &o;
+        else n = -1;
+    });
+    return n;
+}
+
 void PhysicsWorld::beginFrame(Runtime& runtime) {
     runtime_ = &runtime;
     restorePhysicsPoses();
+}
+
+void PhysicsWorld::primePool() const {
+    // Ready for many pairs meeting at once: their algorithms' small arrays and caches.
+    const int pairs = std::max(64, settings_.expectedContactPairs);
+    for (std::size_t size = 16; size <= 1024; size *= 2) gBulletPool.pool.prepare(size, pairs / 4);
 }
 
 void PhysicsWorld::physicsStep(Runtime& runtime, float dt) {
     runtime_ = &runtime;
     if (!(dt > 0)) return;
     syncFromScene();
+    // A scene that grew took blocks the pool kept for new pairs (a compound
+    // pair's cache forms when two cars first meet): its room is made again
+    // once, here, and not while the scene's objects only switch off and on.
+    if (const std::size_t objects = colliders_.size() + bodies_.size(); objects > primedObjects_) {
+        primedObjects_ = objects;
+        primePool();
+    }
     for (Rigidbody* b : bodies_) {
         b->stepStartVelocity_ = toGlm(b->body_->getLinearVelocity());
         b->stepStartAngularVelocity_ = toGlm(b->body_->getAngularVelocity());

@@ -75,6 +75,12 @@ public:
     bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = 1e30f,
                  LayerMask mask = kDefaultRaycastLayers,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// The closest hit along the ray on a collider not part of `own` (null:
+    /// none skipped): the own body is left out before any test, so a ray
+    /// that starts inside it costs nothing there.
+    bool raycastPast(const Rigidbody* own, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                     float maxDistance = 1e30f, LayerMask mask = kDefaultRaycastLayers,
+                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// Whether anything is hit.
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance = 1e30f,
                  LayerMask mask = kDefaultRaycastLayers,
@@ -176,6 +182,11 @@ private:
     void sweepNear(const Shape& shape, const btTransform& from, const btTransform& to, Callback& cb,
                    float allowedPenetration, bool statics = true);
     void rebuildNearObjects();
+    /// The objects forEachNear would visit for lo..hi, in its order, into
+    /// `out`; -1 when they do not fit.
+    int gatherNear(const btVector3& lo, const btVector3& hi, std::span<btCollisionObject*> out);
+    /// Free blocks in Bullet's pool for the pairs that may form.
+    void primePool() const;
 
     PhysicsSettings settings_;
     PhysicsLayers layers_;
@@ -205,6 +216,7 @@ private:
     std::array<int, PhysicsLayers::kCount> staticColliders_{};  // static colliders per layer
     LayerMask staticLayers_ = 0;                                // the layers with any
     Runtime* runtime_ = nullptr;
+    std::size_t primedObjects_ = 0;  // colliders and bodies when the pool was last primed
 };
 
 }  // namespace taxi

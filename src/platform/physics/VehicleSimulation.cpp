@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -24,6 +25,8 @@ namespace {
 
 // Ground steeper than 80° is a wall, not a road.
 const float kMinGroundUp = std::cos(80.0f * math::kDeg2Rad);
+// Wheels one body runs (more are left out of the step).
+constexpr std::size_t kMaxWheels = 16;
 // Below this contact speed (m/s) for the hold times below, with no drive,
 // friction turns into a holding constraint.
 constexpr float kStandstillSpeed = 0.2f;
@@ -183,34 +186,70 @@ float tyreImpulse(float stop, float curveImpulse, bool hold, float peak) {
 
 }  // namespace
 
-void VehicleSimulation::prepare(PhysicsWorld& world, Rigidbody& rb, WheelCollider& wheel, const BodyState& b) {
-    const Vec3& com = b.com;
+/// The objects near all wheels of a body, gathered once per step for their
+/// ground sweeps (count -1: too many, each wheel asks the world itself).
+struct VehicleSimulation::Near {
+    std::array<btCollisionObject*, 64> objects{};
+    int count = -1;
+};
+
+/// The wheel's frame for this step and the ends of its ground sweep.
+void VehicleSimulation::aim(WheelCollider& wheel, const BodyState& b) {
     auto& s = wheel.step_;
     const Transform& t = wheel.transform();
     const Quat q = t.rotation();
+    s.rotation = q;
     s.top = t.position() + q * wheel.center_;
     s.up = q * math::kUp;
     const Quat steer = math::angleAxis(wheel.steerAngle_, s.up);
     s.axle = steer * (q * math::kRight);
     s.forward = steer * (q * math::kForward);
-    s.fromCenterOfMass = s.top - com;
+    s.fromCenterOfMass = s.top - b.com;
     s.moved = Vec3(0);
     s.reaction = Vec3(0);
     s.inContact = false;
     s.hasPlane = false;
     s.collider = nullptr;
     s.groundBody = nullptr;
+    // The ball starts one radius above the top so a fully compressed wheel still finds the road.
+    s.sweepFrom = s.top + s.up * wheel.radius_;
+    s.sweepTo = s.top - s.up * wheel.suspensionDistance_;
+}
 
+void VehicleSimulation::prepare(PhysicsWorld& world, Rigidbody& rb, WheelCollider& wheel, const BodyState& b,
+                                const Near& near) {
+    auto& s = wheel.step_;
     const float r = wheel.radius_;
     const float reach = wheel.suspensionDistance_;
-    // The ball starts one radius above the top so a fully compressed wheel still finds the road.
-    const btVector3 from = toBt(s.top + s.up * r);
-    const btVector3 to = toBt(s.top - s.up * reach);
+    const btVector3 from = toBt(s.sweepFrom);
+    const btVector3 to = toBt(s.sweepTo);
     const LayerMask mask = world.layers().collisionMask(wheel.gameObject().layer());
     GroundSweep sweep(world, rb.body_.get(), mask, toBt(s.up), from, to, r);
     wheel.probe_->setUnscaledRadius(r);
-    const btQuaternion rot = toBt(q);
-    world.sweepNear(*wheel.probe_, btTransform(rot, from), btTransform(rot, to), sweep, 0);
+    const btQuaternion rot = toBt(s.rotation);
+    const btTransform fromT(rot, from), toT(rot, to);
+    if (near.count < 0) {
+        world.sweepNear(*wheel.probe_, fromT, toT, sweep, 0);
+    } else {
+        // As sweepNear, over the body's gathered objects.
+        btVector3 lo, hi;
+        wheel.probe_->getAabb(btTransform(fromT.getBasis()), lo, hi);
+        btVector3 a = from, c = from;
+        a.setMin(to);
+        c.setMax(to);
+        lo += a;
+        hi += c;
+        for (int i = 0; i < near.count; ++i) {
+            btCollisionObject& o = *near.objects[static_cast<std::size_t>(i)];
+            const btBroadphaseProxy* p = o.getBroadphaseHandle();
+            if (p->m_aabbMin.x() > hi.x() || p->m_aabbMax.x() < lo.x() || p->m_aabbMin.y() > hi.y() ||
+                p->m_aabbMax.y() < lo.y() || p->m_aabbMin.z() > hi.z() || p->m_aabbMax.z() < lo.z())
+                continue;
+            if (sweep.m_closestHitFraction == 0 || !sweep.needsCollision(o.getBroadphaseHandle())) continue;
+            btCollisionWorld::objectQuerySingle(wheel.probe_.get(), fromT, toT, &o, o.getCollisionShape(),
+                                                o.getWorldTransform(), sweep, 0);
+        }
+    }
     if (!sweep.hasHit() || !sweep.collider) return;
     s.hasPlane = true;
     s.collider = sweep.collider;
@@ -243,54 +282,111 @@ void VehicleSimulation::prepare(PhysicsWorld& world, Rigidbody& rb, WheelCollide
     s.sidewaysDenominator = b.denominator(at, side);
 }
 
-/// Spin after the wheel's own torques and the road's reaction (impulse·r,
-/// N·m·s): a brake that would reverse the spin stops it.
-float VehicleSimulation::spin(const WheelCollider& wheel, float omega, float roadAngularImpulse, float h, float inertia) {
-    float free = omega + (h * wheel.motorTorque() - roadAngularImpulse) / inertia;
-    const float brake = wheel.brakeTorque() * h / inertia;
-    free = std::fabs(free) <= brake ? 0.0f : free - signOf(free) * brake;
-    return free / (1 + wheel.dampingRate() * h / inertia);
-}
-
-void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b, float h, float gravity) {
+/// The sub-step's constants of one wheel: what its spin, spring and tyres
+/// need that holds for the whole step.
+void VehicleSimulation::tune(WheelCollider& wheel, float h, float gravity) {
     auto& s = wheel.step_;
+    auto& k = s.tuned;
     const float r = wheel.radius_;
     const float inertia = 0.5f * wheel.mass_ * r * r;
-    float& omega = wheel.omega_;
+    k.invInertia = 1 / inertia;
+    k.motor = h * wheel.motorTorque_ * k.invInertia;
+    k.brake = wheel.brakeTorque_ * h * k.invInertia;
+    k.keep = 1 / (1 + wheel.dampingRate_ * h * k.invInertia);
+    if (!s.hasPlane) return;
+    const Vec3& n = s.planeNormal;
+    k.along = glm::dot(-s.up, n);
+    k.invAlong = 1 / k.along;
+    k.preload = wheel.sprungMass_ * gravity * glm::dot(s.up, n);
+    k.rest = (1 - wheel.spring_.targetPosition) * wheel.suspensionDistance_;
+    const WheelFrictionCurve& fc = wheel.forwardFriction_;
+    const WheelFrictionCurve& sc = wheel.sidewaysFriction_;
+    k.peakForward = fc.stiffness * fc.extremumValue * h;
+    k.peakSideways = sc.stiffness * sc.extremumValue * h;
+    k.curveForward = fc.stiffness * h;
+    k.curveSideways = sc.stiffness * h;
+    k.spinMass = r * r * k.invInertia;
+    k.forceLift = s.up * wheel.forceAppPointDistance_;
+    k.invForwardFree = 1 / (s.forwardDenominator + k.spinMass);
+    k.invForwardLocked = 1 / s.forwardDenominator;
+    k.invSideways = 1 / s.sidewaysDenominator;
+    k.invPeakForward = k.peakForward > 0 ? 1 / k.peakForward : 0;
+    k.invPeakSideways = k.peakSideways > 0 ? 1 / k.peakSideways : 0;
+    k.forwardCurve = WheelFrictionCurve::Scaled::of(fc);
+    k.sidewaysCurve = WheelFrictionCurve::Scaled::of(sc);
+    // The contact point from the centre of mass is atBase + down·length.
+    k.atBase = s.fromCenterOfMass - n * r;
+}
+
+/// The external pull over a sub-step at the contact, along the rolling and
+/// sideways directions, as a + b·length (the contact moves with the
+/// suspension only).
+void VehicleSimulation::tunePull(WheelCollider& wheel, const BodyState& b, float h) {
+    auto& s = wheel.step_;
+    auto& k = s.tuned;
+    if (!s.hasPlane) return;
+    const Vec3 base = (b.accel + glm::cross(b.angularAccel, k.atBase)) * h;
+    const Vec3 perLength = glm::cross(b.angularAccel, -s.up) * h;
+    k.pullLong = glm::dot(base, s.rolling);
+    k.pullLongPerLength = glm::dot(perLength, s.rolling);
+    k.pullLat = glm::dot(base, s.sideways);
+    k.pullLatPerLength = glm::dot(perLength, s.sideways);
+}
+
+/// Spin after the wheel's own torques and the road's reaction (impulse·r,
+/// N·m·s): a brake that would reverse the spin stops it.
+float VehicleSimulation::spin(const WheelCollider::Step::Tuned& k, float omega, float roadAngularImpulse) {
+    float free = omega + k.motor - roadAngularImpulse * k.invInertia;
+    free = std::fabs(free) <= k.brake ? 0.0f : free - signOf(free) * k.brake;
+    return free * k.keep;
+}
+
+/// The suspension's part of a sub-step: the wheel against the plane and its
+/// load, from the body's state at the sub-step's start (every wheel sees the
+/// same one); the impulse is left in the step for the body to take.
+bool VehicleSimulation::suspend(WheelCollider& wheel, const BodyState& b, float h) {
+    auto& s = wheel.step_;
+    const auto& k = s.tuned;
+    const float r = wheel.radius_;
     s.inContact = false;
-    if (!s.hasPlane) {
-        omega = spin(wheel, omega, 0, h, inertia);
-        return;
-    }
-    const Vec3 down = -s.up;
+    if (!s.hasPlane) return false;
     const Vec3& n = s.planeNormal;
     const Vec3 topVelocity = b.v + glm::cross(b.w, s.fromCenterOfMass);
     const Vec3 top = s.top + s.moved;
     s.moved += topVelocity * h;
     // Re-intersect the wheel ball with the ground plane kept from the sweep.
-    const float along = glm::dot(down, n);
-    float length = (r - glm::dot(top - s.planePoint, n)) / along;
-    const float travel = wheel.suspensionDistance_;
-    if (length > travel) {
-        omega = spin(wheel, omega, 0, h, inertia);
-        return;
-    }
+    float length = (r - glm::dot(top - s.planePoint, n)) * k.invAlong;
+    if (length > wheel.suspensionDistance_) return false;
     length = std::max(length, 0.0f);
     s.inContact = true;
     wheel.length_ = length;
 
     const JointSpring& spring = wheel.spring_;
-    const float compression = (1 - spring.targetPosition) * travel - length;
-    const float compressionSpeed = glm::dot(topVelocity - s.groundVelocity, n) / along;
-    const float preload = wheel.sprungMass_ * gravity * glm::dot(s.up, n);
-    const float load = std::max(0.0f, std::max(0.0f, preload + spring.spring * compression) +
+    const float compression = k.rest - length;
+    const float compressionSpeed = glm::dot(topVelocity - s.groundVelocity, n) * k.invAlong;
+    const float load = std::max(0.0f, std::max(0.0f, k.preload + spring.spring * compression) +
                                            spring.damper * compressionSpeed);
     s.load = load;
+    s.at = k.atBase - s.up * length;
+    s.suspension = s.up * (load * h);
+    return true;
+}
 
-    const Vec3 at = s.fromCenterOfMass + down * length - n * r;
-    s.contact = s.top + s.moved + down * length - n * r;
-    const Vec3 suspension = s.up * (load * h);
-    b.applyImpulse(suspension, at);
+/// The tyre's part of a sub-step, after the suspension impulses: spin and
+/// friction against the body's state as the wheels before it left it.
+void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b, float h) {
+    auto& s = wheel.step_;
+    const auto& k = s.tuned;
+    const float r = wheel.radius_;
+    float& omega = wheel.omega_;
+    if (!s.inContact) {
+        omega = spin(k, omega, 0);
+        return;
+    }
+    const float length = wheel.length_;
+    const float load = s.load;
+    const Vec3& at = s.at;
+    const Vec3& suspension = s.suspension;
 
     const Vec3& side = s.sideways;
     const Vec3& roll = s.rolling;
@@ -300,35 +396,33 @@ void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b, float h, flo
     const float vLat = glm::dot(contactVelocity, side);
     // The stopping impulses also cancel this sub-step's external pull (the
     // slope's share of gravity), so a held car ends the step at rest.
-    const Vec3 pull = (b.accel + glm::cross(b.angularAccel, at)) * h;
-    const float pullLong = glm::dot(pull, roll);
-    const float pullLat = glm::dot(pull, side);
+    const float pullLong = k.pullLong + k.pullLongPerLength * length;
+    const float pullLat = k.pullLat + k.pullLatPerLength * length;
     s.longitudinalSpeed = vLong;
     s.lateralSpeed = vLat;
 
     // Spin as the wheel's own torques leave it; a brake that holds the wheel
     // makes the tyre push against the whole body rather than the wheel.
-    const float omegaOwn = spin(wheel, omega, 0, h, inertia);
+    const float omegaOwn = spin(k, omega, 0);
     const bool locked = omegaOwn == 0 && wheel.brakeTorque_ > 0;
     const float u = vLong - omegaOwn * r;
     const float uStop = u + pullLong;
     s.forwardSlip = u / (std::max(std::fabs(vLong), std::fabs(omegaOwn * r)) + 0.1f);
     s.sidewaysSlip = vLat / (std::fabs(vLong) + 1.0f);
 
-    const WheelFrictionCurve& fc = wheel.forwardFriction_;
-    const WheelFrictionCurve& sc = wheel.sidewaysFriction_;
-    const float kForward = s.forwardDenominator + (locked ? 0.0f : r * r / inertia);
-    const float kSideways = s.sidewaysDenominator;
-    const float peakForward = fc.stiffness * fc.extremumValue * load * h;
-    const float peakSideways = sc.stiffness * sc.extremumValue * load * h;
-    float jForward = tyreImpulse(-uStop / kForward, fc.stiffness * fc.evaluate(s.forwardSlip) * load * h,
+    const float peakForward = k.peakForward * load;
+    const float peakSideways = k.peakSideways * load;
+    float jForward = tyreImpulse(-uStop * (locked ? k.invForwardLocked : k.invForwardFree),
+                                 k.curveForward * k.forwardCurve.evaluate(s.forwardSlip) * load,
                                  wheel.forwardStill_ >= kForwardHoldSeconds, peakForward);
-    float jSideways = tyreImpulse(-(vLat + pullLat) / kSideways, sc.stiffness * sc.evaluate(s.sidewaysSlip) * load * h,
+    float jSideways = tyreImpulse(-(vLat + pullLat) * k.invSideways,
+                                  k.curveSideways * k.sidewaysCurve.evaluate(s.sidewaysSlip) * load,
                                   wheel.sidewaysStill_ >= kSidewaysHoldSeconds, peakSideways);
     // One friction ellipse for both directions.
     if (peakForward > 0 && peakSideways > 0) {
-        const float e = (jForward / peakForward) * (jForward / peakForward) +
-                        (jSideways / peakSideways) * (jSideways / peakSideways);
+        const float invLoad = 1 / load;
+        const float f = jForward * k.invPeakForward * invLoad, l = jSideways * k.invPeakSideways * invLoad;
+        const float e = f * f + l * l;
         if (e > 1) {
             const float scale = 1 / std::sqrt(e);
             jForward *= scale;
@@ -342,9 +436,9 @@ void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b, float h, flo
     // between the contact and the centre of mass they change the contact's
     // velocity less, never more, so they cannot overshoot.
     const Vec3 friction = roll * jForward + side * jSideways;
-    b.applyImpulse(friction, at + s.up * wheel.forceAppPointDistance_);
+    b.applyImpulse(friction, at + k.forceLift);
     s.reaction += suspension + friction;
-    omega = spin(wheel, omega, jForward * r, h, inertia);
+    omega = spin(k, omega, jForward * r);
 }
 
 void VehicleSimulation::finish(WheelCollider& wheel, float dt) {
@@ -356,6 +450,7 @@ void VehicleSimulation::finish(WheelCollider& wheel, float dt) {
         wheel.forwardStill_ = wheel.sidewaysStill_ = 0;
     } else {
         WheelHit& hit = wheel.hit_;
+        s.contact = s.top + s.moved - s.up * wheel.length_ - s.planeNormal * wheel.radius_;
         hit.point = s.contact;
         hit.normal = s.planeNormal;
         hit.forwardDir = s.rolling;
@@ -392,21 +487,44 @@ void VehicleSimulation::step(PhysicsWorld& world, Rigidbody& rb, float dt) {
 
     bool anyPlane = false;
     bool driven = false;
+    // One look-up of the objects near the wheels for all their sweeps.
+    Near near;
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    bool any = false;
+    for (WheelCollider* w : rb.wheels_) {
+        if (!w->usable()) continue;
+        aim(*w, b);
+        const btVector3 r(w->radius_, w->radius_, w->radius_);
+        for (const Vec3& end : {w->step_.sweepFrom, w->step_.sweepTo}) {
+            lo.setMin(toBt(end) - r);
+            hi.setMax(toBt(end) + r);
+        }
+        any = true;
+    }
+    if (any) near.count = world.gatherNear(lo, hi, near.objects);
     for (WheelCollider* w : rb.wheels_) {
         if (!w->usable()) {
             w->grounded_ = false;
             w->step_.hasPlane = false;
             continue;
         }
-        prepare(world, rb, *w, b);
+        prepare(world, rb, *w, b, near);
         anyPlane |= w->step_.hasPlane;
         driven |= w->motorTorque_ != 0;
     }
     if (driven) body.activate();
 
+    // Sub-steps: the fine count while slow or while a tyre slips past half
+    // its curve's peak (last step's slips), where the forces change fastest;
+    // the coarse one when rolling with grip.
     const Vec3 bodyForward = rb.currentRotation_ * math::kForward;
     const float speed = std::fabs(glm::dot(b.v, bodyForward));
-    const int steps = std::max(1, speed < rb.substepSpeedThreshold_ ? rb.substepsBelow_ : rb.substepsAbove_);
+    bool sliding = false;
+    for (const WheelCollider* w : rb.wheels_)
+        sliding |= w->grounded_ && (std::fabs(w->step_.forwardSlip) > 0.5f * w->forwardFriction_.extremumSlip ||
+                                    std::fabs(w->step_.sidewaysSlip) > 0.5f * w->sidewaysFriction_.extremumSlip);
+    const bool fine = speed < rb.substepSpeedThreshold_ || sliding;
+    const int steps = std::max(1, fine ? rb.substepsBelow_ : rb.substepsAbove_);
     const float h = dt / static_cast<float>(steps);
     // The step's gravity and game forces are integrated with the wheels, so
     // that the tyres see (and can hold against) the pull of a slope.
@@ -415,11 +533,30 @@ void VehicleSimulation::step(PhysicsWorld& world, Rigidbody& rb, float dt) {
     if (anyPlane) body.clearForces();
     b.accel = anyPlane ? accel : Vec3(0);
     b.angularAccel = anyPlane ? angularAccel : Vec3(0);
+    // The wheels that take part this step, with their constants.
+    std::array<WheelCollider*, kMaxWheels> active{};
+    std::size_t count = 0;
+    for (WheelCollider* w : rb.wheels_)
+        if (w->usable() && count < active.size()) {
+            tune(*w, h, gravity);
+            tunePull(*w, b, h);
+            active[count++] = w;
+        }
     for (int k = 0; k < steps; ++k) {
         // Wheels first: the damper must see the state's velocity, not one
         // already pulled by this sub-step's gravity.
-        for (WheelCollider* w : rb.wheels_)
-            if (w->usable()) substep(*w, b, h, gravity);
+        // The springs all push from the same state, at once; the tyres then
+        // take turns, each meeting what the ones before it left.
+        Vec3 push(0), twist(0);
+        for (std::size_t i = 0; i < count; ++i)
+            if (suspend(*active[i], b, h)) {
+                const auto& st = active[i]->step_;
+                push += st.suspension;
+                twist += glm::cross(st.at, st.suspension);
+            }
+        b.v += push * b.invMass;
+        b.w += b.invInertia * twist;
+        for (std::size_t i = 0; i < count; ++i) substep(*active[i], b, h);
         b.v += b.accel * h;
         b.w += b.angularAccel * h;
     }

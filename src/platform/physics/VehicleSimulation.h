@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/core/Math.h"
+#include "platform/physics/WheelCollider.h"
 
 class btCollisionObject;
 
@@ -32,10 +33,16 @@ public:
 
 private:
     struct BodyState;
-    static void prepare(PhysicsWorld& world, Rigidbody& body, WheelCollider& wheel, const BodyState& state);
-    static void substep(WheelCollider& wheel, BodyState& body, float h, float gravity);
+    struct Near;
+    static void aim(WheelCollider& wheel, const BodyState& state);
+    static void prepare(PhysicsWorld& world, Rigidbody& body, WheelCollider& wheel, const BodyState& state,
+                        const Near& near);
+    static void tune(WheelCollider& wheel, float h, float gravity);
+    static void tunePull(WheelCollider& wheel, const BodyState& state, float h);
+    static bool suspend(WheelCollider& wheel, const BodyState& body, float h);
+    static void substep(WheelCollider& wheel, BodyState& body, float h);
     static void finish(WheelCollider& wheel, float dt);
-    static float spin(const WheelCollider& wheel, float omega, float roadAngularImpulse, float h, float inertia);
+    static float spin(const WheelCollider::Step::Tuned& k, float omega, float roadAngularImpulse);
 };
 
 }  // namespace taxi

@@ -102,7 +102,8 @@ public:
 
     /// Sub-steps for all wheels of this wheel's body: stepsBelow sub-steps
     /// per physics step while the body's forward speed is below
-    /// speedThreshold (m/s), else stepsAbove (each 1..100).
+    /// speedThreshold (m/s) or a grounded wheel's last forward or sideways
+    /// slip is past its friction curve's extremum, else stepsAbove (each 1..100).
     void configureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove);
 
     void onEnable() override;
@@ -148,13 +149,16 @@ private:
 
     // Per-step scratch of the vehicle solver (world space).
     struct Step {
+        Quat rotation{1, 0, 0, 0};
         Vec3 top{0}, up{0, 1, 0}, axle{1, 0, 0}, forward{0, 0, 1};
+        Vec3 sweepFrom{0}, sweepTo{0};  // the ground sweep's ends
         Vec3 fromCenterOfMass{0};  // top − body centre of mass
         Vec3 moved{0};             // top displacement over the sub-steps so far
         Vec3 planePoint{0}, planeNormal{0, 1, 0};
         Vec3 groundVelocity{0};
         Vec3 reaction{0};          // impulse given to the ground, N·s
         Vec3 contact{0}, sideways{1, 0, 0}, rolling{0, 0, 1};
+        Vec3 at{0}, suspension{0};  // this sub-step's contact from the centre of mass, and spring impulse
         Collider* collider = nullptr;
         void* groundBody = nullptr;  // btRigidBody of a dynamic ground
         float forwardDenominator = 0, sidewaysDenominator = 0;  // 1 / effective body mass
@@ -162,6 +166,19 @@ private:
         float load = 0, forwardSlip = 0, sidewaysSlip = 0;
         bool hasPlane = false;
         bool inContact = false;
+        // Constants of the step's sub-steps (VehicleSimulation::tune).
+        struct Tuned {
+            float invInertia = 0, motor = 0, brake = 0, keep = 1;  // spin: per sub-step, over the inertia
+            float along = 1, invAlong = 1, preload = 0, rest = 0;  // suspension against the plane
+            float peakForward = 0, peakSideways = 0, curveForward = 0, curveSideways = 0;  // per unit load
+            float spinMass = 0;  // r² / inertia
+            Vec3 forceLift{0};   // from the contact up to the force point
+            float invForwardFree = 0, invForwardLocked = 0, invSideways = 0;  // 1 / the effective masses' sums
+            float invPeakForward = 0, invPeakSideways = 0;
+            WheelFrictionCurve::Scaled forwardCurve, sidewaysCurve;
+            Vec3 atBase{0};  // the contact from the centre of mass at length 0
+            float pullLong = 0, pullLongPerLength = 0, pullLat = 0, pullLatPerLength = 0;
+        } tuned;
     } step_;
     std::int32_t worldIndex_ = -1;
 };

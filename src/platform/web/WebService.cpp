@@ -156,6 +156,8 @@ void WebService::start(const std::shared_ptr<WebRequest>& request, const WebForm
     impl_->transfers.push_back(std::move(transfer));
 }
 
+void WebService::reserveFormRoom(std::size_t bytes) { impl_->body.reserve(bytes); }
+
 void WebService::pump(std::chrono::milliseconds wait) {
     auto& transfers = impl_->transfers;
     if (transfers.empty()) return;

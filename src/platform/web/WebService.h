@@ -54,6 +54,9 @@ public:
     /// alone (its texts keep their room); otherwise `reuse` becomes a new
     /// request. For senders that post again and again.
     void post(std::shared_ptr<WebRequest>& reuse, std::string_view url, const WebForm& form);
+    /// Room for a posted form's encoded body of this many bytes, so that
+    /// posting forms up to that size never allocates for the encoding.
+    void reserveFormRoom(std::size_t bytes);
     /// Starts a GET of a picture for `use`, with the byte limit of that use;
     /// load it with WebRequest::loadImageInto once done, which counts it in
     /// the service's picture budget.
