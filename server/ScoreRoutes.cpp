@@ -5,6 +5,7 @@
 #include "ClientAddress.h"
 #include "Form.h"
 #include "Leaderboard.h"
+#include "ReplayQueue.h"
 #include "Routes.h"
 #include "ScoreFields.h"
 #include "Text.h"
@@ -126,6 +127,7 @@ Proof checkProof(RouteContext& ctx, const Form& form, const DeviceRecord& device
   };
   // The request key is signed when sent, so no one can pin a key on a post.
   if (form.find("key")) fields.emplace_back("key", form.get("key"));
+  if (form.find("replay")) fields.emplace_back("replay", form.get("replay"));
   fields.emplace_back("ts", ts);
   if (!ctx.deviceKeys->verify(device, signedText(fields), sig)) return refused("bad device proof");
   // Last, so only a proof that holds moves the stamp on.
@@ -163,6 +165,22 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   }
   const bool registered = device.value().has_value();
   if (registered && checkProof(ctx, form.value(), *device.value(), res) != Proof::Valid) return;
+  // A recording of a build the replays know is queued; when the queue is
+  // full the client is asked to come back rather than its score left unchecked.
+  const auto settings = ctx.config.current();
+  const ReplaySettings& replay = settings->config.replay;
+  const bool replayed = ctx.replays && !s.replay.empty() && replay.knows(s.replayBuild);
+  if (replayed) {
+    auto waiting = ctx.replays->pending();
+    if (!waiting) {
+      ctx.rejections.line("savescore: " + waiting.error());
+      return reject(ctx, res, 503, "savescore", "storage unavailable");
+    }
+    if (waiting.value() >= replay.queue) {
+      res.setHeader("Retry-After", "30");
+      return reject(ctx, res, 503, "savescore", "replay queue full");
+    }
+  }
   NewScore row;
   row.gameId = s.gameId;
   row.deviceId = s.deviceId;
@@ -197,6 +215,11 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
       }
       break;
     case SaveOutcome::Kind::Stored:
+      if (replayed) {
+        // The row stays unverified until a replay reaches its score.
+        auto queued = ctx.replays->enqueue(saved.value().id, s.replayBuild, s.score, s.replay, row.createdUs);
+        if (!queued) ctx.rejections.line("savescore: " + queued.error());
+      }
       break;
   }
   sendText(res, "Score saved");
@@ -232,6 +255,7 @@ void getScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   if (!form) return reject(ctx, res, 400, "getscore", form.error());
   auto query = readScoreQuery(form.value());
   if (!query) return reject(ctx, res, 400, "getscore", query.error());
+  ctx.store.setReplayedOnly(ctx.config.current()->config.verifiedOnly);
   auto rows = collectRows(ctx.store, query.value(), ctx.clock.nowUs(), ctx.board);
   if (!rows) {
     ctx.rejections.line("getscore: " + rows.error());

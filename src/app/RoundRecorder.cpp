@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/GameScene.h"
+#include "leaderboard/ScoreService.h"
 #include "menus/GarageCatalog.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -116,8 +117,8 @@ void RoundRecorder::finishRound(Runtime& runtime) {
     auto* store = runtime.service<SettingsStore>();
     if (text.empty() || !store) return;
     SettingsStore::Batch batch(*store);
-    store->setString(kReplayKey, text);
-    store->setString(kReplayScoreKey, std::to_string(run_.score));
+    store->setString(ScoreService::kReplayKey, text);
+    store->setString(ScoreService::kReplayScoreKey, std::to_string(run_.score));
 }
 
 void RoundRecorder::push(RoundRecording::Event e) {

@@ -27,10 +27,6 @@ class Runtime;
 
 class RoundRecorder : public Service {
 public:
-    /// Settings keys of the best run's recording and of its score.
-    static constexpr const char* kReplayKey = "ScoreReplay";
-    static constexpr const char* kReplayScoreKey = "ScoreReplayScore";
-
     /// Records rounds.
     RoundRecorder();
     /// Plays one recording back.

@@ -192,7 +192,6 @@ std::size_t RoundRecording::eventCount() const {
 std::string RoundRecording::encode() const {
     if (rounds.size() > kMaxRounds || eventCount() > kMaxEvents) return {};
     Writer w;
-    for (const std::uint8_t b : build) w.byte(b);
     w.signedVarint(score);
     w.varint(rounds.size());
     for (const Round& round : rounds) {
@@ -233,6 +232,8 @@ std::string RoundRecording::encode() const {
     framed.push_back(static_cast<char>(kMagic0));
     framed.push_back(static_cast<char>(kMagic1));
     framed.push_back(static_cast<char>(kVersion));
+    // The build stands in the clear, so a server can tell a build it knows without inflating.
+    for (const std::uint8_t b : build) framed.push_back(static_cast<char>(b));
     framed += *packed;
     std::string text = toBase64Url(framed);
     if (text.size() > kMaxText) return {};
@@ -303,15 +304,15 @@ bool readRound(Reader& r, RoundRecording::Round& round, std::size_t& events) {
 std::optional<RoundRecording> RoundRecording::decode(std::string_view text) {
     if (text.empty() || text.size() > kMaxText) return std::nullopt;
     const auto framed = fromBase64Url(text);
-    if (!framed || framed->size() < 4) return std::nullopt;
+    if (!framed || framed->size() < 3 + 16 + 1) return std::nullopt;
     if (static_cast<std::uint8_t>((*framed)[0]) != kMagic0 || static_cast<std::uint8_t>((*framed)[1]) != kMagic1 ||
         static_cast<std::uint8_t>((*framed)[2]) != kVersion)
         return std::nullopt;
-    const auto raw = inflateBytes(std::string_view(*framed).substr(3), kMaxRaw);
+    RoundRecording rec;
+    for (std::size_t i = 0; i < rec.build.size(); ++i) rec.build[i] = static_cast<std::uint8_t>((*framed)[3 + i]);
+    const auto raw = inflateBytes(std::string_view(*framed).substr(3 + rec.build.size()), kMaxRaw);
     if (!raw) return std::nullopt;
     Reader r(*raw);
-    RoundRecording rec;
-    for (std::uint8_t& b : rec.build) b = r.byte();
     rec.score = r.signedVarint();
     const std::uint64_t roundCount = r.varint();
     if (!r.ok() || rec.score < 0 || roundCount == 0 || roundCount > kMaxRounds) return std::nullopt;

@@ -93,9 +93,9 @@ std::optional<DeviceCredential> DeviceCredential::keep(SettingsStore& settings, 
 
 std::string DeviceCredential::signature(std::string_view secretHex, const WebForm& form) {
     // "savescore", then each field as name=<length>:<value>, a line each;
-    // the request key only when the form has one.
-    static constexpr std::array<std::string_view, 9> kSigned = {"gameid", "name", "score", "iconid", "star",
-                                                                "uid",    "date", "key",   "ts"};
+    // the request key and the round recording only when the form has them.
+    static constexpr std::array<std::string_view, 10> kSigned = {"gameid", "name", "score",  "iconid", "star",
+                                                                 "uid",    "date", "key",    "replay", "ts"};
     std::string text = "savescore\n";
     for (std::string_view name : kSigned) {
         std::string_view value;
@@ -105,7 +105,7 @@ std::string DeviceCredential::signature(std::string_view secretHex, const WebFor
                 value = text_;
                 present = true;
             }
-        if (name == "key" && !present) continue;
+        if ((name == "key" || name == "replay") && !present) continue;
         text += name;
         text += '=';
         text += std::to_string(value.size());
