@@ -10,7 +10,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "state/Controller_StaticValues.h"
@@ -37,10 +36,8 @@ RoundRecorder::RoundRecorder() : buildFuture_(std::async(std::launch::async, sel
 
 RoundRecorder::RoundRecorder(RoundRecording replay) : replay_(std::move(replay)) {}
 
-RoundRecorder::~RoundRecorder() {
-    if (runtime_)
-        if (auto* ui = runtime_->service<UiSystem>()) ui->setButtonObserver({});
-}
+// The widgets, added before, go before it: their observer never outlives it.
+RoundRecorder::~RoundRecorder() = default;
 
 std::array<std::uint8_t, 16> RoundRecorder::buildId() {
     if (!build_) build_ = buildFuture_.valid() ? buildFuture_.get() : selfBuildId();
@@ -62,8 +59,6 @@ void RoundRecorder::attach(Runtime& runtime) {
 void RoundRecorder::beginRound(Runtime& runtime) {
     // A round ends with the next scene load, which may be its own again.
     if (roundLive_ && !replay_) finishRound(runtime);
-    // A fresh simulation: what happened in earlier scenes leaves no trace in its pair order.
-    if (auto* world = runtime.service<PhysicsWorld>()) world->restartWhenEmpty();
     current_ = {};
     current_.events.reserve(4096);
     frame_ = 0;

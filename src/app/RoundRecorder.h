@@ -3,8 +3,8 @@
 // settings, for the score submission to send; or, in a replay, plays a
 // recording back into a round and tells the score it ends on.
 //
-// A round is built afresh under a seed of its own (the physics world starts
-// empty and new), so that it depends only on the seed, the set-up it starts
+// A round is built under a seed of its own (and its scene's physics steps
+// start afresh), so that it depends only on the seed, the set-up it starts
 // from and its input. The input is taken where the round reads it: keys and
 // pad at the start of the frame, buttons as the widgets route them, the
 // pedals, steering and hand brake just before the taxi reads them.

@@ -177,35 +177,22 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings) {
     // Ready for many pairs meeting at once: their algorithms' small arrays and caches.
     for (std::size_t size = 16; size <= 1024; size *= 2) gBulletPool.pool.prepare(size, pairs / 4);
     dispatcher_ = std::make_unique<ReservedDispatcher>(configuration_.get(), pairs);
-    filter_ = std::make_unique<FilterCallback>(*this);
-    buildWorld();
-    colliders_.reserve(static_cast<std::size_t>(settings_.expectedColliders));
-    bodies_.reserve(256);
-    wheels_.reserve(256);
-    changed_.reserve(static_cast<std::size_t>(settings_.expectedColliders) + 256);
-}
-
-void PhysicsWorld::buildWorld() {
-    world_.reset();
-    broadphase_.reset();
     pairCache_ = std::make_unique<btHashedOverlappingPairCache>();
-    primePairCache(*pairCache_, *dispatcher_, 4 * std::max(64, settings_.expectedContactPairs));
+    primePairCache(*pairCache_, *dispatcher_, 4 * pairs);
     broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<SteppedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
+    filter_ = std::make_unique<FilterCallback>(*this);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(toBt(settings_.gravity));
     // Static colliders keep their bounds; moved ones are refreshed one by one.
     world_->setForceUpdateAllAabbs(false);
     world_->getSolverInfo().m_numIterations = std::max(1, settings_.solverIterations);
     world_->setInternalTickCallback(&PhysicsWorld::preTick, this, true);
-}
-
-bool PhysicsWorld::restartWhenEmpty() {
-    if (!colliders_.empty() || !bodies_.empty() || !wheels_.empty()) return false;
-    contacts_.clear();
-    buildWorld();
-    return true;
+    colliders_.reserve(static_cast<std::size_t>(settings_.expectedColliders));
+    bodies_.reserve(256);
+    wheels_.reserve(256);
+    changed_.reserve(static_cast<std::size_t>(settings_.expectedColliders) + 256);
 }
 
 PhysicsWorld::~PhysicsWorld() {

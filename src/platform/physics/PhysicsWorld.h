@@ -109,10 +109,6 @@ public:
     void afterPhysics(Runtime& runtime) override;
 
     /// Counts, for tests and reports.
-    /// With nothing in it, starts the simulation afresh (new broadphase,
-    /// pair cache and solver), so that what follows does not depend on what
-    /// came before; false, and nothing changes, while anything is in it.
-    bool restartWhenEmpty();
     [[nodiscard]] std::size_t bodyCount() const { return bodies_.size(); }
     [[nodiscard]] std::size_t colliderCount() const { return colliders_.size(); }
     [[nodiscard]] std::size_t contactPairCount() const { return contacts_.pairCount(); }
@@ -140,7 +136,6 @@ private:
     void linkChanged(PhysicsLink& link);
 
     // Step parts.
-    void buildWorld();
     void syncFromScene();
     void syncBody(Rigidbody& b);
     void syncCollider(Collider& c);
