@@ -32,7 +32,7 @@ bool isKeyKind(Kind k) {
 
 }  // namespace
 
-RoundRecorder::RoundRecorder() : buildFuture_(std::async(std::launch::async, selfBuildId)) {}
+RoundRecorder::RoundRecorder() = default;
 
 RoundRecorder::RoundRecorder(RoundRecording replay) : replay_(std::move(replay)) {}
 
@@ -71,6 +71,8 @@ void RoundRecorder::beginRound(Runtime& runtime) {
     } else {
         // The run's score must start from nothing for a replay to reach it.
         if (run_.rounds.empty() && S::currentScore != 0) runValid_ = false;
+        // The build id hashes the executable: done aside, ready by the round's end.
+        if (!build_ && !buildFuture_.valid()) buildFuture_ = std::async(std::launch::async, selfBuildId);
         current_.seed = runtime.random().next();
         runtime.random().setSeed(current_.seed);
         auto& set = current_.settings;
