@@ -79,9 +79,11 @@ std::optional<std::string> storedText(const fs::path& prefs, const char* key) {
   return value;
 }
 
-// One round the game played and recorded, made once for the whole suite:
-// a seeded round driven by the built-in driver, left through the pause
-// menu half a minute in, which stores the run's recording with the settings.
+// One round the game played and recorded: a seeded round driven by the
+// built-in driver, left through the pause menu half a minute in, which
+// stores the run's recording with the settings. Made once per build of the
+// game and kept beside the test binary, since each case runs in a process of
+// its own.
 struct PlayedRound {
   fs::path dir;       // holds the settings file the round left
   std::string build;  // the game's build id
@@ -90,38 +92,45 @@ struct PlayedRound {
   std::string problem;
 };
 
+PlayedRound readRound(const fs::path& dir, const std::string& build) {
+  PlayedRound r;
+  r.dir = dir;
+  r.build = build;
+  r.recording = storedText(dir / "p.db", "ScoreReplay").value_or("");
+  r.score = std::stoll(storedText(dir / "p.db", "ScoreReplayScore").value_or("0"));
+  if (r.recording.empty() || r.score <= 0) r.problem = "the round stored no recording";
+  return r;
+}
+
 const PlayedRound& playedRound() {
   static const PlayedRound round = [] {
     PlayedRound r;
-    r.dir = fs::temp_directory_path() / ("taxi-replay-round-" + std::to_string(getpid()));
-    fs::remove_all(r.dir);
-    fs::create_directories(r.dir);
-    // The suite's folder goes when the process ends.
-    struct Remove {
-      fs::path dir;
-      ~Remove() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-      }
-    };
-    static const Remove remove{r.dir};
-    if (runProgram({TAXI_GAME_EXE, "--build-id"}, r.dir / "build.txt") != 0) {
+    const fs::path scratch = fs::temp_directory_path() / ("taxi-replay-round-" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    if (runProgram({TAXI_GAME_EXE, "--build-id"}, scratch / "build.txt") != 0) {
       r.problem = "no build id";
       return r;
     }
-    r.build = readFile(r.dir / "build.txt").substr(0, 32);
-    std::ofstream(r.dir / "round.txt") << "30 back\n+0.5 tap UI Root/GamePause/Background_Pause/MainMenu\n+1 quit\n";
+    const std::string build = readFile(scratch / "build.txt").substr(0, 32);
+    const fs::path kept = fs::read_symlink("/proc/self/exe").parent_path() / ("replay-round-" + build);
+    if (fs::exists(kept / "p.db")) {
+      fs::remove_all(scratch);
+      return readRound(kept, build);
+    }
+    std::ofstream(scratch / "round.txt") << "30 back\n+0.5 tap UI Root/GamePause/Background_Pause/MainMenu\n+1 quit\n";
     const int rc = runProgram({TAXI_GAME_EXE, "--headless", "--scene", "Scene_Game", "--autopilot", "--seed", "7",
-                               "--script", (r.dir / "round.txt").string(), "--prefs", (r.dir / "p.db").string()},
-                              r.dir / "round.log");
+                               "--script", (scratch / "round.txt").string(), "--prefs", (scratch / "p.db").string()},
+                              scratch / "round.log");
     if (rc != 0) {
-      r.problem = "the round did not run: " + readFile(r.dir / "round.log");
+      r.problem = "the round did not run: " + readFile(scratch / "round.log");
       return r;
     }
-    r.recording = storedText(r.dir / "p.db", "ScoreReplay").value_or("");
-    r.score = std::stoll(storedText(r.dir / "p.db", "ScoreReplayScore").value_or("0"));
-    if (r.recording.empty() || r.score <= 0) r.problem = "the round stored no recording";
-    return r;
+    // Cases running at once may race to keep theirs; the first one kept stays.
+    std::error_code lost;
+    fs::rename(scratch, kept, lost);
+    if (lost) fs::remove_all(scratch, lost);
+    return readRound(kept, build);
   }();
   return round;
 }
@@ -250,6 +259,7 @@ class ReplayVerification : public ::testing::TestWithParam<Storage> {
   }
 
   std::string known;
+  TempDir files;  // this case's own
   server::Log log{[](std::string_view) {}};
   std::unique_ptr<ServiceHarness> h;
 };
@@ -257,18 +267,19 @@ class ReplayVerification : public ::testing::TestWithParam<Storage> {
 TEST_P(ReplayVerification, AScoreTheGameEarnedIsVerifiedAndListedAndOnePostedByHandIsNot) {
   const PlayedRound& round = playedRound();
   // The game's own submission from the main menu, signed, with its recording.
-  fs::copy_file(round.dir / "p.db", round.dir / "submit.db", fs::copy_options::overwrite_existing);
-  std::ofstream(round.dir / "submit.txt") << "1 tap UI Root/MainMenu/BottomRight/Button_SubmitScore\n"
+  fs::copy_file(round.dir / "p.db", files.path() / "submit.db");
+  std::ofstream(files.path() / "submit.txt") << "1 tap UI Root/MainMenu/BottomRight/Button_SubmitScore\n"
                                              "2 type Night Owl\n"
                                              "3 tap UI Root/Panel - SubmitBoard/Board/SubmitButton\n"
                                              "6 quit\n";
   ASSERT_EQ(runProgram({TAXI_GAME_EXE, "--headless", "--scene", "Scene_MainMenu", "--script",
-                        (round.dir / "submit.txt").string(), "--prefs", (round.dir / "submit.db").string(),
+                        (files.path() / "submit.txt").string(), "--prefs", (files.path() / "submit.db").string(),
                         "--services", h->url("")},
-                       round.dir / "submit.log"),
+                       files.path() / "submit.log"),
             0)
-      << readFile(round.dir / "submit.log");
-  ASSERT_NE(readFile(round.dir / "submit.log").find("Score saved"), std::string::npos) << readFile(round.dir / "submit.log");
+      << readFile(files.path() / "submit.log");
+  ASSERT_NE(readFile(files.path() / "submit.log").find("Score saved"), std::string::npos)
+      << readFile(files.path() / "submit.log");
   ASSERT_EQ(h->replays()->pending().value(), 1);
   // By hand: a higher score, no recording.
   ASSERT_EQ(post("hand-poster", 999'999).status, 200);
@@ -328,7 +339,7 @@ TEST_P(ReplayVerification, AKilledWorkersJobIsTakenByAnother) {
   ASSERT_EQ(post("slow-device", 0, slow).status, 200);
   ASSERT_EQ(post("earned-device", round.score, round.recording).status, 200);
   // Job 1 (the slow one) goes to a worker process, which is killed mid-replay.
-  const fs::path conf = round.dir / ("worker-" + std::to_string(static_cast<int>(GetParam())) + ".conf");
+  const fs::path conf = files.path() / "worker.conf";
   // Its own replays stop soon after it is gone (the game it started is not waited for).
   std::ofstream(conf) << settings("cpu_seconds = 3\n");
   std::vector<std::string> args = {servicesExecutable(), "--replay-worker", "--db", h->db(), "--config", conf.string()};
