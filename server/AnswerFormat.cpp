@@ -40,6 +40,9 @@ std::string formatRow(const ScoreRow& row, std::string_view askerId) {
   out += "##";
   appendField(out, row.countryLong, guard);
   out += "##" + formatUtc(row.createdUs);
+  // A ninth field, which clients that read eight never look at: "+" when a
+  // replay of the round reached the score, "~" otherwise (neither can be a device id).
+  out += row.replayVerified ? "##+" : "##~";
   return out;
 }
 

@@ -26,6 +26,13 @@ class CachedScoreStore final : public ScoreStore {
   Result<int64_t> add(const NewScore& score) override;
   Result<SaveOutcome> save(const NewScore& score, const SaveLimit* limit) override;
   bool sharesLimits() const override { return store_.sharesLimits(); }
+  /// A change of the mode drops the cached rows.
+  void setReplayedOnly(bool on) override {
+    if (on == replayedOnly()) return;
+    ScoreStore::setReplayedOnly(on);
+    store_.setReplayedOnly(on);
+    drop();
+  }
   Result<Token> takeToken(const SaveLimit& limit, int64_t nowUs) override { return store_.takeToken(limit, nowUs); }
   Result<int64_t> dropFullBuckets(int64_t nowUs) override { return store_.dropFullBuckets(nowUs); }
   Result<int64_t> deleteOlderThan(int64_t cutoffUs, int limit) override;

@@ -6,7 +6,7 @@ namespace taxi::server {
 
 std::string usage() {
   return R"(Usage: taxi-services [--listen HOST:PORT] [--db PATH|postgresql://...] [--config FILE]
-                     [--access-log FILE]
+                     [--access-log FILE] [--replay-worker]
 
 The score, ad configuration and link services of the taxi game.
 
@@ -17,6 +17,8 @@ The score, ad configuration and link services of the taxi game.
                       when it changes (limits only at start)
   --access-log FILE   one line per request (default taxi-services-access.log,
                       rolled over to FILE.1 at access_log_bytes; - for stderr)
+  --replay-worker     replay the round recordings sent with scores instead of
+                      serving (the [replay] settings: game, builds, limits)
   --help              show this text
 
 SIGTERM or SIGINT stops the server after every request received is answered.
@@ -52,6 +54,10 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       o.help = true;
+      continue;
+    }
+    if (a == "--replay-worker") {
+      o.replayWorker = true;
       continue;
     }
     if (a != "--listen" && a != "--db" && a != "--config" && a != "--access-log") {

@@ -15,6 +15,7 @@ struct Options {
   std::string config;  ///< empty: built-in settings
   std::string accessLog = "taxi-services-access.log";  ///< "-": stderr
   bool help = false;
+  bool replayWorker = false;  ///< run as a replay worker on the --db queue, not a server
 };
 
 /// The --help text.

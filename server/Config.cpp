@@ -90,6 +90,8 @@ class Parser {
     if (section_ == "game") return game(key, value);
     if (section_ == "feed") return feed(key, value);
     if (section_ == "adnet") return adnet(key, value);
+    if (section_ == "scores") return scores(key, value);
+    if (section_ == "replay") return replay(key, value);
     warn("key outside a known section");
   }
 
@@ -107,6 +109,51 @@ class Parser {
   }
 
  private:
+  void scores(const std::string& key, const std::string& value) {
+    if (key != "verified_only") return warn("unknown key " + key);
+    if (value == "true" || value == "1") c_.verifiedOnly = true;
+    else if (value == "false" || value == "0") c_.verifiedOnly = false;
+    else warn("bad verified_only, want true or false");
+  }
+
+  void replay(const std::string& key, const std::string& value) {
+    ReplaySettings& r = c_.replay;
+    long n = 0;
+    auto isBuild = [](const std::string& id) {
+      return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+    };
+    if (key == "game") {
+      if (value.empty() || value.front() != '/') return warn("replay game must be an absolute path");
+      r.game = value;
+    } else if (key == "builds") {
+      std::vector<std::string> ids = words(value);
+      for (const auto& id : ids)
+        if (!isBuild(id)) return warn("bad build id " + id + ", want 32 hex digits");
+      r.builds = std::move(ids);
+    } else if (key == "workers" && readInt(value, 1, 64, n)) {
+      r.workers = static_cast<int>(n);
+    } else if (key == "cpu_seconds" && readInt(value, 1, 3600, n)) {
+      r.cpuSeconds = static_cast<int>(n);
+    } else if (key == "memory_mb" && readInt(value, 0, 65536, n)) {
+      r.memoryMb = static_cast<int>(n);
+    } else if (key == "wall_seconds" && readInt(value, 1, 7200, n)) {
+      r.wallSeconds = static_cast<int>(n);
+    } else if (key == "queue" && readInt(value, 1, 10'000'000, n)) {
+      r.queue = n;
+    } else if (key == "lease_seconds" && readInt(value, 1, 86400, n)) {
+      r.leaseSeconds = static_cast<int>(n);
+    } else if (key == "attempts" && readInt(value, 1, 100, n)) {
+      r.attempts = static_cast<int>(n);
+    } else if (key == "poll_ms" && readInt(value, 10, 60'000, n)) {
+      r.poll = std::chrono::milliseconds(n);
+    } else if (key == "temp_dir") {
+      if (value.empty() || value.front() != '/') return warn("replay temp_dir must be an absolute path");
+      r.tempDir = value;
+    } else {
+      warn("bad or unknown replay key " + key);
+    }
+  }
+
   void warn(const std::string& what) {
     out_.warnings.push_back("config line " + std::to_string(number_) + ": " + what);
   }
@@ -119,7 +166,7 @@ class Parser {
     if (parts.empty() || parts.size() > 2) return warn("bad section header");
     const std::string& name = parts[0];
     const bool takesId = name == "ads" || name == "game" || name == "feed" || name == "adnet";
-    if (name != "server" && !takesId) return warn("unknown section " + name);
+    if (name != "server" && name != "scores" && name != "replay" && !takesId) return warn("unknown section " + name);
     if (parts.size() == 2) {
       if (!takesId || !isDigits(parts[1], 10)) return warn("bad section id");
       id_ = parts[1];

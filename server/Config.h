@@ -95,6 +95,30 @@ struct Limits {
   uint64_t accessLogBytes = 16ull << 20;  ///< the access log rolls over at this size
 };
 
+/// The replay of round recordings ([replay]): the game binary that replays
+/// them, the builds it knows, and the bounds of one replay and of the queue.
+struct ReplaySettings {
+  std::string game;                 ///< absolute path of the game; empty: no replays
+  std::vector<std::string> builds;  ///< build ids (32 hex digits) the game replays
+  int workers = 1;                  ///< replays at once in one worker process
+  int cpuSeconds = 120;             ///< CPU time of one replay
+  int memoryMb = 2048;              ///< address space of one replay; 0: no limit
+  int wallSeconds = 300;            ///< wall-clock time of one replay
+  int64_t queue = 10'000;           ///< jobs waiting at most; beyond that savescore answers 503
+  int leaseSeconds = 0;             ///< a claim's lease; 0: wall_seconds + 30
+  int attempts = 3;                 ///< claims of one job before it fails
+  std::chrono::milliseconds poll{500};  ///< a worker's wait when the queue is empty
+  std::string tempDir = "/tmp";     ///< where each replay gets a private folder
+  /// Whether a recording of this build can be replayed.
+  [[nodiscard]] bool knows(const std::string& build) const {
+    if (game.empty()) return false;
+    for (const auto& b : builds)
+      if (b == build) return true;
+    return false;
+  }
+  [[nodiscard]] int lease() const { return leaseSeconds > 0 ? leaseSeconds : wallSeconds + 30; }
+};
+
 struct Config {
   std::string publicUrl;  ///< base of the links the feed hands out; empty: from --listen
   std::string developerPage;  ///< the probe's answer; empty: <public url>/links/games.aspx
@@ -116,6 +140,9 @@ struct Config {
   /// Scores older than this are deleted; never less than the longest period
   /// shown plus one day.
   int retentionDays = 32;
+  /// [scores] verified_only: the boards list only rows a replay verified.
+  bool verifiedOnly = false;
+  ReplaySettings replay;
 
   /// The ad lists for an app id (its own section over the defaults).
   AdLists adsFor(const std::string& appId) const;

@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ReplaySql.h"
 #include "ScoreSql.h"
 
 namespace taxi::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 // Any fixed number shared by every server of this schema.
 constexpr long kMigrationLock = 7071093;
 
@@ -110,6 +111,10 @@ const Prepared kStatements[] = {
     {"add_device", sql::kAddDevice},
     {"device", sql::kDevice},
     {"advance_stamp", sql::kAdvanceStamp},
+    {"top_replayed", sql::kTopReplayed},
+    {"best_replayed", sql::kBestReplayed},
+    {"before_replayed", sql::kBeforeReplayed},
+    {"after_replayed", sql::kAfterReplayed},
 };
 
 // libpq messages can run to several lines with details; the first says what.
@@ -133,6 +138,7 @@ ScoreRow readRow(const pqxx::row& r) {
   row.countryLong = r[9].as<std::string>();
   row.createdUs = r[10].as<int64_t>();
   row.verified = r[11].as<int>() != 0;
+  row.replayVerified = r[12].as<int>() != 0;
   return row;
 }
 
@@ -155,6 +161,11 @@ void migrate(pqxx::connection& conn) {
   if (current < 3) w.exec(kSchemaV3);
   if (current < 4) w.exec(kSchemaV4);
   if (current < 5) w.exec(kSchemaV5);
+  // Replays: the mark a replay sets on a row, and its queue (ReplayQueue).
+  if (current < 6) {
+    w.exec(sql::kReplaySchemaScores);
+    w.exec(sql::kReplayJobsPg);
+  }
   if (current < kSchemaVersion) {
     w.exec("DELETE FROM taxi_schema");
     w.exec("INSERT INTO taxi_schema(version) VALUES(" + std::to_string(kSchemaVersion) + ")");
@@ -364,6 +375,7 @@ Result<bool> PgStore::advanceStamp(std::string_view deviceId, int64_t stamp) {
 Result<std::vector<ScoreRow>> PgStore::top(std::string_view gameId, int64_t sinceUs, int limit) {
   return run("top", [&](Connection& c) -> Result<std::vector<ScoreRow>> {
     pqxx::read_transaction w(c.conn);
+    if (replayedOnly()) return readRows(w.exec_prepared("top_replayed", std::string(gameId), sinceUs, limit));
     // Most periods are dense at the top: a short walk of the rank index
     // finds them. A quiet one goes day by day instead of walking it all.
     if (limit <= sql::kTopWalk) {
@@ -379,7 +391,7 @@ Result<std::optional<ScoreRow>> PgStore::best(std::string_view gameId, std::stri
   return run("best", [&](Connection& c) -> Result<std::optional<ScoreRow>> {
     pqxx::read_transaction w(c.conn);
     const pqxx::result r =
-        w.exec_prepared("best", std::string(gameId), std::string(deviceId), sinceUs);
+        w.exec_prepared(replayedOnly() ? "best_replayed" : "best", std::string(gameId), std::string(deviceId), sinceUs);
     if (r.empty()) return std::optional<ScoreRow>();
     return std::optional<ScoreRow>(readRow(r[0]));
   });
@@ -397,12 +409,12 @@ Result<std::vector<ScoreRow>> PgStore::neighbours(const char* which, std::string
 
 Result<std::vector<ScoreRow>> PgStore::before(std::string_view gameId, int64_t sinceUs,
                                               const ScoreRow& pivot, int limit) {
-  return neighbours("before", gameId, sinceUs, pivot, limit);
+  return neighbours(replayedOnly() ? "before_replayed" : "before", gameId, sinceUs, pivot, limit);
 }
 
 Result<std::vector<ScoreRow>> PgStore::after(std::string_view gameId, int64_t sinceUs,
                                              const ScoreRow& pivot, int limit) {
-  return neighbours("after", gameId, sinceUs, pivot, limit);
+  return neighbours(replayedOnly() ? "after_replayed" : "after", gameId, sinceUs, pivot, limit);
 }
 
 }  // namespace taxi::server

@@ -14,6 +14,8 @@
 #include "ThrottledLog.h"
 
 namespace taxi::server {
+
+class ReplayQueue;
 class EventLog;
 class DeviceKeys;
 }
@@ -35,6 +37,7 @@ struct RouteContext {
   BoardSettings board;
   EventLog* events = nullptr;  ///< where analytics batches go; null: they are refused with 503
   const DeviceKeys* deviceKeys = nullptr;  ///< null: registration and proofs answer 503
+  ReplayQueue* replays = nullptr;  ///< null: recordings sent with scores are not replayed
   /// The savescore limits, also for buckets kept in a store that shares them.
   RateRule deviceRule, addressRule;
 

@@ -84,7 +84,48 @@ Result<Submission> readSubmission(const Form& form) {
     }
     s.requestKey = std::string(key);
   }
+
+  // A recording of the run that earned the score, for a replay to verify.
+  if (form.find("replay")) {
+    const std::string_view replay = form.get("replay");
+    const auto build = replayBuildOf(replay);
+    if (!build) return fail("bad replay");
+    s.replay = std::string(replay);
+    s.replayBuild = *build;
+  }
   return s;
+}
+
+std::optional<std::string> replayBuildOf(std::string_view text) {
+  if (text.size() < kMinReplayBytes || text.size() > kMaxReplayBytes || text.size() % 4 == 1) return std::nullopt;
+  auto digit = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '-') return 62;
+    if (c == '_') return 63;
+    return -1;
+  };
+  for (const char c : text) {
+    if (digit(c) < 0) return std::nullopt;
+  }
+  // The header: "TR", version 1, then the 16 bytes of the build id.
+  unsigned char head[21] = {};
+  for (std::size_t i = 0; i < 7; ++i) {
+    uint32_t v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = (v << 6) | static_cast<uint32_t>(digit(text[i * 4 + k]));
+    head[i * 3] = static_cast<unsigned char>(v >> 16);
+    head[i * 3 + 1] = static_cast<unsigned char>(v >> 8);
+    head[i * 3 + 2] = static_cast<unsigned char>(v);
+  }
+  if (head[0] != 'T' || head[1] != 'R' || head[2] != 1) return std::nullopt;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string build;
+  for (std::size_t i = 3; i < 19; ++i) {
+    build.push_back(kHex[head[i] >> 4]);
+    build.push_back(kHex[head[i] & 15]);
+  }
+  return build;
 }
 
 Result<ScoreQuery> readScoreQuery(const Form& form) {

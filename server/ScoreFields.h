@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Form.h"
@@ -21,6 +22,10 @@ struct Submission {
   std::string deviceId;
   std::string clientDate;
   std::string requestKey;  ///< empty when the client sent none
+  /// The recording of the run that earned the score (base64url text), and
+  /// the build id it names (32 hex digits); both empty when none was sent.
+  std::string replay;
+  std::string replayBuild;
 };
 
 /// A checked getscore form.
@@ -37,6 +42,14 @@ constexpr std::size_t kMaxNameCodePoints = 32;
 constexpr std::size_t kMaxDateBytes = 64;
 constexpr std::size_t kMinRequestKeyBytes = 16;
 constexpr std::size_t kMaxRequestKeyBytes = 64;
+/// A round recording: the game's bound, and the least that holds its header.
+constexpr std::size_t kMaxReplayBytes = 12000;
+constexpr std::size_t kMinReplayBytes = 32;
+
+/// The build id a round recording names (32 hex digits), or nothing when the
+/// text is not base64url of at most kMaxReplayBytes, or its header is not a
+/// recording's.
+[[nodiscard]] std::optional<std::string> replayBuildOf(std::string_view text);
 
 /// Reads and checks a savescore form; the error names the bad field only.
 [[nodiscard]] Result<Submission> readSubmission(const Form& form);

@@ -5,6 +5,7 @@
 #include "ClientAddress.h"
 #include "Form.h"
 #include "Leaderboard.h"
+#include "ReplayQueue.h"
 #include "Routes.h"
 #include "ScoreFields.h"
 #include "Text.h"
@@ -161,6 +162,22 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   }
   const bool registered = device.value().has_value();
   if (registered && checkProof(ctx, form.value(), *device.value(), res) != Proof::Valid) return;
+  // A recording of a build the replays know is queued; when the queue is
+  // full the client is asked to come back rather than its score left unchecked.
+  const auto settings = ctx.config.current();
+  const ReplaySettings& replay = settings->config.replay;
+  const bool replayed = ctx.replays && !s.replay.empty() && replay.knows(s.replayBuild);
+  if (replayed) {
+    auto waiting = ctx.replays->pending();
+    if (!waiting) {
+      ctx.rejections.line("savescore: " + waiting.error());
+      return reject(ctx, res, 503, "savescore", "storage unavailable");
+    }
+    if (waiting.value() >= replay.queue) {
+      res.setHeader("Retry-After", "30");
+      return reject(ctx, res, 503, "savescore", "replay queue full");
+    }
+  }
   NewScore row;
   row.gameId = s.gameId;
   row.deviceId = s.deviceId;
@@ -195,6 +212,11 @@ void saveScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
       }
       break;
     case SaveOutcome::Kind::Stored:
+      if (replayed) {
+        // The row stays unverified until a replay reaches its score.
+        auto queued = ctx.replays->enqueue(saved.value().id, s.replayBuild, s.score, s.replay, row.createdUs);
+        if (!queued) ctx.rejections.line("savescore: " + queued.error());
+      }
       break;
   }
   sendText(res, "Score saved");
@@ -230,6 +252,7 @@ void getScore(RouteContext& ctx, const HttpRequest& req, HttpResponse& res) {
   if (!form) return reject(ctx, res, 400, "getscore", form.error());
   auto query = readScoreQuery(form.value());
   if (!query) return reject(ctx, res, 400, "getscore", query.error());
+  ctx.store.setReplayedOnly(ctx.config.current()->config.verifiedOnly);
   auto rows = collectRows(ctx.store, query.value(), ctx.clock.nowUs(), ctx.board);
   if (!rows) {
     ctx.rejections.line("getscore: " + rows.error());

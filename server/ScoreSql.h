@@ -7,7 +7,7 @@ namespace taxi::server::sql {
 
 #define TAXI_SCORE_COLUMNS                                                             \
   "id, game_id, device_id, name, score, icon_id, star, client_date, country_short, " \
-  "country_long, created_us, verified"
+  "country_long, created_us, verified, replay_verified"
 
 /// $12 the request key, or null; a key the device stored already inserts nothing.
 inline constexpr const char* kInsert =

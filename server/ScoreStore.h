@@ -3,6 +3,7 @@
 // (server time, then row id) first.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,6 +32,8 @@ struct NewScore {
   /// The client's key for this submission, kept for its retries; empty for
   /// clients that send none. One row per device and key.
   std::string requestKey;
+  /// A replay of the round that earned it reached the score (read only; set by the replay queue).
+  bool replayVerified = false;
 };
 
 /// A stored submission with its row id.
@@ -87,6 +90,10 @@ class ScoreStore {
   /// is taken first (at the score's time), and Limited stores nothing.
   [[nodiscard]] virtual Result<SaveOutcome> save(const NewScore& score, const SaveLimit* limit) = 0;
 
+  /// While on, top, best, before and after see only rows a replay verified.
+  virtual void setReplayedOnly(bool on) { replayedOnly_.store(on, std::memory_order_relaxed); }
+  [[nodiscard]] bool replayedOnly() const { return replayedOnly_.load(std::memory_order_relaxed); }
+
   /// Whether rate buckets live in the store, shared by every server on it.
   [[nodiscard]] virtual bool sharesLimits() const { return false; }
 
@@ -139,6 +146,8 @@ class ScoreStore {
   [[nodiscard]] virtual Result<std::vector<ScoreRow>> after(std::string_view gameId,
                                                             int64_t sinceUs, const ScoreRow& pivot,
                                                             int limit) = 0;
+ protected:
+  std::atomic<bool> replayedOnly_{false};
 };
 
 /// True when `a` ranks before `b`.

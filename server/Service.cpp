@@ -60,6 +60,8 @@ Result<void> Service::storeEventsIn(const std::string& path) {
   return {};
 }
 
+void Service::acceptReplays(ReplayQueue& queue) { ctx_->replays = &queue; }
+
 Service::~Service() = default;
 
 Result<int> Service::bind(const std::string& host, int port) {

@@ -23,6 +23,7 @@ class CachedScoreStore;
 class EventLog;
 class DeviceKeys;
 class StoreUpkeep;
+class ReplayQueue;
 
 class Service {
  public:
@@ -52,6 +53,10 @@ class Service {
   /// settings' device_key_file is opened at construction; this names one
   /// when they give none).
   [[nodiscard]] Result<void> keepDeviceKeyIn(const std::string& path);
+
+  /// Queues the round recordings sent with scores for replay workers (the
+  /// queue must outlive the service); without, scores are stored unverified.
+  void acceptReplays(ReplayQueue& queue);
 
  private:
   std::unique_ptr<CachedScoreStore> store_;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "ReplaySql.h"
 #include "ScoreSql.h"
 
 namespace taxi::server {
@@ -24,7 +25,7 @@ using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 constexpr int kBusyTimeoutMs = 5000;
 // 16 MiB per connection keeps the ranking indexes' hot pages in memory.
 constexpr const char* kCacheSize = "PRAGMA cache_size = -16384";
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
 
 constexpr const char* kSchemaV1 = R"sql(
 CREATE TABLE scores(
@@ -72,8 +73,12 @@ CREATE INDEX scores_created ON scores(created_us);
 PRAGMA user_version = 4;
 )sql";
 
+// Replays: the mark a replay sets on a row, and its queue (ReplayQueue).
+constexpr const char* kSchemaV5Tail = "PRAGMA user_version = 5;";
+
 enum Statement {
   kInsert, kByKey, kTop, kBest, kBefore, kAfter, kAddDevice, kDevice, kAdvanceStamp, kDeleteOlder,
+  kTopReplayed, kBestReplayed, kBeforeReplayed, kAfterReplayed,
   kBegin, kCommit, kRollback, kCount
 };
 
@@ -81,6 +86,7 @@ enum Statement {
 constexpr std::array<const char*, kCount> kSql = {
     sql::kInsert, sql::kByKey, sql::kTop, sql::kBest, sql::kBefore, sql::kAfter,
     sql::kAddDevice, sql::kDevice, sql::kAdvanceStamp, sql::kDeleteOlder,
+    sql::kTopReplayed, sql::kBestReplayed, sql::kBeforeReplayed, sql::kAfterReplayed,
     "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK",
 };
 
@@ -150,6 +156,9 @@ Result<void> migrate(sqlite3* db) {
     if (done && version.value() < 2) done = execScript(db, kSchemaV2);
     if (done && version.value() < 3) done = execScript(db, kSchemaV3);
     if (done && version.value() < 4) done = execScript(db, kSchemaV4);
+    if (done && version.value() < 5) done = execScript(db, sql::kReplaySchemaScores);
+    if (done && version.value() < 5) done = execScript(db, sql::kReplayJobsSqlite);
+    if (done && version.value() < 5) done = execScript(db, kSchemaV5Tail);
   }
   if (!done) {
     (void)execScript(db, "ROLLBACK");
@@ -236,6 +245,7 @@ ScoreRow readRow(sqlite3_stmt* stmt) {
   row.countryLong = columnText(stmt, 9);
   row.createdUs = sqlite3_column_int64(stmt, 10);
   row.verified = sqlite3_column_int(stmt, 11) != 0;
+  row.replayVerified = sqlite3_column_int(stmt, 12) != 0;
   return row;
 }
 
@@ -357,7 +367,7 @@ Result<std::vector<ScoreRow>> SqliteStore::top(std::string_view gameId, int64_t 
                                                int limit) {
   auto lease = pool_.acquire();
   if (!lease) return Error{lease.error()};
-  Use use(*lease.value(), kTop);
+  Use use(*lease.value(), replayedOnly() ? kTopReplayed : kTop);
   use.text(1, gameId).integer(2, sinceUs).integer(3, limit);
   return readRows(use);
 }
@@ -366,7 +376,7 @@ Result<std::optional<ScoreRow>> SqliteStore::best(std::string_view gameId,
                                                   std::string_view deviceId, int64_t sinceUs) {
   auto lease = pool_.acquire();
   if (!lease) return Error{lease.error()};
-  Use use(*lease.value(), kBest);
+  Use use(*lease.value(), replayedOnly() ? kBestReplayed : kBest);
   use.text(1, gameId).text(2, deviceId).integer(3, sinceUs);
   auto rows = readRows(use);
   if (!rows) return Error{rows.error()};
@@ -387,12 +397,12 @@ Result<std::vector<ScoreRow>> SqliteStore::neighbours(int which, std::string_vie
 
 Result<std::vector<ScoreRow>> SqliteStore::before(std::string_view gameId, int64_t sinceUs,
                                                   const ScoreRow& pivot, int limit) {
-  return neighbours(kBefore, gameId, sinceUs, pivot, limit);
+  return neighbours(replayedOnly() ? kBeforeReplayed : kBefore, gameId, sinceUs, pivot, limit);
 }
 
 Result<std::vector<ScoreRow>> SqliteStore::after(std::string_view gameId, int64_t sinceUs,
                                                  const ScoreRow& pivot, int limit) {
-  return neighbours(kAfter, gameId, sinceUs, pivot, limit);
+  return neighbours(replayedOnly() ? kAfterReplayed : kAfter, gameId, sinceUs, pivot, limit);
 }
 
 }  // namespace taxi::server

@@ -13,6 +13,8 @@
 #include "HttpServer.h"
 #include "EventLog.h"
 #include "OpenStore.h"
+#include "ReplayQueue.h"
+#include "ReplayWorker.h"
 #include "Service.h"
 
 using namespace taxi::server;
@@ -54,6 +56,33 @@ int main(int argc, char** argv) {
     log.line(store.error());
     return 1;
   }
+  // The queue of round recordings, shared by every server and replay worker on the database.
+  const ReplaySettings& replay = config.value()->current()->config.replay;
+  std::unique_ptr<ReplayQueue> replays;
+  if (!replay.game.empty() || o.replayWorker) {
+    auto queue = openReplayQueue(o.db);
+    if (!queue) {
+      log.line(queue.error());
+      return 1;
+    }
+    replays = std::move(queue).value();
+  }
+  if (o.replayWorker) {
+    if (replay.game.empty()) {
+      log.line("--replay-worker needs [replay] game in the settings");
+      return 1;
+    }
+    SystemClock clock;
+    ReplayWorker worker(*replays, *config.value(), clock, log, replayWorkerName());
+    worker.start();
+    log.line("replaying with " + replay.game);
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    log.line("stopping");
+    worker.stop();
+    log.line("stopped");
+    return 0;
+  }
   const uint64_t logCap = config.value()->current()->config.limits.accessLogBytes;
   auto access = AccessLog::open(o.accessLog, logCap);
   if (!access) {
@@ -62,6 +91,7 @@ int main(int argc, char** argv) {
   }
   SystemClock clock;
   Service service(*store.value(), *config.value(), clock, log, access.value().get());
+  if (replays) service.acceptReplays(*replays);
   if (config.value()->current()->config.eventsFile.empty()) {
     if (auto events = service.storeEventsIn(EventLog::pathFor("", o.db)); !events) log.line(events.error());
   }

@@ -91,6 +91,10 @@ const std::vector<Flag>& flags() {
          [](AppOptions& o, const std::string&) { return o.report = true; }},
         {"--script", "FILE", "play the timed input of a script (see README)",
          [](AppOptions& o, const std::string& v) { o.script = v; return !v.empty(); }},
+        {"--replay", "FILE", "play a round recording headless (with --prefs of its own) and report its score",
+         [](AppOptions& o, const std::string& v) { o.replay = v; return !v.empty(); }},
+        {"--build-id", "", "print this build's id, which round recordings carry",
+         [](AppOptions& o, const std::string&) { return o.buildId = true; }},
         {"--help", "", "show this text",
          [](AppOptions& o, const std::string&) { return o.help = true; }},
     };
@@ -144,6 +148,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (result.options.seconds && result.options.frames) result.error = "use either --seconds or --frames";
+    const AppOptions& o = result.options;
+    if (!o.replay.empty() && (!o.headless || o.prefs.empty() || !o.script.empty() || o.autopilot || !o.scene.empty()))
+        result.error = "--replay needs --headless and --prefs, and takes no --script, --autopilot or --scene";
     return result;
 }
 

@@ -29,6 +29,8 @@ struct AppOptions {
     bool help = false;
     std::string quality;                 ///< "low", "medium" or "high"; empty: the stored or measured choice
     bool gles = false;                   ///< render through OpenGL ES 3.0
+    std::string replay;                  ///< a round recording to play back headless
+    bool buildId = false;                ///< print the build id and exit
 };
 
 struct ParseResult {

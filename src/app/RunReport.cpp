@@ -45,6 +45,17 @@ std::string buildRunReport(const Runtime& runtime, const RunFigures& figures) {
         .field("frames", figures.frames)
         .field("simulatedSeconds", figures.simulatedSeconds)
         .field("wallSeconds", figures.wallSeconds);
+    if (figures.replayed) {
+        out.beginObject("replay")
+            .field("finished", figures.replayFinished)
+            .field("problem", figures.replayProblem)
+            .field("rounds", static_cast<std::int64_t>(figures.replayRounds))
+            .field("frames", figures.replayFrames)
+            .field("score", figures.replayScore)
+            .field("claimed", figures.replayClaimed)
+            .field("reached", figures.replayFinished && figures.replayScore >= figures.replayClaimed)
+            .endObject();
+    }
     std::vector<ReportSource*> sources;
     runtime.findObjectsOfType(sources);
     for (const ReportSource* s : sources) s->writeReport(out);

@@ -5,11 +5,15 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Options.h"
 #include "app/QuitSignals.h"
+#include "app/RoundRecorder.h"
+#include "app/RoundRecording.h"
 #include "app/RunReport.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
@@ -22,8 +26,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Headless runs step at a fixed rate so that a seed and inputs repeat a run exactly.
+// Every run steps at a fixed rate so that a seed and inputs repeat a round
+// exactly; a windowed run paces its frames to the clock.
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
+// A windowed run that falls further behind than this gives up the backlog (the game slows down).
+constexpr auto kMaxBacklog = std::chrono::milliseconds(200);
+
+// The recording of --replay; nothing (with a message) when it is unreadable or malformed.
+std::optional<taxi::RoundRecording> loadReplay(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "taxi: cannot read replay %s\n", path.c_str());
+        return std::nullopt;
+    }
+    std::string text(taxi::RoundRecording::kMaxText + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    auto recording = taxi::RoundRecording::decode(text);
+    if (!recording) std::fprintf(stderr, "taxi: replay %s is not a round recording\n", path.c_str());
+    return recording;
+}
 
 // The script of --script, parsed; false (with a message) when it is unreadable or bad.
 bool loadScript(const std::string& path, taxi::Script& script) {
@@ -51,6 +74,8 @@ int run(taxi::AppOptions options) {
     }
     taxi::Script script;
     if (!options.script.empty() && !loadScript(options.script, script)) return 2;
+    std::optional<taxi::RoundRecording> replay;
+    if (!options.replay.empty() && !(replay = loadReplay(options.replay))) return 2;
     for (const taxi::ScriptStep& step : script.steps)
         if (step.action == taxi::ScriptAction::Screenshot) options.renderHeadless = true;
 
@@ -59,6 +84,38 @@ int run(taxi::AppOptions options) {
                                           : static_cast<std::uint64_t>(Clock::now().time_since_epoch().count()));
     taxi::addPlatformServices(runtime, options);
     taxi::registerScenes(runtime);
+    auto& recorder = replay ? runtime.addService(std::make_unique<taxi::RoundRecorder>(*replay))
+                            : runtime.addService(std::make_unique<taxi::RoundRecorder>());
+    recorder.attach(runtime);
+    taxi::RunFigures figures;
+    if (replay) {
+        // Only the very build that played a recording can replay it.
+        figures.replayed = true;
+        figures.replayClaimed = replay->score;
+        if (taxi::selfBuildId() != replay->build) {
+            figures.replayProblem = "unknown build";
+            if (options.report) std::printf("%s\n", taxi::buildRunReport(runtime, figures).c_str());
+            return 3;
+        }
+        runtime.loadSceneImmediately(taxi::kStartupScene);
+        const auto wallStart = Clock::now();
+        while (recorder.nextRound(runtime) && !signals.received()) runtime.frame(kHeadlessFrame);
+        runtime.applicationQuit();
+        const auto& outcome = recorder.outcome();
+        figures.frames = outcome.frames;
+        figures.simulatedSeconds = runtime.time().timeAsDouble();
+        figures.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+        figures.replayFinished = outcome.finished;
+        figures.replayScore = outcome.score;
+        figures.replayRounds = outcome.rounds;
+        figures.replayFrames = outcome.frames;
+        if (!outcome.finished) figures.replayProblem = "interrupted";
+        if (options.report) std::printf("%s\n", taxi::buildRunReport(runtime, figures).c_str());
+        std::fflush(stdout);
+        runtime.clear();
+        if (const int signal = signals.received()) return taxi::QuitSignals::exitStatus(signal);
+        return outcome.finished && outcome.score >= replay->score ? 0 : 4;
+    }
 
     const std::string target = options.scene.empty() ? taxi::firstScene(runtime) : options.scene;
     if (!runtime.hasScene(target)) {
@@ -67,6 +124,7 @@ int run(taxi::AppOptions options) {
     }
     runtime.loadSceneImmediately(taxi::kStartupScene);
     if (target != taxi::kStartupScene) runtime.loadSceneImmediately(target);
+    recorder.builtBetweenFrames();
 
     std::int64_t frameLimit = -1;
     if (options.frames) frameLimit = *options.frames;
@@ -80,15 +138,18 @@ int run(taxi::AppOptions options) {
 
     taxi::Renderer* renderer = runtime.service<taxi::Renderer>();
     const auto wallStart = Clock::now();
-    auto last = wallStart;
-    taxi::RunFigures figures;
+    auto due = wallStart;
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kHeadlessFrame));
     while (!runtime.quitRequested() && !signals.received() &&
            (frameLimit < 0 || static_cast<std::int64_t>(figures.frames) < frameLimit)) {
-        float dt = kHeadlessFrame;
+        const float dt = kHeadlessFrame;
         if (!fixedStep) {
+            // A fixed step in windowed runs too: frames wait for their time,
+            // and a slow machine catches up until it is too far behind.
             const auto now = Clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
+            if (now < due) std::this_thread::sleep_until(due);
+            else if (now - due > kMaxBacklog) due = now;
+            due += step;
         }
         if (renderer && frameLimit >= 0 && static_cast<std::int64_t>(figures.frames) + 1 == frameLimit)
             renderer->captureNextFrame();  // the screenshot's frame
@@ -131,6 +192,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.help) {
         std::printf("%s", taxi::usage().c_str());
+        return 0;
+    }
+    if (parsed.options.buildId) {
+        std::printf("%s\n", taxi::hexOf(taxi::selfBuildId()).c_str());
         return 0;
     }
     return run(parsed.options);

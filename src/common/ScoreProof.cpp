@@ -6,7 +6,7 @@ std::string scoreProofText(const std::function<std::optional<std::string_view>(s
     std::string text = "savescore\n";
     for (std::string_view name : kScoreProofFields) {
         const std::optional<std::string_view> value = field(name);
-        if (name == "key" && !value) continue;
+        if ((name == "key" || name == "replay") && !value) continue;
         const std::string_view v = value.value_or(std::string_view());
         text += name;
         text += '=';

@@ -10,14 +10,16 @@
 
 namespace taxi {
 
-/// The fields covered, in order. The request key ("key") only when the
-/// submission carries one, so no one can pin a key on a post.
-inline constexpr std::array<std::string_view, 9> kScoreProofFields = {"gameid", "name", "score", "iconid", "star",
-                                                                      "uid",    "date", "key",   "ts"};
+/// The fields covered, in order. The request key ("key") and the round's
+/// recording ("replay") only when the submission carries them, so no one can
+/// pin either on a post.
+inline constexpr std::array<std::string_view, 10> kScoreProofFields = {"gameid", "name", "score",  "iconid", "star",
+                                                                       "uid",    "date", "key",    "replay", "ts"};
 
 /// "savescore\n", then for each covered field "name=" + its byte length +
 /// ":" + its value + "\n". `field` gives a field's value, or nothing when the
-/// submission lacks it (a missing field other than "key" counts as empty).
+/// submission lacks it (a missing field other than "key" and "replay" counts
+/// as empty).
 [[nodiscard]] std::string scoreProofText(const std::function<std::optional<std::string_view>(std::string_view)>& field);
 
 }  // namespace taxi

@@ -20,7 +20,8 @@ namespace {
 constexpr float kListScale = 1.7f;
 constexpr float kStripWidth = 480, kStripHeight = 32;
 
-// One list row in the list's units: rank, character, name over its stars, score, country.
+// One list row in the list's units: rank, character, name over its stars, the
+// replay-verified mark, score, country.
 GameObject& buildStrip(Runtime& rt) {
     ScreenParts art(rt, nullptr);
     GameObject& strip = rt.createObject("SetOfOne");
@@ -35,6 +36,8 @@ GameObject& buildStrip(Runtime& rt) {
                    {10, 10});
     art.label("Score", strip, "", {130, 0}, {120, 28}, 16, rgb(0xffe082), true);
     art.label("Country", strip, "", {205, 0}, {60, 28}, 12, screenColors::kHint);
+    // Rows whose round a replay of the services played again to its score.
+    art.sprite("Verified", strip, "tick", {44, 0}, {20, 20});
     return strip;
 }
 
@@ -69,6 +72,8 @@ void buildLeaderboardScene(Runtime& rt) {
                             Column{"ScoreHeader", "SCORE", 221, 220, TextAlign::Center},
                             Column{"CountryHeader", "COUNTRY", 348, 112, TextAlign::Center}})
         screen.ui.label(c.name, frame, c.text, {c.x, 196}, {c.width, 30}, 20, screenColors::kHint, true, c.align);
+    // Over the ticks of the rows whose round the services replayed to its score.
+    screen.ui.label("VerifiedHeader", frame, "VERIFIED", {75, 196}, {130, 30}, 18, screenColors::kHint, true);
 
     // The view's top edge sits just above the first strip, its bottom near the board's.
     GameObject& list = rt.createObject("ScrollView", &frame);

@@ -36,6 +36,8 @@ struct ScoreRow {
     [[nodiscard]] int starsShown() const;
     /// Icon to show: 1 to 10 as given, otherwise a random one from 1 to 10.
     [[nodiscard]] int iconShown(Random& random) const;
+    /// The services' ninth field: "+" when a replay of the round reached the score.
+    [[nodiscard]] bool replayVerified() const { return fields.size() > 8 && fields[8] == "+"; }
     /// Field 5, or field 6 when field 5 is longer than 6 characters.
     [[nodiscard]] const std::string& country() const;
 };

@@ -1,5 +1,7 @@
 #include "leaderboard/ScoreService.h"
 
+#include <charconv>
+
 #include <chrono>
 
 #include "leaderboard/DeviceCredential.h"
@@ -137,7 +139,17 @@ WebForm ScoreService::score(const ScoreSubmission& s) {
     form.addField("date", s.date);
     // 128 random bits, drawn once per submission.
     form.addField("key", s.key.empty() ? makeDeviceIdentifier() : s.key);
+    if (!s.replay.empty()) form.addField("replay", s.replay);
     return form;
+}
+
+std::string ScoreService::replayFor(const SettingsStore& settings, std::string_view score) {
+    long long kept = -1, sent = 0;
+    const std::string keptText = settings.getString(kReplayScoreKey);
+    const auto a = std::from_chars(keptText.data(), keptText.data() + keptText.size(), kept);
+    const auto b = std::from_chars(score.data(), score.data() + score.size(), sent);
+    if (a.ec != std::errc() || b.ec != std::errc() || kept < sent || sent <= 0) return {};
+    return settings.getString(kReplayKey);
 }
 
 Routine ScoreService::getscore(WebForm score_Getdata, ScoreListOutcome& out) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "leaderboard/ScoreList.h"
@@ -52,6 +53,9 @@ struct ScoreSubmission {
     /// The submission's request key, sent with each of its tries so the
     /// service stores it once; empty: score() draws a random one.
     std::string key;
+    /// The recording of the run that earned the score, for the service to
+    /// replay; empty: none is sent (the row stays unverified).
+    std::string replay;
 };
 
 class ScoreService {
@@ -60,6 +64,11 @@ public:
     static constexpr const char* kGetScorePath = "/vantic/games/getscore.aspx";
     static constexpr const char* kSaveScorePath = "/vantic/games/savescore.aspx";
     static constexpr const char* kRegisterPath = "/vantic/games/register.aspx";
+    /// Settings keys of the best run's round recording and of the score it reached.
+    static constexpr const char* kReplayKey = "ScoreReplay";
+    static constexpr const char* kReplayScoreKey = "ScoreReplayScore";
+    /// The recording kept for a score, when it reached at least that score.
+    [[nodiscard]] static std::string replayFor(const SettingsStore& settings, std::string_view score);
 
     /// `web` may be null (every request then fails); it and the log must
     /// outlive the routines started from this client. A trailing "/" of the
@@ -73,7 +82,8 @@ public:
 
     /// The score list form: "gameid", "uid".
     [[nodiscard]] static WebForm scoreListForm(const std::string& gameid, const std::string& uid);
-    /// The submission form: "gameid", "name", "score", "iconid", "star", "uid", "date", "key".
+    /// The submission form: "gameid", "name", "score", "iconid", "star", "uid", "date", "key", and "replay"
+    /// when the submission has one.
     [[nodiscard]] static WebForm score(const ScoreSubmission& submission);
 
     /// Posts the score list request, waits for it and fills `out` (which must

@@ -276,6 +276,7 @@ void ScoreUI::FillStrip(int i, const ScoreRow& row, int rank) {
     setLabel(StripPart(i, "Number_"), std::to_string(rank));
     setLabel(StripPart(i, "Score_"), row.score());
     setLabel(StripPart(i, "Country_"), row.country());
+    if (GameObject* mark = StripPart(i, "Verified_")) mark->setActive(row.replayVerified());
 }
 
 void ScoreUI::CheckStars(int i, int stars) {

@@ -154,6 +154,7 @@ void SubmitScoreUI::submitButtonClick() {
     s.star = StarId;
     s.uid = DeviceUniqueID;
     s.date = localDateTimeText(entryNow());
+    if (const auto* settings = runtime().service<SettingsStore>()) s.replay = ScoreService::replayFor(*settings, ScoreId);
     score_Postdata = ScoreService::score(s);
     startRoutine(submitscore());
 }

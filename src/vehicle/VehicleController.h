@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -51,6 +52,9 @@ public:
     /// lock whatever the pedal does, for as long as it is held.
     bool handBrakeButton = false;
     bool isInsideTheCar = false;
+    /// Called by the player's taxi each frame just before it reads the
+    /// driver's pedals, steering and hand brake (round recordings and replays).
+    std::function<void()> beforeDriverInput;
 
     /// A driver gets in: the current vehicle camera comes on.
     void EnterInVehicle();

@@ -10,6 +10,7 @@ namespace taxi {
 using S = Controller_StaticValues;
 
 void VehicleController::driverAxes() {
+    if (kind_ == Kind::Player && beforeDriverInput) beforeDriverInput();
     const float dt = time().deltaTime();
     // Throttle, only while playing; otherwise it keeps its value.
     if (kind_ == Kind::Player && S::currentGameState == S::GAME_PLAY) {

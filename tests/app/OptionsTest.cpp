@@ -77,10 +77,27 @@ TEST(Options, TakesTheLargestFrameAPictureHolds) {
     EXPECT_EQ(r.options.height, 64);
 }
 
+TEST(Options, AReplayRunsHeadlessOnSettingsOfItsOwnAndNothingElseDrives) {
+    const ParseResult ok = parseOptions({"--headless", "--replay", "run.txt", "--prefs", "fresh.db", "--report"});
+    ASSERT_EQ(ok.error, "");
+    EXPECT_EQ(ok.options.replay, "run.txt");
+    EXPECT_TRUE(parseOptions({"--build-id"}).options.buildId);
+    for (const std::vector<std::string> bad : {
+             std::vector<std::string>{"--replay", "run.txt", "--prefs", "fresh.db"},  // a window
+             {"--headless", "--replay", "run.txt"},                                    // the player's own settings
+             {"--headless", "--replay", "run.txt", "--prefs", "f.db", "--autopilot"},
+             {"--headless", "--replay", "run.txt", "--prefs", "f.db", "--script", "s.txt"},
+             {"--headless", "--replay", "run.txt", "--prefs", "f.db", "--scene", "Scene_Game"},
+             {"--headless", "--replay", "", "--prefs", "f.db"},
+         })
+        EXPECT_NE(parseOptions(bad).error, "") << bad.size();
+}
+
 TEST(Options, UsageListsEveryFlag) {
     const std::string text = usage();
     for (const char* flag : {"--headless", "--scene", "--seconds", "--frames", "--autopilot", "--prefs", "--services",
-                             "--seed", "--screenshot", "--size", "--report", "--help", "--quality", "--gles"})
+                             "--seed", "--screenshot", "--size", "--report", "--help", "--quality", "--gles", "--replay",
+                             "--build-id"})
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
 }
 

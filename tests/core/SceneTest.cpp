@@ -1,6 +1,9 @@
 // Scenes, kept-alive objects, lookups by name and path, resources and templates.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/Runtime.h"
 
 namespace taxi {
@@ -153,6 +156,27 @@ TEST(Scene, PooledTemplatesReuseTreesThatSwitchedOff) {
     EXPECT_EQ(built, 3);
     rt.resources().prepare("Prefabs/Burst", 3);
     EXPECT_EQ(built, 4) << "the destroyed one is replaced";
+}
+
+TEST(Scene, EveryLoadStartsThePhysicsStepsAfresh) {
+    // 60 frames a second on 50 steps a second: which frames step depends on
+    // the time left over, which a load must not carry into the new scene.
+    auto stepsAfterLoad = [](int framesBefore) {
+        Runtime rt;
+        rt.registerScene("Round", [](Runtime&) {});
+        for (int i = 0; i < framesBefore; ++i) rt.frame(1.0f / 60);
+        rt.loadScene("Round");
+        rt.frame(1.0f / 60);  // the load happens at this frame's end
+        std::vector<std::uint64_t> steps;
+        for (int i = 0; i < 12; ++i) {
+            const std::uint64_t before = rt.time().physicsStepCount();
+            rt.frame(1.0f / 60);
+            steps.push_back(rt.time().physicsStepCount() - before);
+        }
+        return steps;
+    };
+    const auto fresh = stepsAfterLoad(0);
+    for (int before : {1, 2, 3, 7}) EXPECT_EQ(stepsAfterLoad(before), fresh) << before << " frames before the load";
 }
 
 }  // namespace

@@ -174,5 +174,16 @@ TEST(EntryDate, AgesInWholeDaysTowardZero) {
     for (char c : text) EXPECT_GE(static_cast<unsigned char>(c), 0x20);
 }
 
+TEST(ScoreList, TheNinthFieldMarksRowsAReplayVerified) {
+    const auto verified = ScoreRow::read("400##Jo##3##7##dev-1## ## ##2026-05-01T13:45:00Z##+");
+    const auto unchecked = ScoreRow::read("400##Jo##3##7##dev-1## ## ##2026-05-01T13:45:00Z##~");
+    const auto old = ScoreRow::read("400##Jo##3##7##dev-1## ## ##2026-05-01T13:45:00Z");
+    ASSERT_TRUE(verified && unchecked && old);
+    EXPECT_TRUE(verified->replayVerified());
+    EXPECT_FALSE(unchecked->replayVerified());
+    EXPECT_FALSE(old->replayVerified()) << "services that send eight fields";
+    EXPECT_EQ(verified->date(), old->date());
+}
+
 }  // namespace
 }  // namespace taxi

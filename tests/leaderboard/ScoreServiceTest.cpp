@@ -243,6 +243,49 @@ TEST(DeviceCredential, SignsTheRequestKeyWhenTheFormHasOne) {
               "c0e08dfc857d64976870a46cf14e96f3bdc2b08f4a5253622583bb26704bd97f");
 }
 
+TEST(DeviceCredential, SignsTheRoundRecordingWhenTheFormHasOne) {
+    WebForm form;
+    for (const auto& [k, v] : {std::pair{"gameid", "1093"}, {"name", "Jo Jo"}, {"score", "1500"}, {"iconid", "7"},
+                               {"star", "5"}, {"uid", "u-1"}, {"date", "d"},
+                               {"key", "0123456789abcdef0123456789abcdef"}, {"replay", "VFIBrecording_text-0"},
+                               {"ts", "1767225600000"}})
+        form.addField(k, v);
+    EXPECT_EQ(DeviceCredential::signature("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", form),
+              "c6eaf31d662782c32c8db0812285813483d4fe43978d2860c7d9acf9edf8d1e5");
+}
+
+TEST(ScoreSubmission, SendsTheRecordingKeptForTheScoreWhenItReachesIt) {
+    Log log;
+    const auto settings = SettingsStore::inMemory(log);
+    EXPECT_EQ(ScoreService::replayFor(*settings, "400"), "") << "none kept";
+    settings->setString(ScoreService::kReplayKey, "RECORDING");
+    settings->setString(ScoreService::kReplayScoreKey, "400");
+    EXPECT_EQ(ScoreService::replayFor(*settings, "400"), "RECORDING");
+    EXPECT_EQ(ScoreService::replayFor(*settings, "350"), "RECORDING") << "the run reached more";
+    EXPECT_EQ(ScoreService::replayFor(*settings, "401"), "") << "a better score from a run not kept";
+    EXPECT_EQ(ScoreService::replayFor(*settings, "0"), "");
+    EXPECT_EQ(ScoreService::replayFor(*settings, "x"), "");
+
+    ScoreSubmission s;
+    s.name = "Jo";
+    s.score = "400";
+    s.iconid = "1";
+    s.star = "3";
+    s.uid = "u-1";
+    s.date = "d";
+    const auto fieldNames = [](const WebForm& form) {
+        std::vector<std::string> names;
+        for (const auto& [name, value] : form.fields()) names.push_back(name);
+        return names;
+    };
+    const std::vector<std::string> plain = {"gameid", "name", "score", "iconid", "star", "uid", "date", "key"};
+    EXPECT_EQ(fieldNames(ScoreService::score(s)), plain) << "the plain protocol's fields without one";
+    s.replay = "RECORDING";
+    std::vector<std::string> withReplay = plain;
+    withReplay.push_back("replay");
+    EXPECT_EQ(fieldNames(ScoreService::score(s)), withReplay);
+}
+
 TEST_F(ScoreServiceOdd, EachSubmissionHasItsOwnKeyAndItsRetriesKeepIt) {
     ScoreSubmission a = submission("u-1"), b = submission("u-1");
     const auto keyOf = [](const WebForm& form) {

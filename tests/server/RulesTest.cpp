@@ -63,8 +63,10 @@ TEST(AnswerFormat, EmptyAndHostileFieldsNeverShiftTheColumns) {
   const auto rows = taxi::test::clientScoreRows(formatRows({row, row}));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"12", " ", "1", "1", "d 1", " ", "Nowhere Land",
-                                               "1970-01-01T00:00:00Z"}));
+                                               "1970-01-01T00:00:00Z", "~"}));
   EXPECT_EQ(formatRows({}), "NA");
+  row.replayVerified = true;
+  EXPECT_EQ(taxi::test::clientScoreRows(formatRows({row}))[0].back(), "+") << "a replay reached its score";
 }
 
 TEST(RateLimiter, RefillsAtTheConfiguredRate) {

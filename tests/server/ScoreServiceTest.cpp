@@ -69,7 +69,7 @@ TEST_P(ScoreService, NoRowsAnswersNA) {
   EXPECT_EQ(r.body, "NA");
 }
 
-TEST_P(ScoreService, TwoRowsReadAsEightFieldsEach) {
+TEST_P(ScoreService, TwoRowsReadAsEightFieldsEachAndTheReplayMark) {
   saveOk("Ann", 700, "dev-a");
   h->clock.advanceSeconds(90);
   saveOk("Bob", 900, "dev-b");
@@ -79,10 +79,11 @@ TEST_P(ScoreService, TwoRowsReadAsEightFieldsEach) {
   EXPECT_TRUE(r.body.ends_with("###"));
   const Rows got = clientScoreRows(r.body);
   ASSERT_EQ(got.size(), 2u) << r.body;
-  for (const auto& row : got) EXPECT_EQ(row.size(), 8u) << r.body;
+  // The eight fields the client reads, and a ninth it never looks at: no replay verified these.
+  for (const auto& row : got) EXPECT_EQ(row.size(), 9u) << r.body;
 
   EXPECT_EQ(got[0], (std::vector<std::string>{"900", "Bob", "4", "3", "dev-b", " ", " ",
-                                              "2026-01-01T00:01:30Z"}));
+                                              "2026-01-01T00:01:30Z", "~"}));
   EXPECT_EQ(got[1][0], "700");
   EXPECT_EQ(got[1][7], "2026-01-01T00:00:00Z");  // server time, not the client's date text
   // The client finds its own row by "##" + id + "##".
@@ -182,7 +183,7 @@ TEST_P(ScoreService, NamesCannotBreakTheRowFormat) {
   const Rows got = clientScoreRows(r.body);
   ASSERT_EQ(got.size(), cases.size()) << r.body;
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    ASSERT_EQ(got[i].size(), 8u) << r.body;
+    ASSERT_EQ(got[i].size(), 9u) << r.body;
     EXPECT_EQ(got[i][1], cases[i].stored) << "sent: " << cases[i].sent;
   }
 }

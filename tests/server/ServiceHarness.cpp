@@ -114,6 +114,13 @@ void ServiceHarness::start() {
   ASSERT_TRUE(store) << store.error();
   store_ = std::move(store).value();
   service_ = std::make_unique<server::Service>(*store_, *config_, clock, log_);
+  // As the server's main does: with a replay game set, recordings are queued.
+  if (!config_->current()->config.replay.game.empty()) {
+    auto queue = server::openReplayQueue(db_);
+    ASSERT_TRUE(queue) << queue.error();
+    replays_ = std::move(queue).value();
+    service_->acceptReplays(*replays_);
+  }
   auto keys = service_->keepDeviceKeyIn(deviceKey_.string());
   ASSERT_TRUE(keys) << keys.error();
   auto port = service_->bind("127.0.0.1", 0);
@@ -130,6 +137,7 @@ void ServiceHarness::stop() {
   if (service_) service_->stop();
   if (thread_.joinable()) thread_.join();
   service_.reset();
+  replays_.reset();
   store_.reset();
   config_.reset();
 }

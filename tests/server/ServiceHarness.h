@@ -14,6 +14,7 @@
 
 #include "Clock.h"
 #include "ConfigWatcher.h"
+#include "ReplayQueue.h"
 #include "common/Log.h"
 #include "ScoreStore.h"
 #include "Service.h"
@@ -106,6 +107,10 @@ class ServiceHarness {
   /// service's 250 ms top-rows cache: seed before the first getscore, or
   /// advance the clock past it.
   server::ScoreStore& store() { return *store_; }
+  /// The replay queue, when the settings name a replay game.
+  server::ReplayQueue* replays() { return replays_.get(); }
+  server::ConfigWatcher& config() { return *config_; }
+  const std::string& db() const { return db_; }
 
  private:
   void start();
@@ -121,6 +126,7 @@ class ServiceHarness {
   taxi::Log log_;
   std::unique_ptr<server::ConfigWatcher> config_;
   std::unique_ptr<server::ScoreStore> store_;
+  std::unique_ptr<server::ReplayQueue> replays_;
   std::unique_ptr<server::Service> service_;
   std::thread thread_;
   int port_ = 0;

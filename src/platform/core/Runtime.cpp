@@ -410,6 +410,8 @@ void Runtime::doSceneLoad() {
     for (GameObject* root : doomed) destroyNow(*root);
     activeScene_ = name;
     time_.physicsPaused_ = false;
+    // Every scene's physics steps fall on the same frames, whatever came before.
+    time_.accumulator_ = 0;
     auto it = scenes_.find(name);
     if (it != scenes_.end()) it->second(*this);
 }

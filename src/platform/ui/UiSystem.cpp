@@ -302,10 +302,24 @@ GameObject* UiSystem::hitTest(const Vec2& screen) {
     return t ? t->object : nullptr;
 }
 
+void UiSystem::queueClick(Button& button) { queuedClicks_.emplace_back(&button); }
+
+void UiSystem::deliver(Button& button, ButtonEvent event) {
+    if (observer_) observer_(button, event);
+    if (event == ButtonEvent::Press) button.press();
+    else button.release(event == ButtonEvent::Click);
+}
+
 void UiSystem::route(Runtime& runtime) {
+    for (const Ref<Button>& queued : queuedClicks_)
+        if (Button* b = queued.get()) {
+            deliver(*b, ButtonEvent::Press);
+            if (Button* still = queued.get()) deliver(*still, ButtonEvent::Click);
+        }
+    queuedClicks_.clear();
     if (pointerBlocked_) {
         for (Capture& c : captures_)
-            if (Button* b = c.button.get()) b->release(false);
+            if (Button* b = c.button.get()) deliver(*b, ButtonEvent::Release);
         captures_.clear();
         return;
     }
@@ -320,7 +334,7 @@ void UiSystem::route(Runtime& runtime) {
                 if (b && !b->isActiveAndEnabled()) b = nullptr;
                 captures_.push_back({p.id, ObjectRef(t->object), Ref<Button>(b), Ref<ScrollView>(t->view), p.position,
                                      p.position, false});
-                if (b) b->press();
+                if (b) deliver(*b, ButtonEvent::Press);
             }
             cap = std::find_if(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.pointer == p.id; });
         }
@@ -330,7 +344,7 @@ void UiSystem::route(Runtime& runtime) {
                 if (!cap->dragging && glm::length(p.position - cap->start) > kDragThreshold) {
                     cap->dragging = true;
                     // A drag is not a click: the button is let go without one.
-                    if (Button* b = cap->button.get()) b->release(false);
+                    if (Button* b = cap->button.get()) deliver(*b, ButtonEvent::Release);
                     cap->button.reset();
                 }
                 if (cap->dragging) {
@@ -343,7 +357,7 @@ void UiSystem::route(Runtime& runtime) {
         if (p.up) {
             if (Button* b = cap->button.get()) {
                 const Target* t = targetAt(p.position);
-                b->release(t && t->object == cap->object.get());
+                deliver(*b, t && t->object == cap->object.get() ? ButtonEvent::Click : ButtonEvent::Release);
             }
             captures_.erase(cap);
         }
@@ -352,7 +366,7 @@ void UiSystem::route(Runtime& runtime) {
     std::erase_if(captures_, [&](const Capture& c) {
         const bool live = std::any_of(input->pointers().begin(), input->pointers().end(), [&](const Pointer& p) { return p.id == c.pointer; });
         if (!live)
-            if (Button* b = c.button.get()) b->release(false);
+            if (Button* b = c.button.get()) deliver(*b, ButtonEvent::Release);
         return !live;
     });
 }

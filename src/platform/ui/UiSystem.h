@@ -6,7 +6,9 @@
 // list, so logic-only runs and tests behave the same.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,8 +73,21 @@ public:
     void setPointerBlocked(bool blocked) { pointerBlocked_ = blocked; }
     [[nodiscard]] bool pointerBlocked() const { return pointerBlocked_; }
 
+    /// What happened to a button as the pointers were routed.
+    enum class ButtonEvent : std::uint8_t { Press, Release, Click };
+    /// Told of every press and release (a click: a release over the button)
+    /// that the routing gives a button, in order (round recordings).
+    void setButtonObserver(std::function<void(Button&, ButtonEvent)> observer) { observer_ = std::move(observer); }
+    /// Presses and releases the button (a click) at the next frame's routing,
+    /// as a pointer tapped on it would, hidden or not; for built-in players.
+    void queueClick(Button& button);
+    /// Gives the button a press or release now, as the routing does (replays).
+    void deliver(Button& button, ButtonEvent event);
+
 private:
     bool pointerBlocked_ = false;
+    std::function<void(Button&, ButtonEvent)> observer_;
+    std::vector<Ref<Button>> queuedClicks_;
     struct Target {
         GameObject* object;
         std::array<Vec2, 4> corners;  // screen quad
