@@ -44,17 +44,18 @@ TEST(ScoreProof, CoversTheFieldsInTheirOrderWithByteLengths) {
     EXPECT_EQ(text,
               "savescore\ngameid=4:1093\nname=5:Zo\xc3\xab!\nscore=0:\niconid=0:\nstar=0:\nuid=0:\ndate=0:\n"
               "ts=13:1767225600000\n")
-        << "missing fields are empty; the request key only when sent";
+        << "missing fields are empty; the request key and the recording only when sent";
     std::vector<unsigned char> key(32);
     for (int i = 0; i < 32; ++i) key[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i);
     // From an independent HMAC-SHA256.
     EXPECT_EQ(toHex(hmacSha256(key, text)), "eabb4662723ad5adab0ed18494f78ae43b7b2e8fbba731eec511389c6e9450e6");
 
-    const auto withKey = [&field](std::string_view name) -> std::optional<std::string_view> {
+    const auto withKeyAndReplay = [&field](std::string_view name) -> std::optional<std::string_view> {
         if (name == "key") return std::string_view("k-1");
+        if (name == "replay") return std::string_view("AbC");
         return field(name);
     };
-    EXPECT_NE(scoreProofText(withKey).find("\ndate=0:\nkey=3:k-1\nts="), std::string::npos);
+    EXPECT_NE(scoreProofText(withKeyAndReplay).find("\ndate=0:\nkey=3:k-1\nreplay=3:AbC\nts="), std::string::npos);
 }
 
 }  // namespace
