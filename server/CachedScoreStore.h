@@ -39,6 +39,15 @@ class CachedScoreStore final : public ScoreStore {
                                        const ScoreRow& pivot, int limit) override;
   Result<std::vector<ScoreRow>> after(std::string_view gameId, int64_t sinceUs,
                                       const ScoreRow& pivot, int limit) override;
+  /// The wrapped store's shared boards when it has them; otherwise the
+  /// periods' queries, the top rows through this cache.
+  Result<std::vector<PeriodRows>> board(const BoardAsk& ask) override {
+    return store_.sharesBoards() ? store_.board(ask) : ScoreStore::board(ask);
+  }
+  bool sharesBoards() const override { return store_.sharesBoards(); }
+  Result<int> refreshBoards(int64_t nowUs, std::span<const int> periodDays, int cap) override {
+    return store_.refreshBoards(nowUs, periodDays, cap);
+  }
   Result<bool> addDevice(const DeviceRecord& device) override { return store_.addDevice(device); }
   Result<std::optional<DeviceRecord>> device(std::string_view deviceId) override { return store_.device(deviceId); }
   Result<bool> advanceStamp(std::string_view deviceId, int64_t stamp) override {

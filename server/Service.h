@@ -23,6 +23,7 @@ class CachedScoreStore;
 class EventLog;
 class DeviceKeys;
 class StoreUpkeep;
+class BoardRefresher;
 
 class Service {
  public:
@@ -61,6 +62,7 @@ class Service {
   std::unique_ptr<EventLog> events_;
   std::unique_ptr<DeviceKeys> deviceKeys_;
   std::unique_ptr<StoreUpkeep> upkeep_;
+  std::unique_ptr<BoardRefresher> boards_;  ///< only for a store with shared boards
   // Last, so the transport and its workers go before what the handlers use.
   std::unique_ptr<Router> router_;
   std::unique_ptr<HttpServer> http_;
