@@ -2,8 +2,10 @@
 // a moment. Every getscore answer carries the same top rows of the day, the
 // week and the month; asking the database for them once per 250 ms instead
 // of three times per request is most of what getscore costs. A score saved
-// through this store drops the cache at once; one saved by another server
-// on the same database shows within the cache's life.
+// through this store drops at once the cached rows it ranks on (the others
+// stay: under a steady flow of saves that rank on no board, reads keep
+// their cache); one saved by another server on the same database shows
+// within the cache's life.
 #pragma once
 
 #include <chrono>
@@ -63,6 +65,9 @@ class CachedScoreStore final : public ScoreStore {
     std::shared_ptr<const std::vector<ScoreRow>> rows;
   };
   void drop();
+  /// Drops the cached top rows a newly stored row ranks on.
+  void dropRanking(const ScoreRow& row);
+
 
   ScoreStore& store_;
   const Clock& clock_;

@@ -241,6 +241,41 @@ TEST(CachedScoreStore, KeepsTopRowsForAMomentAndDropsThemOnItsOwnWrites) {
   EXPECT_EQ(best(0), 30);
 }
 
+TEST(CachedScoreStore, ASaveKeepsTheTopRowsItDoesNotRankOn) {
+  taxi::test::TempDir dir;
+  auto db = SqliteStore::open((dir.path() / "s.db").string(), 2);
+  ASSERT_TRUE(db) << db.error();
+  taxi::test::FakeClock clock;
+  CachedScoreStore cached(*db.value(), clock);
+  auto score = [](int64_t points) {
+    NewScore s;
+    s.gameId = "1093";
+    s.deviceId = "d" + std::to_string(points);
+    s.name = "n";
+    s.score = points;
+    s.createdUs = 1000;
+    return s;
+  };
+  // The top two, best first, as the cache gives them.
+  auto topTwo = [&] {
+    auto rows = cached.top("1093", 0, 2);
+    std::vector<int64_t> scores;
+    if (rows) for (const ScoreRow& r : rows.value()) scores.push_back(r.score);
+    return scores;
+  };
+  ASSERT_TRUE(cached.add(score(10)));
+  ASSERT_TRUE(cached.add(score(20)));
+  EXPECT_EQ(topTwo(), (std::vector<int64_t>{20, 10}));
+  ASSERT_TRUE(db.value()->add(score(30)));  // another server's write, not seen yet
+  ASSERT_TRUE(cached.save(score(5), nullptr));  // below both rows: the cached rows stay
+  EXPECT_EQ(topTwo(), (std::vector<int64_t>{20, 10}));
+  ASSERT_TRUE(cached.save(score(15), nullptr));  // ranks second: asked anew
+  EXPECT_EQ(topTwo(), (std::vector<int64_t>{30, 20}));
+  ASSERT_TRUE(cached.save(score(12), nullptr));  // below the new rows
+  ASSERT_TRUE(cached.save(score(40), nullptr));  // first
+  EXPECT_EQ(topTwo(), (std::vector<int64_t>{40, 30}));
+}
+
 TEST(ScoreSql, ParametersFirstAppearInNumericOrder) {
   // SQLite numbers $N parameters by first appearance; binding by index is
   // only right when that order is 1, 2, 3, ...
