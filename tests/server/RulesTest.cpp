@@ -2,6 +2,9 @@
 // guard against empty fields, the rate limiter's arithmetic, settings
 // parsing and --listen.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
 #include <sqlite3.h>
 
 #include <set>
@@ -274,6 +277,45 @@ TEST(CachedScoreStore, ASaveKeepsTheTopRowsItDoesNotRankOn) {
   ASSERT_TRUE(cached.save(score(12), nullptr));  // below the new rows
   ASSERT_TRUE(cached.save(score(40), nullptr));  // first
   EXPECT_EQ(topTwo(), (std::vector<int64_t>{40, 30}));
+}
+
+TEST(SqliteStore, SavesFromManyThreadsAtOnceAreEachStoredOnceWithTheirOwnRow) {
+  taxi::test::TempDir dir;
+  auto db = SqliteStore::open((dir.path() / "s.db").string(), 4);
+  ASSERT_TRUE(db) << db.error();
+  constexpr int kThreads = 12, kSaves = 25;
+  std::vector<std::vector<std::pair<int64_t, int64_t>>> saved(kThreads);  // id, score
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kSaves; ++i) {
+        NewScore s;
+        s.gameId = "1093";
+        s.deviceId = "d" + std::to_string(t);
+        s.name = "n";
+        s.score = t * 1000 + i;
+        s.createdUs = 1000 + i;
+        // Each save is sent twice: the second finds the first's row.
+        s.requestKey = "concurrent-key-" + std::to_string(t) + "-" + std::to_string(i);
+        auto out = db.value()->save(s, nullptr);
+        if (out && out.value().kind == SaveOutcome::Kind::Stored) saved[static_cast<std::size_t>(t)].push_back({out.value().id, s.score});
+        auto again = db.value()->save(s, nullptr);
+        if (!again || again.value().kind != SaveOutcome::Kind::Repeated || !out || again.value().id != out.value().id) {
+          saved[static_cast<std::size_t>(t)].push_back({-1, -1});
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  auto rows = db.value()->top("1093", 0, 10'000);
+  ASSERT_TRUE(rows) << rows.error();
+  ASSERT_EQ(rows.value().size(), static_cast<std::size_t>(kThreads * kSaves));
+  std::map<int64_t, int64_t> byId;
+  for (const ScoreRow& r : rows.value()) byId[r.id] = r.score;
+  for (const auto& mine : saved) {
+    ASSERT_EQ(mine.size(), static_cast<std::size_t>(kSaves));
+    for (const auto& [id, score] : mine) EXPECT_EQ(byId[id], score) << id;
+  }
 }
 
 TEST(ScoreSql, ParametersFirstAppearInNumericOrder) {
