@@ -12,7 +12,10 @@
 //   bench_server [--scores N] [--clients N] [--seconds S] [--slow N] [--idle N]
 //                [--db PATH|postgresql://...] [--workers N]
 // --workers sets the server's read and write workers (default: the
-// clients + 8 of each; 0: the services' own defaults).
+// clients + 8 of each; 0: the services' own defaults). --url drives running
+// services instead (a proxy or one instance; --db then names their
+// database, seeded first): client N posts from 127.0.0.(10 + N % 200), so a
+// proxy balancing by client address spreads them.
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <malloc.h>
@@ -28,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -52,6 +56,7 @@ struct Args {
   int idle = 2000;
   std::string db;
   int workers = -1;  ///< -1: clients + 8; 0: the services' defaults
+  std::string url;   ///< running services to drive; empty: an in-process server
 };
 
 Args parseArgs(int argc, char** argv) {
@@ -65,6 +70,7 @@ Args parseArgs(int argc, char** argv) {
     if (key == "--idle") a.idle = std::atoi(argv[i + 1]);
     if (key == "--db") a.db = argv[i + 1];
     if (key == "--workers") a.workers = std::atoi(argv[i + 1]);
+    if (key == "--url") a.url = argv[i + 1];
   }
   return a;
 }
@@ -122,6 +128,9 @@ struct Phase {
 
 // Runs `clients` threads for `seconds`; `url(thread, n)` and `body(thread,
 // n)` give the address and the post body of request n (empty: a GET).
+// Client source addresses (--url): none, or one of 200 loopback addresses.
+bool spreadClients = false;
+
 template <class Url, class Body>
 Phase driveEach(const char* name, Url url, int clients, double seconds, Body body) {
   std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
@@ -133,6 +142,8 @@ Phase driveEach(const char* name, Url url, int clients, double seconds, Body bod
     threads.emplace_back([&, t] {
       std::unique_ptr<CURL, CurlDeleter> c(curl_easy_init());
       curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, discard);
+      const std::string source = "127.0.0." + std::to_string(10 + t % 200);
+      if (spreadClients) curl_easy_setopt(c.get(), CURLOPT_INTERFACE, source.c_str());
       curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
       curl_easy_setopt(c.get(), CURLOPT_TIMEOUT, 30L);
       auto& mine = latencies[static_cast<std::size_t>(t)];
@@ -275,11 +286,21 @@ int main(int argc, char** argv) {
               isPostgresUri(db) ? "PostgreSQL" : "SQLite (WAL, synchronous=FULL)", args.scores,
               seedMs / 1000, args.scores / (seedMs / 1000));
 
-  Service service(*store.value(), *config.value(), clock, log);
-  auto port = service.bind("127.0.0.1", 0);
-  if (!port) return std::fprintf(stderr, "%s\n", port.error().c_str()), 1;
-  std::thread server([&] { (void)service.run(); });
-  const std::string base = "http://127.0.0.1:" + std::to_string(port.value());
+  std::optional<Service> service;
+  std::thread server;
+  std::string base = args.url;
+  int port = 0;
+  if (base.empty()) {
+    service.emplace(*store.value(), *config.value(), clock, log);
+    auto bound = service->bind("127.0.0.1", 0);
+    if (!bound) return std::fprintf(stderr, "%s\n", bound.error().c_str()), 1;
+    port = bound.value();
+    server = std::thread([&] { (void)service->run(); });
+    base = "http://127.0.0.1:" + std::to_string(port);
+  } else {
+    spreadClients = true;
+    std::printf("driving %s\n", base.c_str());
+  }
 
   std::printf("%d concurrent keep-alive clients, %.0f s per endpoint\n\n", args.clients, args.seconds);
   std::vector<Phase> phases;
@@ -290,7 +311,7 @@ int main(int argc, char** argv) {
                          [](int, long) { return std::string(); }));
   phases.push_back(drive("POST getscore", base + "/vantic/games/getscore.aspx", args.clients,
                          args.seconds, getscoreBody));
-  {
+  if (service) {
     // Both ends of every socket live in this process: keep half the
     // descriptors for the server side and some for the clients and the store.
     rlimit files{};
@@ -302,7 +323,7 @@ int main(int argc, char** argv) {
       std::printf("open-file limit %ld: %d slow and %d idle connections only\n",
                   static_cast<long>(files.rlim_cur), slow, idle);
     }
-    HostileConnections hostile(port.value(), slow, idle);
+    HostileConnections hostile(port, slow, idle);
     std::printf("%zu hostile connections open (%d slow, the rest idle)\n\n", hostile.open(), slow);
     phases.push_back(drive("getscore+hostile", base + "/vantic/games/getscore.aspx", args.clients,
                            args.seconds, getscoreBody));
@@ -320,8 +341,10 @@ int main(int argc, char** argv) {
   phases.push_back(driveEach(
       "mixed 80/20", [&](int t, long n) -> const std::string& { return isSave(t, n) ? saveUrl : getUrl; },
       args.clients, args.seconds, [&](int t, long n) { return isSave(t, n) ? saveBody(t, n + 7) : getscoreBody(t, n); }));
-  service.stop();
-  server.join();
+  if (service) {
+    service->stop();
+    server.join();
+  }
 
   const double ceiling = phases[0].rate();
   std::printf("%-16s %10s %10s %10s %10s %8s %9s\n", "endpoint", "requests", "req/s", "p50 ms",
