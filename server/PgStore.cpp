@@ -466,7 +466,9 @@ Result<int> PgStore::refreshBoards(int64_t nowUs, std::span<const int> periodDay
       // marks a board conflicts with the round's update, which then fails
       // and leaves the board stale for the next round.
       pqxx::transaction<pqxx::isolation_level::repeatable_read> w(c.conn);
-      if (!w.exec1("SELECT pg_try_advisory_xact_lock(" + std::to_string(kBoardLock) + ")")[0].as<bool>()) {
+      // One lock per schema: fleets on other schemas of the database refresh their own.
+      if (!w.exec1("SELECT pg_try_advisory_xact_lock(" + std::to_string(kBoardLock) +
+                   ", hashtext(current_schema()))")[0].as<bool>()) {
         return 0;  // another server is at it
       }
       if (discover) w.exec_prepared("discover_boards", days);
