@@ -263,7 +263,9 @@ TEST(CachedScoreStore, ASaveKeepsTheTopRowsItDoesNotRankOn) {
   auto topTwo = [&] {
     auto rows = cached.top("1093", 0, 2);
     std::vector<int64_t> scores;
-    if (rows) for (const ScoreRow& r : rows.value()) scores.push_back(r.score);
+    if (rows) {
+      for (const ScoreRow& r : rows.value()) scores.push_back(r.score);
+    }
     return scores;
   };
   ASSERT_TRUE(cached.add(score(10)));

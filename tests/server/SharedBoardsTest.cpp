@@ -83,7 +83,9 @@ class SharedBoards : public ::testing::Test {
       SCOPED_TRACE("period of " + std::to_string(a.periodDays[p]) + " days, device " + a.deviceId);
       EXPECT_EQ(ids(s.top), ids(q.top));
       ASSERT_EQ(s.best.has_value(), q.best.has_value());
-      if (s.best) EXPECT_EQ(s.best->id, q.best->id);
+      if (s.best) {
+        EXPECT_EQ(s.best->id, q.best->id);
+      }
       auto sorted = [](std::vector<int64_t> v) {
         std::sort(v.begin(), v.end());
         return v;
