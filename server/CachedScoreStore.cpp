@@ -26,8 +26,23 @@ Result<int64_t> CachedScoreStore::add(const NewScore& score) {
 
 Result<SaveOutcome> CachedScoreStore::save(const NewScore& score, const SaveLimit* limit) {
   auto saved = store_.save(score, limit);
-  if (saved && saved.value().kind == SaveOutcome::Kind::Stored) drop();
+  if (saved && saved.value().kind == SaveOutcome::Kind::Stored) {
+    ScoreRow row;
+    static_cast<NewScore&>(row) = score;
+    row.id = saved.value().id;
+    dropRanking(row);
+  }
   return saved;
+}
+
+void CachedScoreStore::dropRanking(const ScoreRow& row) {
+  std::lock_guard lock(mutex_);
+  // Top rows the new row does not reach stay what they are.
+  std::erase_if(entries_, [&](const Entry& e) {
+    return e.gameId == row.gameId &&
+           (static_cast<int>(e.rows->size()) < e.limit || e.rows->empty() || ranksBefore(row, e.rows->back()));
+  });
+  ++generation_;  // a read under way may or may not hold the row: it is not kept
 }
 
 Result<int64_t> CachedScoreStore::deleteOlderThan(int64_t cutoffUs, int limit) {

@@ -2,8 +2,10 @@
 // a moment. Every getscore answer carries the same top rows of the day, the
 // week and the month; asking the database for them once per 250 ms instead
 // of three times per request is most of what getscore costs. A score saved
-// through this store drops the cache at once; one saved by another server
-// on the same database shows within the cache's life.
+// through this store drops at once the cached rows it ranks on (the others
+// stay: under a steady flow of saves that rank on no board, reads keep
+// their cache); one saved by another server on the same database shows
+// within the cache's life.
 #pragma once
 
 #include <chrono>
@@ -46,6 +48,15 @@ class CachedScoreStore final : public ScoreStore {
                                        const ScoreRow& pivot, int limit) override;
   Result<std::vector<ScoreRow>> after(std::string_view gameId, int64_t sinceUs,
                                       const ScoreRow& pivot, int limit) override;
+  /// The wrapped store's shared boards when it has them; otherwise the
+  /// periods' queries, the top rows through this cache.
+  Result<std::vector<PeriodRows>> board(const BoardAsk& ask) override {
+    return store_.sharesBoards() ? store_.board(ask) : ScoreStore::board(ask);
+  }
+  bool sharesBoards() const override { return store_.sharesBoards(); }
+  Result<int> refreshBoards(int64_t nowUs, std::span<const int> periodDays, int cap) override {
+    return store_.refreshBoards(nowUs, periodDays, cap);
+  }
   Result<bool> addDevice(const DeviceRecord& device) override { return store_.addDevice(device); }
   Result<std::optional<DeviceRecord>> device(std::string_view deviceId) override { return store_.device(deviceId); }
   Result<bool> advanceStamp(std::string_view deviceId, int64_t stamp) override {
@@ -61,6 +72,9 @@ class CachedScoreStore final : public ScoreStore {
     std::shared_ptr<const std::vector<ScoreRow>> rows;
   };
   void drop();
+  /// Drops the cached top rows a newly stored row ranks on.
+  void dropRanking(const ScoreRow& row);
+
 
   ScoreStore& store_;
   const Clock& clock_;

@@ -16,30 +16,23 @@ Result<std::vector<ScoreRow>> collectRows(ScoreStore& store, const ScoreQuery& q
     for (ScoreRow& row : rows) picked.try_emplace(row.id, std::move(row));
   };
 
-  for (const int days : settings.periodDays) {
-    const int64_t since = nowUs - days * kUsPerDay;
-    auto top = store.top(query.gameId, since, settings.cap);
-    if (!top) return Error{top.error()};
-    const bool full = static_cast<int>(top.value().size()) == settings.cap;
-    std::unordered_set<int64_t> topIds;
-    for (const ScoreRow& row : top.value()) topIds.insert(row.id);
-    take(std::move(top).value());
-
-    if (query.deviceId.empty()) continue;
-    auto own = store.best(query.gameId, query.deviceId, since);
-    if (!own) return Error{own.error()};
-    if (!own.value()) continue;
-    const ScoreRow mine = *own.value();
-    ownBest.insert(mine.id);
-    if (full && !topIds.contains(mine.id)) {
-      auto before = store.before(query.gameId, since, mine, settings.neighboursBefore);
-      if (!before) return Error{before.error()};
-      auto after = store.after(query.gameId, since, mine, settings.neighboursAfter);
-      if (!after) return Error{after.error()};
-      take(std::move(before).value());
-      take(std::move(after).value());
+  BoardAsk ask;
+  ask.gameId = query.gameId;
+  ask.deviceId = query.deviceId;
+  ask.nowUs = nowUs;
+  ask.periodDays.assign(settings.periodDays.begin(), settings.periodDays.end());
+  ask.cap = settings.cap;
+  ask.neighboursBefore = settings.neighboursBefore;
+  ask.neighboursAfter = settings.neighboursAfter;
+  auto periods = store.board(ask);
+  if (!periods) return Error{periods.error()};
+  for (PeriodRows& period : periods.value()) {
+    take(std::move(period.top));
+    take(std::move(period.around));
+    if (period.best) {
+      ownBest.insert(period.best->id);
+      picked.try_emplace(period.best->id, std::move(*period.best));
     }
-    picked.try_emplace(mine.id, mine);
   }
 
   std::vector<ScoreRow> rows;

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Clock.h"
+
+#include "PgBoardSql.h"
 #include "ReplaySql.h"
 #include "ScoreSql.h"
 
@@ -12,9 +15,13 @@ namespace taxi::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 6;
+constexpr int kSchemaVersion = 7;
 // Any fixed number shared by every server of this schema.
 constexpr long kMigrationLock = 7071093;
+// Held by the server recomputing the shared boards.
+constexpr long kBoardLock = 7071094;
+// A board is recomputed at least this often (µs), whatever else happened.
+constexpr int64_t kBoardLifeUs = 5'000'000;
 
 constexpr const char* kSchemaV1 = R"sql(
 CREATE TABLE scores(
@@ -115,6 +122,14 @@ const Prepared kStatements[] = {
     {"best_replayed", sql::kBestReplayed},
     {"before_replayed", sql::kBeforeReplayed},
     {"after_replayed", sql::kAfterReplayed},
+    {"mark_boards", sql::kMarkBoards},
+    {"mark_all_boards", sql::kMarkAllBoards},
+    {"discover_boards", sql::kDiscoverBoards},
+    {"boards_due", sql::kBoardsDue},
+    {"clear_board", sql::kClearBoard},
+    {"fill_board", sql::kFillBoard},
+    {"board_done", sql::kBoardDone},
+    {"board", sql::kBoard},
 };
 
 // libpq messages can run to several lines with details; the first says what.
@@ -124,22 +139,34 @@ std::string firstLine(const char* what, const std::exception& e) {
   return std::string("postgres ") + what + ": " + text;
 }
 
-ScoreRow readRow(const pqxx::row& r) {
+// The score columns from column `from` on.
+ScoreRow readRow(const pqxx::row& r, int from = 0) {
   ScoreRow row;
-  row.id = r[0].as<int64_t>();
-  row.gameId = r[1].as<std::string>();
-  row.deviceId = r[2].as<std::string>();
-  row.name = r[3].as<std::string>();
-  row.score = r[4].as<int64_t>();
-  row.iconId = r[5].as<int>();
-  row.star = r[6].as<int>();
-  row.clientDate = r[7].as<std::string>();
-  row.countryShort = r[8].as<std::string>();
-  row.countryLong = r[9].as<std::string>();
-  row.createdUs = r[10].as<int64_t>();
-  row.verified = r[11].as<int>() != 0;
-  row.replayVerified = r[12].as<int>() != 0;
+  row.id = r[from + 0].as<int64_t>();
+  row.gameId = r[from + 1].as<std::string>();
+  row.deviceId = r[from + 2].as<std::string>();
+  row.name = r[from + 3].as<std::string>();
+  row.score = r[from + 4].as<int64_t>();
+  row.iconId = r[from + 5].as<int>();
+  row.star = r[from + 6].as<int>();
+  row.clientDate = r[from + 7].as<std::string>();
+  row.countryShort = r[from + 8].as<std::string>();
+  row.countryLong = r[from + 9].as<std::string>();
+  row.createdUs = r[from + 10].as<int64_t>();
+  row.verified = r[from + 11].as<int>() != 0;
+  row.replayVerified = r[from + 12].as<int>() != 0;
   return row;
+}
+
+// A PostgreSQL array literal of numbers.
+template <class Number>
+std::string arrayText(std::span<const Number> values) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) text += ',';
+    text += std::to_string(values[i]);
+  }
+  return text + "}";
 }
 
 std::vector<ScoreRow> readRows(const pqxx::result& result) {
@@ -166,6 +193,7 @@ void migrate(pqxx::connection& conn) {
     w.exec(sql::kReplaySchemaScores);
     w.exec(sql::kReplayJobsPg);
   }
+  if (current < 7) w.exec(sql::kBoardSchema);
   if (current < kSchemaVersion) {
     w.exec("DELETE FROM taxi_schema");
     w.exec("INSERT INTO taxi_schema(version) VALUES(" + std::to_string(kSchemaVersion) + ")");
@@ -289,6 +317,8 @@ Result<SaveOutcome> PgStore::save(const NewScore& s, const SaveLimit* limit) {
       if (known.empty()) return fail("postgres insert: the request key's row vanished");
       return repeated(readRow(known[0]));
     }
+    // Boards this row ranks on are recomputed before a getscore uses them.
+    w.exec_prepared("mark_boards", s.gameId, s.score, s.createdUs, boardDays());
     w.commit();
     SaveOutcome out;
     out.id = r[0][0].as<int64_t>();
@@ -311,6 +341,7 @@ Result<void> PgStore::addMany(std::span<const NewScore> scores) {
                                 s.verified ? 1 : 0);
     }
     stream.complete();
+    w.exec_prepared("mark_all_boards");
     w.commit();
     return {};
   });
@@ -372,17 +403,119 @@ Result<bool> PgStore::advanceStamp(std::string_view deviceId, int64_t stamp) {
   });
 }
 
+namespace {
+
+std::vector<ScoreRow> topIn(pqxx::transaction_base& w, std::string_view gameId, int64_t sinceUs, int limit) {
+  // Most periods are dense at the top: a short walk of the rank index
+  // finds them. A quiet one goes day by day instead of walking it all.
+  if (limit <= sql::kTopWalk) {
+    std::vector<ScoreRow> rows = readRows(w.exec_prepared("top_walked", std::string(gameId), sinceUs, limit));
+    if (static_cast<int>(rows.size()) == limit) return rows;
+  }
+  return readRows(w.exec_prepared("top_by_day", std::string(gameId), sinceUs, limit));
+}
+
+}  // namespace
+
 Result<std::vector<ScoreRow>> PgStore::top(std::string_view gameId, int64_t sinceUs, int limit) {
   return run("top", [&](Connection& c) -> Result<std::vector<ScoreRow>> {
     pqxx::read_transaction w(c.conn);
     if (replayedOnly()) return readRows(w.exec_prepared("top_replayed", std::string(gameId), sinceUs, limit));
-    // Most periods are dense at the top: a short walk of the rank index
-    // finds them. A quiet one goes day by day instead of walking it all.
-    if (limit <= sql::kTopWalk) {
-      std::vector<ScoreRow> rows = readRows(w.exec_prepared("top_walked", std::string(gameId), sinceUs, limit));
-      if (static_cast<int>(rows.size()) == limit) return rows;
+    return topIn(w, gameId, sinceUs, limit);
+  });
+}
+
+std::string PgStore::boardDays() const {
+  std::lock_guard lock(boardsMutex_);
+  return boardDays_;
+}
+
+Result<std::vector<PeriodRows>> PgStore::board(const BoardAsk& ask) {
+  // The shared boards hold every row; verified-only boards come from their
+  // own indexes, period by period.
+  if (replayedOnly()) return ScoreStore::board(ask);
+  std::vector<int64_t> since;
+  for (const int days : ask.periodDays) since.push_back(ask.nowUs - days * kUsPerDay);
+  auto read = run("board", [&](Connection& c) -> Result<std::optional<std::vector<PeriodRows>>> {
+    // One statement, one round trip, its own snapshot.
+    pqxx::nontransaction w(c.conn);
+    const pqxx::result r = w.exec_prepared("board", ask.gameId, ask.deviceId, arrayText<int>(ask.periodDays),
+                                           arrayText<int64_t>(since), ask.cap, ask.neighboursBefore,
+                                           ask.neighboursAfter);
+    if (r.empty() || r[0][0].as<int>() < static_cast<int>(ask.periodDays.size())) {
+      return std::optional<std::vector<PeriodRows>>();
     }
-    return readRows(w.exec_prepared("top_by_day", std::string(gameId), sinceUs, limit));
+    std::vector<PeriodRows> periods(ask.periodDays.size());
+    for (const auto& row : r) {
+      if (row[1].is_null()) continue;
+      const int days = row[1].as<int>();
+      const auto at = std::find(ask.periodDays.begin(), ask.periodDays.end(), days);
+      if (at == ask.periodDays.end()) continue;
+      PeriodRows& period = periods[static_cast<std::size_t>(at - ask.periodDays.begin())];
+      switch (row[2].as<int>()) {
+        case 0: period.top.push_back(readRow(row, 3)); break;
+        case 1: period.best = readRow(row, 3); break;
+        default: period.around.push_back(readRow(row, 3)); break;
+      }
+    }
+    for (PeriodRows& period : periods) std::sort(period.top.begin(), period.top.end(), ranksBefore);
+    return std::optional<std::vector<PeriodRows>>(std::move(periods));
+  });
+  if (!read) return Error{read.error()};
+  if (read.value()) return std::move(*read.value());
+  // A board a save has just changed (or none yet): the periods' own queries.
+  return ScoreStore::board(ask);
+}
+
+Result<int> PgStore::refreshBoards(int64_t nowUs, std::span<const int> periodDays, int cap) {
+  const std::string days = arrayText<int>(periodDays);
+  bool discover = false;
+  {
+    std::lock_guard lock(boardsMutex_);
+    boardDays_ = days;
+    discover = discoveredDays_ != days;
+  }
+  return run("boards", [&](Connection& c) -> Result<int> {
+    try {
+      // One snapshot for the whole round: a save committed after it that
+      // marks a board conflicts with the round's update, which then fails
+      // and leaves the board stale for the next round.
+      pqxx::transaction<pqxx::isolation_level::repeatable_read> w(c.conn);
+      // One lock per schema: fleets on other schemas of the database refresh their own.
+      if (!w.exec1("SELECT pg_try_advisory_xact_lock(" + std::to_string(kBoardLock) +
+                   ", hashtext(current_schema()))")[0].as<bool>()) {
+        return 0;  // another server is at it
+      }
+      if (discover) w.exec_prepared("discover_boards", days);
+      const pqxx::result due = w.exec_prepared("boards_due", nowUs, days, cap, kBoardLifeUs);
+      for (const auto& board : due) {
+        const auto gameId = board[0].as<std::string>();
+        const int period = board[1].as<int>();
+        const int64_t since = nowUs - period * kUsPerDay;
+        const std::vector<ScoreRow> rows = topIn(w, gameId, since, cap);
+        std::vector<int64_t> ids, times;
+        int64_t oldest = nowUs;
+        for (const ScoreRow& row : rows) {
+          ids.push_back(row.id);
+          times.push_back(row.createdUs);
+          oldest = std::min(oldest, row.createdUs);
+        }
+        w.exec_prepared("clear_board", gameId, period);
+        w.exec_prepared("fill_board", gameId, period, arrayText<int64_t>(ids), arrayText<int64_t>(times));
+        const int64_t cutScore = rows.empty() ? 0 : rows.back().score;
+        const int64_t cutCreated = rows.empty() ? 0 : rows.back().createdUs;
+        w.exec_prepared("board_done", gameId, period, cap, since, oldest, static_cast<int>(rows.size()),
+                        cutScore, cutCreated, nowUs);
+      }
+      w.commit();
+      if (discover) {
+        std::lock_guard lock(boardsMutex_);
+        discoveredDays_ = days;
+      }
+      return static_cast<int>(due.size());
+    } catch (const pqxx::serialization_failure&) {
+      return 0;  // a save marked a board meanwhile: the next round takes it
+    }
   });
 }
 

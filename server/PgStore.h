@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
 
 #include "Pool.h"
@@ -31,6 +33,9 @@ class PgStore final : public ScoreStore {
                                        const ScoreRow& pivot, int limit) override;
   Result<std::vector<ScoreRow>> after(std::string_view gameId, int64_t sinceUs,
                                       const ScoreRow& pivot, int limit) override;
+  Result<std::vector<PeriodRows>> board(const BoardAsk& ask) override;
+  bool sharesBoards() const override { return true; }
+  Result<int> refreshBoards(int64_t nowUs, std::span<const int> periodDays, int cap) override;
   Result<bool> addDevice(const DeviceRecord& device) override;
   Result<std::optional<DeviceRecord>> device(std::string_view deviceId) override;
   Result<bool> advanceStamp(std::string_view deviceId, int64_t stamp) override;
@@ -46,8 +51,15 @@ class PgStore final : public ScoreStore {
   template <class Fn>
   auto run(const char* what, Fn&& fn) -> decltype(fn(std::declval<Connection&>()));
 
+  /// The periods saves mark boards of ("{1,8,31}"), known once the boards
+  /// were first refreshed.
+  std::string boardDays() const;
+
   std::string uri_;
   Pool<Connection> pool_;
+  mutable std::mutex boardsMutex_;
+  std::string boardDays_ = "{}";
+  std::string discoveredDays_;  ///< the periods every game of the table has boards for
 };
 
 }  // namespace taxi::server

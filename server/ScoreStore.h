@@ -75,6 +75,26 @@ struct SaveOutcome {
   int64_t retryAfterS = 0;  ///< Limited: whole seconds, at least 1
 };
 
+/// What one getscore answer asks of the store: for each period (days back
+/// from `nowUs`) its top `cap` rows and the device's best row, with its
+/// neighbours when that row ranks below the cap.
+struct BoardAsk {
+  std::string gameId;
+  std::string deviceId;  ///< empty: no own rows
+  int64_t nowUs = 0;
+  std::vector<int> periodDays;
+  int cap = 100;
+  int neighboursBefore = 5;
+  int neighboursAfter = 4;
+};
+
+/// The rows of one period of a BoardAsk.
+struct PeriodRows {
+  std::vector<ScoreRow> top;     ///< best first
+  std::optional<ScoreRow> best;  ///< the device's best row of the period
+  std::vector<ScoreRow> around;  ///< neighbours of `best` (only when it ranks below the cap)
+};
+
 /// Storage of submissions. Implementations are safe to call from many
 /// threads at once; every call is one short transaction.
 class ScoreStore {
@@ -146,6 +166,24 @@ class ScoreStore {
   [[nodiscard]] virtual Result<std::vector<ScoreRow>> after(std::string_view gameId,
                                                             int64_t sinceUs, const ScoreRow& pivot,
                                                             int limit) = 0;
+
+  /// Every period's rows of one getscore answer, one entry per period in
+  /// the ask's order. This one asks top(), best(), before() and after();
+  /// a store with shared boards answers in one round trip.
+  [[nodiscard]] virtual Result<std::vector<PeriodRows>> board(const BoardAsk& ask);
+
+  /// Whether the store keeps precomputed top rows every server shares.
+  [[nodiscard]] virtual bool sharesBoards() const { return false; }
+
+  /// Recomputes the shared top rows that are out of date at `nowUs` (at most
+  /// one server at a time does); gives how many boards it recomputed.
+  [[nodiscard]] virtual Result<int> refreshBoards(int64_t nowUs, std::span<const int> periodDays, int cap) {
+    (void)nowUs;
+    (void)periodDays;
+    (void)cap;
+    return 0;
+  }
+
  protected:
   std::atomic<bool> replayedOnly_{false};
 };

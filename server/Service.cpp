@@ -1,5 +1,6 @@
 #include "Service.h"
 
+#include "BoardRefresher.h"
 #include "CachedScoreStore.h"
 #include "DeviceKeys.h"
 #include "HttpServer.h"
@@ -35,6 +36,10 @@ Service::Service(ScoreStore& store, ConfigWatcher& config, const Clock& clock, c
   addAdNetworkRoutes(*router_, *ctx_);
   // Through the cache, so deleted rows leave the cached top rows too.
   upkeep_ = std::make_unique<StoreUpkeep>(*store_, clock, log, settings->config.retentionDays, std::chrono::minutes(1));
+  if (store_->sharesBoards()) {
+    boards_ = std::make_unique<BoardRefresher>(*store_, clock, log, settings->config.board,
+                                               std::chrono::milliseconds(500));
+  }
   http_ = std::make_unique<HttpServer>(*router_, limits, log, *rejections_, access);
   if (const std::string& file = settings->config.eventsFile; !file.empty()) {
     if (auto r = storeEventsIn(file); !r) log_.line(r.error());

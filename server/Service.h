@@ -24,6 +24,7 @@ class EventLog;
 class DeviceKeys;
 class StoreUpkeep;
 class ReplayQueue;
+class BoardRefresher;
 
 class Service {
  public:
@@ -66,6 +67,7 @@ class Service {
   std::unique_ptr<EventLog> events_;
   std::unique_ptr<DeviceKeys> deviceKeys_;
   std::unique_ptr<StoreUpkeep> upkeep_;
+  std::unique_ptr<BoardRefresher> boards_;  ///< only for a store with shared boards
   // Last, so the transport and its workers go before what the handlers use.
   std::unique_ptr<Router> router_;
   std::unique_ptr<HttpServer> http_;

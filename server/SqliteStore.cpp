@@ -23,8 +23,12 @@ using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
 using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
 constexpr int kBusyTimeoutMs = 5000;
-// 16 MiB per connection keeps the ranking indexes' hot pages in memory.
-constexpr const char* kCacheSize = "PRAGMA cache_size = -16384";
+// The writer's 16 MiB keep the indexes' pages its inserts touch; its own
+// commits never invalidate them. A reader's cache starts over after every
+// commit of another connection, so a small one costs it nothing: 1 MiB
+// holds the pages of a getscore, and 40 readers stay within 40 MiB.
+constexpr const char* kWriterCache = "PRAGMA cache_size = -16384";
+constexpr const char* kReaderCache = "PRAGMA cache_size = -1024";
 constexpr int kSchemaVersion = 5;
 
 constexpr const char* kSchemaV1 = R"sql(
@@ -167,7 +171,8 @@ Result<void> migrate(sqlite3* db) {
   return execScript(db, "COMMIT");
 }
 
-Result<std::unique_ptr<Connection>> openConnection(const std::string& path, bool runMigration) {
+Result<std::unique_ptr<Connection>> openConnection(const std::string& path, bool runMigration,
+                                                   const char* cacheSize) {
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
@@ -179,7 +184,7 @@ Result<std::unique_ptr<Connection>> openConnection(const std::string& path, bool
   if (auto r = execScript(raw, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"); !r) {
     return Error{r.error()};
   }
-  if (auto r = execScript(raw, kCacheSize); !r) return Error{r.error()};
+  if (auto r = execScript(raw, cacheSize); !r) return Error{r.error()};
   if (runMigration) {
     if (auto r = migrate(raw); !r) return Error{r.error()};
   }
@@ -288,7 +293,7 @@ Result<void> simple(Connection& conn, Statement which) {
 
 SqliteStore::SqliteStore(std::string path, int connections)
     : path_(std::move(path)),
-      pool_(connections, [this] { return openConnection(path_, false); }) {}
+      pool_(connections, [this] { return openConnection(path_, false, kReaderCache); }) {}
 
 SqliteStore::~SqliteStore() = default;
 
@@ -296,13 +301,13 @@ Result<std::unique_ptr<ScoreStore>> SqliteStore::open(const std::string& path, i
   if (!isPlainFileName(path)) {
     return fail("the SQLite store needs a plain file name (no :memory:, no file: URI)");
   }
-  auto first = openConnection(path, true);
+  auto first = openConnection(path, true, kWriterCache);
   if (!first) return Error{first.error()};
   // A second guard: a database without a file behind it keeps nothing.
   const char* opened = sqlite3_db_filename(first.value()->db.get(), "main");
   if (opened == nullptr || *opened == '\0') return fail("the SQLite store opened no file");
   std::unique_ptr<SqliteStore> store(new SqliteStore(path, connections < 1 ? 1 : connections));
-  store->pool_.put(std::move(first).value());
+  store->writer_ = std::move(first).value();  // the connection that migrated writes from now on
   return std::unique_ptr<ScoreStore>(std::move(store));
 }
 
@@ -312,13 +317,43 @@ Result<int64_t> SqliteStore::add(const NewScore& score) {
   return saved.value().id;
 }
 
+struct SqliteStore::PendingSave {
+  const NewScore* score;
+  const SaveLimit* limit;
+  Result<SaveOutcome> outcome = fail("not saved");
+  bool done = false;
+};
+
 Result<SaveOutcome> SqliteStore::save(const NewScore& score, const SaveLimit* limit) {
-  auto lease = pool_.acquire();
-  if (!lease) return Error{lease.error()};
-  Connection& conn = *lease.value();
-  std::lock_guard write(writeMutex_);
-  // Writers are one at a time here, so the key's lookup and the insert
-  // need no transaction around them; the unique index stands behind both.
+  PendingSave mine{&score, limit};
+  std::unique_lock lock(queueMutex_);
+  queue_.push_back(&mine);
+  // The first to find no commit running commits everything queued; the
+  // others wait for it (or for the next one, when they came in late).
+  while (!mine.done) {
+    if (committing_) {
+      queueDone_.wait(lock);
+      continue;
+    }
+    committing_ = true;
+    std::vector<PendingSave*> batch = std::move(queue_);
+    queue_.clear();
+    lock.unlock();
+    commitQueued(batch);
+    lock.lock();
+    for (PendingSave* p : batch) p->done = true;
+    committing_ = false;
+    queueDone_.notify_all();
+  }
+  return std::move(mine.outcome);
+}
+
+namespace {
+
+// One save inside the batch's transaction. Writers are one at a time here,
+// so the key's lookup and the insert need nothing around them; the unique
+// index stands behind both.
+Result<SaveOutcome> saveOne(Connection& conn, const NewScore& score, const SaveLimit* limit) {
   if (!score.requestKey.empty()) {
     auto known = byKey(conn, score);
     if (!known) return Error{known.error()};
@@ -345,11 +380,36 @@ Result<SaveOutcome> SqliteStore::save(const NewScore& score, const SaveLimit* li
   return out;
 }
 
-Result<void> SqliteStore::addMany(std::span<const NewScore> scores) {
-  auto lease = pool_.acquire();
-  if (!lease) return Error{lease.error()};
-  Connection& conn = *lease.value();
+}  // namespace
+
+void SqliteStore::commitQueued(std::span<PendingSave* const> batch) {
   std::lock_guard write(writeMutex_);
+  Connection& conn = *writer_;
+  // Two saves of one key in one batch: the second finds the first's row.
+  Result<void> begun = simple(conn, kBegin);
+  for (PendingSave* p : batch) {
+    p->outcome = begun ? saveOne(conn, *p->score, p->limit) : Result<SaveOutcome>(Error{begun.error()});
+    // An I/O error can end the transaction by itself: the rest would then
+    // commit one by one, so they are refused instead.
+    if (begun && sqlite3_get_autocommit(conn.db.get())) begun = fail("sqlite: the transaction ended early");
+  }
+  if (!begun) {
+    for (PendingSave* p : batch) {
+      if (p->outcome) p->outcome = Error{begun.error()};
+    }
+    return;
+  }
+  if (auto committed = simple(conn, kCommit); !committed) {
+    (void)simple(conn, kRollback);
+    for (PendingSave* p : batch) {
+      if (p->outcome) p->outcome = Error{committed.error()};
+    }
+  }
+}
+
+Result<void> SqliteStore::addMany(std::span<const NewScore> scores) {
+  std::lock_guard write(writeMutex_);
+  Connection& conn = *writer_;
   // A bulk load touches every index page; a big cache for its length keeps
   // it from rereading them (the normal size comes back afterwards).
   (void)execScript(conn.db.get(), "PRAGMA cache_size = -262144");
@@ -359,7 +419,7 @@ Result<void> SqliteStore::addMany(std::span<const NewScore> scores) {
     if (!done) (void)simple(conn, kRollback);
   }
   if (done) done = simple(conn, kCommit);
-  (void)execScript(conn.db.get(), kCacheSize);
+  (void)execScript(conn.db.get(), kWriterCache);
   return done;
 }
 
@@ -410,10 +470,8 @@ Result<std::vector<ScoreRow>> SqliteStore::after(std::string_view gameId, int64_
 namespace taxi::server {
 
 Result<int64_t> SqliteStore::deleteOlderThan(int64_t cutoffUs, int limit) {
-  auto lease = pool_.acquire();
-  if (!lease) return Error{lease.error()};
-  Connection& conn = *lease.value();
   std::lock_guard write(writeMutex_);
+  Connection& conn = *writer_;
   Use use(conn, kDeleteOlder);
   use.integer(1, cutoffUs).integer(2, limit);
   if (use.step() != SQLITE_DONE) return sqlError(use.db(), "retention");
@@ -421,10 +479,8 @@ Result<int64_t> SqliteStore::deleteOlderThan(int64_t cutoffUs, int limit) {
 }
 
 Result<bool> SqliteStore::addDevice(const DeviceRecord& d) {
-  auto lease = pool_.acquire();
-  if (!lease) return Error{lease.error()};
-  Connection& conn = *lease.value();
   std::lock_guard write(writeMutex_);
+  Connection& conn = *writer_;
   Use use(conn, kAddDevice);
   use.text(1, d.deviceId).text(2, d.salt).text(3, d.secretHash).integer(4, d.createdUs);
   if (use.step() != SQLITE_DONE) return sqlError(use.db(), "add device");
@@ -449,10 +505,8 @@ Result<std::optional<DeviceRecord>> SqliteStore::device(std::string_view deviceI
 }
 
 Result<bool> SqliteStore::advanceStamp(std::string_view deviceId, int64_t stamp) {
-  auto lease = pool_.acquire();
-  if (!lease) return Error{lease.error()};
-  Connection& conn = *lease.value();
   std::lock_guard write(writeMutex_);
+  Connection& conn = *writer_;
   Use use(conn, kAdvanceStamp);
   use.integer(1, stamp).text(2, deviceId);
   if (use.step() != SQLITE_DONE) return sqlError(use.db(), "device stamp");

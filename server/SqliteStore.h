@@ -1,11 +1,18 @@
 // SqliteStore: scores in one SQLite file. WAL lets getscore read while a
 // score commits; synchronous=FULL makes every committed score survive a
-// power cut; a busy time-out rides out the short write locks.
+// power cut; a busy time-out rides out the short write locks. Every write
+// goes through one writer connection, whose page cache its own commits
+// keep valid; saves that arrive while one commits are committed together
+// in the next transaction (one flush for all of them). Readers have
+// connections of their own with small page caches.
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "Pool.h"
 #include "ScoreStore.h"
@@ -42,11 +49,21 @@ class SqliteStore final : public ScoreStore {
   Result<std::vector<ScoreRow>> neighbours(int which, std::string_view gameId, int64_t sinceUs,
                                            const ScoreRow& pivot, int limit);
 
+  struct PendingSave;
+  /// Saves the queued saves (this thread's among them) in one transaction.
+  void commitQueued(std::span<PendingSave* const> batch);
+
   std::string path_;
-  Pool<Connection> pool_;
+  Pool<Connection> pool_;  // readers
   // SQLite admits one writer at a time; queueing writers here instead of in
   // its busy handler (which sleeps and retries) keeps commit latency flat.
   std::mutex writeMutex_;
+  std::unique_ptr<Connection> writer_;  // guarded by writeMutex_
+  // Saves waiting for the next transaction, and whether one is being committed.
+  std::mutex queueMutex_;
+  std::condition_variable queueDone_;
+  std::vector<PendingSave*> queue_;
+  bool committing_ = false;
 };
 
 }  // namespace taxi::server

@@ -6,10 +6,19 @@
 // slow ones that send a header byte a second and idle ones that never send
 // anything.
 //
+// A mixed phase follows: 80 % getscore, 20 % savescore. The resident
+// memory of the process (server and clients) is printed at the end.
+//
 //   bench_server [--scores N] [--clients N] [--seconds S] [--slow N] [--idle N]
-//                [--db PATH|postgresql://...]
+//                [--db PATH|postgresql://...] [--workers N]
+// --workers sets the server's read and write workers (default: the
+// clients + 8 of each; 0: the services' own defaults). --url drives running
+// services instead (a proxy or one instance; --db then names their
+// database, seeded first): client N posts from 127.0.0.(10 + N % 200), so a
+// proxy balancing by client address spreads them.
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -22,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -45,6 +55,8 @@ struct Args {
   int slow = 300;
   int idle = 2000;
   std::string db;
+  int workers = -1;  ///< -1: clients + 8; 0: the services' defaults
+  std::string url;   ///< running services to drive; empty: an in-process server
 };
 
 Args parseArgs(int argc, char** argv) {
@@ -57,6 +69,8 @@ Args parseArgs(int argc, char** argv) {
     if (key == "--slow") a.slow = std::atoi(argv[i + 1]);
     if (key == "--idle") a.idle = std::atoi(argv[i + 1]);
     if (key == "--db") a.db = argv[i + 1];
+    if (key == "--workers") a.workers = std::atoi(argv[i + 1]);
+    if (key == "--url") a.url = argv[i + 1];
   }
   return a;
 }
@@ -112,10 +126,13 @@ struct Phase {
   double rate() const { return requests / seconds; }
 };
 
-// Runs `clients` threads for `seconds`; `body(thread, n)` gives the post
-// body of request n (empty: a GET).
-template <class Body>
-Phase drive(const char* name, const std::string& url, int clients, double seconds, Body body) {
+// Runs `clients` threads for `seconds`; `url(thread, n)` and `body(thread,
+// n)` give the address and the post body of request n (empty: a GET).
+// Client source addresses (--url): none, or one of 200 loopback addresses.
+bool spreadClients = false;
+
+template <class Url, class Body>
+Phase driveEach(const char* name, Url url, int clients, double seconds, Body body) {
   std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
   std::atomic<long> errors{0};
   std::vector<std::thread> threads;
@@ -124,12 +141,14 @@ Phase drive(const char* name, const std::string& url, int clients, double second
   for (int t = 0; t < clients; ++t) {
     threads.emplace_back([&, t] {
       std::unique_ptr<CURL, CurlDeleter> c(curl_easy_init());
-      curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
       curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, discard);
+      const std::string source = "127.0.0." + std::to_string(10 + t % 200);
+      if (spreadClients) curl_easy_setopt(c.get(), CURLOPT_INTERFACE, source.c_str());
       curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
       curl_easy_setopt(c.get(), CURLOPT_TIMEOUT, 30L);
       auto& mine = latencies[static_cast<std::size_t>(t)];
       for (long n = 0; Steady::now() < end; ++n) {
+        curl_easy_setopt(c.get(), CURLOPT_URL, url(t, n).c_str());
         const std::string post = body(t, n);
         if (!post.empty()) {
           curl_easy_setopt(c.get(), CURLOPT_POSTFIELDS, post.c_str());
@@ -160,6 +179,23 @@ Phase drive(const char* name, const std::string& url, int clients, double second
     p.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
   }
   return p;
+}
+
+template <class Body>
+Phase drive(const char* name, const std::string& url, int clients, double seconds, Body body) {
+  return driveEach(name, [&](int, long) -> const std::string& { return url; }, clients, seconds, body);
+}
+
+// The resident memory of this process in MiB: now and at its peak.
+std::pair<double, double> residentMiB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  double now = 0, peak = 0;
+  while (std::getline(in, line)) {
+    if (line.starts_with("VmRSS:")) now = std::atof(line.c_str() + 6) / 1024;
+    if (line.starts_with("VmHWM:")) peak = std::atof(line.c_str() + 6) / 1024;
+  }
+  return {now, peak};
 }
 
 // Plain loopback connections: `slow` of them send a request header one byte
@@ -218,9 +254,15 @@ int main(int argc, char** argv) {
   const std::string db = args.db.empty() ? (dir / "scores.db").string() : args.db;
   const std::string configPath = (dir / "services.conf").string();
   // One client address drives everything, so the per-address limit is lifted.
-  std::ofstream(configPath) << "[server]\nworkers = " << args.clients + 8
-                            << "\nqueue = 256\nwrite_workers = " << args.clients + 8 << "\nrate_device = 1000000/1\nrate_address = 1000000/1\n"
-                            << "rate_getscore = 1000000/1\nkeep_alive_ms = 60000\nrequest_timeout_ms = 60000\n";
+  std::ofstream settings(configPath);
+  settings << "[server]\nqueue = 256\n";
+  if (args.workers != 0) {
+    const int workers = args.workers < 0 ? args.clients + 8 : args.workers;
+    settings << "workers = " << workers << "\nwrite_workers = " << workers << "\n";
+  }
+  settings << "rate_device = 1000000/1\nrate_address = 1000000/1\n"
+           << "rate_getscore = 1000000/1\nkeep_alive_ms = 60000\nrequest_timeout_ms = 60000\n";
+  settings.close();
 
   Log log;
   log.setTimeStamps(true);
@@ -235,15 +277,31 @@ int main(int argc, char** argv) {
     return std::fprintf(stderr, "seeding failed: %s\n", r.error().c_str()), 1;
   }
   const double seedMs = msSince(seedStart);
+  // The server starts on the seeded file as a restarted one would: the
+  // bulk load's big cache (and what malloc kept of it) is not its memory.
+  store.value().reset();
+  malloc_trim(0);
+  store = openStore(db, config.value()->current()->config.limits.connections());
+  if (!store) return std::fprintf(stderr, "%s\n", store.error().c_str()), 1;
   std::printf("store: %s\nseeded %ld scores in %.1f s (%.0f rows/s)\n",
               isPostgresUri(db) ? "PostgreSQL" : "SQLite (WAL, synchronous=FULL)", args.scores,
               seedMs / 1000, args.scores / (seedMs / 1000));
 
-  Service service(*store.value(), *config.value(), clock, log);
-  auto port = service.bind("127.0.0.1", 0);
-  if (!port) return std::fprintf(stderr, "%s\n", port.error().c_str()), 1;
-  std::thread server([&] { (void)service.run(); });
-  const std::string base = "http://127.0.0.1:" + std::to_string(port.value());
+  std::optional<Service> service;
+  std::thread server;
+  std::string base = args.url;
+  int port = 0;
+  if (base.empty()) {
+    service.emplace(*store.value(), *config.value(), clock, log);
+    auto bound = service->bind("127.0.0.1", 0);
+    if (!bound) return std::fprintf(stderr, "%s\n", bound.error().c_str()), 1;
+    port = bound.value();
+    server = std::thread([&] { (void)service->run(); });
+    base = "http://127.0.0.1:" + std::to_string(port);
+  } else {
+    spreadClients = true;
+    std::printf("driving %s\n", base.c_str());
+  }
 
   std::printf("%d concurrent keep-alive clients, %.0f s per endpoint\n\n", args.clients, args.seconds);
   std::vector<Phase> phases;
@@ -254,7 +312,7 @@ int main(int argc, char** argv) {
                          [](int, long) { return std::string(); }));
   phases.push_back(drive("POST getscore", base + "/vantic/games/getscore.aspx", args.clients,
                          args.seconds, getscoreBody));
-  {
+  if (service) {
     // Both ends of every socket live in this process: keep half the
     // descriptors for the server side and some for the clients and the store.
     rlimit files{};
@@ -266,19 +324,28 @@ int main(int argc, char** argv) {
       std::printf("open-file limit %ld: %d slow and %d idle connections only\n",
                   static_cast<long>(files.rlim_cur), slow, idle);
     }
-    HostileConnections hostile(port.value(), slow, idle);
+    HostileConnections hostile(port, slow, idle);
     std::printf("%zu hostile connections open (%d slow, the rest idle)\n\n", hostile.open(), slow);
     phases.push_back(drive("getscore+hostile", base + "/vantic/games/getscore.aspx", args.clients,
                            args.seconds, getscoreBody));
   }
-  phases.push_back(drive("POST savescore", base + "/vantic/games/savescore.aspx", args.clients,
-                         args.seconds, [](int t, long n) {
-                           return "gameid=1093&name=Bench&score=" + std::to_string((t * 31 + n * 17) % 1'000'000) +
-                                  "&iconid=1&star=3&uid=" + deviceId((t * 15485863L + n) % kDevices) +
-                                  "&date=12%2F22%2F2026+6%3A00%3A00+PM";
-                         }));
-  service.stop();
-  server.join();
+  const auto saveBody = [](int t, long n) {
+    return "gameid=1093&name=Bench&score=" + std::to_string((t * 31 + n * 17) % 1'000'000) +
+           "&iconid=1&star=3&uid=" + deviceId((t * 15485863L + n) % kDevices) +
+           "&date=12%2F22%2F2026+6%3A00%3A00+PM";
+  };
+  const std::string saveUrl = base + "/vantic/games/savescore.aspx";
+  const std::string getUrl = base + "/vantic/games/getscore.aspx";
+  phases.push_back(drive("POST savescore", saveUrl, args.clients, args.seconds, saveBody));
+  // One request in five a save, spread evenly over the clients.
+  const auto isSave = [](int t, long n) { return (t + n) % 5 == 0; };
+  phases.push_back(driveEach(
+      "mixed 80/20", [&](int t, long n) -> const std::string& { return isSave(t, n) ? saveUrl : getUrl; },
+      args.clients, args.seconds, [&](int t, long n) { return isSave(t, n) ? saveBody(t, n + 7) : getscoreBody(t, n); }));
+  if (service) {
+    service->stop();
+    server.join();
+  }
 
   const double ceiling = phases[0].rate();
   std::printf("%-16s %10s %10s %10s %10s %8s %9s\n", "endpoint", "requests", "req/s", "p50 ms",
@@ -287,6 +354,9 @@ int main(int argc, char** argv) {
     std::printf("%-16s %10ld %10.0f %10.3f %10.3f %8ld %8.1f%%\n", p.name, p.requests, p.rate(), p.p50,
                 p.p99, p.errors, 100 * p.rate() / ceiling);
   }
+  const auto [rss, peak] = residentMiB();
+  std::printf("\nresident memory: %.1f MiB now, %.1f MiB at the peak (server and clients)\n", rss, peak);
+  std::printf("mixed vs getscore alone: %.2f\n", phases.back().rate() / phases[1].rate());
   store.value().reset();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

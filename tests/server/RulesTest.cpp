@@ -2,6 +2,9 @@
 // guard against empty fields, the rate limiter's arithmetic, settings
 // parsing and --listen.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
 #include <sqlite3.h>
 
 #include <set>
@@ -241,6 +244,82 @@ TEST(CachedScoreStore, KeepsTopRowsForAMomentAndDropsThemOnItsOwnWrites) {
   EXPECT_EQ(best(5'000'000), -1);  // a window that starts elsewhere is asked anew
   clock.advanceSeconds(0.3);  // ...shows once the cached rows are older than 250 ms
   EXPECT_EQ(best(0), 30);
+}
+
+TEST(CachedScoreStore, ASaveKeepsTheTopRowsItDoesNotRankOn) {
+  taxi::test::TempDir dir;
+  auto db = SqliteStore::open((dir.path() / "s.db").string(), 2);
+  ASSERT_TRUE(db) << db.error();
+  taxi::test::FakeClock clock;
+  CachedScoreStore cached(*db.value(), clock);
+  auto score = [](int64_t points) {
+    NewScore s;
+    s.gameId = "1093";
+    s.deviceId = "d" + std::to_string(points);
+    s.name = "n";
+    s.score = points;
+    s.createdUs = 1000;
+    return s;
+  };
+  // The top two, best first, as the cache gives them.
+  auto topTwo = [&] {
+    auto rows = cached.top("1093", 0, 2);
+    std::vector<int64_t> scores;
+    if (rows) {
+      for (const ScoreRow& r : rows.value()) scores.push_back(r.score);
+    }
+    return scores;
+  };
+  ASSERT_TRUE(cached.add(score(10)));
+  ASSERT_TRUE(cached.add(score(20)));
+  EXPECT_EQ(topTwo(), (std::vector<int64_t>{20, 10}));
+  ASSERT_TRUE(db.value()->add(score(30)));  // another server's write, not seen yet
+  ASSERT_TRUE(cached.save(score(5), nullptr));  // below both rows: the cached rows stay
+  EXPECT_EQ(topTwo(), (std::vector<int64_t>{20, 10}));
+  ASSERT_TRUE(cached.save(score(15), nullptr));  // ranks second: asked anew
+  EXPECT_EQ(topTwo(), (std::vector<int64_t>{30, 20}));
+  ASSERT_TRUE(cached.save(score(12), nullptr));  // below the new rows
+  ASSERT_TRUE(cached.save(score(40), nullptr));  // first
+  EXPECT_EQ(topTwo(), (std::vector<int64_t>{40, 30}));
+}
+
+TEST(SqliteStore, SavesFromManyThreadsAtOnceAreEachStoredOnceWithTheirOwnRow) {
+  taxi::test::TempDir dir;
+  auto db = SqliteStore::open((dir.path() / "s.db").string(), 4);
+  ASSERT_TRUE(db) << db.error();
+  constexpr int kThreads = 12, kSaves = 25;
+  std::vector<std::vector<std::pair<int64_t, int64_t>>> saved(kThreads);  // id, score
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kSaves; ++i) {
+        NewScore s;
+        s.gameId = "1093";
+        s.deviceId = "d" + std::to_string(t);
+        s.name = "n";
+        s.score = t * 1000 + i;
+        s.createdUs = 1000 + i;
+        // Each save is sent twice: the second finds the first's row.
+        s.requestKey = "concurrent-key-" + std::to_string(t) + "-" + std::to_string(i);
+        auto out = db.value()->save(s, nullptr);
+        if (out && out.value().kind == SaveOutcome::Kind::Stored) saved[static_cast<std::size_t>(t)].push_back({out.value().id, s.score});
+        auto again = db.value()->save(s, nullptr);
+        if (!again || again.value().kind != SaveOutcome::Kind::Repeated || !out || again.value().id != out.value().id) {
+          saved[static_cast<std::size_t>(t)].push_back({-1, -1});
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  auto rows = db.value()->top("1093", 0, 10'000);
+  ASSERT_TRUE(rows) << rows.error();
+  ASSERT_EQ(rows.value().size(), static_cast<std::size_t>(kThreads * kSaves));
+  std::map<int64_t, int64_t> byId;
+  for (const ScoreRow& r : rows.value()) byId[r.id] = r.score;
+  for (const auto& mine : saved) {
+    ASSERT_EQ(mine.size(), static_cast<std::size_t>(kSaves));
+    for (const auto& [id, score] : mine) EXPECT_EQ(byId[id], score) << id;
+  }
 }
 
 TEST(ScoreSql, ParametersFirstAppearInNumericOrder) {
