@@ -12,7 +12,7 @@
 
 #include "Clock.h"
 #include "Leaderboard.h"
-#include "Log.h"
+#include "common/Log.h"
 #include "ScoreStore.h"
 
 namespace taxi::server {

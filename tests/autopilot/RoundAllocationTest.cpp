@@ -3,8 +3,8 @@
 // messages, and the vendor's analytics sending batches to a service that
 // is not there and storing its queue after each failed try. Counted:
 // operator new and Bullet's blocks that reach malloc, in every frame.
-// Crashes do not wait for the seed to bring them: every few seconds a
-// traffic car is set down across the taxi's way.
+// Crashes do not wait for the seed to bring them: now and then a traffic
+// car is set down across the taxi's way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,9 +51,10 @@ Counted countSteadyFrames(Runtime& rt) {
     const auto* ads = rt.service<HouseAdNetworks>();
     const HouseAnalytics* analytics = ads ? ads->houseAnalytics() : nullptr;
     EXPECT_NE(analytics, nullptr);
-    std::vector<CarAI*> traffic;
-    rt.findObjectsOfType(traffic);
-    EXPECT_FALSE(traffic.empty());
+    std::vector<CarAI*> found;
+    rt.findObjectsOfType(found);
+    EXPECT_FALSE(found.empty());
+    std::vector<Ref<CarAI>> traffic(found.begin(), found.end());
     const GameObject* car = rt.find("Car");
     const Rigidbody* taxi = car ? car->getComponent<Rigidbody>() : nullptr;
     EXPECT_NE(taxi, nullptr);
@@ -62,10 +63,12 @@ Counted countSteadyFrames(Runtime& rt) {
     float sinceStaged = 0;
     for (int i = 0; i < kCountedFrames; ++i) {
         sinceStaged += kFrame;
-        if (taxi && !traffic.empty() && sinceStaged > 8 && S::currentGameState == S::GAME_PLAY &&
+        // Often enough for a dozen crashes, rarely enough that the round's
+        // clock does not run out over them (a new round is a scene load).
+        if (taxi && !traffic.empty() && sinceStaged > 40 && S::currentGameState == S::GAME_PLAY &&
             glm::length(taxi->velocity()) > 9) {
-            CarAI* other = traffic[static_cast<std::size_t>(c.staged) % traffic.size()];
-            if (Rigidbody* body = other->gameObject().getComponent<Rigidbody>()) blockTheWay(*taxi, *body);
+            if (CarAI* other = traffic[static_cast<std::size_t>(c.staged) % traffic.size()].get())
+                if (Rigidbody* body = other->gameObject().getComponent<Rigidbody>()) blockTheWay(*taxi, *body);
             ++c.staged;
             sinceStaged = 0;
         }
@@ -94,7 +97,7 @@ TEST(RoundAllocation, SteadyFramesWithCollisionsAndDeliveriesAllocateNothing) {
     const auto* settings = rt.service<SettingsStore>();
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->hasKey(HouseAnalytics::kQueueKey)) << "and stored";
-    EXPECT_GE(c.staged, 20) << "cars were put in the taxi's way";
+    EXPECT_GE(c.staged, 8) << "cars were put in the taxi's way";
     EXPECT_GE(c.crashes, c.staged / 2) << "the counted frames had collisions";
     EXPECT_GT(c.deliveries, 0) << "and deliveries";
 }
