@@ -119,6 +119,7 @@ Vec3 CrashEffects::carried() const {
 void CrashEffects::crash(const Vec3& point, const Vec3& normal, float closingSpeed) {
     const float s = strengthFor(closingSpeed);
     ++crashes_;
+    lastScrape_ = time().timeAsDouble();  // the impact's other contacts are this crash
     burst(point, normal, sparksFor(s), chipsFor(s), 5 + 11 * s);
     flash(point, normal, 6 + 10 * s);
     if (VehicleController* vehicle = vehicle_.get()) vehicle->shakeCamera(0.3f + 0.7f * s);
