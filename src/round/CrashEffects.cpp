@@ -29,6 +29,10 @@ constexpr int kScrapeSparks = 5;
 constexpr float kScrapeSound = 2.5f;     // m/s closing from which a scrape knocks too
 constexpr float kGlassShare = 0.15f, kPlasticShare = 0.3f;  // of the chips; the rest is paint
 
+// Where the pools fold their free slots while nothing lives: far under the
+// city, so that the renderer's view test drops the mesh without a draw.
+const Vec3 kOutOfSight{0, -1000, 0};
+
 const Color kSparkHot = {1.0f, 0.92f, 0.65f, 1};
 const Color kSparkWarm = {1.0f, 0.5f, 0.12f, 1};
 const Color kSparkCool = {0.7f, 0.12f, 0.03f, 1};
@@ -41,8 +45,8 @@ Color mix(const Color& a, const Color& b, float t) {
 
 // A fixed-size mesh of quads whose corners are rewritten in place.
 std::shared_ptr<Mesh> quadMesh(Runtime& rt, const char* name, std::size_t quads, std::shared_ptr<Material> material,
-                               std::vector<Vec3>& verts, std::vector<Color>& colors, Ref<MeshRenderer>& shown) {
-    verts.assign(4 * quads, Vec3(0));
+                               std::vector<Vec3>& verts, std::vector<Color>& colors) {
+    verts.assign(4 * quads, kOutOfSight);
     colors.assign(4 * quads, colors::kClear);
     std::vector<Vec2> uv(4 * quads);
     std::vector<std::uint32_t> tris;
@@ -57,12 +61,10 @@ std::shared_ptr<Mesh> quadMesh(Runtime& rt, const char* name, std::size_t quads,
     mesh->setColors(colors);
     mesh->setUv(uv);
     mesh->setTriangles(tris);
+    mesh->recalculateBounds();
     GameObject& o = rt.createObject(name);
     o.addComponent<MeshFilter>(mesh);
-    auto& renderer = o.addComponent<MeshRenderer>(std::move(material));
-    renderer.setCastShadows(false);
-    renderer.setEnabled(false);  // on while a particle lives
-    shown = &renderer;
+    o.addComponent<MeshRenderer>(std::move(material)).setCastShadows(false);
     return mesh;
 }
 
@@ -84,8 +86,11 @@ int CrashEffects::sparksFor(float strength) { return 16 + static_cast<int>(54 * 
 int CrashEffects::chipsFor(float strength) { return 3 + static_cast<int>(19 * math::clamp01(strength)); }
 
 void CrashEffects::start() {
-    sparkMesh_ = quadMesh(runtime(), "CrashSparks", kMaxSparks, sparkMaterial, sparkVerts_, sparkColors_, sparkRenderer_);
-    chipMesh_ = quadMesh(runtime(), "CrashChips", kMaxChips, chipMaterial, chipVerts_, chipColors_, chipRenderer_);
+    // One number from the round's generator seeds the effect's own: a seed
+    // shows the same sparks every time, and crashes draw nothing from the round's.
+    seed_ = static_cast<std::uint32_t>(random().next() >> 32) | 1u;
+    sparkMesh_ = quadMesh(runtime(), "CrashSparks", kMaxSparks, sparkMaterial, sparkVerts_, sparkColors_);
+    chipMesh_ = quadMesh(runtime(), "CrashChips", kMaxChips, chipMaterial, chipVerts_, chipColors_);
     body_ = gameObject().getComponent<Rigidbody>();
     vehicle_ = gameObject().getComponent<VehicleController>();
     GameObject& sound = runtime().createObject("Sound of crashes", &gameObject());
@@ -95,6 +100,9 @@ void CrashEffects::start() {
     source.setSpatialBlend(1);
     source.setPlayOnAwake(false);
     source_ = &source;
+    // Silent plays hand the clips to the device now, so that the first crash finds them ready.
+    for (const auto* clip : {&knock, &crunch})
+        if (*clip) source.playOneShot(*clip, 0);
 }
 
 void CrashEffects::update() {
@@ -255,7 +263,7 @@ void CrashEffects::writeSparks(const Vec3& eye) {
     const int live = liveSparks();
     if (!sparkMesh_ || (live == 0 && !sparksShown_)) return;
     sparksShown_ = live > 0;
-    Vec3 anchor = transform().position();
+    Vec3 anchor = kOutOfSight;
     for (std::size_t i = 0; i < sparks_.size(); ++i) {
         const Particle& p = sparks_[i];
         const std::size_t v = 4 * i;
@@ -288,14 +296,13 @@ void CrashEffects::writeSparks(const Vec3& eye) {
     sparkMesh_->setVertices(sparkVerts_);
     sparkMesh_->setColors(sparkColors_);
     sparkMesh_->recalculateBounds();
-    if (MeshRenderer* r = sparkRenderer_.get()) r->setEnabled(sparksShown_);
 }
 
 void CrashEffects::writeChips(const Vec3& eye) {
     const int live = liveChips();
     if (!chipMesh_ || (live == 0 && !chipsShown_)) return;
     chipsShown_ = live > 0;
-    Vec3 anchor = transform().position();
+    Vec3 anchor = kOutOfSight;
     for (std::size_t i = 0; i < chips_.size(); ++i) {
         const Particle& p = chips_[i];
         const std::size_t v = 4 * i;
@@ -329,7 +336,6 @@ void CrashEffects::writeChips(const Vec3& eye) {
     chipMesh_->setVertices(chipVerts_);
     chipMesh_->setColors(chipColors_);
     chipMesh_->recalculateBounds();
-    if (MeshRenderer* r = chipRenderer_.get()) r->setEnabled(chipsShown_);
 }
 
 }  // namespace taxi

@@ -5,8 +5,9 @@
 // throws a few small sparks. The particles live in two fixed pools drawn as
 // one world-space mesh each (sparks additive and emissive, chips
 // alpha-blended); bursts reuse the oldest slots, and nothing allocates
-// after start. The spread comes from the effect's own generator, so the
-// round's random numbers stay as they were.
+// after start. The spread comes from the effect's own generator, seeded
+// once from the round's at start, so crashes draw nothing from the round's
+// random numbers.
 #pragma once
 
 #include <array>
@@ -25,7 +26,6 @@ struct AudioClip;
 class AudioSource;
 class Material;
 class Mesh;
-class MeshRenderer;
 class Rigidbody;
 class VehicleController;
 
@@ -102,7 +102,6 @@ private:
     std::vector<Color> sparkColors_, chipColors_;
     std::shared_ptr<Mesh> sparkMesh_, chipMesh_;
     ObjectRef camera_;
-    Ref<MeshRenderer> sparkRenderer_, chipRenderer_;
     Ref<AudioSource> source_;
     Ref<Rigidbody> body_;
     Ref<VehicleController> vehicle_;
