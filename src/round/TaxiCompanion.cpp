@@ -105,7 +105,10 @@ void TaxiCompanion::showContact(CrashEffects& effects, const Collision& collisio
     for (const ContactPoint& contact : collision.contacts) {
         if (contact.normal.y > kGroundNormalY) continue;
         const float c = -glm::dot(collision.relativeVelocity, contact.normal);
-        if (c > best) best = c, hit = &contact;
+        if (c > best) {
+            best = c;
+            hit = &contact;
+        }
     }
     if (!hit) return;
     if (counted) {
