@@ -3,7 +3,10 @@
 // that never allocate.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "content/CrashEffectsContent.h"
 #include "content/Taxi.h"
@@ -140,6 +143,31 @@ TEST_F(CrashEffectsTest, PooledParticlesNeverAllocate) {
     EXPECT_EQ(scope.count(), 0u);
     EXPECT_LE(effects->liveSparks(), CrashEffects::kMaxSparks);
     EXPECT_EQ(effects->crashesShown(), 41);
+}
+
+// The crunch is longer than the knock and louder over the knock's length,
+// and neither is a wall of clipped samples.
+TEST_F(CrashEffectsTest, TheCrunchIsLongerAndLouderThanTheKnock) {
+    ASSERT_TRUE(effects->knock && effects->crunch);
+    const std::size_t head = effects->knock->samples.size();
+    const auto measure = [head](const AudioClip& clip) {
+        double energy = 0;
+        int clipped = 0;
+        for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+            const int s = clip.samples[i];
+            if (i < head) energy += static_cast<double>(s) * s;
+            clipped += std::abs(s) >= 32767 ? 1 : 0;
+        }
+        const auto n = static_cast<double>(std::max<std::size_t>(clip.samples.size(), 1));
+        return std::pair{std::sqrt(energy / static_cast<double>(head)) / 32767.0, clipped / n};
+    };
+    const auto [knockLoudness, knockClipped] = measure(*effects->knock);
+    const auto [crunchLoudness, crunchClipped] = measure(*effects->crunch);
+    EXPECT_GT(effects->crunch->samples.size(), 2 * effects->knock->samples.size());
+    EXPECT_GT(crunchLoudness, 1.3 * knockLoudness);
+    EXPECT_GT(knockLoudness, 0.05);
+    EXPECT_LT(knockClipped, 0.01);
+    EXPECT_LT(crunchClipped, 0.01);
 }
 
 // With sound off in the settings a crash still shows but plays nothing.
