@@ -8,6 +8,7 @@
 #include "hud/AutopilotTaps.h"
 #include "content/CityBuilder.h"
 #include "content/CityMesh.h"
+#include "content/CrashEffectsContent.h"
 #include "content/CityPlan.h"
 #include "content/CityTextures.h"
 #include "content/GameScreenArt.h"
@@ -245,6 +246,7 @@ void buildGameSceneWith(Runtime& rt, const TrafficMix& traffic) {
     const Plan& p = plan();
     GameObject& car = buildTaxi(rt, p.taxiStart, math::euler(0, p.taxiStartYaw, 0));
     addTaxiDamage(rt, car);
+    addCrashEffects(rt, car);
     buildArrow(rt, car, art);
     buildImageEffects(car);
     map.player = &car;

@@ -48,6 +48,43 @@ std::shared_ptr<AudioClip> knock(const char* name, float pitch, float length, st
     });
 }
 
+// A light impact: a hollow panel knock with a plastic click.
+std::shared_ptr<AudioClip> lightCrash() {
+    constexpr float kLength = 0.32f;
+    auto grit = synth::noise("crash_light_noise", kLength, 1.0f, 0.35f, 31);
+    return synth::generate("crash_light", kLength, [grit](float t) {
+        const auto i = std::min(static_cast<std::size_t>(t * synth::kRate), grit->samples.size() - 1);
+        const float n = static_cast<float>(grit->samples[i]) / 32767.0f;
+        const float thump = std::exp(-t * 22) * std::sin(kTau * 95 * t * (1.0f - 0.6f * t));
+        const float panel = std::exp(-t * 14) * (std::sin(kTau * 240 * t) + 0.5f * std::sin(kTau * 371 * t));
+        const float click = std::exp(-t * 90) * n;
+        return synth::envelope(t, kLength, 0.001f, 0.2f) * (0.7f * thump + 0.25f * panel + 0.6f * click);
+    });
+}
+
+// A heavy impact: a deep thud, crumpling metal in bursts, a ringing panel
+// and glass that tinkles down after it.
+std::shared_ptr<AudioClip> heavyCrash() {
+    constexpr float kLength = 1.1f;
+    auto crumple = synth::noise("crash_heavy_noise", kLength, 1.0f, 0.55f, 41);
+    auto glass = synth::noise("crash_heavy_glass", kLength, 1.0f, 0.0f, 43);
+    return synth::generate("crash_heavy", kLength, [crumple, glass](float t) {
+        const auto i = std::min(static_cast<std::size_t>(t * synth::kRate), crumple->samples.size() - 1);
+        const float n = static_cast<float>(crumple->samples[i]) / 32767.0f;
+        const float g = static_cast<float>(glass->samples[i]) / 32767.0f;
+        const float thud = std::exp(-t * 9) * std::sin(kTau * 48 * t * (1.0f - 0.4f * t));
+        // The crumple: noise chopped into a few fading bursts.
+        const float bursts = 0.55f + 0.45f * std::sin(kTau * 23 * t + 2 * std::sin(kTau * 7 * t));
+        const float crunch = std::exp(-t * 5) * bursts * n;
+        const float ring = std::exp(-t * 6) * (0.5f * std::sin(kTau * 410 * t) + 0.35f * std::sin(kTau * 1130 * t) +
+                                               0.2f * std::sin(kTau * 1870 * t));
+        // Glass: bright pings in the hiss, late and quiet.
+        const float late = t > 0.12f ? std::exp(-(t - 0.12f) * 4) : 0.0f;
+        const float tinkle = late * g * (0.5f + 0.5f * std::sin(kTau * 3900 * t)) * (std::sin(kTau * 11 * t) > 0.6f ? 1.0f : 0.2f);
+        return synth::envelope(t, kLength, 0.001f, 0.5f) * (0.75f * thud + 0.7f * crunch + 0.22f * ring + 0.25f * tinkle);
+    });
+}
+
 // Eight bars of a relaxed city groove: bass, chords and a little lead.
 std::shared_ptr<AudioClip> music() {
     constexpr float kBeat = 0.5f;  // 120 beats per minute
@@ -93,9 +130,8 @@ void registerGameSounds(Runtime& rt) {
     add("engine", engine);
     add("skid", skid);
     add("wheel_knock", [] { return knock("wheel_knock", 70, 0.18f, 11); });
-    add("crash_1", [] { return knock("crash_1", 55, 0.45f, 21); });
-    add("crash_2", [] { return knock("crash_2", 80, 0.35f, 22); });
-    add("crash_3", [] { return knock("crash_3", 45, 0.55f, 23); });
+    add("crash_light", lightCrash);
+    add("crash_heavy", heavyCrash);
     add("music", music);
 }
 

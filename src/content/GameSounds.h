@@ -1,5 +1,5 @@
 // The game's sounds, synthesised at start-up and registered as resources:
-// "Sounds/engine", "Sounds/skid", "Sounds/wheel_knock", "Sounds/crash_1".."3"
+// "Sounds/engine", "Sounds/skid", "Sounds/wheel_knock", "Sounds/crash_light", "Sounds/crash_heavy"
 // and the background music "Sounds/music".
 #pragma once
 

@@ -35,8 +35,7 @@ constexpr float kPickupClearance = 14;      // metres from any pick-up or drop p
 constexpr float kTaxiGroundClearance = 0.3f;
 
 
-// Bursts kept ready per scene: more than collisions and pick-ups show at once.
-constexpr int kReadySparks = 24;
+// Bursts kept ready per scene: more than pick-ups show at once.
 constexpr int kReadyPickupBursts = 4;
 
 // A burst that turns and hides itself when done, kept for the next one.
@@ -154,25 +153,14 @@ void registerRoadsideEffects(Runtime& rt) {
             return burst(r, "CFX_Hit_B Blue", mesh, glow, 0.6f);
         });
     }
-    if (!res.hasTemplate(kSparkTemplate)) {
-        CityMesh m;
-        for (int k = 0; k < 3; ++k) m.turnedBox({0, 0, 0}, {0.5f, 0.06f, 0.06f}, 60.0f * static_cast<float>(k), colors::kWhite);
-        auto mesh = m.build();
-        auto hot = colourMaterial(rgb(0xffc24a, 0.9f), "Additive");
-        res.addPooledTemplate(kSparkTemplate, [mesh, hot](Runtime& r) -> GameObject& {
-            return burst(r, "Spark", mesh, hot, 0.25f);
-        });
-    }
 }
 
 void buildRoadside(Runtime& rt, GameObject& taxi) {
     registerRoadsideEffects(rt);
     rt.resources().prepare("Prefabs/CFX_Hit_B Blue", kReadyPickupBursts);
-    rt.resources().prepare(kSparkTemplate, kReadySparks);
     buildPickups(rt);
     buildHydrantsAndPosts(rt);
     auto& companion = taxi.addComponent<TaxiCompanion>();
-    companion.spark = kSparkTemplate;
     companion.distToGround = kTaxiGroundClearance;
 }
 

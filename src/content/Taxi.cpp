@@ -240,13 +240,15 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
     const auto slots = controller.wheels();
     for (std::size_t i = 0; i < 4; ++i) wheel(rt, car, *slots[i], kWheels[i]);
 
-    // The chase camera.
+    // The chase camera: high and looking past the car, so the street ahead and the city fill the frame.
     GameObject& camObject = rt.createObject("Camera_Follow", &car);
-    camObject.transform().setLocalPosition({0, 2.5f, -7.0f});
-    camObject.transform().lookAt(car.transform().transformPoint({0, 1.0f, 2.0f}));
+    camObject.transform().setLocalPosition(kChaseCameraPlace);
+    camObject.transform().lookAt(car.transform().transformPoint(kChaseCameraLook));
     Camera& camera = camObject.addComponent<Camera>();
-    camera.setFieldOfView(60);
+    camera.setFieldOfView(kChaseCameraFieldOfView);
     camera.setFarClipPlane(900);
+    controller._cameras.cameraSettings.followPlayerCamera.lookHeight = kChaseCameraLook.y;
+    controller._cameras.cameraSettings.followPlayerCamera.lookAhead = kChaseCameraLook.z;
 
     controller._vehicleSettings.vehicleMass = 1500;
     controller._vehicleSettings.centerOfMass = &com;
@@ -262,8 +264,7 @@ GameObject& buildTaxi(Runtime& rt, const Vec3& position, const Quat& rotation) {
     controller._sounds.engineSound = gameSound(rt, "Sounds/engine");
     controller._sounds.skiddingSound.standardSound = gameSound(rt, "Sounds/skid");
     controller._sounds.wheelImpactSound = gameSound(rt, "Sounds/wheel_knock");
-    controller._sounds.collisionSounds = {gameSound(rt, "Sounds/crash_1"), gameSound(rt, "Sounds/crash_2"),
-                                          gameSound(rt, "Sounds/crash_3")};
+    // Impacts sound through the round's CrashEffects, by their speed (content/CrashEffectsContent).
     // The garage's choices: top speed, steering lock, tyre grip and looks.
     if (const auto* store = rt.service<SettingsStore>()) loadGarageChoices(*store);
     tuneVehicle(controller, {.topSpeed = S::carSpeed_Top,

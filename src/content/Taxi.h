@@ -11,6 +11,12 @@ namespace taxi {
 class Runtime;
 class GameObject;
 
+/// The chase camera's place on the taxi, and the point on the taxi (over and
+/// ahead of its origin) it looks at, metres; its vertical field of view, degrees.
+inline const Vec3 kChaseCameraPlace{0, 3.3f, -7.4f};
+inline const Vec3 kChaseCameraLook{0, 1.4f, 6.0f};
+inline constexpr float kChaseCameraFieldOfView = 62;
+
 /// Registers the paint textures "Texture/car_1" .. "Texture/car_4" (once).
 void registerTaxiTextures(Runtime& runtime);
 

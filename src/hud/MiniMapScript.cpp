@@ -30,11 +30,10 @@ void MiniMapScript::fitScreen() {
     mapOffSetX = 0.02f * w;
     mapOffSetY = 0.09f * h;
     // The map has the city's shape: a square city stays square on the screen.
-    mapHeight = 0.3f * h;
+    mapHeight = kMapHeight * h;
     mapWidth = sceneHeight > 0 ? mapHeight * sceneWidth / sceneHeight : mapHeight;
-    // Icons keep their size against the map, which is narrower than the
-    // frame's 0.3 since it is square.
-    iconSize = 0.14f * mapHeight;
+    // Icons keep a readable size on the small map.
+    iconSize = kIconShare * mapHeight;
 }
 
 void MiniMapScript::awake() { fitScreen(); }
@@ -84,8 +83,12 @@ void MiniMapScript::onGUI() {
     if (!gui) return;
     if (screenWidth(runtime()) != fittedWidth_ || screenHeight(runtime()) != fittedHeight_) fitScreen();  // resized
     iconHalfSize = iconSize / 2;
-    // Everything is drawn inside the map's group, clipped to it.
+    // Everything is drawn inside the map's group, clipped to it; the city
+    // shows through the map, not through the icons on it.
+    const Color tint = gui->color();
+    gui->setColor({tint.r, tint.g, tint.b, tint.a * kMapOpacity});
     gui->beginGroup({mapOffSetX, mapOffSetY, mapWidth, mapHeight}, &miniMap);
+    gui->setColor(tint);
     // Pick-up and drop points, by how far they lie.
     drawIcons(pickPoints, sourceIcon, sourceIcon_2, sourceIcon_3);
     drawIcons(dropPoints, destinIcon, destinIcon_2, destinIcon_3);

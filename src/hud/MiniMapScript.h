@@ -32,6 +32,11 @@ public:
 
     /// The taxi's marker against the icon size.
     static constexpr float kMarkerScale = 0.9f;
+    /// The map's height against the fitted frame's, its icons' against the map's.
+    static constexpr float kMapHeight = 0.22f;
+    static constexpr float kIconShare = 0.17f;
+    /// How opaque the map's background is drawn (its own alpha times this).
+    static constexpr float kMapOpacity = 0.6f;
 
     /// A world point on the map, relative to the map's top-left corner, pixels.
     [[nodiscard]] Vec2 MapPosition(const Vec3& world) const;

@@ -7,11 +7,6 @@
 
 namespace taxi {
 
-namespace {
-// A normal this close to straight up is the ground under the taxi.
-constexpr float kGroundNormalY = 0.7f;
-}  // namespace
-
 float closingSpeed(const Collision& collision) {
     float closing = 0;
     for (const ContactPoint& contact : collision.contacts) {

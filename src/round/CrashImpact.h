@@ -13,6 +13,8 @@ struct Collision;
 
 /// Closing speed at which a contact is a crash, m/s.
 inline constexpr float kCrashSpeed = 4.0f;
+/// A contact normal at least this much up (its y) is the ground under the taxi.
+inline constexpr float kGroundNormalY = 0.7f;
 /// Seconds after a counted crash during which new contacts are the same impact.
 inline constexpr float kImpactWindow = 0.5f;
 

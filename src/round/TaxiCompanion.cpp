@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "round/BonusPrompt.h"
+#include "round/CrashEffects.h"
 #include "round/RayPastBody.h"
 #include "round/TaxiHealth.h"
 #include "round/TaxiLooks.h"
@@ -24,6 +25,9 @@ constexpr float kMusicVolume = 0.1f;
 constexpr float kProbeLift = 0.5f;      // the jump probe starts this far above the car's origin
 constexpr float kMinimumAirtime = 0.5f; // seconds
 constexpr float kBonusPerSecond = 20;
+// A contact that is no crash shows sparks from this closing or sliding speed, m/s.
+constexpr float kScrapeClosing = 1.0f;
+constexpr float kScrapeSlide = 3.0f;
 
 }  // namespace
 
@@ -35,6 +39,7 @@ void TaxiCompanion::start() {
     rigidbody = gameObject().getComponent<Rigidbody>();
     world_ = runtime().service<PhysicsWorld>();
     health_ = gameObject().getComponent<TaxiHealth>();
+    effects_ = gameObject().getComponent<CrashEffects>();
     if (GameObject* state = runtime().find("Controller_StaticValues"))
         if (auto* music = state->getComponent<AudioSource>()) music->setVolume(kMusicVolume);
     applyGarageTextures();
@@ -80,17 +85,39 @@ void TaxiCompanion::fixedUpdate() {
 
 void TaxiCompanion::onCollisionEnter(const Collision& collision) {
     if (&collision.gameObject() == &gameObject()) return;
-    if (!spark.empty())
-        for (const ContactPoint& contact : collision.contacts) runtime().resources().instantiate(spark, contact.point);
-    // The round's counters stand still outside play.
-    if (S::currentGameState != S::GAME_PLAY) return;
     const float closing = closingSpeed(collision);
-    if (!impacts_.admit(closing, time().timeAsDouble())) return;
+    CrashEffects* effects = effects_.get();
+    // The round's counters stand still outside play; a scrape still shows.
+    const bool counted = S::currentGameState == S::GAME_PLAY && impacts_.admit(closing, time().timeAsDouble());
+    if (effects) showContact(*effects, collision, closing, counted);
+    if (!counted) return;
     ++S::totalCrash;
     if (TaxiHealth* health = health_.get()) {
         const Rigidbody* body = rigidbody.get();
         health->takeImpact(closing * impactShare(body ? body->mass() : 0.0f, collision));
     }
+}
+
+void TaxiCompanion::showContact(CrashEffects& effects, const Collision& collision, float closing, bool counted) {
+    // The contact that closed fastest, off the ground.
+    const ContactPoint* hit = nullptr;
+    float best = -1e9f;
+    for (const ContactPoint& contact : collision.contacts) {
+        if (contact.normal.y > kGroundNormalY) continue;
+        const float c = -glm::dot(collision.relativeVelocity, contact.normal);
+        if (c > best) {
+            best = c;
+            hit = &contact;
+        }
+    }
+    if (!hit) return;
+    if (counted) {
+        effects.crash(hit->point, hit->normal, closing);
+        return;
+    }
+    const Vec3 v = collision.relativeVelocity;
+    const float slide = glm::length(v - hit->normal * glm::dot(v, hit->normal));
+    if (closing >= kScrapeClosing || slide >= kScrapeSlide) effects.scrape(hit->point, hit->normal, closing, slide);
 }
 
 }  // namespace taxi

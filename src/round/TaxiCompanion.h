@@ -1,12 +1,12 @@
 // TaxiCompanion: the taxi's companion on "Car". It dresses the taxi in
 // the paint and tyre textures chosen in the garage, counts the lifetime
 // distance and crash totals (one crash per impact, see CrashImpact), hands
-// each crash to the taxi's TaxiHealth, throws sparks where the taxi hits
-// something, and pays the jump bonus by airtime.
+// each crash to the taxi's TaxiHealth and each contact to its CrashEffects
+// (a counted crash as a crash, a lighter scrape as a scrape), and pays the
+// jump bonus by airtime.
 #pragma once
 
 #include <array>
-#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
@@ -16,12 +16,12 @@
 namespace taxi {
 
 class PhysicsWorld;
+class CrashEffects;
 class Rigidbody;
 class TaxiHealth;
 
 class TaxiCompanion : public Component {
 public:
-    std::string spark;        ///< template path of the spark spawned at each contact point
     float distToGround = 0;   ///< ground clearance the jump probe reaches below the car, metres
     bool isJump = false;      ///< the taxi is in the air
     float jumpStartTime = 0;  ///< play clock at take-off
@@ -39,12 +39,14 @@ public:
 private:
     void applyGarageTextures();
     bool groundBelow();
+    void showContact(CrashEffects& effects, const Collision& collision, float closing, bool counted);
 
     PhysicsWorld* world_ = nullptr;
     std::array<RaycastHit, 8> hits_{};
     RaycastHit hit_{};
     ImpactGate impacts_;
     Ref<TaxiHealth> health_;  // on the same object, when the taxi keeps one
+    Ref<CrashEffects> effects_;  // on the same object, when the taxi shows its crashes
     float distanceFraction_ = 0;  // metres driven not yet counted
 };
 

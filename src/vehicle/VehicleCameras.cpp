@@ -1,5 +1,6 @@
 // The vehicle cameras: preparation, which camera is on, the per-frame
-// behaviour of each camera type, and the shake on impacts.
+// behaviour of each camera type, and the chasing camera's jolt on impacts.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -19,6 +20,22 @@ constexpr LayerMask kCameraCastMask = ~(1u << kVehicleLayer);
 // walls: over the taxi's roof, so that a camera pulled right in stays above
 // the car rather than inside it.
 constexpr float kClearancePivotHeight = 1.9f;
+// The chasing cameras' near plane: close, so the ball that holds it stays small in narrow streets.
+constexpr float kChaseNearPlane = 0.3f;
+// The clearance ball is at least this big, and this much larger than the
+// distance from the camera to its near plane's corners.
+constexpr float kMinClearanceRadius = 0.4f;
+constexpr float kNearPlaneSlack = 0.05f;
+// Width over height the near plane is measured at: wider than any phone held sideways.
+constexpr float kWidestAspect = 2.4f;
+
+// How far the corners of the camera's near plane lie from the camera.
+float nearPlaneReach(const Camera& camera) {
+    const float n = camera.nearClipPlane();
+    const float halfHeight = n * std::tan(0.5f * camera.fieldOfView() * math::kDeg2Rad);
+    const float halfWidth = halfHeight * kWidestAspect;
+    return std::sqrt(n * n + halfHeight * halfHeight + halfWidth * halfWidth);
+}
 
 void setLayerRecursively(GameObject& o, int layer) {
     o.setLayer(layer);
@@ -114,7 +131,7 @@ void VehicleController::prepareCameras() {
             case TipoRotac::LookAtThePlayer:
             case TipoRotac::FollowPlayer:
             case TipoRotac::Orbital:
-            case TipoRotac::OrbitalThatFollows: camera.setNearClipPlane(0.5f); break;
+            case TipoRotac::OrbitalThatFollows: camera.setNearClipPlane(kChaseNearPlane); break;
             default: camera.setNearClipPlane(_cameras.cameraSettings.near); break;
         }
     }
@@ -128,6 +145,7 @@ void VehicleController::EnableCameras(int nextIndex) {
     changeTypeCamera = false;
     followClearance_.reset();
     followSmoothedSet_ = false;
+    impactShake_.reset();
 }
 
 void VehicleController::updateCameras() {
@@ -217,23 +235,28 @@ void VehicleController::cameraFollow(int i) {
     // car when they leave no room behind it. The lerp keeps its own place,
     // so that a pull or a lift does not feed back into it.
     if (!followSmoothedSet_) {
-        followSmoothed_ = followPlaced_ = ct.position();
+        followSmoothed_ = ct.position();
         followSmoothedSet_ = true;
     }
-    // An impact's shake moved the camera since: the damped place goes with it.
-    followSmoothed_ += ct.position() - followPlaced_;
     followSmoothed_ = math::lerp(followSmoothed_, marker->transform().position(), dt * follow.displacementSpeed);
     Vec3 place = followSmoothed_;
-    if (PhysicsWorld* world = runtime().service<PhysicsWorld>())
+    if (PhysicsWorld* world = runtime().service<PhysicsWorld>()) {
+        // The ball holds the whole near plane, so no corner of it cuts into a wall beside the camera.
+        followClearance_.radius = std::max(kMinClearanceRadius, nearPlaneReach(camera) + kNearPlaneSlack);
         place = followClearance_.place(*world, transform().position() + math::kUp * kClearancePivotHeight, place, dt,
                                        kCameraCastMask);
+    }
     ct.setPosition(place);
-    followPlaced_ = place;
+    // A point over and ahead of the car: the car sits low in the frame and the street ahead shows.
+    const Vec3 look = transform().position() + math::kUp * follow.lookHeight + transform().forward() * follow.lookAhead;
     if (follow.customLookAt)
-        ct.setRotation(math::slerp(ct.rotation(), math::lookRotation(transform().position() - ct.position(), math::kUp),
+        ct.setRotation(math::slerp(ct.rotation(), math::lookRotation(look - ct.position(), math::kUp),
                                    dt * follow.spinSpeed));
     else
-        ct.lookAt(transform().position());
+        ct.setRotation(math::lookRotation(look - ct.position(), math::kUp));
+    // The jolt of an impact turns the view only, so it never shows a wall from inside.
+    impactShake_.step(dt);
+    if (impactShake_.strength() > 0) ct.setRotation(ct.rotation() * impactShake_.rotation());
 }
 
 void VehicleController::cameraOrbital(int i) {
@@ -264,31 +287,9 @@ void VehicleController::cameraOrbital(int i) {
     ct.setPosition(math::lerp(ct.position(), position, dt * 5 * timeScaleSpeed));
 }
 
-void VehicleController::startShake() {
-    if (_cameras.cameras.empty() || _cameras.cameraSettings.impactTremor <= 0) return;
-    const float tremor = _cameras.cameraSettings.impactTremor;
-    switch (_cameras.cameras[static_cast<std::size_t>(indexCamera)].rotationType) {
-        case TipoRotac::FirstPerson:
-        case TipoRotac::CabStyleCamera: startRoutine(shakeCamera(indexCamera, tremor * 0.1f, true)); break;
-        case TipoRotac::FollowPlayer:
-        case TipoRotac::Orbital:
-        case TipoRotac::OrbitalThatFollows: startRoutine(shakeCamera(indexCamera, tremor, false)); break;
-        default: startRoutine(shakeCamera(indexCamera, tremor * 0.5f, true)); break;
-    }
-}
-
-Routine VehicleController::shakeCamera(int i, float shake, bool restore) {
-    Ref<Camera> camera = _cameras.cameras[static_cast<std::size_t>(i)]._camera;
-    if (!camera) co_return;
-    const Vec3 start = camera->transform().localPosition();
-    for (int n = 0; n < 3; ++n) {
-        if (!camera) co_return;
-        Transform& ct = camera->transform();
-        ct.setPosition(ct.position() + Vec3(random().range(-shake, shake), random().range(-shake, shake),
-                                            random().range(-shake, shake)));
-        co_await wait(0.033f);
-    }
-    if (restore && camera) camera->transform().setLocalPosition(start);
+void VehicleController::shakeCamera(float strength) {
+    impactShake_.maxDegrees = _cameras.cameraSettings.impactTremor;
+    impactShake_.kick(strength);
 }
 
 }  // namespace taxi

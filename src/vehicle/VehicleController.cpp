@@ -83,12 +83,9 @@ void VehicleController::setUpValues() {
     startRoutine(engineRoutine(_vehicleSettings.startOn));
     // Gear changes overlap (one more each frame until the first engages):
     // warm the routine pool for them so that driving never allocates.
-    // Shakes overlap the same way on a string of knocks.
     {
         std::array<Routine, 64> warm;
         for (Routine& r : warm) r = gearChange(currentGear);
-        std::array<Routine, 8> shakes;
-        for (Routine& r : shakes) r = shakeCamera(0, 0, false);
     }
 
     ms_Rigidbody = gameObject().getComponent<Rigidbody>();
@@ -206,7 +203,6 @@ void VehicleController::onCollisionEnter(const Collision& collision) {
     const GameObject* parent = gameObject().parent();
     if (ours && parent && &ours->gameObject() == parent) return;
     collisionKnock();
-    startShake();
 }
 
 void VehicleController::onCollisionStay(const Collision&) { colliding = true; }

@@ -19,6 +19,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Color.h"
 #include "vehicle/CameraClearance.h"
+#include "vehicle/CameraShake.h"
 #include "vehicle/VehicleSettings.h"
 
 namespace taxi {
@@ -63,6 +64,10 @@ public:
     /// Only this camera active (−1: none); the per-activation step runs again.
     void EnableCameras(int nextIndex);
     static float ClampAngle(float angle, float min, float max);
+    /// An impact jolts the chasing camera: `strength` 0..1 (a full one turns
+    /// the view by the settings' impactTremor degrees and fades in about half a second).
+    void shakeCamera(float strength);
+    [[nodiscard]] const CameraShake& cameraShake() const { return impactShake_; }
 
     /// Scales the top speed limit and the engine's pull: 1 is the full car,
     /// lower values a weaker one (limited to 0.05..1).
@@ -180,8 +185,6 @@ private:
     void updateCameras();
     void cameraFollow(int i);
     void cameraOrbital(int i);
-    Routine shakeCamera(int i, float shake, bool restore);
-    void startShake();
 
     // Sounds and skid marks, when their clips and shader are set.
     void buildSkidMarks();
@@ -238,8 +241,8 @@ private:
     float orbitTime = 0;
     float camerasMovX = 0, camerasMovY = 0, camerasMovZ = 0;
     CameraClearance followClearance_;  // keeps the chasing camera out of walls
+    CameraShake impactShake_;          // the chasing camera's jolt after an impact
     Vec3 followSmoothed_{0};           // the chasing camera's damped place, before the walls have their say
-    Vec3 followPlaced_{0};             // where it was put last frame
     bool followSmoothedSet_ = false;
     // The driver's look and zoom axes: nothing drives them in this game.
     float mouseXInput = 0, mouseYInput = 0, mouseScrollWheelInput = 0;

@@ -139,6 +139,8 @@ struct FollowPlayerCameraSettingsClassFree {
     float spinSpeed = 15;
     float displacementSpeed = 5;
     bool customLookAt = false;
+    float lookHeight = 0;  ///< metres over the car's origin the camera looks at
+    float lookAhead = 0;   ///< metres ahead of the car's origin the camera looks at
 };
 
 struct FirstPersonCameraSettingsClassFree {
@@ -158,7 +160,7 @@ struct OrbitalCameraSettingsClassFree {
 
 struct CameraSettingsClassFree {
     float near = 0.03f;
-    float impactTremor = 0.1f;
+    float impactTremor = 3.5f;  ///< degrees the view turns at the start of the strongest impact's jolt
     CabStyleCameraSettingsClassFree CabStyleCamera;
     FollowPlayerCameraSettingsClassFree followPlayerCamera;
     FirstPersonCameraSettingsClassFree firstPersonCamera;

@@ -165,6 +165,28 @@ TEST_F(MiniMap, DrawsOnlyDuringPlayWithLayeredIcons) {
     EXPECT_EQ(quads(), phaseOne - 1);
 }
 
+// The map stays out of the way of the street: under a quarter of the
+// screen's height, its background see-through while its icons stay solid.
+TEST_F(MiniMap, IsSmallAndSeeThroughWithSolidIcons) {
+    S::currentGameState = S::GAME_PLAY;
+    map->currentNumber = 1;
+    map->time = -100;
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{2340, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        rt.service<Screen>()->setSize(w, h);
+        frames(1);
+        const auto q = gui->offlineCanvas().quads();
+        ASSERT_EQ(q.size(), 3u) << "map, taxi, pick-up";
+        const float height = q[0].corners[2].y - q[0].corners[0].y;
+        EXPECT_LE(height, 0.23f * static_cast<float>(h));
+        EXPECT_GE(height, 0.18f * static_cast<float>(h)) << "still big enough to read";
+        EXPECT_LE(q[0].color.a, 0.65f) << "the background lets the city through";
+        EXPECT_FLOAT_EQ(q[1].color.a, 1) << "icons solid";
+        EXPECT_FLOAT_EQ(q[2].color.a, 1);
+        EXPECT_FLOAT_EQ(gui->color().a, 1) << "the tint is given back";
+    }
+}
+
 // The taxi's marker is drawn after the points, so a point never hides it.
 TEST_F(MiniMap, TheTaxisMarkerIsDrawnOnTop) {
     GameObject& taxi = rt.createObject("Taxi");

@@ -1,5 +1,5 @@
 // Road bonuses and hazards: time pickups, hydrants and posts, the taxi's
-// companion (textures, distance, jump bonus, crashes and sparks) and the
+// companion (textures, distance, jump bonus, crashes and what they show) and the
 // small effect components.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "platform/render/Texture.h"
 #include "round/Controller_RoadsideHazard.h"
 #include "round/Controller_TimeBonus_OnRoad.h"
+#include "round/CrashEffects.h"
 #include "round/DestroyTimerScript.h"
 #include "round/EffectController.h"
 #include "round/Rotate.h"
@@ -178,7 +179,7 @@ struct Companion : RoadBonuses {
     std::shared_ptr<Material> paint = std::make_shared<Material>(), tyre = std::make_shared<Material>();
     std::array<std::shared_ptr<Texture>, 4> textures;
     AudioSource* music = nullptr;
-    int sparks = 0;
+    CrashEffects* effects = nullptr;
 
     void SetUp() override {
         RoadBonuses::SetUp();
@@ -186,10 +187,6 @@ struct Companion : RoadBonuses {
             textures[static_cast<std::size_t>(i)] = std::make_shared<Texture>(2, 2, colors::kWhite);
             rt.resources().add<Texture>("Texture/car_" + std::to_string(i + 1), textures[static_cast<std::size_t>(i)]);
         }
-        rt.resources().addTemplate("Prefabs/Spark", [this](Runtime& r) -> GameObject& {
-            ++sparks;
-            return r.createObject("Spark");
-        });
         music = &rt.createObject("Controller_StaticValues").addComponent<AudioSource>();
         GameObject& ground = rt.createObject("Ground");
         ground.transform().setPosition({0, -0.5f, 0});
@@ -204,7 +201,7 @@ struct Companion : RoadBonuses {
         rt.createObject("Body", car).addComponent<MeshRenderer>(paint);
         rt.createObject("FR_Wheel", car).addComponent<MeshRenderer>(tyre);
         script = &car->addComponent<TaxiCompanion>();
-        script->spark = "Prefabs/Spark";
+        effects = &car->addComponent<CrashEffects>();
         script->distToGround = 0.3f;
         car->setActive(true);
     }
@@ -290,16 +287,18 @@ TEST_F(Companion, ACrashCountsOncePerImpact) {
         const char* story;
         std::vector<Touch> touches;
         int crashes;
+        int scrapes;  ///< contacts that show small sparks without counting
     } kCases[] = {
-        {"pushing against a wall for three seconds", {}, 0},
-        {"a hit at 10 m/s, then pushing on", {{0, 10, 4}}, 1},
-        {"body and cabin hit in the same step", {{0, 10, 4}, {0, 10, 2}}, 1},
-        {"a bounce within the impact", {{0, 10}, {0.3f, 5}}, 1},
-        {"two hits a second apart", {{0, 10}, {1, 10}}, 2},
-        {"three hits", {{0, 6}, {1, 12}, {2.5f, 4}}, 3},
-        {"just under the crash speed", {{0, 3.9f}}, 0},
-        {"a hard landing on the road", {{0, 8, 4, {0, 1, 0}}}, 0},
-        {"a hit on a slope of a ramp", {{0, 8, 4, glm::normalize(Vec3(0, 0.6f, -1))}}, 1},
+        {"pushing against a wall for three seconds", {}, 0, 0},
+        {"a hit at 10 m/s, then pushing on", {{0, 10, 4}}, 1, 0},
+        {"body and cabin hit in the same step", {{0, 10, 4}, {0, 10, 2}}, 1, 0},
+        {"a bounce within the impact", {{0, 10}, {0.3f, 5}}, 1, 1},
+        {"two hits a second apart", {{0, 10}, {1, 10}}, 2, 0},
+        {"three hits", {{0, 6}, {1, 12}, {2.5f, 4}}, 3, 0},
+        {"just under the crash speed", {{0, 3.9f}}, 0, 1},
+        {"a nudge", {{0, 1.5f}}, 0, 1},
+        {"a hard landing on the road", {{0, 8, 4, {0, 1, 0}}}, 0, 0},
+        {"a hit on a slope of a ramp", {{0, 8, 4, glm::normalize(Vec3(0, 0.6f, -1))}}, 1, 0},
     };
     rt.frame(kStep);
     Collider& wallCollider = collider("Wall", nullptr);
@@ -307,14 +306,13 @@ TEST_F(Companion, ACrashCountsOncePerImpact) {
     Collision wall = hitBy(wallCollider);
     for (const auto& c : kCases) {
         S::totalCrash = 0;
-        sparks = 0;
+        const int crashesBefore = effects->crashesShown(), scrapesBefore = effects->scrapesShown();
         for (int i = 0; i < 100; ++i) rt.frame(kStep);  // well apart from the case before
         std::vector<Touch> touches = c.touches;
         // The throttle holds the taxi on the wall: the contact breaks and forms again and again.
         for (float t = 0.1f; t < 3; t += 0.1f) touches.push_back({t, 0.3f});
         std::sort(touches.begin(), touches.end(), [](const Touch& a, const Touch& b) { return a.at < b.at; });
         float now = 0;
-        int points = 0;
         for (const Touch& touch : touches) {
             for (; now + 1e-4f < touch.at; now += kStep) rt.frame(kStep);
             std::vector<ContactPoint> contacts(static_cast<std::size_t>(touch.points));
@@ -322,10 +320,10 @@ TEST_F(Companion, ACrashCountsOncePerImpact) {
             wall.contacts = contacts;
             wall.relativeVelocity = -touch.closing * touch.normal;
             script->onCollisionEnter(wall);
-            points += touch.points;
         }
         EXPECT_EQ(S::totalCrash, c.crashes) << c.story;
-        EXPECT_EQ(sparks, points) << c.story << ": a spark at every contact point";
+        EXPECT_EQ(effects->crashesShown() - crashesBefore, c.crashes) << c.story << ": each counted crash shows once";
+        EXPECT_EQ(effects->scrapesShown() - scrapesBefore, c.scrapes) << c.story;
     }
 }
 
@@ -338,13 +336,15 @@ TEST_F(Companion, NoCrashOutsidePlayOrWithItself) {
     self.relativeVelocity = {0, 0, 10};
     script->onCollisionEnter(self);
     EXPECT_EQ(S::totalCrash, 0);
-    EXPECT_EQ(sparks, 0);
+    EXPECT_EQ(effects->crashesShown() + effects->scrapesShown(), 0);
     S::currentGameState = S::GAME_PAUSE;
     Collision wall = hitBy(collider("Wall", nullptr));
     wall.contacts = points;
     wall.relativeVelocity = {0, 0, 10};
     script->onCollisionEnter(wall);
     EXPECT_EQ(S::totalCrash, 0);
+    EXPECT_EQ(effects->crashesShown(), 0) << "no crash outside play, only a scrape's sparks";
+    EXPECT_EQ(effects->scrapesShown(), 1);
 }
 
 // The whole way through the physics: the taxi runs into a wall at 8 m/s and
