@@ -1,7 +1,11 @@
 #include "leaderboard/DeviceCredential.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "leaderboard/Sha256.h"
+#else
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#endif
 
 #include <array>
 #include <algorithm>
@@ -38,11 +42,16 @@ std::vector<unsigned char> bytesOf(std::string_view hexText) {
 }
 
 std::string hmacHex(const std::vector<unsigned char>& key, std::string_view text) {
+#if defined(__EMSCRIPTEN__)
+    const Sha256Digest mac = hmacSha256(key, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    return hex(mac.data(), mac.size());
+#else
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
          reinterpret_cast<const unsigned char*>(text.data()), text.size(), mac, &length);
     return hex(mac, length);
+#endif
 }
 
 // The sealing key: this machine's identifier, so a settings file copied to
