@@ -6,7 +6,7 @@ namespace taxi::server {
 
 std::string usage() {
   return R"(Usage: taxi-services [--listen HOST:PORT] [--db PATH|postgresql://...] [--config FILE]
-                     [--access-log FILE]
+                     [--access-log FILE] [--web DIR]
 
 The score, ad configuration and link services of the taxi game.
 
@@ -17,6 +17,7 @@ The score, ad configuration and link services of the taxi game.
                       when it changes (limits only at start)
   --access-log FILE   one line per request (default taxi-services-access.log,
                       rolled over to FILE.1 at access_log_bytes; - for stderr)
+  --web DIR           serve the browser build's page (build-web/game/play) at /play/
   --help              show this text
 
 SIGTERM or SIGINT stops the server after every request received is answered.
@@ -54,7 +55,8 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
       o.help = true;
       continue;
     }
-    if (a != "--listen" && a != "--db" && a != "--config" && a != "--access-log") {
+    if (a != "--listen" && a != "--db" && a != "--config" && a != "--access-log" &&
+        a != "--web") {
       return fail("unknown option " + a);
     }
     if (i + 1 == args.size() || args[i + 1].empty()) return fail(a + " needs a value");
@@ -68,6 +70,8 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
       o.db = v;
     } else if (a == "--access-log") {
       o.accessLog = v;
+    } else if (a == "--web") {
+      o.web = v;
     } else {
       o.config = v;
     }

@@ -23,6 +23,7 @@ class CachedScoreStore;
 class EventLog;
 class DeviceKeys;
 class StoreUpkeep;
+class StaticFiles;
 
 class Service {
  public:
@@ -53,6 +54,9 @@ class Service {
   /// when they give none).
   [[nodiscard]] Result<void> keepDeviceKeyIn(const std::string& path);
 
+  /// Serves the browser build's page from `folder` under /play/ (before run()).
+  [[nodiscard]] Result<void> serveWebFolder(const std::string& folder);
+
  private:
   std::unique_ptr<CachedScoreStore> store_;
   std::unique_ptr<ThrottledLog> rejections_;
@@ -61,6 +65,7 @@ class Service {
   std::unique_ptr<EventLog> events_;
   std::unique_ptr<DeviceKeys> deviceKeys_;
   std::unique_ptr<StoreUpkeep> upkeep_;
+  std::unique_ptr<StaticFiles> web_;
   // Last, so the transport and its workers go before what the handlers use.
   std::unique_ptr<Router> router_;
   std::unique_ptr<HttpServer> http_;

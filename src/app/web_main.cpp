@@ -24,6 +24,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
+#include "platform/web/WebService.h"
 
 EM_JS(void, taxi_page_report, (const char* json), {
     if (typeof Module.taxiReport === "function") Module.taxiReport(UTF8ToString(json));
@@ -59,6 +60,7 @@ struct WebRun {
     taxi::ScriptPlayer* player = nullptr;
     taxi::Renderer* renderer = nullptr;
     taxi::Input* input = nullptr;
+    taxi::WebService* web = nullptr;
     std::int64_t frameLimit = -1;
     bool fixedStep = false;
     Clock::time_point wallStart, last;
@@ -130,8 +132,14 @@ void tick(void* arg) {
     WebRun& run = *static_cast<WebRun*>(arg);
     if (run.ended) return;
     if (run.options.headless) {
+        // The browser moves a transfer only between slices: while one is
+        // under way the run goes a frame at a time, as the desktop's waits
+        // for the network in each frame of a fixed-step run.
         const auto until = Clock::now() + kHeadlessSlice;
-        while (running(run) && Clock::now() < until) step(run);
+        while (running(run) && Clock::now() < until) {
+            step(run);
+            if (run.web && run.web->activeCount() > 0) break;
+        }
     } else if (running(run)) {
         step(run);
     }
@@ -174,6 +182,7 @@ int start(taxi::AppOptions options) {
             std::move(script.steps), o.headless && run.frameLimit < 0, false, run.fixedStep));
     run.renderer = run.runtime.service<taxi::Renderer>();
     run.input = run.runtime.service<taxi::Input>();
+    run.web = run.runtime.service<taxi::WebService>();
     run.wallStart = run.last = Clock::now();
     // A window follows the display's animation frames; a headless run slices
     // its steps between the page's own work.
@@ -196,6 +205,8 @@ int main(int argc, char** argv) {
     taxi::AppOptions options = parsed.options;
     // The browser draws only into its canvas: screenshots are the page's business.
     options.screenshot.clear();
+    // WebGL 2 is OpenGL ES 3.0.
+    options.gles = true;
     const int status = start(std::move(options));
     if (status != 0) taxi_page_ended(status);
     return status;
