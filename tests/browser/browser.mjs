@@ -50,6 +50,8 @@ export class Browser {
     this.nextId = 1;
     this.waiting = new Map();
     this.console = [];
+    // Node's WebSocket does not hold the process open while an answer is awaited.
+    this.keepAlive = setInterval(() => {}, 1000);
   }
 
   open() {
@@ -125,8 +127,17 @@ export class Browser {
     return Buffer.from(r.data, "base64");
   }
 
+  /// Closes the browser as a user would (its profile is written out), and
+  /// waits for it to exit; a browser that does not is killed after 20 s.
   async close() {
-    try { await this.send("Browser.close"); } catch { /* already gone */ }
-    if (this.proc.exitCode === null) await new Promise((r) => this.proc.once("exit", r));
+    if (this.proc.exitCode === null) {
+      const exited = new Promise((r) => this.proc.once("exit", r));
+      // The browser may go before it answers: the answer is not awaited.
+      try { this.ws.send(JSON.stringify({ id: this.nextId++, method: "Browser.close" })); } catch { /* gone */ }
+      const killer = setTimeout(() => this.proc.kill("SIGKILL"), 20000);
+      await exited;
+      clearTimeout(killer);
+    }
+    clearInterval(this.keepAlive);
   }
 }
