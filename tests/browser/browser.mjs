@@ -60,6 +60,7 @@ export class Browser {
       this.ws.onopen = async () => {
         await this.send("Runtime.enable");
         await this.send("Page.enable");
+        await this.send("Log.enable");
         resolve();
       };
       this.ws.onerror = (e) => reject(new Error("devtools connection failed: " + e.message));
@@ -72,6 +73,8 @@ export class Browser {
           else ok(msg.result);
         } else if (msg.method === "Runtime.consoleAPICalled") {
           this.console.push(msg.params.args.map((a) => a.value ?? a.description ?? "").join(" "));
+        } else if (msg.method === "Log.entryAdded") {
+          this.console.push("log: " + msg.params.entry.text);
         } else if (msg.method === "Runtime.exceptionThrown") {
           this.console.push("exception: " + (msg.params.exceptionDetails.exception?.description ?? msg.params.exceptionDetails.text));
         }

@@ -121,7 +121,7 @@ test("settings survive the browser closing and a new page load", async () => {
 
 test("the page draws the game in a WebGL 2 canvas at the window's size", async () => {
   await inBrowser(path.join(scratch, "shown"), async (b) => {
-    await b.goto(page({}));
+    await b.goto(page({ scene: "Scene_Game", autopilot: 1, seed: 1 }));
     await b.waitFor("document.body.dataset.firstFrame", 120);
     // A second or so of frames, then the picture.
     await sleep(1500);
@@ -130,6 +130,9 @@ test("the page draws the game in a WebGL 2 canvas at the window's size", async (
     assert.equal(size[1], Math.round(size[3] * size[4]));
     const gl = await b.evaluate("!!document.createElement('canvas').getContext('webgl2')");
     assert.ok(gl, "the browser gives WebGL 2");
+    // WebGL drops a draw it finds wrong and says so in the console.
+    const glErrors = b.console.filter((line) => /WebGL|GL_INVALID/.test(line));
+    assert.deepEqual(glErrors, []);
     const picture = await b.screenshot();
     if (shots) writeFileSync(path.join(shots, "page.png"), picture);
     assert.ok(picture.length > 10000, "the canvas holds a picture");
