@@ -6,7 +6,7 @@ namespace taxi::server {
 
 std::string usage() {
   return R"(Usage: taxi-services [--listen HOST:PORT] [--db PATH|postgresql://...] [--config FILE]
-                     [--access-log FILE] [--replay-worker]
+                     [--access-log FILE] [--replay-worker] [--web DIR]
 
 The score, ad configuration and link services of the taxi game.
 
@@ -19,6 +19,7 @@ The score, ad configuration and link services of the taxi game.
                       rolled over to FILE.1 at access_log_bytes; - for stderr)
   --replay-worker     replay the round recordings sent with scores instead of
                       serving (the [replay] settings: game, builds, limits)
+  --web DIR           serve the browser build's page (build-web/game/play) at /play/
   --help              show this text
 
 SIGTERM or SIGINT stops the server after every request received is answered.
@@ -60,7 +61,8 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
       o.replayWorker = true;
       continue;
     }
-    if (a != "--listen" && a != "--db" && a != "--config" && a != "--access-log") {
+    if (a != "--listen" && a != "--db" && a != "--config" && a != "--access-log" &&
+        a != "--web") {
       return fail("unknown option " + a);
     }
     if (i + 1 == args.size() || args[i + 1].empty()) return fail(a + " needs a value");
@@ -74,6 +76,8 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
       o.db = v;
     } else if (a == "--access-log") {
       o.accessLog = v;
+    } else if (a == "--web") {
+      o.web = v;
     } else {
       o.config = v;
     }

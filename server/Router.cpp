@@ -11,6 +11,13 @@ constexpr std::size_t kMaxParamDigits = 10;
 
 // Matches `path` against `pattern`; the digits "{}" stands for go to `param`.
 bool matches(std::string_view pattern, std::string_view path, std::string& param) {
+  if (pattern.ends_with('*')) {
+    // A prefix: the rest of the path, whatever it holds, is the handler's to check.
+    const std::string_view head = pattern.substr(0, pattern.size() - 1);
+    if (!path.starts_with(head)) return false;
+    param = std::string(path.substr(head.size()));
+    return true;
+  }
   const auto hole = pattern.find("{}");
   if (hole == std::string_view::npos) return pattern == path;
   const std::string_view head = pattern.substr(0, hole), tail = pattern.substr(hole + 2);

@@ -1,5 +1,7 @@
 // Router: maps a method and a path to a handler. A path may hold one "{}",
-// which matches 1..10 decimal digits and reaches the handler as pathParam.
+// which matches 1..10 decimal digits and reaches the handler as pathParam;
+// a pattern ending in "*" matches every path it starts, the rest of the path
+// reaching the handler as pathParam unchecked.
 #pragma once
 
 #include <functional>

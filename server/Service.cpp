@@ -8,6 +8,7 @@
 #include "RateLimiter.h"
 #include "Router.h"
 #include "Routes.h"
+#include "StaticFiles.h"
 #include "StoreUpkeep.h"
 #include "ThrottledLog.h"
 
@@ -54,6 +55,14 @@ Result<void> Service::keepDeviceKeyIn(const std::string& path) {
   if (!keys) return fail(keys.error());
   deviceKeys_ = std::make_unique<DeviceKeys>(std::move(keys).value());
   ctx_->deviceKeys = deviceKeys_.get();
+  return {};
+}
+
+Result<void> Service::serveWebFolder(const std::string& folder) {
+  auto files = StaticFiles::open(folder);
+  if (!files) return fail(files.error());
+  web_ = std::make_unique<StaticFiles>(std::move(files).value());
+  addStaticRoutes(*router_, *web_);
   return {};
 }
 

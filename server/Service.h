@@ -25,6 +25,7 @@ class DeviceKeys;
 class StoreUpkeep;
 class ReplayQueue;
 class BoardRefresher;
+class StaticFiles;
 
 class Service {
  public:
@@ -59,6 +60,9 @@ class Service {
   /// queue must outlive the service); without, scores are stored unverified.
   void acceptReplays(ReplayQueue& queue);
 
+  /// Serves the browser build's page from `folder` under /play/ (before run()).
+  [[nodiscard]] Result<void> serveWebFolder(const std::string& folder);
+
  private:
   std::unique_ptr<CachedScoreStore> store_;
   std::unique_ptr<ThrottledLog> rejections_;
@@ -68,6 +72,7 @@ class Service {
   std::unique_ptr<DeviceKeys> deviceKeys_;
   std::unique_ptr<StoreUpkeep> upkeep_;
   std::unique_ptr<BoardRefresher> boards_;  ///< only for a store with shared boards
+  std::unique_ptr<StaticFiles> web_;
   // Last, so the transport and its workers go before what the handlers use.
   std::unique_ptr<Router> router_;
   std::unique_ptr<HttpServer> http_;

@@ -101,6 +101,12 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!o.web.empty()) {
+    if (auto web = service.serveWebFolder(o.web); !web) {
+      log.line(web.error());
+      return 1;
+    }
+  }
   auto port = service.bind(o.host, o.port);
   if (!port) {
     log.line(port.error());

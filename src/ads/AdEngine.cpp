@@ -135,7 +135,7 @@ bool inside(int index, const std::vector<int>& list) {
     return index >= 0 && static_cast<std::size_t>(index) < list.size();
 }
 
-bool contains(const std::vector<int>& list, int id) { return std::ranges::find(list, id) != list.end(); }
+bool contains(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
 
 }  // namespace
 

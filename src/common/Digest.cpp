@@ -1,8 +1,11 @@
 #include "common/Digest.h"
 
-#include <openssl/crypto.h>
+#if defined(__EMSCRIPTEN__)
+#include "common/Sha256.h"
+#else
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#endif
 
 namespace taxi {
 
@@ -15,6 +18,13 @@ int hexValue(char c) {
 }
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+Sha256 sha256(std::span<const unsigned char> bytes) { return portable::sha256(bytes); }
+
+Sha256 hmacSha256(std::span<const unsigned char> key, std::string_view text) {
+    return portable::hmacSha256(key, {reinterpret_cast<const unsigned char*>(text.data()), text.size()});
+}
+#else
 Sha256 sha256(std::span<const unsigned char> bytes) {
     Sha256 digest{};
     unsigned int length = 0;
@@ -29,6 +39,7 @@ Sha256 hmacSha256(std::span<const unsigned char> key, std::string_view text) {
          text.size(), mac.data(), &length);
     return mac;
 }
+#endif
 
 std::string toHex(std::span<const unsigned char> bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -54,7 +65,11 @@ std::vector<unsigned char> fromHex(std::string_view text) {
 }
 
 bool sameSecretText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+    if (a.size() != b.size()) return false;
+    // Every byte is looked at, wherever the first difference is.
+    unsigned char differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return differ == 0;
 }
 
 }  // namespace taxi

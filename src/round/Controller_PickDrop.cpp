@@ -70,7 +70,8 @@ void Controller_PickDrop::ActivateDropPoint(int id) {
     if (!drops) return;
     // The first drop point named by the id in decimal.
     char digits[16];
-    const std::string_view name(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
+    const char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    const std::string_view name(digits, static_cast<std::size_t>(end - digits));
     for (const ObjectRef& p : *drops) {
         GameObject* o = p.get();
         if (o && o->name() == name) {

@@ -37,7 +37,7 @@ void AdScreen::removeBanner(int id) {
 }
 
 int AdScreen::visibleBanners() const {
-    return static_cast<int>(std::ranges::count_if(banners_, [](const Banner& b) { return b.visible; }));
+    return static_cast<int>(std::count_if(banners_.begin(), banners_.end(), [](const Banner& b) { return b.visible; }));
 }
 
 bool AdScreen::showFullScreen(FetchedAd ad, bool rewarded, std::function<void()> clicked, Finished finished) {

@@ -43,7 +43,8 @@ public:
     }
     operator std::span<const std::uint8_t>() const { return bytes(); }  // NOLINT: a view of the bytes
     friend bool operator==(const CachedBytes& a, std::span<const std::uint8_t> b) {
-        return std::ranges::equal(a.bytes(), b);
+        const auto bytes = a.bytes();
+        return std::equal(bytes.begin(), bytes.end(), b.begin(), b.end());
     }
 
 private:

@@ -454,7 +454,12 @@ void Renderer::paceFrames() {
     const GlApi& gl = gpu_->context->gl;
     void*& slot = inFlight_[nextFence_];
     if (slot) {
+#if defined(__EMSCRIPTEN__)
+        // WebGL may not wait (its longest wait is 0): the browser paces the frames itself.
+        gl.ClientWaitSync(static_cast<GLsync>(slot), GL_SYNC_FLUSH_COMMANDS_BIT, 0);
+#else
         gl.ClientWaitSync(static_cast<GLsync>(slot), GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);  // 1 s at most
+#endif
         gl.DeleteSync(static_cast<GLsync>(slot));
     }
     slot = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -618,7 +623,14 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
     gl.Uniform1i(g.mShadowSoft, softShadows_ ? 1 : 0);
     gl.Uniform1f(g.mShadowTexel, shadowTexel_);
     gl.UniformMatrix4fv(g.mLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-    if (shadowOn_) g.shadows->bindTexture(1);
+    if (shadowOn_) {
+        g.shadows->bindTexture(1);
+    } else {
+        // A colour texture left on the shadow sampler's unit makes WebGL drop every draw.
+        gl.ActiveTexture(GL_TEXTURE1);
+        gl.BindTexture(GL_TEXTURE_2D, 0);
+        gl.ActiveTexture(GL_TEXTURE0);
+    }
 
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);

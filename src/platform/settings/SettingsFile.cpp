@@ -171,8 +171,17 @@ SqliteDb openSettingsForWriting(const fs::path& path, std::string& error) {
         return nullptr;
     }
     std::string mode;
-    if (const int rc = query(db.get(), "PRAGMA journal_mode=WAL", [&](auto text) { mode = text(0); });
-        rc != SQLITE_OK || mode != "wal") {
+#if defined(__EMSCRIPTEN__)
+    // The browser's file system has no shared memory for a write-ahead log:
+    // a rollback journal, committed as fully.
+    constexpr const char* kJournal = "PRAGMA journal_mode=TRUNCATE";
+    constexpr std::string_view kJournalMode = "truncate";
+#else
+    constexpr const char* kJournal = "PRAGMA journal_mode=WAL";
+    constexpr std::string_view kJournalMode = "wal";
+#endif
+    if (const int rc = query(db.get(), kJournal, [&](auto text) { mode = text(0); });
+        rc != SQLITE_OK || mode != kJournalMode) {
         error = rc != SQLITE_OK ? sqlite3_errmsg(db.get()) : "no journal can be written beside it";
         return nullptr;
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/settings/BrowserStorage.h"
+
 namespace taxi {
 
 void SettingsWriter::StmtFinalize::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -31,7 +33,9 @@ SettingsWriter::SettingsWriter(Key, SqliteDb db, Stmt upsert, Stmt remove, Stmt 
     // Room for the game's usual batches before the first frame.
     for (auto* ops : {&queued_, &writing_})
         for (int i = 0; i < 16; ++i) grow(*ops);
+#if !TAXI_SETTINGS_INLINE
     thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
+#endif
 }
 
 SettingsWriter::~SettingsWriter() {
@@ -39,10 +43,13 @@ SettingsWriter::~SettingsWriter() {
         std::lock_guard lock(mutex_);
         openBatches_ = 0;  // a batch left open still gets written
         if (queuedCount_ > 0) wake_.notify_one();
+        if (TAXI_SETTINGS_INLINE && queuedCount_ > 0) writeQueued();
     }
     flush();
+#if !TAXI_SETTINGS_INLINE
     thread_.request_stop();
     thread_.join();
+#endif
     upsert_.reset();
     remove_.reset();
     removeAll_.reset();
@@ -85,7 +92,18 @@ void SettingsWriter::reserveText(std::size_t room) {
 }
 
 void SettingsWriter::publish() {
-    if (openBatches_ == 0) wake_.notify_one();
+    if (openBatches_ != 0) return;
+    if (TAXI_SETTINGS_INLINE) writeQueued();
+    else wake_.notify_one();
+}
+
+void SettingsWriter::writeQueued() {
+    std::swap(queued_, writing_);
+    writingCount_ = std::exchange(queuedCount_, 0);
+    std::string error = commit({writing_.data(), writingCount_});
+    if (!error.empty()) failure_ = std::move(error);
+    else persistBrowserStorage();
+    roomFor(writing_);
 }
 
 void SettingsWriter::set(std::string_view key, const SettingValue& value) {
@@ -129,7 +147,10 @@ void SettingsWriter::beginBatch() {
 
 void SettingsWriter::endBatch() {
     std::lock_guard lock(mutex_);
-    if (openBatches_ > 0 && --openBatches_ == 0 && queuedCount_ > 0) wake_.notify_one();
+    if (openBatches_ > 0 && --openBatches_ == 0 && queuedCount_ > 0) {
+        if (TAXI_SETTINGS_INLINE) writeQueued();
+        else wake_.notify_one();
+    }
 }
 
 void SettingsWriter::flush() {
@@ -143,6 +164,7 @@ std::string SettingsWriter::takeFailure() {
     return std::exchange(failure_, {});
 }
 
+#if !TAXI_SETTINGS_INLINE
 void SettingsWriter::run(std::stop_token stop) {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -160,6 +182,7 @@ void SettingsWriter::run(std::stop_token stop) {
         done_.notify_all();
     }
 }
+#endif
 
 bool SettingsWriter::exec(const char* sql) { return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 

@@ -19,6 +19,14 @@
 
 #include "platform/settings/SettingsFile.h"
 
+// A browser build without threads commits each batch on the game's thread
+// as it is published, then hands the file system to the browser's storage.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define TAXI_SETTINGS_INLINE 1
+#else
+#define TAXI_SETTINGS_INLINE 0
+#endif
+
 struct sqlite3_stmt;
 
 namespace taxi {
@@ -77,7 +85,11 @@ private:
     /// Swaps a roomier unused text into `op` for a text of `size` bytes; mutex_ held.
     void lendText(Op& op, std::size_t size);
     void publish();  // mutex_ held
+#if !TAXI_SETTINGS_INLINE
     void run(std::stop_token stop);
+#endif
+    /// Commits what is queued now, on this thread (the inline writer); mutex_ held.
+    void writeQueued();
     /// One transaction; the error text, empty when it committed.
     std::string commit(std::span<const Op> ops);
     bool exec(const char* sql);
@@ -94,7 +106,9 @@ private:
     std::size_t textRoom_ = 0;
     bool busy_ = false;  // the thread is committing `writing_`
     std::string failure_;
+#if !TAXI_SETTINGS_INLINE
     std::jthread thread_;  // last: stops and joins before the rest goes
+#endif
 };
 
 }  // namespace taxi
