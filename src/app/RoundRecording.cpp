@@ -2,14 +2,13 @@
 
 #include <zlib.h>
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <fstream>
 #include <memory>
 
+#include "common/Digest.h"
 #include "menus/GarageCatalog.h"
 
 namespace taxi {
@@ -338,18 +337,7 @@ std::string RoundRecording::buildHex() const { return hexOf(build); }
 
 std::array<std::uint8_t, 16> selfBuildId() {
     std::array<std::uint8_t, 16> id{};
-    std::ifstream in("/proc/self/exe", std::ios::binary);
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!in || !ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return id;
-    std::vector<char> chunk(1 << 16);
-    while (in) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        if (in.gcount() > 0) EVP_DigestUpdate(ctx.get(), chunk.data(), static_cast<std::size_t>(in.gcount()));
-    }
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int size = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), digest.data(), &size) != 1 || size < id.size()) return id;
-    std::memcpy(id.data(), digest.data(), id.size());
+    if (const auto digest = sha256OfFile("/proc/self/exe")) std::memcpy(id.data(), digest->data(), id.size());
     return id;
 }
 

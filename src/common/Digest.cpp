@@ -1,5 +1,9 @@
 #include "common/Digest.h"
 
+#include <fstream>
+#include <iterator>
+#include <memory>
+
 #if defined(__EMSCRIPTEN__)
 #include "common/Sha256.h"
 #else
@@ -21,10 +25,32 @@ int hexValue(char c) {
 #if defined(__EMSCRIPTEN__)
 Sha256 sha256(std::span<const unsigned char> bytes) { return portable::sha256(bytes); }
 
+std::optional<Sha256> sha256OfFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return portable::sha256(bytes);
+}
+
 Sha256 hmacSha256(std::span<const unsigned char> key, std::string_view text) {
     return portable::hmacSha256(key, {reinterpret_cast<const unsigned char*>(text.data()), text.size()});
 }
 #else
+std::optional<Sha256> sha256OfFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!in || !ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+    std::vector<char> chunk(1 << 16);
+    while (in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        if (in.gcount() > 0) EVP_DigestUpdate(ctx.get(), chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    Sha256 digest{};
+    unsigned int size = 0;
+    if (EVP_DigestFinal_ex(ctx.get(), digest.data(), &size) != 1 || size != digest.size()) return std::nullopt;
+    return digest;
+}
+
 Sha256 sha256(std::span<const unsigned char> bytes) {
     Sha256 digest{};
     unsigned int length = 0;

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +16,8 @@ namespace taxi {
 using Sha256 = std::array<unsigned char, 32>;
 
 [[nodiscard]] Sha256 sha256(std::span<const unsigned char> bytes);
+/// The digest of a whole file, read in pieces; nothing when it cannot be read.
+[[nodiscard]] std::optional<Sha256> sha256OfFile(const std::filesystem::path& path);
 [[nodiscard]] Sha256 hmacSha256(std::span<const unsigned char> key, std::string_view text);
 
 /// Lowercase hex digits, two per byte.

@@ -4,7 +4,7 @@
 
 #include <emscripten.h>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/web/WebUrl.h"
 
 // With noopener the browser gives no window back, so a blocked pop-up cannot be told apart.

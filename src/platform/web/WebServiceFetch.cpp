@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/Log.h"
+#include "common/Log.h"
 #include "platform/web/WebUrl.h"
 
 namespace taxi {
