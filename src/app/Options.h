@@ -29,6 +29,7 @@ struct AppOptions {
     bool help = false;
     std::string quality;                 ///< "low", "medium" or "high"; empty: the stored or measured choice
     bool gles = false;                   ///< render through OpenGL ES 3.0
+    std::string timeOfDay;               ///< "day", "dusk", "night" or "clock"; empty: the stored choice
 };
 
 struct ParseResult {

@@ -17,6 +17,7 @@ struct GlContext {
     GlApi gl;
     bool es = false;  ///< OpenGL ES 3.0 rather than desktop 3.3 core: shaders take the ES header
     float maxAnisotropy = 0;  ///< 0 without the anisotropic filtering extension
+    bool software = false;    ///< a CPU rasteriser (llvmpipe, softpipe)
 };
 
 struct GpuTexture {

@@ -56,7 +56,7 @@ vec3 smoothed() {
     return lB < lMin || lB > lMax ? a : b;
 }
 vec3 toneMap(vec3 c) {
-    const float k = 0.8;
+    const float k = 0.9;
     vec3 over = max(c - k, 0.0);
     return min(c, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
 }

@@ -24,6 +24,8 @@ struct RenderFeatures {
     bool fastShading = false;  ///< sun and ambient only: no highlights, sky reflections or lamps
     int lamps = 0;             ///< point and spot lights near the view that light the scene
     float anisotropy = 1;      ///< most anisotropic filtering of world textures (1: none)
+    /// The same on a software rasteriser, where each extra tap costs CPU time.
+    float softwareAnisotropy = 1;
     bool trilinear = false;    ///< blends between mip levels rather than picking the nearest
 };
 

@@ -122,10 +122,12 @@ struct MeshProgram {
           surface = -1, emission = -1, fogMode = -1, fogParams = -1, cameraPos = -1, lightViewProj = -1,
           shadowMap = -1, shadowOn = -1, shadowSoft = -1, shadowTexel = -1, display = -1, exposure = -1,
           lampCount = -1, lampPos = -1, lampColour = -1, lampDir = -1;
+    std::uint32_t stamp = 0;             // the camera whose scene uniforms it holds
+    std::uint32_t lampsUploaded = ~0u;   // mask of the frame's lamps it holds; ~0: none set yet
 
-    void make(const std::shared_ptr<const detail::GlContext>& context, const char* name, bool fast, Log& log) {
-        program = std::make_unique<GlProgram>(context, name, sceneShaders::meshVertex(),
-                                              sceneShaders::meshFragment(fast).c_str(), log);
+    void make(const std::shared_ptr<const detail::GlContext>& context, unsigned variant, Log& log) {
+        program = std::make_unique<GlProgram>(context, "mesh", sceneShaders::meshVertex(),
+                                              sceneShaders::meshFragment(variant).c_str(), log);
         if (!program->valid()) return;
         const GlProgram& m = *program;
         model = m.location("uModel");
@@ -163,6 +165,38 @@ struct MeshProgram {
     [[nodiscard]] bool valid() const { return program && program->valid(); }
 };
 
+// The sky program and its uniforms.
+struct SkyProgram {
+    std::unique_ptr<GlProgram> program;
+    GLint invViewProj = -1, top = -1, horizon = -1, sunDir = -1, sunGlow = -1, sunDisc = -1, cloud = -1, stars = -1,
+          exposure = -1;
+    void make(const std::shared_ptr<const detail::GlContext>& context, bool direct, Log& log) {
+        program = std::make_unique<GlProgram>(context, "sky", sceneShaders::skyVertex(),
+                                              sceneShaders::skyFragment(direct).c_str(), log);
+        if (!program->valid()) return;
+        const GlProgram& p = *program;
+        invViewProj = p.location("uInvViewProj");
+        top = p.location("uSkyTop");
+        horizon = p.location("uHorizon");
+        sunDir = p.location("uSunDir");
+        sunGlow = p.location("uSunGlow");
+        sunDisc = p.location("uSunDisc");
+        cloud = p.location("uCloud");
+        stars = p.location("uStars");
+        exposure = p.location("uExposure");
+    }
+    [[nodiscard]] bool valid() const { return program && program->valid(); }
+};
+
+// What every mesh program of a camera is given.
+struct SceneUniforms {
+    Mat4 viewProj{1}, lightViewProj{1};
+    Vec3 sunDir{0, -1, 0}, sunColor{0}, sunGlow{0}, skyTop{0}, horizon{0}, ambientSky{0}, ambientGround{0};
+    Vec3 fogParams{0}, cameraPos{0};
+    int fogMode = 0;
+    float exposure = 1;
+};
+
 // A point or spot light picked for this frame.
 struct Lamp {
     Vec4 pos, colour, dir;  // as the shader takes them
@@ -173,13 +207,15 @@ struct Lamp {
 
 struct Renderer::Gpu {
     std::shared_ptr<const detail::GlContext> context;
-    std::unique_ptr<GlProgram> sky, ui, depth;
-    MeshProgram full, fast;
-    const MeshProgram* mesh = nullptr;  // the one this frame uses
+    std::unique_ptr<GlProgram> ui, depth;
+    SkyProgram sky[2];  // onto the target, onto the window
+    std::array<MeshProgram, sceneShaders::kVariants> meshes;  // built when first needed
+    MeshProgram* mesh = nullptr;  // the one in use
+    SceneUniforms scene;
+    std::uint32_t cameraStamp = 0;
+    Log* log = nullptr;
     std::unique_ptr<PostProcess> post;
     GLint dModel = -1, dLightViewProj = -1;
-    GLint sInvViewProj = -1, sTop = -1, sHorizon = -1, sSunDir = -1, sSunGlow = -1, sSunDisc = -1, sCloud = -1,
-          sStars = -1, sDisplay = -1, sExposure = -1;
     GLint uScreen = -1, uTex = -1;
     GLuint skyVao = 0, skyVbo = 0;
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
@@ -187,7 +223,7 @@ struct Renderer::Gpu {
     Texture white{1, 1, colors::kWhite};
     std::unique_ptr<ShadowMap> shadows;
     std::unique_ptr<SceneTarget> target, resolved;
-    bool shadowsRefused = false, msaaRefused = false, targetRefused = false, wideRefused = false;
+    bool shadowsRefused = false, msaaRefused = false, targetRefused = false;
     std::vector<float> meshScratch;
     std::vector<std::uint32_t> indexScratch;
     std::vector<UiVertex> uiScratch;
@@ -195,7 +231,6 @@ struct Renderer::Gpu {
     std::vector<Lamp> lampCandidates;
     std::array<Lamp, sceneShaders::kMaxLamps> lamps;
     int lampCount = 0;
-    std::uint32_t lampsUploaded = ~0u;  // mask of `lamps` the program holds; ~0: unknown
     std::array<Vec4, sceneShaders::kMaxLamps> lampPos, lampColour, lampDir;
 
     ~Gpu() {
@@ -214,8 +249,8 @@ std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options, Log& 
     if (!window) return nullptr;
     std::unique_ptr<Renderer> r(new Renderer(std::move(window), log));
     const Gpu& g = *r->gpu_;
-    if (!g.full.valid() || !g.fast.valid() || !g.sky->valid() || !g.ui->valid() || !g.depth->valid() ||
-        !g.post->valid())
+    if (!g.meshes[0].valid() || !g.meshes[sceneShaders::kFast | sceneShaders::kDirect].valid() || !g.sky[0].valid() ||
+        !g.sky[1].valid() || !g.ui->valid() || !g.depth->valid() || !g.post->valid())
         return nullptr;
     r->screenshotPath_ = options.screenshotPath;
     return r;
@@ -226,31 +261,23 @@ Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
     Gpu& g = *gpu_;
     g.context = window_->context();
     const GlApi& gl = g.context->gl;
-    g.full.make(g.context, "mesh", false, log);
-    g.fast.make(g.context, "mesh (fast)", true, log);
-    g.mesh = &g.full;
-    g.sky = std::make_unique<GlProgram>(g.context, "sky", sceneShaders::skyVertex(), sceneShaders::skyFragment().c_str(), log);
+    g.log = &log;
+    // The plain variants now, so a driver that cannot build them is known at once.
+    g.meshes[0].make(g.context, 0, log);
+    g.meshes[sceneShaders::kFast | sceneShaders::kDirect].make(g.context, sceneShaders::kFast | sceneShaders::kDirect, log);
+    g.sky[0].make(g.context, false, log);
+    g.sky[1].make(g.context, true, log);
     g.ui = std::make_unique<GlProgram>(g.context, "ui", kUiVertex, kUiFragment, log);
     g.depth = std::make_unique<GlProgram>(g.context, "depth", kDepthVertex, kDepthFragment, log);
     g.post = std::make_unique<PostProcess>(g.context, log);
-    if (!g.full.valid() || !g.fast.valid() || !g.sky->valid() || !g.ui->valid() || !g.depth->valid() ||
-        !g.post->valid())
+    if (!g.meshes[0].valid() || !g.meshes[sceneShaders::kFast | sceneShaders::kDirect].valid() || !g.sky[0].valid() ||
+        !g.sky[1].valid() || !g.ui->valid() || !g.depth->valid() || !g.post->valid())
         return;
     g.shadows = std::make_unique<ShadowMap>(g.context);
     g.target = std::make_unique<SceneTarget>(g.context);
     g.resolved = std::make_unique<SceneTarget>(g.context);
     g.dModel = g.depth->location("uModel");
     g.dLightViewProj = g.depth->location("uLightViewProj");
-    g.sSunDir = g.sky->location("uSunDir");
-    g.sInvViewProj = g.sky->location("uInvViewProj");
-    g.sTop = g.sky->location("uSkyTop");
-    g.sHorizon = g.sky->location("uHorizon");
-    g.sSunGlow = g.sky->location("uSunGlow");
-    g.sSunDisc = g.sky->location("uSunDisc");
-    g.sCloud = g.sky->location("uCloud");
-    g.sStars = g.sky->location("uStars");
-    g.sDisplay = g.sky->location("uDisplay");
-    g.sExposure = g.sky->location("uExposure");
     g.uScreen = g.ui->location("uScreen");
     g.uTex = g.ui->location("uTex");
 
@@ -350,14 +377,14 @@ void Renderer::render(Runtime& runtime) {
     const bool intoTarget = (multisampled || post.any()) && !g.targetRefused &&
                             prepareTarget(*g.target, width, height, multisampled ? features.msaaSamples : 0);
     multisampled = multisampled && !g.msaaRefused;
-    // The target holds the scene's light for the final pass to tone map;
+    // The target holds the scene's light, halved in 8 bits, for the final pass to tone map;
     // drawn straight onto the window, the shaders tone map themselves.
     displayDirect_ = !intoTarget;
     const RenderSettings* look = settings_.get();
     post.exposure = look ? look->exposure : 1.0f;
-    g.mesh = features.fastShading ? &g.fast : &g.full;
+    fastShading_ = features.fastShading;
     lampLimit_ = std::min(features.lamps, sceneShaders::kMaxLamps);
-    anisotropy_ = features.anisotropy;
+    anisotropy_ = g.context->software ? features.softwareAnisotropy : features.anisotropy;
     trilinear_ = features.trilinear;
     if (intoTarget) g.target->bind();
     else gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -491,11 +518,14 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
     const Color& bg = camera.backgroundColor();
     switch (camera.clearFlags()) {
     case ClearFlags::Sky:
-    case ClearFlags::SolidColor:
+    case ClearFlags::SolidColor: {
+        // The target holds light halved, like the scene shaders write it.
+        const float k = displayDirect_ ? 1.0f : 0.5f;
         gl.DepthMask(GL_TRUE);
-        gl.ClearColor(bg.r, bg.g, bg.b, 1);
+        gl.ClearColor(bg.r * k, bg.g * k, bg.b * k, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
+    }
     case ClearFlags::DepthOnly:
         gl.DepthMask(GL_TRUE);
         gl.Clear(GL_DEPTH_BUFFER_BIT);
@@ -540,37 +570,26 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
         return a.key != b.key ? a.key > b.key : a.renderer->id().index < b.renderer->id().index;
     });
 
-    // Scene uniforms.
-    const MeshProgram& m = *g.mesh;
-    m.program->use();
+    // Scene uniforms, given to each program as it is first used for this camera.
     const SkyLook sky = skyLook(s);
-    gl.UniformMatrix4fv(m.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl.Uniform3fv(m.sunDir, 1, glm::value_ptr(sky.sunDir));
-    gl.Uniform3fv(m.sunColor, 1, glm::value_ptr(sky.sunColor));
-    gl.Uniform3fv(m.sunGlow, 1, glm::value_ptr(sky.sunGlow));
-    gl.Uniform3fv(m.skyTop, 1, glm::value_ptr(sky.top));
-    gl.Uniform3fv(m.horizon, 1, glm::value_ptr(sky.horizon));
-    const Vec3 ambientSky(s.ambient), ambientGround(s.ambientGround);
-    gl.Uniform3fv(m.ambientSky, 1, glm::value_ptr(ambientSky));
-    gl.Uniform3fv(m.ambientGround, 1, glm::value_ptr(ambientGround));
-    gl.Uniform1i(m.fogMode, static_cast<int>(s.fogMode));
-    const Vec3 fogParams(s.fogStart, s.fogEnd, s.fogDensity);
-    gl.Uniform3fv(m.fogParams, 1, glm::value_ptr(fogParams));
-    gl.Uniform3fv(m.cameraPos, 1, glm::value_ptr(eye));
-    gl.Uniform1i(m.mainTex, 0);
-    gl.Uniform1i(m.shadowMap, 1);
-    gl.Uniform1i(m.emissionMap, 2);
-    gl.Uniform1i(m.shadowOn, shadowOn_ ? 1 : 0);
-    gl.Uniform1i(m.shadowSoft, softShadows_ ? 1 : 0);
-    gl.Uniform1f(m.shadowTexel, shadowTexel_);
-    gl.UniformMatrix4fv(m.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-    gl.Uniform1i(m.display, displayDirect_ ? 1 : 0);
-    gl.Uniform1f(m.exposure, s.exposure);
+    SceneUniforms& u = g.scene;
+    u.viewProj = viewProj;
+    u.lightViewProj = lightViewProj_;
+    u.sunDir = sky.sunDir;
+    u.sunColor = sky.sunColor;
+    u.sunGlow = sky.sunGlow;
+    u.skyTop = sky.top;
+    u.horizon = sky.horizon;
+    u.ambientSky = Vec3(s.ambient);
+    u.ambientGround = Vec3(s.ambientGround);
+    u.fogMode = static_cast<int>(s.fogMode);
+    u.fogParams = Vec3(s.fogStart, s.fogEnd, s.fogDensity);
+    u.cameraPos = eye;
+    u.exposure = s.exposure;
+    ++g.cameraStamp;
+    g.mesh = nullptr;
     nightLights_ = s.nightLights;
     gatherLamps(viewProj, eye);
-    g.lampsUploaded = ~0u;
-    if (m.lampCount >= 0) gl.Uniform1i(m.lampCount, 0);
-    bindTexture(nullptr, 2, false);
     if (shadowOn_) g.shadows->bindTexture(1);
 
     gl.Enable(GL_DEPTH_TEST);
@@ -590,12 +609,6 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
 }
 
 bool Renderer::prepareTarget(SceneTarget& target, int width, int height, int samples) {
-    // Ten bits a channel where the driver has them: light up to twice white, without banding.
-    if (!gpu_->wideRefused) {
-        if (target.prepare(width, height, samples, TargetFormat{true, true})) return true;
-        gpu_->wideRefused = true;
-        log_.line("renderer: no 10-bit scene target on this driver; using 8 bits");
-    }
     if (target.prepare(width, height, samples)) return true;
     if (samples > 0) {
         gpu_->msaaRefused = true;
@@ -614,7 +627,7 @@ void Renderer::finishTarget(bool multisampled, const PostSettings& post, int wid
         return;
     }
     // The resolved samples still go through the final pass: it tone maps.
-    if (g.resolved->prepare(width, height, 0, TargetFormat{!g.wideRefused, false}) &&
+    if (g.resolved->prepare(width, height, 0, TargetFormat{false, false}) &&
         g.target->resolveInto(*g.resolved)) {
         building_.postPasses += g.post->draw(*g.resolved, post);
         return;
@@ -663,18 +676,19 @@ void Renderer::drawSky(const Mat4& viewProj) {
     const RenderSettings defaults;
     const RenderSettings& s = settings_.get() ? *settings_.get() : defaults;
     const SkyLook sky = skyLook(s);
-    g.sky->use();
+    const SkyProgram& p = g.sky[displayDirect_ ? 1 : 0];
+    p.program->use();
+    g.mesh = nullptr;
     const Mat4 inv = glm::inverse(viewProj);
-    gl.UniformMatrix4fv(g.sInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-    gl.Uniform3fv(g.sTop, 1, glm::value_ptr(sky.top));
-    gl.Uniform3fv(g.sHorizon, 1, glm::value_ptr(sky.horizon));
-    gl.Uniform3fv(g.sSunDir, 1, glm::value_ptr(sky.sunDir));
-    gl.Uniform3fv(g.sSunGlow, 1, glm::value_ptr(sky.sunGlow));
-    gl.Uniform3fv(g.sSunDisc, 1, glm::value_ptr(sky.sunDisc));
-    gl.Uniform3fv(g.sCloud, 1, glm::value_ptr(sky.cloud));
-    gl.Uniform1f(g.sStars, sky.stars);
-    gl.Uniform1i(g.sDisplay, displayDirect_ ? 1 : 0);
-    gl.Uniform1f(g.sExposure, s.exposure);
+    gl.UniformMatrix4fv(p.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    gl.Uniform3fv(p.top, 1, glm::value_ptr(sky.top));
+    gl.Uniform3fv(p.horizon, 1, glm::value_ptr(sky.horizon));
+    gl.Uniform3fv(p.sunDir, 1, glm::value_ptr(sky.sunDir));
+    gl.Uniform3fv(p.sunGlow, 1, glm::value_ptr(sky.sunGlow));
+    gl.Uniform3fv(p.sunDisc, 1, glm::value_ptr(sky.sunDisc));
+    gl.Uniform3fv(p.cloud, 1, glm::value_ptr(sky.cloud));
+    gl.Uniform1f(p.stars, sky.stars);
+    gl.Uniform1f(p.exposure, s.exposure);
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_BLEND);
@@ -720,10 +734,8 @@ void Renderer::gatherLamps(const Mat4& viewProj, const Vec3& eye) {
     g.lampCount = static_cast<int>(keep);
 }
 
-void Renderer::setLampsFor(const Bounds& bounds) {
-    const GlApi& gl = gpu_->context->gl;
-    Gpu& g = *gpu_;
-    const MeshProgram& m = *g.mesh;
+std::uint32_t Renderer::lampsReaching(const Bounds& bounds) const {
+    const Gpu& g = *gpu_;
     std::uint32_t mask = 0;
     for (int i = 0; i < g.lampCount; ++i) {
         const Lamp& lamp = g.lamps[static_cast<std::size_t>(i)];
@@ -732,8 +744,15 @@ void Renderer::setLampsFor(const Bounds& bounds) {
         const Vec3 d = nearest - lamp.centre;
         if (glm::dot(d, d) < lamp.radius * lamp.radius) mask |= 1u << i;
     }
-    if (mask == g.lampsUploaded) return;
-    g.lampsUploaded = mask;
+    return mask;
+}
+
+void Renderer::uploadLamps(std::uint32_t mask) {
+    const GlApi& gl = gpu_->context->gl;
+    Gpu& g = *gpu_;
+    MeshProgram& m = *g.mesh;
+    if (mask == m.lampsUploaded) return;
+    m.lampsUploaded = mask;
     int n = 0;
     for (int i = 0; i < g.lampCount; ++i) {
         if (!(mask & (1u << i))) continue;
@@ -750,16 +769,72 @@ void Renderer::setLampsFor(const Bounds& bounds) {
     gl.Uniform4fv(m.lampDir, n, glm::value_ptr(g.lampDir[0]));
 }
 
+void Renderer::useMeshProgram(unsigned variant) {
+    const GlApi& gl = gpu_->context->gl;
+    Gpu& g = *gpu_;
+    MeshProgram* p = &g.meshes[variant];
+    if (!p->program) {
+        p->make(g.context, variant, *g.log);
+        if (!p->valid()) log_.print("renderer: mesh variant ", variant, " does not build; drawing it plainer");
+    }
+    if (!p->valid()) p = &g.meshes[variant & sceneShaders::kFast ? sceneShaders::kFast | sceneShaders::kDirect : 0];
+    if (g.mesh == p) return;
+    g.mesh = p;
+    p->program->use();
+    if (p->stamp == g.cameraStamp) return;
+    // First use for this camera: the scene's uniforms.
+    p->stamp = g.cameraStamp;
+    p->lampsUploaded = ~0u;
+    const SceneUniforms& u = g.scene;
+    gl.UniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(u.viewProj));
+    gl.Uniform3fv(p->sunDir, 1, glm::value_ptr(u.sunDir));
+    gl.Uniform3fv(p->sunColor, 1, glm::value_ptr(u.sunColor));
+    gl.Uniform3fv(p->sunGlow, 1, glm::value_ptr(u.sunGlow));
+    gl.Uniform3fv(p->skyTop, 1, glm::value_ptr(u.skyTop));
+    gl.Uniform3fv(p->horizon, 1, glm::value_ptr(u.horizon));
+    gl.Uniform3fv(p->ambientSky, 1, glm::value_ptr(u.ambientSky));
+    gl.Uniform3fv(p->ambientGround, 1, glm::value_ptr(u.ambientGround));
+    gl.Uniform1i(p->fogMode, u.fogMode);
+    gl.Uniform3fv(p->fogParams, 1, glm::value_ptr(u.fogParams));
+    gl.Uniform3fv(p->cameraPos, 1, glm::value_ptr(u.cameraPos));
+    gl.Uniform1i(p->mainTex, 0);
+    gl.Uniform1i(p->shadowMap, 1);
+    gl.Uniform1i(p->emissionMap, 2);
+    gl.Uniform1i(p->shadowOn, shadowOn_ ? 1 : 0);
+    gl.Uniform1i(p->shadowSoft, softShadows_ ? 1 : 0);
+    gl.Uniform1f(p->shadowTexel, shadowTexel_);
+    gl.UniformMatrix4fv(p->lightViewProj, 1, GL_FALSE, glm::value_ptr(u.lightViewProj));
+    gl.Uniform1f(p->exposure, u.exposure);
+}
+
 void Renderer::drawItem(const DrawItem& item) {
     const GlApi& gl = gpu_->context->gl;
     Gpu& g = *gpu_;
-    const MeshProgram& m = *g.mesh;
     const Material& mat = *item.material;
     const Shader& shader = *mat.shader();
     if (shader.doubleSided()) gl.Disable(GL_CULL_FACE);
     else gl.Enable(GL_CULL_FACE);
     if (shader.blend() == BlendMode::Additive) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    // Gloss, sky reflection and emission; lit windows only as far as the night lights are on.
+    const Texture* glowMap = nullptr;
+    if (nightLights_ > 0)
+        if (const Texture* t = mat.texturePtr(Material::kEmissionMap); t && !t->blank()) glowMap = t;
+    const Vec3 surface(std::clamp(mat.getFloat(Material::kGlossiness, 0), 0.0f, 1.0f),
+                       std::clamp(mat.getFloat(Material::kReflectivity, 0), 0.0f, 1.0f),
+                       glowMap ? nightLights_ : 0.0f);
+    const std::uint32_t lamps = g.lampCount > 0 && shader.lit() ? lampsReaching(item.bounds) : 0;
+    unsigned variant = displayDirect_ ? sceneShaders::kDirect : 0;
+    if (fastShading_) variant |= sceneShaders::kFast;
+    else {
+        if (shader.lit() && (surface.x > 0 || surface.y > 0)) variant |= sceneShaders::kShiny;
+        if (lamps) variant |= sceneShaders::kLamps;
+    }
+    if (glowMap) variant |= sceneShaders::kGlowMap;
+    useMeshProgram(variant);
+    const MeshProgram& m = *g.mesh;
+    if (variant & sceneShaders::kLamps) uploadLamps(lamps);
 
     const Mat4& model = item.renderer->transform().localToWorldMatrix();
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -770,19 +845,10 @@ void Renderer::drawItem(const DrawItem& item) {
     gl.Uniform4fv(m.color, 1, glm::value_ptr(mat.color()));
     gl.Uniform1i(m.lit, shader.lit() ? 1 : 0);
     bindTexture(mat.mainTexture().get(), 0, true);
-
-    // Gloss, sky reflection and emission; lit windows only as far as the night lights are on.
-    const Texture* glowMap = nullptr;
-    if (nightLights_ > 0)
-        if (const Texture* t = mat.texturePtr(Material::kEmissionMap); t && !t->blank()) glowMap = t;
-    const Vec3 surface(std::clamp(mat.getFloat(Material::kGlossiness, 0), 0.0f, 1.0f),
-                       std::clamp(mat.getFloat(Material::kReflectivity, 0), 0.0f, 1.0f),
-                       glowMap ? nightLights_ : 0.0f);
     gl.Uniform3fv(m.surface, 1, glm::value_ptr(surface));
     const Vec3 emission(mat.getColor(Material::kEmissionColor, colors::kBlack));
     gl.Uniform3fv(m.emission, 1, glm::value_ptr(emission));
     if (glowMap) bindTexture(glowMap, 2, true);
-    if (g.lampCount > 0 && shader.lit()) setLampsFor(item.bounds);
 
     uploadMesh(*item.mesh);
     const detail::GpuMesh& gm = *item.mesh->gpu();

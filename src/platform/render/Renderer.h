@@ -120,8 +120,12 @@ private:
     [[nodiscard]] SkyLook skyLook(const RenderSettings& settings) const;
     /// Keeps the point and spot lights nearest the view (up to the quality's number).
     void gatherLamps(const Mat4& viewProj, const Vec3& eye);
-    /// Gives the program the kept lamps that reach into the bounds.
-    void setLampsFor(const Bounds& bounds);
+    /// The kept lamps that reach into the bounds (bits of their places).
+    [[nodiscard]] std::uint32_t lampsReaching(const Bounds& bounds) const;
+    /// Gives the program in use the lamps of the mask.
+    void uploadLamps(std::uint32_t mask);
+    /// Switches to a mesh program variant (built when first asked for), with the camera's uniforms.
+    void useMeshProgram(unsigned variant);
     void drawShadowMap(const RenderFeatures& features);
     /// Makes a scene target; a multisampled one that fails falls back to a plain one.
     bool prepareTarget(SceneTarget& target, int width, int height, int samples);
@@ -166,6 +170,7 @@ private:
     bool softShadows_ = false;
     float shadowTexel_ = 0;
     bool displayDirect_ = false;  // drawing onto the window: the scene shaders tone map themselves
+    bool fastShading_ = false;
     int lampLimit_ = 0;
     float anisotropy_ = 1;
     bool trilinear_ = false;

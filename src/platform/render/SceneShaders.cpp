@@ -11,15 +11,20 @@ constexpr const char* kVersion = "#version 330 core\n";
 // pass tone maps them), or straight for the window, exposed and tone mapped.
 // The tone curve is the identity up to a knee, then rolls off smoothly
 // toward white.
+// Software GL runs both sides of every branch, so the choices are made when
+// the program is built: DIRECT for the window.
 constexpr const char* kPresent = R"(
-uniform int uDisplay;
+#ifdef DIRECT
 uniform float uExposure;
 vec3 toneMap(vec3 c) {
-    const float k = 0.8;
+    const float k = 0.9;
     vec3 over = max(c - k, 0.0);
     return min(c, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
 }
-vec3 present(vec3 c) { return uDisplay == 1 ? toneMap(c * uExposure) : c * 0.5; }
+vec3 present(vec3 c) { return toneMap(c * uExposure); }
+#else
+vec3 present(vec3 c) { return c * 0.5; }
+#endif
 )";
 
 // The sky's colour in a direction: the gradient from horizon to zenith, the
@@ -32,7 +37,8 @@ uniform vec3 uSunGlow;
 uniform vec3 uSunDir;
 vec3 horizonColour(vec3 d) {
     float toSun = max(dot(d, -uSunDir), 0.0);
-    return uHorizon + uSunGlow * (0.35 * pow(toSun, 6.0));
+    float t2 = toSun * toSun;
+    return uHorizon + uSunGlow * (0.35 * t2 * t2 * t2);
 }
 vec3 skyColour(vec3 d) {
     float up = clamp(d.y, -1.0, 1.0);
@@ -69,6 +75,9 @@ void main() {
 }
 )";
 
+// Built with SHINY for glossy or reflective materials, LAMPS when point and
+// spot lights are near, GLOWMAP for an emission map at night, FAST for low
+// quality (sun and ambient only).
 constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -76,7 +85,6 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vShadow;
 uniform sampler2D uMainTex;
-uniform sampler2D uEmissionMap;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowOn;
 uniform int uShadowSoft;
@@ -86,17 +94,20 @@ uniform int uLit;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-// x: gloss, y: reflectivity, z: emission map scale (0: none).
+// x: gloss, y: reflectivity, z: emission map scale.
 uniform vec3 uSurface;
 uniform vec3 uEmission;
 uniform int uFogMode;
 uniform vec3 uFogParams;
 uniform vec3 uCameraPos;
-#ifndef FAST
+#ifdef GLOWMAP
+uniform sampler2D uEmissionMap;
+#endif
+#ifdef LAMPS
 uniform int uLampCount;
-uniform vec4 uLampPos[LAMPS];     // position, 1 / range^2
-uniform vec4 uLampColour[LAMPS];  // colour times intensity, cosine of the cone's edge (-2: all round)
-uniform vec4 uLampDir[LAMPS];     // direction of a spot, cosine where its full light starts
+uniform vec4 uLampPos[LAMP_SLOTS];     // position, 1 / range^2
+uniform vec4 uLampColour[LAMP_SLOTS];  // colour times intensity, cosine of the cone's edge (-2: all round)
+uniform vec4 uLampDir[LAMP_SLOTS];     // direction of a spot, cosine where its full light starts
 #endif
 out vec4 fragColor;
 // 1 in sunlight, down to 0 in the sun's shadow; fades out at the map's edge.
@@ -128,49 +139,46 @@ void main() {
         float ndl = dot(n, -uSunDir);
         float sun = ndl > 0.0 ? ndl * sunLight() : 0.0;
         // Cool light from the sky above, the ground's colour from below.
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, 0.5 + 0.5 * n.y);
-        vec3 light = ambient + uSunColor * sun;
-#ifdef FAST
-        rgb = albedo.rgb * light;
-#else
-        vec3 lamps = vec3(0.0);
-        vec3 shine = vec3(0.0);
+        vec3 light = mix(uAmbientGround, uAmbientSky, 0.5 + 0.5 * n.y) + uSunColor * sun;
+#ifdef SHINY
         float gloss = uSurface.x;
         float power = exp2(1.0 + 7.0 * gloss);
         float strength = gloss * (power + 8.0) / 32.0;
+        vec3 shine = uSunColor * (sun * strength * pow(max(dot(n, normalize(v - uSunDir)), 0.0), power));
+#endif
+#ifdef LAMPS
         for (int i = 0; i < uLampCount; ++i) {
             vec3 d = uLampPos[i].xyz - vWorld;
             float d2 = dot(d, d);
             float fall = max(1.0 - d2 * uLampPos[i].w, 0.0);
-            if (fall <= 0.0) continue;
             vec3 l = d * inversesqrt(max(d2, 1e-4));
-            float cone = 1.0;
-            if (uLampColour[i].w > -1.5) cone = smoothstep(uLampColour[i].w, uLampDir[i].w, dot(-l, uLampDir[i].xyz));
+            float cone = uLampColour[i].w > -1.5 ? smoothstep(uLampColour[i].w, uLampDir[i].w, dot(-l, uLampDir[i].xyz)) : 1.0;
             vec3 c = uLampColour[i].rgb * (fall * fall * cone);
-            lamps += c * max(dot(n, l), 0.0);
-            if (gloss > 0.0) shine += c * (strength * pow(max(dot(n, normalize(l + v)), 0.0), power));
+            light += c * max(dot(n, l), 0.0);
+#ifdef SHINY
+            shine += c * (strength * pow(max(dot(n, normalize(l + v)), 0.0), power));
+#endif
         }
-        rgb = albedo.rgb * (light + lamps);
-        if (gloss > 0.0 && sun > 0.0)
-            shine += uSunColor * (sun * strength * pow(max(dot(n, normalize(v - uSunDir)), 0.0), power));
-        if (uSurface.y > 0.0) {
-            // The sky mirrored in the surface, more of it toward grazing angles.
-            float facing = 1.0 - max(dot(n, v), 0.0);
-            float fresnel = facing * facing * facing * facing * facing;
-            float share = uSurface.y * (0.15 + 0.85 * fresnel);
-            vec3 r = reflect(-v, n);
-            vec3 sky = r.y >= 0.0 ? skyColour(r) : mix(horizonColour(r), uAmbientGround * 0.5, min(-r.y * 4.0, 1.0));
-            rgb = mix(rgb, sky, share);
-        }
-        rgb += shine;
+#endif
+        rgb = albedo.rgb * light;
+#ifdef SHINY
+        // The sky mirrored in the surface, more of it toward grazing angles.
+        float facing = 1.0 - max(dot(n, v), 0.0);
+        float f2 = facing * facing;
+        float share = uSurface.y * (0.15 + 0.85 * f2 * f2 * facing);
+        vec3 r = reflect(-v, n);
+        vec3 sky = r.y >= 0.0 ? skyColour(r) : mix(horizonColour(r), uAmbientGround * 0.5, min(-r.y * 4.0, 1.0));
+        rgb = mix(rgb, sky, share) + shine;
 #endif
     }
     rgb += uEmission;
-    if (uSurface.z > 0.0) rgb += texture(uEmissionMap, vUv).rgb * uSurface.z;
+#ifdef GLOWMAP
+    rgb += texture(uEmissionMap, vUv).rgb * uSurface.z;
+#endif
     float fog = 0.0;
     if (uFogMode == 1) fog = clamp((dist - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
     else if (uFogMode == 2) { float x = uFogParams.z * dist; fog = 1.0 - exp(-x * x); }
-    if (fog > 0.0) rgb = mix(rgb, horizonColour(-v), fog);
+    rgb = mix(rgb, horizonColour(-v), fog);
     fragColor = vec4(present(rgb), albedo.a);
 }
 )";
@@ -211,13 +219,15 @@ void main() {
         c += vec3(0.9, 0.95, 1.0) * (smoothstep(0.9965, 1.0, s) * uStars * smoothstep(0.05, 0.4, up));
     }
     // The sun's (or the moon's) disc and the light close around it.
-    c += uSunDisc * (0.2 * pow(toSun, 24.0) + smoothstep(0.9993, 0.9997, toSun));
+    float t4 = toSun * toSun;
+    t4 *= t4;
+    c += uSunDisc * (0.2 * t4 * t4 * t4 * t4 * t4 * t4 + smoothstep(0.9993, 0.9997, toSun));
     // A layer of fair-weather clouds, thinning toward the horizon.
     if (up > 0.02) {
         vec2 p = d.xz / (up + 0.08) * 1.6;
         float n = 0.65 * noise(p) + 0.35 * noise(p * 2.7 + 3.1);
         float cover = smoothstep(0.52, 0.78, n) * smoothstep(0.02, 0.25, up);
-        vec3 cloud = uCloud * (0.85 + 0.15 * n) + uSunGlow * (0.3 * pow(toSun, 4.0));
+        vec3 cloud = uCloud * (0.85 + 0.15 * n) + uSunGlow * (0.3 * toSun * toSun * toSun * toSun);
         c = mix(c, cloud, cover * 0.85);
     }
     fragColor = vec4(present(c), 1.0);
@@ -228,10 +238,14 @@ void main() {
 
 const char* meshVertex() { return kMeshVertex; }
 
-std::string meshFragment(bool fast) {
+std::string meshFragment(unsigned variant) {
     std::string s = kVersion;
-    if (fast) s += "#define FAST\n";
-    s += "#define LAMPS " + std::to_string(kMaxLamps) + "\n";
+    if (variant & kFast) s += "#define FAST\n";
+    if ((variant & kShiny) && !(variant & kFast)) s += "#define SHINY\n";
+    if ((variant & kLamps) && !(variant & kFast)) s += "#define LAMPS\n";
+    if (variant & kGlowMap) s += "#define GLOWMAP\n";
+    if (variant & kDirect) s += "#define DIRECT\n";
+    s += "#define LAMP_SLOTS " + std::to_string(kMaxLamps) + "\n";
     s += kPresent;
     s += kSkyColour;
     s += kMeshFragment;
@@ -240,6 +254,8 @@ std::string meshFragment(bool fast) {
 
 const char* skyVertex() { return kSkyVertex; }
 
-std::string skyFragment() { return std::string(kVersion) + kPresent + kSkyColour + kSkyFragment; }
+std::string skyFragment(bool direct) {
+    return std::string(kVersion) + (direct ? "#define DIRECT\n" : "") + kPresent + kSkyColour + kSkyFragment;
+}
 
 }  // namespace taxi::sceneShaders

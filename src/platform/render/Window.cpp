@@ -78,6 +78,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
     }
     const auto* name = context->gl.GetString(GL_RENDERER);
     w->glRenderer_ = name ? reinterpret_cast<const char*>(name) : "unknown";
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast"})
+        if (w->glRenderer_.find(cpu) != std::string::npos) context->software = true;
     const auto* version = context->gl.GetString(GL_VERSION);
     w->glVersion_ = version ? reinterpret_cast<const char*>(version) : "unknown";
     w->context_ = std::move(context);
