@@ -1,7 +1,7 @@
 // Options: the game's command line.
 //   taxi [--headless] [--scene NAME] [--seconds N | --frames N] [--autopilot]
 //        [--prefs PATH] [--services URL] [--seed N] [--screenshot PATH] [--report]
-//        [--script FILE]
+//        [--script FILE] [--quality LEVEL] [--gles] [--time day|dusk|night|clock]
 #pragma once
 
 #include <cstdint>

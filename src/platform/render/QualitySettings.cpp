@@ -8,7 +8,9 @@ RenderFeatures renderFeaturesFor(GraphicsQuality quality) {
     // post pass and leaves multisampling to high.
     // Low is the weak phones' path: no shadows, sun and ambient only.
     case GraphicsQuality::Low: return {0, false, 0, 0, false, true, 0, 1, 1, false};
-    case GraphicsQuality::Medium: return {0, true, 2048, 45, false, false, 4, 4, 1, true};
+    // Medium's shadow map is a quarter of high's: a quarter of the memory and
+    // of the depth pass, slightly blunter shadow edges.
+    case GraphicsQuality::Medium: return {0, true, 1024, 45, false, false, 4, 4, 1, true};
     case GraphicsQuality::High: return {4, false, 2048, 70, true, false, 8, 8, 4, true};
     }
     return {};

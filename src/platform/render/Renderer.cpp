@@ -249,8 +249,8 @@ std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options, Log& 
     if (!window) return nullptr;
     std::unique_ptr<Renderer> r(new Renderer(std::move(window), log));
     const Gpu& g = *r->gpu_;
-    if (!g.meshes[0].valid() || !g.meshes[sceneShaders::kFast | sceneShaders::kDirect].valid() || !g.sky[0].valid() ||
-        !g.sky[1].valid() || !g.ui->valid() || !g.depth->valid() || !g.post->valid())
+    if (!g.meshes[0].valid() || !g.sky[0].valid() || !g.sky[1].valid() || !g.ui->valid() || !g.depth->valid() ||
+        !g.post->valid())
         return nullptr;
     r->screenshotPath_ = options.screenshotPath;
     return r;
@@ -262,16 +262,16 @@ Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
     g.context = window_->context();
     const GlApi& gl = g.context->gl;
     g.log = &log;
-    // The plain variants now, so a driver that cannot build them is known at once.
+    // The plain variant now, so a driver that cannot build it is known at once;
+    // the others when first drawn with.
     g.meshes[0].make(g.context, 0, log);
-    g.meshes[sceneShaders::kFast | sceneShaders::kDirect].make(g.context, sceneShaders::kFast | sceneShaders::kDirect, log);
     g.sky[0].make(g.context, false, log);
     g.sky[1].make(g.context, true, log);
     g.ui = std::make_unique<GlProgram>(g.context, "ui", kUiVertex, kUiFragment, log);
     g.depth = std::make_unique<GlProgram>(g.context, "depth", kDepthVertex, kDepthFragment, log);
     g.post = std::make_unique<PostProcess>(g.context, log);
-    if (!g.meshes[0].valid() || !g.meshes[sceneShaders::kFast | sceneShaders::kDirect].valid() || !g.sky[0].valid() ||
-        !g.sky[1].valid() || !g.ui->valid() || !g.depth->valid() || !g.post->valid())
+    if (!g.meshes[0].valid() || !g.sky[0].valid() || !g.sky[1].valid() || !g.ui->valid() || !g.depth->valid() ||
+        !g.post->valid())
         return;
     g.shadows = std::make_unique<ShadowMap>(g.context);
     g.target = std::make_unique<SceneTarget>(g.context);
@@ -777,7 +777,7 @@ void Renderer::useMeshProgram(unsigned variant) {
         p->make(g.context, variant, *g.log);
         if (!p->valid()) log_.print("renderer: mesh variant ", variant, " does not build; drawing it plainer");
     }
-    if (!p->valid()) p = &g.meshes[variant & sceneShaders::kFast ? sceneShaders::kFast | sceneShaders::kDirect : 0];
+    if (!p->valid()) p = &g.meshes[0];
     if (g.mesh == p) return;
     g.mesh = p;
     p->program->use();
