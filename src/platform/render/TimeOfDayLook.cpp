@@ -41,11 +41,11 @@ TimeOfDayLook timeOfDayLook(TimeOfDay time) {
         l.sunAngles = {38, 120, 0};
         l.skyTop = rgb(0x040916);
         l.horizon = rgb(0x1d2740);
-        l.ambientSky = rgb(0x2a3654);
+        l.ambientSky = rgb(0x232d4a);
         l.ambientGround = rgb(0x1b1a20);
         l.fogStart = 90, l.fogEnd = 460;
         l.nightLights = 1;
-        l.exposure = 1.25f;
+        l.exposure = 1.15f;
         break;
     }
     return l;
