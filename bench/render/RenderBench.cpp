@@ -1,7 +1,7 @@
 // Frame time of the showcase scene rendered offscreen at 1280 x 720 through
 // the whole frame (3D cameras, widgets, GUI pass, present), with the frame's
 // counters and its heap allocations once the scene has settled; and the
-// city round with the autopilot driving, at each graphics quality.
+// city round with the autopilot driving, at each graphics quality and time of day.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -26,6 +26,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TimeOfDayLook.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Gui.h"
@@ -101,17 +102,21 @@ void BM_ShowcaseFrame(benchmark::State& state) {
 BENCHMARK(BM_ShowcaseFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The whole game frame of the city round at 1280 x 720: physics, traffic,
-// the HUD and the renderer at the quality given (0 low, 1 medium, 2 high).
+// the HUD and the renderer at the quality given (0 low, 1 medium, 2 high)
+// and the time of day (0 day, 1 dusk, 2 night).
 void BM_CityFrame(benchmark::State& state) {
     namespace fs = std::filesystem;
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_setenv("ALSOFT_DRIVERS", "null", 1);
     const auto quality = static_cast<GraphicsQuality>(state.range(0));
-    const std::string tag = std::to_string(::getpid()) + "-" + std::string(qualityName(quality));
+    const auto time = static_cast<TimeOfDay>(state.range(1));
+    const std::string tag = std::to_string(::getpid()) + "-" + std::string(qualityName(quality)) + "-" +
+                            std::string(timeOfDayName(time));
     AppOptions options;
     options.headless = true;
     options.autopilot = true;
     options.quality = std::string(qualityName(quality));
+    options.timeOfDay = std::string(timeOfDayName(time));
     options.prefs = (fs::temp_directory_path() / ("bench-render-" + tag + ".db")).string();
     // A screenshot path is what gives a headless run its offscreen renderer.
     options.screenshot = (fs::temp_directory_path() / ("bench-render-" + tag + ".png")).string();
@@ -135,14 +140,19 @@ void BM_CityFrame(benchmark::State& state) {
         state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["draw_calls"] = renderer->stats().drawCalls;
         state.counters["shadow_draws"] = renderer->stats().shadowCasters;
-        state.SetLabel(std::string(qualityName(quality)));
+        state.SetLabel(std::string(qualityName(quality)) + " " + std::string(timeOfDayName(time)));
         runtime.clear();
     }
     fs::remove(options.prefs);
     fs::remove(options.screenshot);
 }
 
-BENCHMARK(BM_CityFrame)->ArgName("quality")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_CityFrame)
+    ->ArgNames({"quality", "time"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "menus/TimeOfDayChoice.h"
 #include "platform/render/Image.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/web/WebUrl.h"
@@ -85,6 +86,8 @@ const std::vector<Flag>& flags() {
          [](AppOptions& o, const std::string& v) { return parseSize(v, o); }},
         {"--quality", "LEVEL", "graphics quality: low, medium or high (default: stored, else measured)",
          [](AppOptions& o, const std::string& v) { o.quality = v; return parseQuality(v).has_value(); }},
+        {"--time", "WHEN", "time of day of the rounds: day, dusk, night or clock (default: stored, else day)",
+         [](AppOptions& o, const std::string& v) { o.timeOfDay = v; return parseTimeOfDayMode(v).has_value(); }},
         {"--gles", "", "render through OpenGL ES 3.0, as on phones",
          [](AppOptions& o, const std::string&) { return o.gles = true; }},
         {"--report", "", "print a JSON report of the run on exit",

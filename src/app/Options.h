@@ -1,7 +1,7 @@
 // Options: the game's command line.
 //   taxi [--headless] [--scene NAME] [--seconds N | --frames N] [--autopilot]
 //        [--prefs PATH] [--services URL] [--seed N] [--screenshot PATH] [--report]
-//        [--script FILE]
+//        [--script FILE] [--quality LEVEL] [--gles] [--time day|dusk|night|clock]
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,7 @@ struct AppOptions {
     bool gles = false;                   ///< render through OpenGL ES 3.0
     std::string replay;                  ///< a round recording to play back headless
     bool buildId = false;                ///< print the build id and exit
+    std::string timeOfDay;               ///< "day", "dusk", "night" or "clock"; empty: the stored choice
 };
 
 struct ParseResult {

@@ -109,6 +109,7 @@ void addPlatformServices(Runtime& runtime, const AppOptions& options) {
     runtime.addService(std::make_unique<AssetCache>(artCacheFolder(prefs), artCacheKey(), runtime.log()));
     auto launch = std::make_unique<LaunchOptions>();
     launch->autopilot = options.autopilot;
+    launch->timeOfDay = options.timeOfDay;
     if (!options.services.empty()) launch->servicesUrl = options.services;
     runtime.addService(std::move(launch));
     runtime.addService(std::make_unique<WebService>(runtime.log()));

@@ -9,6 +9,7 @@
 #include "content/CityPlan.h"
 #include "content/CityTextures.h"
 #include "content/MeshShapes.h"
+#include "menus/TimeOfDayChoice.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/BoxCollider.h"
@@ -19,6 +20,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/TimeOfDayLook.h"
 
 namespace taxi {
 
@@ -64,15 +66,8 @@ void solid(Runtime& rt, GameObject& parent, const char* name, const Vec3& lo, co
 
 void buildSky(Runtime& rt) {
     RenderSettings& look = rt.createObject("RenderSettings").addComponent<RenderSettings>();
-    look.ambient = rgb(0x8d99ab);
-    look.fogMode = FogMode::Linear;
-    look.fogColor = rgb(0xc4d3e0);
-    look.fogStart = 180;
-    look.fogEnd = 650;
-    look.skyTop = rgb(0x3f7fc7);
     GameObject& sun = rt.createObject("Sun");
-    sun.transform().setEulerAngles({50, -40, 0});
-    sun.addComponent<Light>().setIntensity(1.05f);
+    applyTimeOfDay(roundTimeOfDay(rt), look, sun.addComponent<Light>());
 }
 
 void buildGround(Runtime& rt) {

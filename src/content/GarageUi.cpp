@@ -9,6 +9,7 @@
 #include "content/ScreenBuilder.h"
 #include "menus/BuyPromptLook.h"
 #include "menus/Controller_Garage.h"
+#include "menus/TimeOfDayButton.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
@@ -147,6 +148,14 @@ void buildBackground(UiBuilder& ui, GameObject& root) {
     Button& exit = ui.textButton("Button_Exit", background, "DRIVE", Vec2(0), {280, 84}, kButtonGreen,
                                  &Garage::Clicked_Exit);
     exit.gameObject().addComponent<UiAnchor>(AnchorSide::BottomRight, Vec2(-170, 62));
+
+    // When the rounds are played: day, dusk, night or by the clock.
+    Button& time = ui.captionButton("Button_TimeOfDay", background, "TIME: DAY", Vec2(0), {280, 64}, kButtonBlue);
+    time.gameObject().addComponent<UiAnchor>(AnchorSide::BottomRight, Vec2(-170, 150));
+    Ref<TimeOfDayButton> choice = &time.gameObject().addComponent<TimeOfDayButton>();
+    time.onClick.add([choice] {
+        if (TimeOfDayButton* c = choice.get()) c->Clicked();
+    });
 }
 
 // ---- the option panels -----------------------------------------------------------

@@ -10,7 +10,7 @@ TEST(Options, ParsesTheFlags) {
     const ParseResult r = parseOptions({"--headless", "--scene", "Scene_TestTrack", "--seconds", "30", "--autopilot",
                                         "--prefs=p.db", "--seed", "7", "--report", "--size", "640x360",
                                         "--screenshot", "shot.png", "--services", "http://127.0.0.1:9", "--quality",
-                                        "high", "--gles", "--script", "walk.txt"});
+                                        "high", "--gles", "--script", "walk.txt", "--time", "night"});
     ASSERT_EQ(r.error, "");
     const AppOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -29,6 +29,7 @@ TEST(Options, ParsesTheFlags) {
     EXPECT_EQ(o.script, "walk.txt");
     EXPECT_EQ(o.quality, "high");
     EXPECT_TRUE(o.gles);
+    EXPECT_EQ(o.timeOfDay, "night");
 }
 
 TEST(Options, RefusesWhatItDoesNotUnderstand) {
@@ -55,6 +56,7 @@ TEST(Options, RefusesWhatItDoesNotUnderstand) {
         {{"--seconds", "1", "--frames", "2"}, "use either --seconds or --frames"},
         {{"--scene", ""}, "bad value for --scene: "},
         {{"--quality", "ultra"}, "bad value for --quality: ultra"},
+        {{"--time", "noon"}, "bad value for --time: noon"},
     };
     for (const Case& c : cases) EXPECT_EQ(parseOptions(c.args).error, c.error) << c.args.front();
 }
@@ -97,7 +99,7 @@ TEST(Options, UsageListsEveryFlag) {
     const std::string text = usage();
     for (const char* flag : {"--headless", "--scene", "--seconds", "--frames", "--autopilot", "--prefs", "--services",
                              "--seed", "--screenshot", "--size", "--report", "--help", "--quality", "--gles", "--replay",
-                             "--build-id"})
+                             "--build-id", "--time"})
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
 }
 

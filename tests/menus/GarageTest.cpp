@@ -17,6 +17,7 @@
 #include "content/ScreenBuilder.h"
 #include "menus/Controller_Garage.h"
 #include "menus/StoredArrays.h"
+#include "menus/TimeOfDayChoice.h"
 #include "platform/core/GameObject.h"
 #include "common/Log.h"
 #include "platform/core/Runtime.h"
@@ -496,6 +497,30 @@ TEST(Garage, TheBackKeyLeavesForTheMenu) {
     EXPECT_EQ(run.loaded, "");
     run.frames(6);
     EXPECT_EQ(run.loaded, "Scene_MainMenu");
+}
+
+TEST(Garage, TheTimeButtonStepsThroughTheTimesOfDayAndStoresEach) {
+    GarageRun run({});
+    const std::string caption = "UI Root/Background/Button_TimeOfDay/Caption";
+    EXPECT_EQ(run.text(caption), "TIME: DAY");
+    EXPECT_EQ(storedTimeOfDayMode(run.prefs), TimeOfDayMode::Day);
+    const struct {
+        const char* caption;
+        const char* stored;
+    } steps[] = {{"TIME: DUSK", "dusk"}, {"TIME: NIGHT", "night"}, {"TIME: CLOCK", "clock"}, {"TIME: DAY", "day"}};
+    for (const auto& step : steps) {
+        run.tap("UI Root/Background/Button_TimeOfDay");
+        EXPECT_EQ(run.text(caption), step.caption);
+        EXPECT_EQ(run.prefs->getString(kTimeOfDayKey), step.stored);
+    }
+}
+
+TEST(Garage, TheTimeButtonShowsTheStoredChoice) {
+    GarageRun run({});
+    storeTimeOfDayMode(*run.prefs, TimeOfDayMode::Night);
+    run.rt.loadSceneImmediately("Scene_Garage");
+    run.frames(2);
+    EXPECT_EQ(run.text("UI Root/Background/Button_TimeOfDay/Caption"), "TIME: NIGHT");
 }
 
 }  // namespace

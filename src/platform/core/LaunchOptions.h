@@ -14,6 +14,8 @@ public:
     bool autopilot = false;
     /// Base URL of taxi-services, e.g. "http://127.0.0.1:8080".
     std::string servicesUrl = "http://127.0.0.1:8080";
+    /// "day", "dusk", "night" or "clock" for every round of the run; empty: the stored choice.
+    std::string timeOfDay;
 };
 
 }  // namespace taxi

@@ -11,6 +11,7 @@ namespace taxi {
 // X-macro list: function name without the gl prefix, pointer type.
 #define TAXI_GL_FUNCTIONS(X) \
     X(GetString, PFNGLGETSTRINGPROC) \
+    X(GetStringi, PFNGLGETSTRINGIPROC) \
     X(GetIntegerv, PFNGLGETINTEGERVPROC) \
     X(GetError, PFNGLGETERRORPROC) \
     X(Viewport, PFNGLVIEWPORTPROC) \
@@ -31,6 +32,7 @@ namespace taxi {
     X(BindTexture, PFNGLBINDTEXTUREPROC) \
     X(TexImage2D, PFNGLTEXIMAGE2DPROC) \
     X(TexParameteri, PFNGLTEXPARAMETERIPROC) \
+    X(TexParameterf, PFNGLTEXPARAMETERFPROC) \
     X(GenerateMipmap, PFNGLGENERATEMIPMAPPROC) \
     X(ActiveTexture, PFNGLACTIVETEXTUREPROC) \
     X(PixelStorei, PFNGLPIXELSTOREIPROC) \

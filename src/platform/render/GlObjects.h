@@ -16,12 +16,16 @@ namespace taxi::detail {
 struct GlContext {
     GlApi gl;
     bool es = false;  ///< OpenGL ES 3.0 rather than desktop 3.3 core: shaders take the ES header
+    float maxAnisotropy = 0;  ///< 0 without the anisotropic filtering extension
+    bool software = false;    ///< a CPU rasteriser (llvmpipe, softpipe)
 };
 
 struct GpuTexture {
     std::weak_ptr<const GlContext> context;
     GLuint name = 0;
     std::uint32_t version = 0;
+    GLint minFilter = 0;  ///< as last set, with the anisotropy below
+    float anisotropy = 0;
     GpuTexture() = default;
     GpuTexture(const GpuTexture&) = delete;
     GpuTexture& operator=(const GpuTexture&) = delete;

@@ -36,6 +36,12 @@ std::shared_ptr<Texture> Material::texture(std::string_view name) const {
     return t ? *t : nullptr;
 }
 
+const Texture* Material::texturePtr(std::string_view name) const {
+    if (name == kMainTex) return mainTexture_.get();
+    const auto* t = get(textures_, name);
+    return t ? t->get() : nullptr;
+}
+
 void Material::setFloat(std::string_view name, float v) { put(floats_, name, v); }
 
 float Material::getFloat(std::string_view name, float fallback) const {

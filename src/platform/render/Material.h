@@ -55,6 +55,8 @@ public:
     // Named properties; "_MainTex" and "_Color" map to the two above.
     void setTexture(std::string_view name, std::shared_ptr<Texture> t);
     [[nodiscard]] std::shared_ptr<Texture> texture(std::string_view name) const;
+    /// The texture without a copy of its pointer (null when unset); valid until the property changes.
+    [[nodiscard]] const Texture* texturePtr(std::string_view name) const;
     void setFloat(std::string_view name, float v);
     /// The float, or `fallback` when the property was never set.
     [[nodiscard]] float getFloat(std::string_view name, float fallback = 0) const;

@@ -20,9 +20,11 @@ void main() {
 
 // Edge smoothing from luma: where the neighbourhood's contrast is high, blend
 // along the edge's direction (the well-known fast approximate method). Then
-// glow, the grade and the blend with the previous frame.
+// glow, exposure and tone mapping (the scene target holds linear light
+// halved), the grade and the blend with the previous frame.
 const char* kFinal = R"(#version 330 core
 in vec2 vUv;
+uniform float uExposure;
 uniform sampler2D uScene;
 uniform sampler2D uGlowTex;
 uniform sampler2D uHistory;
@@ -53,9 +55,15 @@ vec3 smoothed() {
     float lB = luma(b);
     return lB < lMin || lB > lMax ? a : b;
 }
+vec3 toneMap(vec3 c) {
+    const float k = 0.9;
+    vec3 over = max(c - k, 0.0);
+    return min(c, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
+}
 void main() {
-    vec3 c = smoothed();
-    if (uGlow > 0.0) c += texture(uGlowTex, vUv).rgb * uGlow;
+    vec3 c = smoothed() * 2.0;
+    if (uGlow > 0.0) c += texture(uGlowTex, vUv).rgb * (2.0 * uGlow);
+    c = toneMap(c * uExposure);
     if (uGradeOn == 1) {
         c = mix(vec3(luma(c)), c, uGrade.x);
         c = (c - 0.5) * uGrade.y + 0.5;
@@ -67,16 +75,23 @@ void main() {
 }
 )";
 
-// Quarter size: what is brighter than the threshold, the rest black.
+// Quarter size: what is brighter than the threshold, the rest black; both
+// halved like the scene. Four taps, one per pixel of the quarter's block.
 const char* kBright = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform float uThreshold;
+uniform vec2 uTexel;
 out vec4 fragColor;
-void main() {
-    vec3 c = texture(uScene, vUv).rgb;
+vec3 bright(vec2 at) {
+    vec3 c = texture(uScene, at).rgb * 2.0;
     float peak = max(c.r, max(c.g, c.b));
-    fragColor = vec4(c * smoothstep(uThreshold, uThreshold + 0.15, peak), 1.0);
+    return c * smoothstep(uThreshold, uThreshold + 0.15, peak);
+}
+void main() {
+    vec3 c = 0.25 * (bright(vUv + vec2(-1.0, -1.0) * uTexel) + bright(vUv + vec2(1.0, -1.0) * uTexel) +
+                     bright(vUv + vec2(-1.0, 1.0) * uTexel) + bright(vUv + vec2(1.0, 1.0) * uTexel));
+    fragColor = vec4(c * 0.5, 1.0);
 }
 )";
 
@@ -111,6 +126,8 @@ PostProcess::PostProcess(std::shared_ptr<const detail::GlContext> context, Log& 
     fGrade = final_->location("uGrade");
     fGradeOn = final_->location("uGradeOn");
     fBlur = final_->location("uBlur");
+    fExposure = final_->location("uExposure");
+    bTexel = bright_->location("uTexel");
     bScene = bright_->location("uScene");
     bThreshold = bright_->location("uThreshold");
     uSource = blur_->location("uSource");
@@ -144,13 +161,15 @@ void PostProcess::fullScreen() const {
 int PostProcess::drawGlow(const SceneTarget& scene, const GlowEffect& glow) {
     const GlApi& gl = context_->gl;
     const int w = std::max(1, scene.width() / 4), h = std::max(1, scene.height() / 4);
-    if (!glowA_.prepare(w, h, 0) || !glowB_.prepare(w, h, 0)) return 0;
+    constexpr TargetFormat kColourOnly{false, false};
+    if (!glowA_.prepare(w, h, 0, kColourOnly) || !glowB_.prepare(w, h, 0, kColourOnly)) return 0;
     gl.Viewport(0, 0, w, h);
     glowA_.bind();
     bright_->use();
     scene.bindColourTexture(0);
     gl.Uniform1i(bScene, 0);
     gl.Uniform1f(bThreshold, glow.threshold);
+    gl.Uniform2f(bTexel, 1.0f / static_cast<float>(scene.width()), 1.0f / static_cast<float>(scene.height()));
     fullScreen();
     blur_->use();
     gl.Uniform1i(uSource, 0);
@@ -193,6 +212,7 @@ int PostProcess::draw(const SceneTarget& scene, const PostSettings& settings) {
     gl.Uniform1f(fGlow, glowReady ? settings.glow->intensity : 0.0f);
     gl.Uniform2f(fTexel, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
     gl.Uniform1i(fSmooth, settings.smoothEdges ? 1 : 0);
+    gl.Uniform1f(fExposure, settings.exposure);
     gl.Uniform1i(fGradeOn, settings.grade ? 1 : 0);
     if (settings.grade) {
         const float grade[3] = {settings.grade->saturation, settings.grade->contrast, settings.grade->warmth};
@@ -208,7 +228,7 @@ int PostProcess::draw(const SceneTarget& scene, const PostSettings& settings) {
     ++passes;
 
     if (settings.blur) {
-        historyValid_ = history_.prepare(width, height, 0);
+        historyValid_ = history_.prepare(width, height, 0, TargetFormat{false, false});
         if (historyValid_) history_.copyFromWindow();
     } else {
         historyValid_ = false;

@@ -6,9 +6,12 @@ RenderFeatures renderFeaturesFor(GraphicsQuality quality) {
     switch (quality) {
     // Software GL shades every sample, so medium smooths edges in one
     // post pass and leaves multisampling to high.
-    case GraphicsQuality::Low: return {0, false, 0, 0, false};
-    case GraphicsQuality::Medium: return {0, true, 2048, 45, false};
-    case GraphicsQuality::High: return {4, false, 2048, 70, true};
+    // Low is the weak phones' path: no shadows, sun and ambient only.
+    case GraphicsQuality::Low: return {0, false, 0, 0, false, true, 0, 1, 1, false};
+    // Medium's shadow map is a quarter of high's: a quarter of the memory and
+    // of the depth pass, slightly blunter shadow edges.
+    case GraphicsQuality::Medium: return {0, true, 1024, 45, false, false, 4, 4, 1, true};
+    case GraphicsQuality::High: return {4, false, 2048, 70, true, false, 8, 8, 4, true};
     }
     return {};
 }

@@ -21,6 +21,12 @@ struct RenderFeatures {
     int shadowMapSize = 0;   ///< texels a side of the sun's shadow map; 0: no shadows
     float shadowRange = 0;   ///< metres around the view the shadow map covers (half a side)
     bool softShadows = false;  ///< four filtered taps per pixel instead of one
+    bool fastShading = false;  ///< sun and ambient only: no highlights, sky reflections or lamps
+    int lamps = 0;             ///< point and spot lights near the view that light the scene
+    float anisotropy = 1;      ///< most anisotropic filtering of world textures (1: none)
+    /// The same on a software rasteriser, where each extra tap costs CPU time.
+    float softwareAnisotropy = 1;
+    bool trilinear = false;    ///< blends between mip levels rather than picking the nearest
 };
 
 /// The features of each quality.

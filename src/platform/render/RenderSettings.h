@@ -1,4 +1,4 @@
-// RenderSettings: a scene's ambient light, fog and sky. Put one on any object
+// RenderSettings: a scene's ambient light, fog, sky and time of day. Put one on any object
 // of the scene; without one the renderer uses these defaults.
 #pragma once
 
@@ -12,7 +12,8 @@ enum class TimeOfDay { Day, Dusk, Night };
 
 class RenderSettings : public Component {
 public:
-    Color ambient = rgb(0x8090a0);   ///< light from every direction
+    Color ambient = rgb(0x8090a0);   ///< light from the sky, on surfaces facing up
+    Color ambientGround = rgb(0x5f5a52);  ///< light bounced off the ground, on surfaces facing down
     FogMode fogMode = FogMode::Off;
     Color fogColor = rgb(0xb8c8d8);  ///< also the sky's horizon colour
     float fogStart = 50;             ///< metres, linear fog
@@ -22,6 +23,8 @@ public:
     TimeOfDay timeOfDay = TimeOfDay::Day;
     /// How far lamps, lit windows and headlights are on: 0 by day, 1 at night.
     float nightLights = 0;
+    /// Brightness of the frame before tone mapping.
+    float exposure = 1;
 };
 
 }  // namespace taxi

@@ -1,6 +1,8 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -20,6 +22,7 @@
 #include "platform/render/PostProcess.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SceneShaders.h"
 #include "platform/render/SceneTarget.h"
 #include "platform/render/Screen.h"
 #include "platform/render/ShadowMap.h"
@@ -28,92 +31,6 @@
 namespace taxi {
 
 namespace {
-
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-uniform vec4 uTexST;
-uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vShadow;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vShadow = (uLightViewProj * w).xyz;
-    vNormal = uNormalMat * aNormal;
-    // Pictures are stored top row first; texture v = 0 is the picture's bottom.
-    vec2 uv = aUv * uTexST.xy + uTexST.zw;
-    vUv = vec2(uv.x, 1.0 - uv.y);
-    vColor = aColor;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vShadow;
-uniform sampler2D uMainTex;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadowOn;
-uniform int uShadowSoft;
-uniform float uShadowTexel;
-uniform vec4 uColor;
-uniform int uLit;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform int uFogMode;
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;
-uniform vec3 uCameraPos;
-out vec4 fragColor;
-// 1 in sunlight, down to 0 in the sun's shadow; fades out at the map's edge.
-float sunLight() {
-    if (uShadowOn == 0) return 1.0;
-    vec2 edge = abs(vShadow.xy);
-    float fade = smoothstep(0.8, 1.0, max(edge.x, edge.y));
-    if (fade >= 1.0 || abs(vShadow.z) >= 1.0) return 1.0;
-    vec3 p = vShadow * 0.5 + 0.5;
-    float z = p.z - 0.0004;
-    float lit;
-    float t = uShadowTexel;
-    if (uShadowSoft == 0) lit = texture(uShadowMap, vec3(p.xy, z));
-    else lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, z)) +
-                        texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, z)) +
-                        texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, z)) +
-                        texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, z)));
-    return mix(lit, 1.0, fade);
-}
-void main() {
-    vec4 albedo = clamp(texture(uMainTex, vUv) * uColor * vColor, 0.0, 1.0);
-    vec3 rgb = albedo.rgb;
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uSunDir), 0.0);
-        if (diffuse > 0.0) diffuse *= sunLight();
-        // Sky light from above, bounce light from below.
-        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        rgb = albedo.rgb * (ambient + uSunColor * diffuse);
-    }
-    float dist = length(vWorld - uCameraPos);
-    float fog = 0.0;
-    if (uFogMode == 1) fog = clamp((dist - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
-    else if (uFogMode == 2) { float x = uFogParams.z * dist; fog = 1.0 - exp(-x * x); }
-    fragColor = vec4(mix(rgb, uFogColor, fog), albedo.a);
-}
-)";
 
 const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -124,48 +41,6 @@ void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
 
 const char* kDepthFragment = R"(#version 330 core
 void main() {}
-)";
-
-const char* kSkyVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-uniform mat4 uInvViewProj;
-out vec3 vDir;
-void main() {
-    vec4 a = uInvViewProj * vec4(aPos.xy, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(aPos.xy, 1.0, 1.0);
-    vDir = b.xyz / b.w - a.xyz / a.w;
-    gl_Position = vec4(aPos.xy, 0.999, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec3 vDir;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uSunDir;
-out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
-void main() {
-    vec3 d = normalize(vDir);
-    float up = clamp(d.y, -1.0, 1.0);
-    vec3 c = up >= 0.0 ? mix(uHorizon, uTop, pow(up, 0.6)) : uHorizon * (1.0 + 0.25 * up);
-    // Glow and disc of the sun.
-    float toSun = max(dot(d, -uSunDir), 0.0);
-    c += vec3(1.0, 0.9, 0.7) * (0.25 * pow(toSun, 12.0) + 0.8 * smoothstep(0.9993, 0.9997, toSun));
-    // A layer of fair-weather clouds, thinning toward the horizon.
-    if (up > 0.02) {
-        vec2 p = d.xz / (up + 0.08) * 1.6;
-        float n = 0.65 * noise(p) + 0.35 * noise(p * 2.7 + 3.1);
-        float cover = smoothstep(0.52, 0.78, n) * smoothstep(0.02, 0.25, up);
-        c = mix(c, vec3(0.97, 0.97, 1.0) * (0.85 + 0.15 * n), cover * 0.85);
-    }
-    fragColor = vec4(c, 1.0);
-}
 )";
 
 const char* kUiVertex = R"(#version 330 core
@@ -212,6 +87,8 @@ void setAttributes(const GlApi& gl, GLsizei stride, std::initializer_list<Attrib
 }
 
 constexpr std::size_t kInitialQuads = 8192;
+// A sun dimmer than this casts no shadow map.
+constexpr float kFaintestShadowLight = 0.3f;
 
 // Frustum planes (normal, offset) from a GL view-projection matrix.
 struct Frustum {
@@ -237,16 +114,108 @@ struct Frustum {
 
 }  // namespace
 
+// The lit mesh program and its uniforms.
+struct MeshProgram {
+    std::unique_ptr<GlProgram> program;
+    GLint model = -1, viewProj = -1, normalMat = -1, texST = -1, mainTex = -1, emissionMap = -1, color = -1, lit = -1,
+          sunDir = -1, sunColor = -1, ambientSky = -1, ambientGround = -1, skyTop = -1, horizon = -1, sunGlow = -1,
+          surface = -1, emission = -1, fogMode = -1, fogParams = -1, cameraPos = -1, lightViewProj = -1,
+          shadowMap = -1, shadowOn = -1, shadowSoft = -1, shadowTexel = -1, display = -1, exposure = -1,
+          lampCount = -1, lampPos = -1, lampColour = -1, lampDir = -1;
+    std::uint32_t stamp = 0;             // the camera whose scene uniforms it holds
+    std::uint32_t lampsUploaded = ~0u;   // mask of the frame's lamps it holds; ~0: none set yet
+
+    void make(const std::shared_ptr<const detail::GlContext>& context, unsigned variant, Log& log) {
+        program = std::make_unique<GlProgram>(context, "mesh", sceneShaders::meshVertex(),
+                                              sceneShaders::meshFragment(variant).c_str(), log);
+        if (!program->valid()) return;
+        const GlProgram& m = *program;
+        model = m.location("uModel");
+        viewProj = m.location("uViewProj");
+        normalMat = m.location("uNormalMat");
+        texST = m.location("uTexST");
+        mainTex = m.location("uMainTex");
+        emissionMap = m.location("uEmissionMap");
+        color = m.location("uColor");
+        lit = m.location("uLit");
+        sunDir = m.location("uSunDir");
+        sunColor = m.location("uSunColor");
+        ambientSky = m.location("uAmbientSky");
+        ambientGround = m.location("uAmbientGround");
+        skyTop = m.location("uSkyTop");
+        horizon = m.location("uHorizon");
+        sunGlow = m.location("uSunGlow");
+        surface = m.location("uSurface");
+        emission = m.location("uEmission");
+        fogMode = m.location("uFogMode");
+        fogParams = m.location("uFogParams");
+        cameraPos = m.location("uCameraPos");
+        lightViewProj = m.location("uLightViewProj");
+        shadowMap = m.location("uShadowMap");
+        shadowOn = m.location("uShadowOn");
+        shadowSoft = m.location("uShadowSoft");
+        shadowTexel = m.location("uShadowTexel");
+        display = m.location("uDisplay");
+        exposure = m.location("uExposure");
+        lampCount = m.location("uLampCount");
+        lampPos = m.location("uLampPos");
+        lampColour = m.location("uLampColour");
+        lampDir = m.location("uLampDir");
+    }
+    [[nodiscard]] bool valid() const { return program && program->valid(); }
+};
+
+// The sky program and its uniforms.
+struct SkyProgram {
+    std::unique_ptr<GlProgram> program;
+    GLint invViewProj = -1, top = -1, horizon = -1, sunDir = -1, sunGlow = -1, sunDisc = -1, cloud = -1, stars = -1,
+          exposure = -1;
+    void make(const std::shared_ptr<const detail::GlContext>& context, bool direct, Log& log) {
+        program = std::make_unique<GlProgram>(context, "sky", sceneShaders::skyVertex(),
+                                              sceneShaders::skyFragment(direct).c_str(), log);
+        if (!program->valid()) return;
+        const GlProgram& p = *program;
+        invViewProj = p.location("uInvViewProj");
+        top = p.location("uSkyTop");
+        horizon = p.location("uHorizon");
+        sunDir = p.location("uSunDir");
+        sunGlow = p.location("uSunGlow");
+        sunDisc = p.location("uSunDisc");
+        cloud = p.location("uCloud");
+        stars = p.location("uStars");
+        exposure = p.location("uExposure");
+    }
+    [[nodiscard]] bool valid() const { return program && program->valid(); }
+};
+
+// What every mesh program of a camera is given.
+struct SceneUniforms {
+    Mat4 viewProj{1}, lightViewProj{1};
+    Vec3 sunDir{0, -1, 0}, sunColor{0}, sunGlow{0}, skyTop{0}, horizon{0}, ambientSky{0}, ambientGround{0};
+    Vec3 fogParams{0}, cameraPos{0};
+    int fogMode = 0;
+    float exposure = 1;
+};
+
+// A point or spot light picked for this frame.
+struct Lamp {
+    Vec4 pos, colour, dir;  // as the shader takes them
+    Vec3 centre;
+    float radius = 0;
+    float key = 0;  // distance from the view: the nearest are kept
+};
+
 struct Renderer::Gpu {
     std::shared_ptr<const detail::GlContext> context;
-    std::unique_ptr<GlProgram> mesh, sky, ui, depth;
+    std::unique_ptr<GlProgram> ui, depth;
+    SkyProgram sky[2];  // onto the target, onto the window
+    std::array<MeshProgram, sceneShaders::kVariants> meshes;  // built when first needed
+    MeshProgram* mesh = nullptr;  // the one in use
+    SceneUniforms scene;
+    std::uint32_t cameraStamp = 0;
+    Log* log = nullptr;
     std::unique_ptr<PostProcess> post;
-    // Uniform locations.
-    GLint mModel = -1, mViewProj = -1, mNormalMat = -1, mTexST = -1, mMainTex = -1, mColor = -1, mLit = -1,
-          mSunDir = -1, mSunColor = -1, mAmbient = -1, mFogMode = -1, mFogColor = -1, mFogParams = -1,
-          mCameraPos = -1, mLightViewProj = -1, mShadowMap = -1, mShadowOn = -1, mShadowSoft = -1, mShadowTexel = -1;
     GLint dModel = -1, dLightViewProj = -1;
-    GLint sInvViewProj = -1, sTop = -1, sHorizon = -1, sSunDir = -1;
     GLint uScreen = -1, uTex = -1;
     GLuint skyVao = 0, skyVbo = 0;
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
@@ -258,6 +227,11 @@ struct Renderer::Gpu {
     std::vector<float> meshScratch;
     std::vector<std::uint32_t> indexScratch;
     std::vector<UiVertex> uiScratch;
+    // Lamps of the frame: candidates, the nearest kept, and what the program holds.
+    std::vector<Lamp> lampCandidates;
+    std::array<Lamp, sceneShaders::kMaxLamps> lamps;
+    int lampCount = 0;
+    std::array<Vec4, sceneShaders::kMaxLamps> lampPos, lampColour, lampDir;
 
     ~Gpu() {
         const GlApi& gl = context->gl;
@@ -275,7 +249,8 @@ std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options, Log& 
     if (!window) return nullptr;
     std::unique_ptr<Renderer> r(new Renderer(std::move(window), log));
     const Gpu& g = *r->gpu_;
-    if (!g.mesh->valid() || !g.sky->valid() || !g.ui->valid() || !g.depth->valid() || !g.post->valid())
+    if (!g.meshes[0].valid() || !g.sky[0].valid() || !g.sky[1].valid() || !g.ui->valid() || !g.depth->valid() ||
+        !g.post->valid())
         return nullptr;
     r->screenshotPath_ = options.screenshotPath;
     return r;
@@ -286,41 +261,23 @@ Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
     Gpu& g = *gpu_;
     g.context = window_->context();
     const GlApi& gl = g.context->gl;
-    g.mesh = std::make_unique<GlProgram>(g.context, "mesh", kMeshVertex, kMeshFragment, log);
-    g.sky = std::make_unique<GlProgram>(g.context, "sky", kSkyVertex, kSkyFragment, log);
+    g.log = &log;
+    // The plain variant now, so a driver that cannot build it is known at once;
+    // the others when first drawn with.
+    g.meshes[0].make(g.context, 0, log);
+    g.sky[0].make(g.context, false, log);
+    g.sky[1].make(g.context, true, log);
     g.ui = std::make_unique<GlProgram>(g.context, "ui", kUiVertex, kUiFragment, log);
     g.depth = std::make_unique<GlProgram>(g.context, "depth", kDepthVertex, kDepthFragment, log);
     g.post = std::make_unique<PostProcess>(g.context, log);
-    if (!g.mesh->valid() || !g.sky->valid() || !g.ui->valid() || !g.depth->valid() || !g.post->valid()) return;
+    if (!g.meshes[0].valid() || !g.sky[0].valid() || !g.sky[1].valid() || !g.ui->valid() || !g.depth->valid() ||
+        !g.post->valid())
+        return;
     g.shadows = std::make_unique<ShadowMap>(g.context);
     g.target = std::make_unique<SceneTarget>(g.context);
     g.resolved = std::make_unique<SceneTarget>(g.context);
-    const GlProgram& m = *g.mesh;
-    g.mModel = m.location("uModel");
-    g.mViewProj = m.location("uViewProj");
-    g.mNormalMat = m.location("uNormalMat");
-    g.mTexST = m.location("uTexST");
-    g.mMainTex = m.location("uMainTex");
-    g.mColor = m.location("uColor");
-    g.mLit = m.location("uLit");
-    g.mSunDir = m.location("uSunDir");
-    g.mSunColor = m.location("uSunColor");
-    g.mAmbient = m.location("uAmbient");
-    g.mFogMode = m.location("uFogMode");
-    g.mFogColor = m.location("uFogColor");
-    g.mFogParams = m.location("uFogParams");
-    g.mCameraPos = m.location("uCameraPos");
-    g.mLightViewProj = m.location("uLightViewProj");
-    g.mShadowMap = m.location("uShadowMap");
-    g.mShadowOn = m.location("uShadowOn");
-    g.mShadowSoft = m.location("uShadowSoft");
-    g.mShadowTexel = m.location("uShadowTexel");
     g.dModel = g.depth->location("uModel");
     g.dLightViewProj = g.depth->location("uLightViewProj");
-    g.sSunDir = g.sky->location("uSunDir");
-    g.sInvViewProj = g.sky->location("uInvViewProj");
-    g.sTop = g.sky->location("uTop");
-    g.sHorizon = g.sky->location("uHorizon");
     g.uScreen = g.ui->location("uScreen");
     g.uTex = g.ui->location("uTex");
 
@@ -341,7 +298,8 @@ Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
     opaque_.reserve(4096);
     transparent_.reserve(1024);
     cameras_.reserve(16);
-    lights_.reserve(8);
+    lights_.reserve(64);
+    g.lampCandidates.reserve(256);
     renderers_.reserve(4096);
     overlays_.reserve(4);
     g.uiScratch.reserve(kInitialQuads * 4);
@@ -414,11 +372,20 @@ void Renderer::render(Runtime& runtime) {
 
     // The cameras draw into a target when the frame is multisampled or has
     // full-screen passes to run; else straight onto the window.
-    const PostSettings post = postSettings(features);
+    PostSettings post = postSettings(features);
     bool multisampled = features.msaaSamples > 0 && !g.msaaRefused;
     const bool intoTarget = (multisampled || post.any()) && !g.targetRefused &&
                             prepareTarget(*g.target, width, height, multisampled ? features.msaaSamples : 0);
     multisampled = multisampled && !g.msaaRefused;
+    // The target holds the scene's light, halved in 8 bits, for the final pass to tone map;
+    // drawn straight onto the window, the shaders tone map themselves.
+    displayDirect_ = !intoTarget;
+    const RenderSettings* look = settings_.get();
+    post.exposure = look ? look->exposure : 1.0f;
+    fastShading_ = features.fastShading;
+    lampLimit_ = std::min(features.lamps, sceneShaders::kMaxLamps);
+    anisotropy_ = g.context->software ? features.softwareAnisotropy : features.anisotropy;
+    trilinear_ = features.trilinear;
     if (intoTarget) g.target->bind();
     else gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.Disable(GL_SCISSOR_TEST);
@@ -487,6 +454,8 @@ void Renderer::drawShadowMap(const RenderFeatures& features) {
     const Camera* camera = mainCamera();
     const Light* light = sun();
     if (features.shadowMapSize <= 0 || !camera || !light || g.shadowsRefused) return;
+    // Moonlight is too faint for its shadows to show: the pass is spared.
+    if (light->intensity() * std::max({light->color().r, light->color().g, light->color().b}) < kFaintestShadowLight) return;
     if (!g.shadows->resize(features.shadowMapSize)) {
         g.shadowsRefused = true;
         log_.line("renderer: no shadow map on this driver; drawing without shadows");
@@ -554,11 +523,14 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
     const Color& bg = camera.backgroundColor();
     switch (camera.clearFlags()) {
     case ClearFlags::Sky:
-    case ClearFlags::SolidColor:
+    case ClearFlags::SolidColor: {
+        // The target holds light halved, like the scene shaders write it.
+        const float k = displayDirect_ ? 1.0f : 0.5f;
         gl.DepthMask(GL_TRUE);
-        gl.ClearColor(bg.r, bg.g, bg.b, 1);
+        gl.ClearColor(bg.r * k, bg.g * k, bg.b * k, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
+    }
     case ClearFlags::DepthOnly:
         gl.DepthMask(GL_TRUE);
         gl.Clear(GL_DEPTH_BUFFER_BIT);
@@ -590,8 +562,9 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
             if (!mat || mesh->triangles(i).empty()) continue;
             if (mat->shader()->transparent())
                 transparent_.push_back({mr, mesh, mat, i,
-                                        glm::dot(wb.center - eye, forward) - static_cast<float>(mat->renderQueue()) * 1e4f});
-            else opaque_.push_back({mr, mesh, mat, i, 0});
+                                        glm::dot(wb.center - eye, forward) - static_cast<float>(mat->renderQueue()) * 1e4f,
+                                        wb});
+            else opaque_.push_back({mr, mesh, mat, i, 0, wb});
         }
     }
     // Opaque grouped by material to spare state changes; transparent far to near.
@@ -602,27 +575,26 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
         return a.key != b.key ? a.key > b.key : a.renderer->id().index < b.renderer->id().index;
     });
 
-    // Scene uniforms.
-    g.mesh->use();
-    const Light* light = sun();
-    const Vec3 sunDir = light ? math::normalizeSafe(light->direction(), Vec3(0, -1, 0)) : Vec3(0, -1, 0);
-    const Vec3 sunColor = light ? Vec3(light->color()) * light->intensity() : Vec3(0);
-    gl.UniformMatrix4fv(g.mViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl.Uniform3fv(g.mSunDir, 1, glm::value_ptr(sunDir));
-    gl.Uniform3fv(g.mSunColor, 1, glm::value_ptr(sunColor));
-    const Vec3 ambient(s.ambient);
-    gl.Uniform3fv(g.mAmbient, 1, glm::value_ptr(ambient));
-    gl.Uniform1i(g.mFogMode, static_cast<int>(s.fogMode));
-    const Vec3 fogColor(s.fogColor), fogParams(s.fogStart, s.fogEnd, s.fogDensity);
-    gl.Uniform3fv(g.mFogColor, 1, glm::value_ptr(fogColor));
-    gl.Uniform3fv(g.mFogParams, 1, glm::value_ptr(fogParams));
-    gl.Uniform3fv(g.mCameraPos, 1, glm::value_ptr(eye));
-    gl.Uniform1i(g.mMainTex, 0);
-    gl.Uniform1i(g.mShadowMap, 1);
-    gl.Uniform1i(g.mShadowOn, shadowOn_ ? 1 : 0);
-    gl.Uniform1i(g.mShadowSoft, softShadows_ ? 1 : 0);
-    gl.Uniform1f(g.mShadowTexel, shadowTexel_);
-    gl.UniformMatrix4fv(g.mLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    // Scene uniforms, given to each program as it is first used for this camera.
+    const SkyLook sky = skyLook(s);
+    SceneUniforms& u = g.scene;
+    u.viewProj = viewProj;
+    u.lightViewProj = lightViewProj_;
+    u.sunDir = sky.sunDir;
+    u.sunColor = sky.sunColor;
+    u.sunGlow = sky.sunGlow;
+    u.skyTop = sky.top;
+    u.horizon = sky.horizon;
+    u.ambientSky = Vec3(s.ambient);
+    u.ambientGround = Vec3(s.ambientGround);
+    u.fogMode = static_cast<int>(s.fogMode);
+    u.fogParams = Vec3(s.fogStart, s.fogEnd, s.fogDensity);
+    u.cameraPos = eye;
+    u.exposure = s.exposure;
+    ++g.cameraStamp;
+    g.mesh = nullptr;
+    nightLights_ = s.nightLights;
+    gatherLamps(viewProj, eye);
     if (shadowOn_) {
         g.shadows->bindTexture(1);
     } else {
@@ -666,9 +638,9 @@ void Renderer::finishTarget(bool multisampled, const PostSettings& post, int wid
         building_.postPasses += g.post->draw(*g.target, post);
         return;
     }
-    if (!post.any()) {
-        if (g.target->resolveToWindow()) return;
-    } else if (prepareTarget(*g.resolved, width, height, 0) && g.target->resolveInto(*g.resolved)) {
+    // The resolved samples still go through the final pass: it tone maps.
+    if (g.resolved->prepare(width, height, 0, TargetFormat{false, false}) &&
+        g.target->resolveInto(*g.resolved)) {
         building_.postPasses += g.post->draw(*g.resolved, post);
         return;
     }
@@ -691,26 +663,160 @@ PostSettings Renderer::postSettings(const RenderFeatures& features) const {
     return post;
 }
 
+Renderer::SkyLook Renderer::skyLook(const RenderSettings& s) const {
+    SkyLook look;
+    look.top = Vec3(s.skyTop);
+    look.horizon = Vec3(s.fogColor);
+    const Light* light = sun();
+    look.sunDir = light ? math::normalizeSafe(light->direction(), Vec3(0, -1, 0)) : Vec3(0, -1, 0);
+    if (light) {
+        const Vec3 colour(light->color());
+        look.sunColor = colour * light->intensity();
+        // By night the "sun" is the moon: a small pale disc and hardly any glow.
+        const float night = std::clamp(s.nightLights, 0.0f, 1.0f);
+        look.sunGlow = colour * (std::min(light->intensity(), 1.0f) * (1 - 0.85f * night));
+        look.sunDisc = colour * (2.0f - 1.2f * night);
+    }
+    look.cloud = glm::clamp(Vec3(s.ambient) * 1.15f + look.sunColor * 0.35f, Vec3(0), Vec3(1.1f));
+    look.stars = std::clamp(s.nightLights, 0.0f, 1.0f);
+    return look;
+}
+
 void Renderer::drawSky(const Mat4& viewProj) {
     const GlApi& gl = gpu_->context->gl;
     Gpu& g = *gpu_;
     const RenderSettings defaults;
     const RenderSettings& s = settings_.get() ? *settings_.get() : defaults;
-    g.sky->use();
+    const SkyLook sky = skyLook(s);
+    const SkyProgram& p = g.sky[displayDirect_ ? 1 : 0];
+    p.program->use();
+    g.mesh = nullptr;
     const Mat4 inv = glm::inverse(viewProj);
-    gl.UniformMatrix4fv(g.sInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-    const Vec3 top(s.skyTop), horizon(s.fogColor);
-    gl.Uniform3fv(g.sTop, 1, glm::value_ptr(top));
-    gl.Uniform3fv(g.sHorizon, 1, glm::value_ptr(horizon));
-    const Light* light = sun();
-    const Vec3 sunDir = light ? math::normalizeSafe(light->direction(), Vec3(0, -1, 0)) : Vec3(0, -1, 0);
-    gl.Uniform3fv(g.sSunDir, 1, glm::value_ptr(sunDir));
+    gl.UniformMatrix4fv(p.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    gl.Uniform3fv(p.top, 1, glm::value_ptr(sky.top));
+    gl.Uniform3fv(p.horizon, 1, glm::value_ptr(sky.horizon));
+    gl.Uniform3fv(p.sunDir, 1, glm::value_ptr(sky.sunDir));
+    gl.Uniform3fv(p.sunGlow, 1, glm::value_ptr(sky.sunGlow));
+    gl.Uniform3fv(p.sunDisc, 1, glm::value_ptr(sky.sunDisc));
+    gl.Uniform3fv(p.cloud, 1, glm::value_ptr(sky.cloud));
+    gl.Uniform1f(p.stars, sky.stars);
+    gl.Uniform1f(p.exposure, s.exposure);
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_BLEND);
     gl.BindVertexArray(g.skyVao);
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
     ++building_.drawCalls;
+}
+
+void Renderer::gatherLamps(const Mat4& viewProj, const Vec3& eye) {
+    Gpu& g = *gpu_;
+    const Frustum frustum(viewProj);
+    g.lampCount = 0;
+    if (lampLimit_ <= 0 || nightLights_ <= 0) return;
+    auto& candidates = g.lampCandidates;
+    candidates.clear();
+    for (const Light* l : lights_) {
+        if (l->type() == LightType::Directional || !l->isActiveAndEnabled()) continue;
+        const Vec3 colour = Vec3(l->color()) * l->intensity();
+        const float range = l->range();
+        if (range <= 0 || colour.r + colour.g + colour.b <= 0) continue;
+        const Vec3 at = l->transform().position();
+        if (!frustum.visible(Bounds{at, Vec3(range)})) continue;
+        if (candidates.size() == candidates.capacity()) break;  // never grows in the frame
+        Lamp lamp;
+        lamp.pos = Vec4(at, 1 / (range * range));
+        lamp.centre = at;
+        lamp.radius = range;
+        lamp.key = std::max(glm::length(at - eye) - range, 0.0f);
+        if (l->type() == LightType::Spot) {
+            const float half = glm::radians(std::clamp(l->spotAngle(), 1.0f, 179.0f) * 0.5f);
+            lamp.colour = Vec4(colour, std::cos(half));
+            lamp.dir = Vec4(math::normalizeSafe(l->direction(), Vec3(0, 0, 1)), std::cos(half * 0.7f));
+        } else {
+            lamp.colour = Vec4(colour, -2);
+            lamp.dir = Vec4(0, -1, 0, 1);
+        }
+        candidates.push_back(lamp);
+    }
+    const auto keep = std::min<std::size_t>(candidates.size(), static_cast<std::size_t>(lampLimit_));
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(keep), candidates.end(),
+                      [](const Lamp& a, const Lamp& b) { return a.key < b.key; });
+    std::copy_n(candidates.begin(), keep, g.lamps.begin());
+    g.lampCount = static_cast<int>(keep);
+}
+
+std::uint32_t Renderer::lampsReaching(const Bounds& bounds) const {
+    const Gpu& g = *gpu_;
+    std::uint32_t mask = 0;
+    for (int i = 0; i < g.lampCount; ++i) {
+        const Lamp& lamp = g.lamps[static_cast<std::size_t>(i)];
+        // Sphere against box: the nearest point of the box within the range.
+        const Vec3 nearest = glm::clamp(lamp.centre, bounds.center - bounds.extents, bounds.center + bounds.extents);
+        const Vec3 d = nearest - lamp.centre;
+        if (glm::dot(d, d) < lamp.radius * lamp.radius) mask |= 1u << i;
+    }
+    return mask;
+}
+
+void Renderer::uploadLamps(std::uint32_t mask) {
+    const GlApi& gl = gpu_->context->gl;
+    Gpu& g = *gpu_;
+    MeshProgram& m = *g.mesh;
+    if (mask == m.lampsUploaded) return;
+    m.lampsUploaded = mask;
+    int n = 0;
+    for (int i = 0; i < g.lampCount; ++i) {
+        if (!(mask & (1u << i))) continue;
+        const Lamp& lamp = g.lamps[static_cast<std::size_t>(i)];
+        const auto k = static_cast<std::size_t>(n++);
+        g.lampPos[k] = lamp.pos;
+        g.lampColour[k] = lamp.colour;
+        g.lampDir[k] = lamp.dir;
+    }
+    gl.Uniform1i(m.lampCount, n);
+    if (n == 0) return;
+    gl.Uniform4fv(m.lampPos, n, glm::value_ptr(g.lampPos[0]));
+    gl.Uniform4fv(m.lampColour, n, glm::value_ptr(g.lampColour[0]));
+    gl.Uniform4fv(m.lampDir, n, glm::value_ptr(g.lampDir[0]));
+}
+
+void Renderer::useMeshProgram(unsigned variant) {
+    const GlApi& gl = gpu_->context->gl;
+    Gpu& g = *gpu_;
+    MeshProgram* p = &g.meshes[variant];
+    if (!p->program) {
+        p->make(g.context, variant, *g.log);
+        if (!p->valid()) log_.print("renderer: mesh variant ", variant, " does not build; drawing it plainer");
+    }
+    if (!p->valid()) p = &g.meshes[0];
+    if (g.mesh == p) return;
+    g.mesh = p;
+    p->program->use();
+    if (p->stamp == g.cameraStamp) return;
+    // First use for this camera: the scene's uniforms.
+    p->stamp = g.cameraStamp;
+    p->lampsUploaded = ~0u;
+    const SceneUniforms& u = g.scene;
+    gl.UniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(u.viewProj));
+    gl.Uniform3fv(p->sunDir, 1, glm::value_ptr(u.sunDir));
+    gl.Uniform3fv(p->sunColor, 1, glm::value_ptr(u.sunColor));
+    gl.Uniform3fv(p->sunGlow, 1, glm::value_ptr(u.sunGlow));
+    gl.Uniform3fv(p->skyTop, 1, glm::value_ptr(u.skyTop));
+    gl.Uniform3fv(p->horizon, 1, glm::value_ptr(u.horizon));
+    gl.Uniform3fv(p->ambientSky, 1, glm::value_ptr(u.ambientSky));
+    gl.Uniform3fv(p->ambientGround, 1, glm::value_ptr(u.ambientGround));
+    gl.Uniform1i(p->fogMode, u.fogMode);
+    gl.Uniform3fv(p->fogParams, 1, glm::value_ptr(u.fogParams));
+    gl.Uniform3fv(p->cameraPos, 1, glm::value_ptr(u.cameraPos));
+    gl.Uniform1i(p->mainTex, 0);
+    gl.Uniform1i(p->shadowMap, 1);
+    gl.Uniform1i(p->emissionMap, 2);
+    gl.Uniform1i(p->shadowOn, shadowOn_ ? 1 : 0);
+    gl.Uniform1i(p->shadowSoft, softShadows_ ? 1 : 0);
+    gl.Uniform1f(p->shadowTexel, shadowTexel_);
+    gl.UniformMatrix4fv(p->lightViewProj, 1, GL_FALSE, glm::value_ptr(u.lightViewProj));
+    gl.Uniform1f(p->exposure, u.exposure);
 }
 
 void Renderer::drawItem(const DrawItem& item) {
@@ -723,15 +829,38 @@ void Renderer::drawItem(const DrawItem& item) {
     if (shader.blend() == BlendMode::Additive) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
+    // Gloss, sky reflection and emission; lit windows only as far as the night lights are on.
+    const Texture* glowMap = nullptr;
+    if (nightLights_ > 0)
+        if (const Texture* t = mat.texturePtr(Material::kEmissionMap); t && !t->blank()) glowMap = t;
+    const Vec3 surface(std::clamp(mat.getFloat(Material::kGlossiness, 0), 0.0f, 1.0f),
+                       std::clamp(mat.getFloat(Material::kReflectivity, 0), 0.0f, 1.0f),
+                       glowMap ? nightLights_ : 0.0f);
+    const std::uint32_t lamps = g.lampCount > 0 && shader.lit() ? lampsReaching(item.bounds) : 0;
+    unsigned variant = displayDirect_ ? sceneShaders::kDirect : 0;
+    if (fastShading_) variant |= sceneShaders::kFast;
+    else {
+        if (shader.lit() && (surface.x > 0 || surface.y > 0)) variant |= sceneShaders::kShiny;
+        if (lamps) variant |= sceneShaders::kLamps;
+    }
+    if (glowMap) variant |= sceneShaders::kGlowMap;
+    useMeshProgram(variant);
+    const MeshProgram& m = *g.mesh;
+    if (variant & sceneShaders::kLamps) uploadLamps(lamps);
+
     const Mat4& model = item.renderer->transform().localToWorldMatrix();
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-    gl.UniformMatrix4fv(g.mModel, 1, GL_FALSE, glm::value_ptr(model));
-    gl.UniformMatrix3fv(g.mNormalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+    gl.UniformMatrix4fv(m.model, 1, GL_FALSE, glm::value_ptr(model));
+    gl.UniformMatrix3fv(m.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
     const Vec4 st(mat.mainTextureScale(), mat.mainTextureOffset());
-    gl.Uniform4fv(g.mTexST, 1, glm::value_ptr(st));
-    gl.Uniform4fv(g.mColor, 1, glm::value_ptr(mat.color()));
-    gl.Uniform1i(g.mLit, shader.lit() ? 1 : 0);
-    bindTexture(mat.mainTexture().get(), 0);
+    gl.Uniform4fv(m.texST, 1, glm::value_ptr(st));
+    gl.Uniform4fv(m.color, 1, glm::value_ptr(mat.color()));
+    gl.Uniform1i(m.lit, shader.lit() ? 1 : 0);
+    bindTexture(mat.mainTexture().get(), 0, true);
+    gl.Uniform3fv(m.surface, 1, glm::value_ptr(surface));
+    const Vec3 emission(mat.getColor(Material::kEmissionColor, colors::kBlack));
+    gl.Uniform3fv(m.emission, 1, glm::value_ptr(emission));
+    if (glowMap) bindTexture(glowMap, 2, true);
 
     uploadMesh(*item.mesh);
     const detail::GpuMesh& gm = *item.mesh->gpu();
@@ -745,7 +874,7 @@ void Renderer::drawItem(const DrawItem& item) {
     building_.triangles += static_cast<int>(count / 3);
 }
 
-void Renderer::bindTexture(const Texture* texture, int unit) {
+void Renderer::bindTexture(const Texture* texture, int unit, bool world) {
     const GlApi& gl = gpu_->context->gl;
     if (!texture || texture->blank()) texture = &gpu_->white;
     detail::GpuTexture* gt = texture->gpu();
@@ -758,20 +887,37 @@ void Renderer::bindTexture(const Texture* texture, int unit) {
     }
     gl.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     gl.BindTexture(GL_TEXTURE_2D, gt->name);
-    if (gt->version == texture->version()) return;
-    gt->version = texture->version();
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                  texture->image().pixels().data());
-    const bool mips = texture->mipmaps() && texture->filter() == FilterMode::Trilinear;
-    if (mips) gl.GenerateMipmap(GL_TEXTURE_2D);
+    // World textures always get mip levels (crisp and cheap to sample from
+    // afar) unless they ask for hard pixels; 2D layers keep theirs as set.
+    const bool mips = texture->width() * texture->height() > 1 &&
+                      (world ? texture->filter() != FilterMode::Point
+                             : texture->mipmaps() && texture->filter() == FilterMode::Trilinear);
     const GLint mag = texture->filter() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-    const GLint min = mips ? GL_LINEAR_MIPMAP_LINEAR : mag;
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-    const GLint wrap = texture->wrap() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    const GLint min = !mips ? mag : trilinear_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+    const float maxAnisotropy = gpu_->context->maxAnisotropy;
+    const float anisotropy = mips && maxAnisotropy > 0 ? std::clamp(anisotropy_, 1.0f, maxAnisotropy) : 0.0f;
+    const bool fresh = gt->version != texture->version();
+    if (fresh) {
+        gt->version = texture->version();
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      texture->image().pixels().data());
+        if (mips) gl.GenerateMipmap(GL_TEXTURE_2D);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+        const GLint wrap = texture->wrap() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
+    // The quality may change the filter of a texture already there.
+    if (fresh || gt->minFilter != min) {
+        if (!fresh && mips && (gt->minFilter == GL_LINEAR || gt->minFilter == GL_NEAREST)) gl.GenerateMipmap(GL_TEXTURE_2D);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+        gt->minFilter = min;
+    }
+    if (gt->anisotropy != anisotropy && (anisotropy > 0 || gt->anisotropy > 0)) {
+        gl.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, std::max(anisotropy, 1.0f));
+        gt->anisotropy = anisotropy;
+    }
 }
 
 void Renderer::uploadMesh(const Mesh& mesh) {
@@ -896,7 +1042,7 @@ void Renderer::draw2D(int width, int height) {
             gl.Scissor(static_cast<GLint>(c.x), static_cast<GLint>(static_cast<float>(height) - c.yMax()),
                        static_cast<GLsizei>(c.width), static_cast<GLsizei>(c.height));
         } else gl.Disable(GL_SCISSOR_TEST);
-        bindTexture(quads[start].texture, 0);
+        bindTexture(quads[start].texture, 0, false);
         gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
                         reinterpret_cast<const void*>(start * 6 * sizeof(std::uint32_t)));
         ++building_.drawCalls;

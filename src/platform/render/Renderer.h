@@ -14,6 +14,7 @@
 
 #include "platform/core/Handle.h"
 #include "platform/core/Service.h"
+#include "platform/render/Bounds.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/render/Image.h"
 #include "platform/render/Window.h"
@@ -105,11 +106,26 @@ private:
         const Material* material;
         int subMesh;
         float key;  // distance for transparent sorting
+        Bounds bounds;  // world bounds of the renderer
+    };
+    /// The sky's and the sun's colours of the frame, from the settings and the sun.
+    struct SkyLook {
+        Vec3 top{0}, horizon{0}, sunDir{0, -1, 0}, sunColor{0}, sunGlow{0}, sunDisc{0}, cloud{0};
+        float stars = 0;
     };
 
     explicit Renderer(std::unique_ptr<Window> window, Log& log);
     void drawCamera(const Camera& camera, int width, int height);
     void drawSky(const Mat4& viewProj);
+    [[nodiscard]] SkyLook skyLook(const RenderSettings& settings) const;
+    /// Keeps the point and spot lights nearest the view (up to the quality's number).
+    void gatherLamps(const Mat4& viewProj, const Vec3& eye);
+    /// The kept lamps that reach into the bounds (bits of their places).
+    [[nodiscard]] std::uint32_t lampsReaching(const Bounds& bounds) const;
+    /// Gives the program in use the lamps of the mask.
+    void uploadLamps(std::uint32_t mask);
+    /// Switches to a mesh program variant (built when first asked for), with the camera's uniforms.
+    void useMeshProgram(unsigned variant);
     void drawShadowMap(const RenderFeatures& features);
     /// Makes a scene target; a multisampled one that fails falls back to a plain one.
     bool prepareTarget(SceneTarget& target, int width, int height, int samples);
@@ -121,7 +137,8 @@ private:
     [[nodiscard]] const Camera* mainCamera() const;
     void drawItem(const DrawItem& item);
     void draw2D(int width, int height);
-    void bindTexture(const Texture* texture, int unit);
+    /// World textures get mip levels and anisotropic filtering; 2D layers' are drawn as set.
+    void bindTexture(const Texture* texture, int unit, bool world);
     void uploadMesh(const Mesh& mesh);
     void readBack(int width, int height);
     void paceFrames();
@@ -152,6 +169,12 @@ private:
     bool shadowOn_ = false;
     bool softShadows_ = false;
     float shadowTexel_ = 0;
+    bool displayDirect_ = false;  // drawing onto the window: the scene shaders tone map themselves
+    bool fastShading_ = false;
+    int lampLimit_ = 0;
+    float anisotropy_ = 1;
+    bool trilinear_ = false;
+    float nightLights_ = 0;
     Mat4 lightViewProj_{1};
 };
 

@@ -17,32 +17,37 @@ void SceneTarget::release() {
     samples_ = -1;
 }
 
-bool SceneTarget::prepare(int width, int height, int samples) {
-    if (framebuffer_ && width == width_ && height == height_ && samples == samples_) return true;
+bool SceneTarget::prepare(int width, int height, int samples, TargetFormat format) {
+    if (framebuffer_ && width == width_ && height == height_ && samples == samples_ && format == format_) return true;
     release();
     if (width <= 0 || height <= 0 || samples < 0) return false;
     const GlApi& gl = context_->gl;
+    const GLenum colourFormat = format.wide ? GL_RGB10_A2 : GL_RGBA8;
     gl.GenFramebuffers(1, &framebuffer_);
     gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     if (samples > 0) {
         gl.GenRenderbuffers(1, &colour_);
         gl.BindRenderbuffer(GL_RENDERBUFFER, colour_);
-        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colourFormat, width, height);
         gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
     } else {
         gl.GenTextures(1, &texture_);
         gl.BindTexture(GL_TEXTURE_2D, texture_);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (format.wide)
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB10_A2, width, height, 0, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, nullptr);
+        else gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     }
-    gl.GenRenderbuffers(1, &depth_);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, depth_);
-    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    if (format.depth) {
+        gl.GenRenderbuffers(1, &depth_);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, depth_);
+        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    }
     const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
@@ -50,6 +55,7 @@ bool SceneTarget::prepare(int width, int height, int samples) {
         return false;
     }
     width_ = width, height_ = height, samples_ = samples;
+    format_ = format;
     return true;
 }
 

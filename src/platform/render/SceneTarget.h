@@ -10,6 +10,14 @@
 
 namespace taxi {
 
+/// What a target holds: colour in 8 bits a channel or 10 (the scene's light,
+/// which the final pass tone maps), and a depth buffer or none (post passes).
+struct TargetFormat {
+    bool wide = false;
+    bool depth = true;
+    bool operator==(const TargetFormat&) const = default;
+};
+
 class SceneTarget {
 public:
     explicit SceneTarget(std::shared_ptr<const detail::GlContext> context);
@@ -19,7 +27,7 @@ public:
 
     /// Makes the buffers at this size (kept when unchanged): multisampled with
     /// `samples` above 0, else a colour texture; false when the driver refuses them.
-    [[nodiscard]] bool prepare(int width, int height, int samples);
+    [[nodiscard]] bool prepare(int width, int height, int samples, TargetFormat format = {});
     /// Binds the target for drawing.
     void bind() const;
     /// Resolves the samples into the window's buffer and binds that; false
@@ -39,6 +47,7 @@ private:
     std::shared_ptr<const detail::GlContext> context_;
     GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0, texture_ = 0;
     int width_ = 0, height_ = 0, samples_ = -1;
+    TargetFormat format_;
 };
 
 }  // namespace taxi

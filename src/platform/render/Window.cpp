@@ -1,5 +1,7 @@
 #include "platform/render/Window.h"
 
+#include <cstring>
+
 #include <SDL.h>
 
 #include "common/Log.h"
@@ -61,8 +63,23 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
         log.print("window: OpenGL function ", missing ? missing : "?", " is missing");
         return nullptr;
     }
+    // Anisotropic filtering is an extension on both APIs.
+    GLint extensions = 0;
+    context->gl.GetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions; ++i) {
+        const auto* ext = reinterpret_cast<const char*>(context->gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (!ext || (std::strcmp(ext, "GL_EXT_texture_filter_anisotropic") != 0 &&
+                     std::strcmp(ext, "GL_ARB_texture_filter_anisotropic") != 0))
+            continue;
+        GLint most = 0;
+        context->gl.GetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &most);
+        context->maxAnisotropy = static_cast<float>(most);
+        break;
+    }
     const auto* name = context->gl.GetString(GL_RENDERER);
     w->glRenderer_ = name ? reinterpret_cast<const char*>(name) : "unknown";
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast"})
+        if (w->glRenderer_.find(cpu) != std::string::npos) context->software = true;
     const auto* version = context->gl.GetString(GL_VERSION);
     w->glVersion_ = version ? reinterpret_cast<const char*>(version) : "unknown";
     w->context_ = std::move(context);
