@@ -51,6 +51,24 @@ void MeshParts::append(const MeshParts& o, const Mat4& m, int subMesh, const Col
     }
 }
 
+void MeshParts::appendSub(const MeshParts& o, int from, int to, const Mat4& m, const Color& tint, const Vec2* uv) {
+    const glm::mat3 turn = glm::transpose(glm::inverse(glm::mat3(m)));
+    const bool mirrored = glm::determinant(glm::mat3(m)) < 0;
+    std::vector<std::int64_t> remap(o.v_.size(), -1);
+    auto take = [&](std::uint32_t i) {
+        if (remap[i] < 0)
+            remap[i] = vertex(Vec3(m * Vec4(o.v_[i], 1)), math::normalizeSafe(turn * o.n_[i], math::kUp),
+                              uv ? *uv : o.uv_[i], Color(Vec4(o.c_[i]) * Vec4(tint)));
+        return static_cast<std::uint32_t>(remap[i]);
+    };
+    const auto& src = o.tris_[static_cast<std::size_t>(from)];
+    for (std::size_t i = 0; i + 2 < src.size(); i += 3) {
+        const std::uint32_t a = take(src[i]), b = take(src[i + 1]), c = take(src[i + 2]);
+        if (mirrored) wound(a, c, b, to);
+        else wound(a, b, c, to);
+    }
+}
+
 void MeshParts::smoothNormals() {
     std::fill(n_.begin(), n_.end(), Vec3(0));
     for (const auto& t : tris_)
@@ -127,7 +145,9 @@ std::vector<Section> sections(const BodyPlan& plan) {
     std::vector<float> zs;
     for (const BodyStation& s : plan.stations) zs.push_back(s.z);
     for (const float axle : plan.axles)
-        for (int k = 0; k <= 8; ++k) zs.push_back(axle + plan.archRadius * 0.999f * std::cos(math::kPi * k / 8.0f));
+        for (int k = 0; k <= plan.archSteps; ++k)
+            zs.push_back(axle + plan.archRadius * 0.999f *
+                                    std::cos(math::kPi * static_cast<float>(k) / static_cast<float>(plan.archSteps)));
     std::sort(zs.begin(), zs.end(), std::greater<>());
     zs.erase(std::unique(zs.begin(), zs.end(), [](float a, float b) { return std::fabs(a - b) < 0.02f; }), zs.end());
     std::vector<Section> out;
@@ -261,7 +281,8 @@ MeshParts loftBody(const BodyPlan& plan) {
         centre.z += outward.z * 0.03f;
         const Section& sec = secs[i];
         auto capVertex = [&](const Vec3& p) {
-            return m.vertex(p, outward, Vec2(0.5f, paintV(p.y, sec.sill, sec.s.belt)));
+            // The ends take the side's plain colour, whatever bands the paint draws.
+            return m.vertex(p, outward, Vec2(0.5f, paintV(glm::mix(sec.sill, sec.s.belt, 0.4f), sec.sill, sec.s.belt)));
         };
         const std::uint32_t c = capVertex(centre);
         std::array<std::uint32_t, kRing> ring{};
@@ -316,7 +337,7 @@ void roundedBox(MeshParts& out, const Vec3& centre, const Vec3& size, float radi
         }
 }
 
-MeshParts wheelParts(float radius, float width, int segments, float treadV, float treadRepeats) {
+MeshParts wheelParts(float radius, float width, int segments, float treadV, float treadRepeats, bool simple) {
     MeshParts m(2);
     const float hw = width * 0.5f, rim = 0.64f * radius;
     // The wheel's disc in the texture: radius 0.9 of the square's half.
@@ -332,6 +353,7 @@ MeshParts wheelParts(float radius, float width, int segments, float treadV, floa
     for (const float side : {1.0f, -1.0f}) {
         const Vec3 out(side, 0, 0);
         std::vector<Ring> rings(std::begin(face), std::end(face));
+        if (simple) rings = {{rim, hw - 0.02f, false}, {radius - 0.025f, hw - 0.012f, false}};
         std::vector<std::vector<std::uint32_t>> ids;
         const std::uint32_t hub = m.vertex({side * (hw - 0.03f), 0, 0}, out, disc(0, 0));
         for (const Ring& rg : rings) {
@@ -349,7 +371,7 @@ MeshParts wheelParts(float radius, float width, int segments, float treadV, floa
             for (std::size_t r = 0; r + 1 < ids.size(); ++r) {
                 const Vec3 mid = m.v_[ids[r + 1][s0]] + m.v_[ids[r][s1]];
                 const Vec3 o = Vec3(side, 0, 0) * 0.6f + Vec3(0, mid.y, mid.z) * 0.4f;
-                const int sub = r < 2 ? kWheelRim : kWheelTyre;
+                const int sub = rings[r + 1].r <= rim + 1e-4f ? kWheelRim : kWheelTyre;
                 m.triangle(ids[r][s0], ids[r + 1][s0], ids[r + 1][s1], o, sub);
                 m.triangle(ids[r][s0], ids[r + 1][s1], ids[r][s1], o, sub);
             }

@@ -31,6 +31,10 @@ public:
     /// with `uv` set, every vertex at that texture coordinate.
     void append(const MeshParts& other, const Mat4& m, int subMesh, const Color& tint = colors::kWhite,
                 const Vec2* uv = nullptr);
+    /// The triangles of `other`'s sub-mesh `from` (and the vertices they use)
+    /// into `to`, moved by `m`, coloured `tint`, at texture coordinate `uv` when set.
+    void appendSub(const MeshParts& other, int from, int to, const Mat4& m, const Color& tint,
+                   const Vec2* uv = nullptr);
     /// Normals averaged over the faces that share each vertex.
     void smoothNormals();
 
@@ -67,6 +71,7 @@ struct BodyPlan {
     float axleHeight = 0.34f;
     float archRadius = 0.43f;
     float crown = 0.03f;  ///< the roof and bonnet rise this much toward the middle
+    int archSteps = 8;    ///< sections round each arch
 };
 
 /// The lofted body with sub-meshes kBodyPaint, kBodyGlass and kBodyTrim.
@@ -89,6 +94,8 @@ enum WheelSub : int { kWheelTyre = 0, kWheelRim = 1 };
 /// A tyre (kWheelTyre) with its rims (kWheelRim) on both faces, axle along x, centred on the origin.
 /// Sidewalls and rims map a disc onto the square u 0..1, v 0..0.5 of the
 /// texture; the tread wraps `treadRepeats` times along the rows v 0..treadV.
-[[nodiscard]] MeshParts wheelParts(float radius, float width, int segments, float treadV, float treadRepeats = 1);
+/// `simple`: a plain rim disc and a flat tread, for far and many cars.
+[[nodiscard]] MeshParts wheelParts(float radius, float width, int segments, float treadV, float treadRepeats = 1,
+                                   bool simple = false);
 
 }  // namespace taxi

@@ -113,9 +113,9 @@ void decal(MeshParts& m, const Vec3& centre, const Vec3& right, const Vec3& up, 
 std::shared_ptr<Mesh> bumper(bool front) {
     MeshParts m(2);
     const float dir = front ? 1.0f : -1.0f;
-    roundedBox(m, Vec3(0), {1.90f, 0.25f, 0.26f}, 0.1f, 2, 0, colors::kWhite, kPlainPaint);
+    roundedBox(m, Vec3(0), {1.88f, 0.22f, 0.24f}, 0.09f, 2, 0, colors::kWhite, kPlainPaint);
     // A dark lower lip and, at the back, a chrome strip.
-    roundedBox(m, {0, -0.14f, -0.01f * dir}, {1.70f, 0.07f, 0.22f}, 0.03f, 1, 1);
+    roundedBox(m, {0, -0.125f, -0.01f * dir}, {1.70f, 0.06f, 0.22f}, 0.025f, 1, 1);
     return m.build();
 }
 
@@ -215,9 +215,9 @@ GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
     part(rt, car, "Bumper_R", bumper(false), {paint, trim}, {0, 0.47f, -2.22f});
 
     MeshParts grille(2);
-    roundedBox(grille, Vec3(0), {0.90f, 0.13f, 0.06f}, 0.03f, 1, 0);
-    roundedBox(grille, {0, 0.075f, 0.005f}, {0.94f, 0.022f, 0.06f}, 0.01f, 1, 1);
-    part(rt, car, "Grille", grille.build(), {trim, chrome}, {0, 0.62f, 2.20f});
+    roundedBox(grille, Vec3(0), {0.66f, 0.085f, 0.06f}, 0.025f, 1, 0);
+    roundedBox(grille, {0, 0.05f, 0.005f}, {0.70f, 0.018f, 0.06f}, 0.008f, 1, 1);
+    part(rt, car, "Grille", grille.build(), {trim, chrome}, {0, 0.625f, 2.23f});
 
     // Lamps: each pair shares its material, which TaxiLamps lights.
     auto& lamps = car.addComponent<TaxiLamps>();
@@ -235,13 +235,13 @@ GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
     const auto headMesh = lens({0.40f, 0.12f, 0.16f}, 0.05f), tailMesh = lens({0.36f, 0.15f, 0.10f}, 0.04f);
     const auto smallMesh = lens({0.14f, 0.07f, 0.06f}, 0.025f);
     for (const float x : {-0.60f, 0.60f}) {
-        GameObject& h = part(rt, car, "Headlight", headMesh, headMat, {x, 0.72f, 2.14f});
+        GameObject& h = part(rt, car, "Headlight", headMesh, headMat, {x, 0.65f, 2.19f});
         (x < 0 ? lamps.leftHead : lamps.rightHead) = h.getComponent<MeshRenderer>();
-        part(rt, car, "Indicator", smallMesh, amber, {x * 1.36f, 0.70f, 2.09f});
-        part(rt, car, "Taillight", tailMesh, tailMat, {x * 1.06f, 0.84f, -2.16f});
-        part(rt, car, "ReverseLight", smallMesh, reverseMat, {x * 0.62f, 0.845f, -2.18f});
+        part(rt, car, "Indicator", smallMesh, amber, {x * 1.33f, 0.64f, 2.14f});
+        part(rt, car, "Taillight", tailMesh, tailMat, {x * 1.08f, 0.80f, -2.19f});
+        part(rt, car, "ReverseLight", smallMesh, reverseMat, {x * 0.63f, 0.80f, -2.215f});
         GameObject& beamObject = rt.createObject(x < 0 ? "HeadlightBeam_L" : "HeadlightBeam_R", &car);
-        beamObject.transform().setLocalPosition({x, 0.72f, 2.3f});
+        beamObject.transform().setLocalPosition({x, 0.65f, 2.3f});
         beamObject.transform().setLocalRotation(math::euler(7, 0, 0));
         Light& beam = beamObject.addComponent<Light>();
         beam.setType(LightType::Spot);
@@ -256,9 +256,9 @@ GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
     // Mirrors on short arms at the foot of the windscreen.
     MeshParts mirrors(2);
     for (const float side : {-1.0f, 1.0f}) {
-        roundedBox(mirrors, {side * 1.03f, 1.10f, 0.70f}, {0.17f, 0.11f, 0.09f}, 0.04f, 1, 0, colors::kWhite,
+        roundedBox(mirrors, {side * 1.0f, 1.10f, 0.70f}, {0.17f, 0.11f, 0.09f}, 0.04f, 1, 0, colors::kWhite,
                    kPlainPaint);
-        roundedBox(mirrors, {side * 0.96f, 1.06f, 0.72f}, {0.10f, 0.035f, 0.05f}, 0.012f, 1, 1);
+        roundedBox(mirrors, {side * 0.90f, 1.06f, 0.72f}, {0.12f, 0.045f, 0.06f}, 0.015f, 1, 1);
     }
     part(rt, car, "Mirrors", mirrors.build(), {paint, trim}, Vec3(0));
 
@@ -266,9 +266,10 @@ GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
     auto plate = surface(colors::kWhite, 0.3f, 0.1f, res.load<Texture>("Texture/taxi_plate"));
     MeshParts plates(1);
     decal(plates, {0, 0.44f, 2.382f}, {-0.24f, 0, 0}, {0, 0.06f, 0}, math::kForward, 0);
-    decal(plates, {0, 0.66f, -2.205f}, {0.24f, 0, 0}, {0, 0.06f, 0}, -math::kForward, 0);
+    decal(plates, {0, 0.62f, -2.25f}, {0.24f, 0, 0}, {0, 0.06f, 0}, -math::kForward, 0);
     part(rt, car, "Plates", plates.build(), plate, Vec3(0));
-    part(rt, car, "Exhaust", lens({0.09f, 0.07f, 0.14f}, 0.03f), chrome, {0.55f, 0.29f, -2.26f});
+    part(rt, car, "Exhaust", lens({0.08f, 0.06f, 0.12f}, 0.028f), surface(rgb(0x7d848c), 0.9f, 0.8f),
+         {0.55f, 0.30f, -2.24f});
 
     // The roof sign: a light box with the word on both long faces; it glows at night.
     auto signMat = lamp(lamps.sign, rgb(0xf4efe0), rgb(0xffffff), Color(1.6f, 1.35f, 0.7f, 1));

@@ -72,9 +72,10 @@ void drawPaint(Texture& t, const Paint& p) {
                     c = ((col + rowK) & 1) != 0 ? p.band : rgb(0xf2f1ea);
                 }
                 if (std::fabs(y - 0.75f) < 0.008f) c = p.pinstripe;
-                if (y > 0.975f) c = rgb(0x15181c);  // the window's seal
+                const bool cabin = z < 0.88f && z > kRoofBack - 0.05f;
+                if (y > 0.975f && cabin) c = rgb(0x15181c);  // the window's seal
                 // Door seams and handles.
-                if (y > 0.40f && y < 0.975f)
+                if (y > 0.40f && y < 0.975f && cabin)
                     for (const float seam : kDoorSeams)
                         if (std::fabs(z - seam) < 0.012f) c = scaled(c, 0.35f);
                 if (y > 0.905f && y < 0.94f)
