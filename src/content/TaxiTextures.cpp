@@ -168,36 +168,65 @@ std::shared_ptr<Texture> carTexture(const Paint& p, const Wheel& w, const std::s
 }
 
 // Glass: the windscreen on the left half, the other windows on the right; a
-// band of sky at the top and a soft diagonal sheen. Cracked: a star of cracks
-// spreading from a stone's hit on the windscreen, with a ring round it.
+// band of sky at the top and a soft diagonal sheen. Cracked: crooked cracks
+// spreading from a stone's hit on the windscreen, joined by broken rings.
+constexpr int kGW = 256, kGH = 128;
+
+void crackLine(Texture& t, Vec2 a, Vec2 b, const Color& c) {
+    const int steps = static_cast<int>(std::ceil(glm::length(b - a))) + 1;
+    for (int i = 0; i <= steps; ++i) {
+        const Vec2 p = glm::mix(a, b, static_cast<float>(i) / static_cast<float>(steps));
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        if (x >= 0 && x < kGW / 2 && y >= 0 && y < kGH) t.setPixel(x, y, c);
+    }
+}
+
+void drawCracks(Texture& t) {
+    std::uint32_t seed = 0x9e3779b9u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    const Vec2 hit(0.30f * (kGW / 2), (1 - 0.42f) * kGH);
+    const Color crack = rgb(0xdce6ee), fine = rgb(0x9fb0bf);
+    constexpr int kRays = 11, kSteps = 9;
+    std::array<std::array<Vec2, kSteps + 1>, kRays> rays{};
+    for (int r = 0; r < kRays; ++r) {
+        float angle = 2 * math::kPi * (static_cast<float>(r) + 0.4f * next()) / kRays;
+        Vec2 p = hit;
+        rays[static_cast<std::size_t>(r)][0] = p;
+        const float reach = 5.0f + 6.0f * next();
+        for (int s = 1; s <= kSteps; ++s) {
+            angle += (next() - 0.5f) * 0.6f;
+            const Vec2 q = p + reach * Vec2(std::cos(angle), std::sin(angle));
+            crackLine(t, p, q, s < 4 ? crack : fine);
+            rays[static_cast<std::size_t>(r)][static_cast<std::size_t>(s)] = p = q;
+        }
+    }
+    // Rings: cracks from ray to ray at two distances, some left out.
+    for (const int s : {2, 5})
+        for (int r = 0; r < kRays; ++r)
+            if (next() > 0.3f)
+                crackLine(t, rays[static_cast<std::size_t>(r)][static_cast<std::size_t>(s)],
+                          rays[static_cast<std::size_t>((r + 1) % kRays)][static_cast<std::size_t>(s)], fine);
+    for (int y = -2; y <= 2; ++y)
+        for (int x = -2; x <= 2; ++x)
+            if (x * x + y * y <= 5) t.setPixel(static_cast<int>(hit.x) + x, static_cast<int>(hit.y) + y, crack);
+}
+
 std::shared_ptr<Texture> glassTexture(bool cracked, const std::string& name) {
-    constexpr int kGW = 128, kGH = 64;
     auto t = std::make_shared<Texture>(kGW, kGH, rgb(0x1d2835));
     t->setName(name);
-    const Vec2 hit(0.30f, 0.42f);  // in the windscreen's half, u 0..1 v 0..1
     for (int y = 0; y < kGH; ++y)
         for (int x = 0; x < kGW; ++x) {
             const float v = 1.0f - (static_cast<float>(y) + 0.5f) / kGH;
-            const bool screen = x < kGW / 2;
             const float u = std::fmod((static_cast<float>(x) + 0.5f) / (kGW / 2.0f), 1.0f);
             Color c = mixed(rgb(0x16202b), rgb(0x3d546c), smooth(0.35f, 1.0f, v));
             const float sheen = std::fabs(u * 0.8f + v - 1.05f);
             if (sheen < 0.06f) c = mixed(c, rgb(0x8ea4b8), 0.35f * (1 - sheen / 0.06f));
-            if (cracked && screen) {
-                const Vec2 p(u, v);
-                const Vec2 d = p - hit;
-                const float r = glm::length(d) + 1e-4f, a = std::atan2(d.y, d.x);
-                // Eleven crooked rays, thinner further out, and two broken rings.
-                const float wobble = 0.18f * std::sin(r * 41.0f + a * 3.0f);
-                const float ray = std::fabs(std::sin((a + wobble) * 5.5f));
-                const bool onRay = ray < 0.05f / (0.3f + 2.5f * r) && r < 0.62f;
-                const bool onRing = (std::fabs(r - 0.07f) < 0.008f || std::fabs(r - 0.16f) < 0.006f) &&
-                                    std::sin(a * 7.0f) > -0.4f;
-                if (onRay || onRing) c = rgb(0xd6e2ec);
-                if (r < 0.03f) c = rgb(0xb8c6d2);
-            }
             t->setPixel(x, y, c);
         }
+    if (cracked) drawCracks(*t);
     t->setWrap(WrapMode::Clamp);
     t->apply();
     return t;
