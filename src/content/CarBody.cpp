@@ -298,13 +298,16 @@ MeshParts loftBody(const BodyPlan& plan) {
 void roundedBox(MeshParts& out, const Vec3& centre, const Vec3& size, float radius, int segments, int subMesh,
                 const Color& colour, const Vec2& uv) {
     const Vec3 h = size * 0.5f;
-    const float r = std::min({radius, h.x, h.y, h.z});
+    // Without segments: a plain box, its faces flat.
+    const float r = segments < 1 ? 0.0f : std::min({radius, h.x, h.y, h.z});
     // Samples across a face, per axis: the rounded bands at both ends.
     auto samples = [&](float half) {
         std::vector<float> s{-half};
         if (segments >= 2) s.push_back(-half + 0.3f * r);
-        s.push_back(-half + r);
-        s.push_back(half - r);
+        if (segments >= 1) {
+            s.push_back(-half + r);
+            s.push_back(half - r);
+        }
         if (segments >= 2) s.push_back(half - 0.3f * r);
         s.push_back(half);
         return s;
@@ -322,7 +325,9 @@ void roundedBox(MeshParts& out, const Vec3& centre, const Vec3& size, float radi
                     p[ua] = a;
                     p[va] = b;
                     const Vec3 in = glm::clamp(p, -inner, inner);
-                    const Vec3 nrm = math::normalizeSafe(p - in, Vec3(0, 1, 0));
+                    Vec3 flat(0);
+                    flat[axis] = sign;
+                    const Vec3 nrm = r > 0 ? math::normalizeSafe(p - in, flat) : flat;
                     out.vertex(centre + in + nrm * r, nrm, uv, colour);
                 }
             const auto w = static_cast<std::uint32_t>(su.size());
@@ -385,9 +390,10 @@ MeshParts wheelParts(float radius, float width, int segments, float treadV, floa
         std::array<std::uint32_t, 4> col{};
         const float xs[] = {tread[0].x, tread[1].x, -tread[1].x, -tread[0].x};
         const float rs[] = {tread[0].r, tread[1].r, tread[1].r, tread[0].r};
-        for (int k = 0; k < 4; ++k)
+        const int columns = simple ? 2 : 4;
+        for (int k = 0; k < columns; ++k)
             col[static_cast<std::size_t>(k)] =
-                m.vertex({xs[k], rs[k] * cy, rs[k] * sz}, Vec3(0, cy, sz),
+                m.vertex({xs[simple ? 3 * k : k], rs[simple ? 3 * k : k] * cy, rs[simple ? 3 * k : k] * sz}, Vec3(0, cy, sz),
                          Vec2(t * treadRepeats, treadV * (0.1f + 0.8f * static_cast<float>(k) / 3.0f)));
         band.push_back(col);
     }
@@ -395,7 +401,7 @@ MeshParts wheelParts(float radius, float width, int segments, float treadV, floa
     for (int s = 0; s < segments; ++s) {
         const auto& c0 = band[static_cast<std::size_t>(s)];
         const auto& c1 = band[static_cast<std::size_t>(s + 1)];
-        for (std::size_t k = 0; k + 1 < 4; ++k) {
+        for (std::size_t k = 0; k + 1 < (simple ? 2u : 4u); ++k) {
             const Vec3 o = m.v_[c0[k]] + m.v_[c1[k + 1]];
             const Vec3 outward(0, o.y, o.z);
             m.triangle(c0[k], c0[k + 1], c1[k + 1], outward, kWheelTyre);

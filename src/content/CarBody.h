@@ -83,8 +83,9 @@ struct BodyPlan {
 /// spans `bottom` to `belt`; the roof and bonnet take v above the side's.
 [[nodiscard]] float paintV(float y, float bottom, float belt);
 
-/// A box with rounded edges (`segments` per edge, 1: a bevel with smooth
-/// normals), centred on `centre`. All its vertices take `uv`.
+/// A box with rounded edges (`segments` per edge; 1: a bevel with smooth
+/// normals; 0: a plain box with flat faces), centred on `centre`. All its
+/// vertices take `uv`.
 void roundedBox(MeshParts& out, const Vec3& centre, const Vec3& size, float radius, int segments, int subMesh,
                 const Color& colour = colors::kWhite, const Vec2& uv = Vec2(0.5f));
 

@@ -58,12 +58,12 @@ std::shared_ptr<Mesh> shapeMesh(const TrafficShape& shape) {
     roundedBox(parts, {0, tail.bottom + 0.06f, tail.z - 0.02f}, {2 * hw - 0.02f, 0.2f, 0.2f}, 0.07f, 1, 1, kTrim, kNoGlow);
     for (const float side : {-1.0f, 1.0f}) {
         roundedBox(parts, {side * (nose.halfWidth - 0.2f), nose.belt - 0.07f, nose.z - 0.02f}, {0.32f, 0.1f, 0.1f},
-                   0.035f, 1, 1, rgb(0xe6ecf0), kHeadGlow);
+                   0, 0, 1, rgb(0xe6ecf0), kHeadGlow);
         roundedBox(parts, {side * (tail.halfWidth - 0.18f), tail.belt - 0.09f, tail.z + 0.02f}, {0.28f, 0.12f, 0.08f},
-                   0.03f, 1, 1, rgb(0xb0141c), kTailGlow);
+                   0, 0, 1, rgb(0xb0141c), kTailGlow);
     }
-    roundedBox(parts, {0, nose.bottom + 0.07f, nose.z + 0.12f}, {0.44f, 0.1f, 0.02f}, 0.01f, 1, 1, rgb(0xeeeeea), kNoGlow);
-    roundedBox(parts, {0, tail.bottom + 0.07f, tail.z - 0.12f}, {0.44f, 0.1f, 0.02f}, 0.01f, 1, 1, rgb(0xeeeeea), kNoGlow);
+    roundedBox(parts, {0, nose.bottom + 0.07f, nose.z + 0.12f}, {0.44f, 0.1f, 0.02f}, 0, 0, 1, rgb(0xeeeeea), kNoGlow);
+    roundedBox(parts, {0, tail.bottom + 0.07f, tail.z - 0.12f}, {0.44f, 0.1f, 0.02f}, 0, 0, 1, rgb(0xeeeeea), kNoGlow);
     m.append(parts, id, 1);
     const MeshParts wheel = wheelParts(kWheelRadius, 0.22f, 10, 0.02f, 1, true);
     for (const float z : shape.plan.axles)
