@@ -352,8 +352,8 @@ MeshParts wheelParts(float radius, float width, int segments, float treadV, floa
         bool tread;
     };
     // From the hub out to the tread, on the +x face; mirrored for the other.
-    const Ring face[] = {{0.22f * radius, hw - 0.035f, false}, {rim * 0.92f, hw - 0.05f, false}, {rim, hw - 0.018f, false},
-                         {0.86f * radius, hw, false},          {radius - 0.025f, hw - 0.012f, false}};
+    const Ring face[] = {{0.22f * radius, hw - 0.035f, false}, {rim * 0.9f, hw - 0.05f, false}, {rim, hw - 0.018f, false},
+                         {radius - 0.025f, hw - 0.012f, false}};
     const Ring tread[] = {{radius - 0.025f, hw - 0.012f, true}, {radius, hw - 0.045f, true}};
     for (const float side : {1.0f, -1.0f}) {
         const Vec3 out(side, 0, 0);

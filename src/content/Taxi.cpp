@@ -113,15 +113,15 @@ void decal(MeshParts& m, const Vec3& centre, const Vec3& right, const Vec3& up, 
 std::shared_ptr<Mesh> bumper(bool front) {
     MeshParts m(2);
     const float dir = front ? 1.0f : -1.0f;
-    roundedBox(m, Vec3(0), {1.88f, 0.22f, 0.24f}, 0.09f, 2, 0, colors::kWhite, kPlainPaint);
+    roundedBox(m, Vec3(0), {1.88f, 0.22f, 0.24f}, 0.09f, 1, 0, colors::kWhite, kPlainPaint);
     // A dark lower lip and, at the back, a chrome strip.
-    roundedBox(m, {0, -0.125f, -0.01f * dir}, {1.70f, 0.06f, 0.22f}, 0.025f, 1, 1);
+    roundedBox(m, {0, -0.125f, -0.01f * dir}, {1.70f, 0.06f, 0.22f}, 0, 0, 1);
     return m.build();
 }
 
-std::shared_ptr<Mesh> lens(const Vec3& size, float radius) {
+std::shared_ptr<Mesh> lens(const Vec3& size, float radius, int segments = 1) {
     MeshParts m(1);
-    roundedBox(m, Vec3(0), size, radius, 1, 0);
+    roundedBox(m, Vec3(0), size, radius, segments, 0);
     return m.build();
 }
 
@@ -216,7 +216,7 @@ GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
 
     MeshParts grille(2);
     roundedBox(grille, Vec3(0), {0.66f, 0.085f, 0.06f}, 0.025f, 1, 0);
-    roundedBox(grille, {0, 0.05f, 0.005f}, {0.70f, 0.018f, 0.06f}, 0.008f, 1, 1);
+    roundedBox(grille, {0, 0.05f, 0.005f}, {0.70f, 0.018f, 0.06f}, 0, 0, 1);
     part(rt, car, "Grille", grille.build(), {trim, chrome}, {0, 0.625f, 2.23f});
 
     // Lamps: each pair shares its material, which TaxiLamps lights.
@@ -233,7 +233,7 @@ GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
     auto reverseMat = lamp(lamps.reverse, rgb(0xd7d9dc), rgb(0xffffff), Color(2.2f, 2.2f, 2.2f, 1));
     auto amber = surface(rgb(0xe8911c), 0.95f, 0.5f);
     const auto headMesh = lens({0.40f, 0.12f, 0.16f}, 0.05f), tailMesh = lens({0.36f, 0.15f, 0.10f}, 0.04f);
-    const auto smallMesh = lens({0.14f, 0.07f, 0.06f}, 0.025f);
+    const auto smallMesh = lens({0.14f, 0.07f, 0.06f}, 0, 0);
     for (const float x : {-0.60f, 0.60f}) {
         GameObject& h = part(rt, car, "Headlight", headMesh, headMat, {x, 0.65f, 2.19f});
         (x < 0 ? lamps.leftHead : lamps.rightHead) = h.getComponent<MeshRenderer>();
@@ -258,7 +258,7 @@ GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
     for (const float side : {-1.0f, 1.0f}) {
         roundedBox(mirrors, {side * 1.0f, 1.10f, 0.70f}, {0.17f, 0.11f, 0.09f}, 0.04f, 1, 0, colors::kWhite,
                    kPlainPaint);
-        roundedBox(mirrors, {side * 0.90f, 1.06f, 0.72f}, {0.12f, 0.045f, 0.06f}, 0.015f, 1, 1);
+        roundedBox(mirrors, {side * 0.90f, 1.06f, 0.72f}, {0.12f, 0.045f, 0.06f}, 0, 0, 1);
     }
     part(rt, car, "Mirrors", mirrors.build(), {paint, trim}, Vec3(0));
 
@@ -268,14 +268,14 @@ GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
     decal(plates, {0, 0.44f, 2.382f}, {-0.24f, 0, 0}, {0, 0.06f, 0}, math::kForward, 0);
     decal(plates, {0, 0.62f, -2.25f}, {0.24f, 0, 0}, {0, 0.06f, 0}, -math::kForward, 0);
     part(rt, car, "Plates", plates.build(), plate, Vec3(0));
-    part(rt, car, "Exhaust", lens({0.08f, 0.06f, 0.12f}, 0.028f), surface(rgb(0x7d848c), 0.9f, 0.8f),
+    part(rt, car, "Exhaust", lens({0.08f, 0.06f, 0.12f}, 0, 0), surface(rgb(0x7d848c), 0.9f, 0.8f),
          {0.55f, 0.30f, -2.24f});
 
     // The roof sign: a light box with the word on both long faces; it glows at night.
     auto signMat = lamp(lamps.sign, rgb(0xf4efe0), rgb(0xffffff), Color(1.6f, 1.35f, 0.7f, 1));
     signMat->setMainTexture(res.load<Texture>("Texture/taxi_sign"));
     MeshParts sign(1);
-    roundedBox(sign, Vec3(0), {0.66f, 0.17f, 0.24f}, 0.05f, 2, 0, colors::kWhite, Vec2(0.5f, 0.12f));
+    roundedBox(sign, Vec3(0), {0.66f, 0.17f, 0.24f}, 0.05f, 1, 0, colors::kWhite, Vec2(0.5f, 0.12f));
     decal(sign, {0, 0, 0.122f}, {-0.29f, 0, 0}, {0, 0.065f, 0}, math::kForward, 0);
     decal(sign, {0, 0, -0.122f}, {0.29f, 0, 0}, {0, 0.065f, 0}, -math::kForward, 0);
     part(rt, car, "TaxiSign", sign.build(), signMat, {0, kRoofTop + 0.10f, -0.2f});
@@ -284,7 +284,7 @@ GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
     tyre->setName("Tyre");
     auto rim = surface(colors::kWhite, 0.85f, 0.6f, res.load<Texture>("Texture/car_1"));
     rim->setName("Rim");
-    auto mesh = wheelParts(kWheelRadius, kWheelWidth, 18, kTreadV).build();
+    auto mesh = wheelParts(kWheelRadius, kWheelWidth, 14, kTreadV).build();
     for (const WheelPlace& w : kWheels)
         part(rt, car, w.mesh, mesh, {tyre, rim}, {w.axle.x, kWheelRadius, w.axle.z})
             .getComponent<MeshRenderer>()

@@ -22,6 +22,7 @@ inline BodyPlan plan() {
     p.axles = {kFrontAxle, kRearAxle};
     p.axleHeight = 0.34f;
     p.archRadius = 0.45f;
+    p.archSteps = 6;
     //              z      bottom belt   top    hw     thw
     p.stations = {
         {kNoseZ, 0.36f, 0.70f, 0.72f, 0.84f, 0.70f},

@@ -8,9 +8,12 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "state/Controller_StaticValues.h"
 #include "vehicle/VehicleController.h"
 
 namespace taxi {
+
+using S = Controller_StaticValues;
 
 void TaxiLamps::start() {
     vehicle_ = gameObject().getComponent<VehicleController>();
@@ -24,9 +27,11 @@ TaxiLamps::State TaxiLamps::state() const {
     s.night = look && look->nightLights > kNightFrom;
     if (const VehicleController* v = vehicle_.get()) {
         s.reversing = v->currentGear < 0;
-        // The pedal against the direction of travel, or the hand brake.
-        s.braking = v->isInsideTheCar &&
-                    (s.reversing ? v->verticalInput > 0.1f : v->verticalInput < -0.1f || v->handBrakeTrue);
+        // The pedal against the direction of travel (held, or the axis already
+        // there), or the hand brake.
+        const bool back = S::isBrakePressed || v->verticalInput < -0.1f;
+        const bool ahead = S::isAccPressed || v->verticalInput > 0.1f;
+        s.braking = v->isInsideTheCar && (s.reversing ? ahead : back || v->handBrakeTrue);
     }
     return s;
 }

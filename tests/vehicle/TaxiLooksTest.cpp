@@ -87,9 +87,11 @@ TEST_F(LookedAtTaxi, ItsMeshesStayWithinTheBudgetAndTheColliders) {
     for (GameObject* part : car->children())
         if (auto* f = part->getComponent<MeshFilter>(); f && f->mesh() && part->getComponent<MeshRenderer>())
             total += triangles(*f->mesh());
-    EXPECT_GT(total, 1000);
-    EXPECT_LT(total, 4500);
     const Mesh& body = *car->findChild("Body")->getComponent<MeshFilter>()->mesh();
+    const int wheels = 4 * triangles(*car->findChild("FR_Wheel")->getComponent<MeshFilter>()->mesh());
+    EXPECT_GT(total - wheels, 1000);
+    EXPECT_LT(total - wheels, 2500) << "the body and its parts";
+    EXPECT_LT(wheels, 1200);
     EXPECT_EQ(body.subMeshCount(), 3);
     EXPECT_LE(body.bounds().max().x, 0.96f);
     EXPECT_LE(body.bounds().max().y, 1.56f) << "under the cabin collider's top";
