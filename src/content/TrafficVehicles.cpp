@@ -162,7 +162,6 @@ GameObject& dressBody(Runtime& rt, GameObject& root, const TrafficArt& art, std:
                            art.paints[static_cast<std::size_t>(paint) % art.paints.size()], {0, -lift, 0});
     o.getComponent<MeshRenderer>()->setMaterials(
         {art.paints[static_cast<std::size_t>(paint) % art.paints.size()], parked ? art.parkedDetails : art.details});
-    o.getComponent<MeshRenderer>()->setCastShadows(true);
     return o;
 }
 
