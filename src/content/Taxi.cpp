@@ -285,10 +285,13 @@ GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
     auto rim = surface(colors::kWhite, 0.85f, 0.6f, res.load<Texture>("Texture/car_1"));
     rim->setName("Rim");
     auto mesh = wheelParts(kWheelRadius, kWheelWidth, 14, kTreadV).build();
-    for (const WheelPlace& w : kWheels)
-        part(rt, car, w.mesh, mesh, {tyre, rim}, {w.axle.x, kWheelRadius, w.axle.z})
-            .getComponent<MeshRenderer>()
-            ->setCastShadows(true);
+    for (const WheelPlace& w : kWheels) part(rt, car, w.mesh, mesh, {tyre, rim}, {w.axle.x, kWheelRadius, w.axle.z});
+    // Small parts add nothing to the shadow but its draws.
+    for (const char* small : {"Grille", "Headlight", "Indicator", "Taillight", "ReverseLight", "Mirrors", "Plates",
+                              "Exhaust"})
+        for (GameObject* child : car.children())
+            if (child->name() == small)
+                if (auto* r = child->getComponent<MeshRenderer>()) r->setCastShadows(false);
     return car;
 }
 

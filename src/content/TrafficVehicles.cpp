@@ -54,8 +54,8 @@ std::shared_ptr<Mesh> shapeMesh(const TrafficShape& shape) {
     const float hw = shape.plan.stations[2].halfWidth;
     MeshParts parts(2);
     // Bumpers in dark trim, lamps at the corners, plates.
-    roundedBox(parts, {0, nose.bottom + 0.06f, nose.z + 0.02f}, {2 * hw - 0.02f, 0.2f, 0.2f}, 0.07f, 1, 1, kTrim, kNoGlow);
-    roundedBox(parts, {0, tail.bottom + 0.06f, tail.z - 0.02f}, {2 * hw - 0.02f, 0.2f, 0.2f}, 0.07f, 1, 1, kTrim, kNoGlow);
+    roundedBox(parts, {0, nose.bottom + 0.06f, nose.z + 0.02f}, {2 * hw - 0.02f, 0.2f, 0.2f}, 0, 0, 1, kTrim, kNoGlow);
+    roundedBox(parts, {0, tail.bottom + 0.06f, tail.z - 0.02f}, {2 * hw - 0.02f, 0.2f, 0.2f}, 0, 0, 1, kTrim, kNoGlow);
     for (const float side : {-1.0f, 1.0f}) {
         roundedBox(parts, {side * (nose.halfWidth - 0.2f), nose.belt - 0.07f, nose.z - 0.02f}, {0.32f, 0.1f, 0.1f},
                    0, 0, 1, rgb(0xe6ecf0), kHeadGlow);
@@ -65,7 +65,7 @@ std::shared_ptr<Mesh> shapeMesh(const TrafficShape& shape) {
     roundedBox(parts, {0, nose.bottom + 0.07f, nose.z + 0.12f}, {0.44f, 0.1f, 0.02f}, 0, 0, 1, rgb(0xeeeeea), kNoGlow);
     roundedBox(parts, {0, tail.bottom + 0.07f, tail.z - 0.12f}, {0.44f, 0.1f, 0.02f}, 0, 0, 1, rgb(0xeeeeea), kNoGlow);
     m.append(parts, id, 1);
-    const MeshParts wheel = wheelParts(kWheelRadius, 0.22f, 10, 0.02f, 1, true);
+    const MeshParts wheel = wheelParts(kWheelRadius, 0.22f, 8, 0.02f, 1, true);
     for (const float z : shape.plan.axles)
         for (const float x : {kTrack, -kTrack}) {
             const Mat4 at = glm::translate(Mat4(1), Vec3(x, kWheelRadius, z));
