@@ -1,7 +1,9 @@
 // The taxi's scene objects and its tuned settings.
 #include "content/Taxi.h"
 
+#include "content/CarBody.h"
 #include "content/GameSounds.h"
+#include "content/TaxiBody.h"
 #include "content/SceneParts.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -26,6 +29,7 @@
 #include "state/Controller_StaticValues.h"
 #include "vehicle/FallRecovery.h"
 #include "vehicle/SkiddingScript.h"
+#include "vehicle/TaxiLamps.h"
 #include "vehicle/TaxiWear.h"
 #include "vehicle/TyreSmoke.h"
 #include "vehicle/VehicleController.h"
@@ -76,37 +80,49 @@ GameObject& part(Runtime& rt, GameObject& parent, const char* name, std::shared_
     return o;
 }
 
-// The taxi's textures hold a paint in their upper half and a wheel in the
-// lower half: the caps map onto the wheel's square, the tread onto its bottom rows.
-constexpr float kTreadRows = 0.04f;
-
-// A box whose faces show the paint half of the taxi's texture.
-std::shared_ptr<Mesh> paintedBox(const Vec3& size) {
-    auto mesh = primitives::box(size);
-    std::vector<Vec2> uv(mesh->uv().begin(), mesh->uv().end());
-    for (Vec2& t : uv) t.y = 0.5f + 0.5f * t.y;
-    mesh->setUv(uv);
-    return mesh;
+GameObject& part(Runtime& rt, GameObject& parent, const char* name, std::shared_ptr<Mesh> mesh,
+                 std::vector<std::shared_ptr<Material>> materials, const Vec3& position) {
+    GameObject& o = part(rt, parent, name, std::move(mesh), materials.front(), position);
+    o.getComponent<MeshRenderer>()->setMaterials(std::move(materials));
+    return o;
 }
 
-// A cylinder turned so that its axis is the car's x axis: a wheel.
-std::shared_ptr<Mesh> wheelMesh() {
-    auto mesh = primitives::cylinder(kWheelRadius, kWheelWidth, 20);
-    const Quat turn = math::angleAxis(90, math::kForward);
-    std::vector<Vec3> v(mesh->vertices().begin(), mesh->vertices().end());
-    std::vector<Vec3> n(mesh->normals().begin(), mesh->normals().end());
-    std::vector<Vec2> uv(mesh->uv().begin(), mesh->uv().end());
-    for (std::size_t i = 0; i < uv.size(); ++i) {
-        const bool cap = std::fabs(n[i].y) > 0.5f;
-        uv[i].y *= cap ? 0.5f : kTreadRows;
-    }
-    for (auto& p : v) p = turn * p;
-    for (auto& p : n) p = turn * p;
-    mesh->setVertices(v);
-    mesh->setNormals(n);
-    mesh->setUv(uv);
-    mesh->recalculateBounds();
-    return mesh;
+std::shared_ptr<Material> surface(const Color& colour, float gloss, float reflect, std::shared_ptr<Texture> texture = {}) {
+    auto m = colourMaterial(colour);
+    m->setMainTexture(std::move(texture));
+    m->setFloat(Material::kGlossiness, gloss);
+    m->setFloat(Material::kReflectivity, reflect);
+    m->setColor(Material::kEmissionColor, colors::kBlack);
+    return m;
+}
+
+// The wheel's tread takes the bottom rows of the taxi's texture.
+constexpr float kTreadV = 6.0f / 256.0f;
+
+// Paint texture v of the body colour low on the doors, for painted parts.
+const Vec2 kPlainPaint(0.5f, paintV(0.55f, taxibody::kSill, taxibody::kBelt));
+
+// A flat quad facing `out`, the texture's whole square on it (u along `right`).
+void decal(MeshParts& m, const Vec3& centre, const Vec3& right, const Vec3& up, const Vec3& out, int sub) {
+    const std::uint32_t a = m.vertex(centre - right - up, out, {0, 0}), b = m.vertex(centre - right + up, out, {0, 1});
+    const std::uint32_t c = m.vertex(centre + right + up, out, {1, 1}), d = m.vertex(centre + right - up, out, {1, 0});
+    m.triangle(a, b, c, out, sub);
+    m.triangle(a, c, d, out, sub);
+}
+
+std::shared_ptr<Mesh> bumper(bool front) {
+    MeshParts m(2);
+    const float dir = front ? 1.0f : -1.0f;
+    roundedBox(m, Vec3(0), {1.88f, 0.22f, 0.24f}, 0.09f, 1, 0, colors::kWhite, kPlainPaint);
+    // A dark lower lip and, at the back, a chrome strip.
+    roundedBox(m, {0, -0.125f, -0.01f * dir}, {1.70f, 0.06f, 0.22f}, 0, 0, 1);
+    return m.build();
+}
+
+std::shared_ptr<Mesh> lens(const Vec3& size, float radius, int segments = 1) {
+    MeshParts m(1);
+    roundedBox(m, Vec3(0), size, radius, segments, 0);
+    return m.build();
 }
 
 struct WheelPlace {
@@ -176,39 +192,106 @@ void skidEffects(Runtime& rt, WheelCollider& wheel, const std::shared_ptr<Materi
     skid.smokeDepth = kSuspensionTop - 0.1f;
 }
 
-// "Car" with its looks only, built inactive: painted body, cabin with glass,
-// roof sign, bumpers, lights and the four wheel meshes sharing the tyre material.
+// "Car" with its looks only, built inactive: the lofted body with its glass,
+// bumpers, grille, lamps, mirrors, plates, the roof sign and the four wheels
+// sharing the tyre and rim materials; the lamps follow the driving and the
+// time of day, with two headlight beams for the night.
 GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
+    using namespace taxibody;
     registerTaxiTextures(rt);
+    auto& res = rt.resources();
     GameObject& car = rt.createObject("Car");
     car.setActive(false);
     car.transform().setPositionAndRotation(position, rotation);
-    auto paint = std::make_shared<Material>();
+
+    auto paint = surface(colors::kWhite, 0.8f, 0.3f, res.load<Texture>("Texture/car_1"));
     paint->setName("TaxiPaint");
-    paint->setMainTexture(rt.resources().load<Texture>("Texture/car_1"));
-    part(rt, car, "Body", paintedBox({1.72f, 0.60f, 4.5f}), paint, {0, 0.70f, 0});
-    auto glass = colourMaterial(rgb(0x23303d));
-    auto trim = colourMaterial(rgb(0x2b2b2b));
-    part(rt, car, "Cabin", paintedBox({1.62f, 0.56f, 2.35f}), paint, {0, 1.27f, -0.25f});
-    part(rt, car, "Windows", primitives::box({1.66f, 0.38f, 2.41f}), glass, {0, 1.30f, -0.25f});
-    part(rt, car, "TaxiSign", primitives::box({0.62f, 0.18f, 0.26f}), colourMaterial(rgb(0xfff4c2)),
-         {0, 1.64f, -0.2f});
-    part(rt, car, "Bumper_F", primitives::box({1.70f, 0.20f, 0.16f}), trim, {0, 0.47f, 2.27f});
-    part(rt, car, "Bumper_R", primitives::box({1.70f, 0.20f, 0.16f}), trim, {0, 0.47f, -2.27f});
-    auto headlight = colourMaterial(rgb(0xfffbe6));
-    auto taillight = colourMaterial(rgb(0xd01818));
-    for (const float x : {-0.62f, 0.62f}) {
-        part(rt, car, "Headlight", primitives::box({0.34f, 0.14f, 0.05f}), headlight, {x, 0.78f, 2.25f});
-        part(rt, car, "Taillight", primitives::box({0.30f, 0.14f, 0.05f}), taillight, {x, 0.80f, -2.25f});
+    auto glass = surface(colors::kWhite, 0.95f, 0.8f, res.load<Texture>("Texture/taxi_glass"));
+    glass->setName("TaxiGlass");
+    auto trim = surface(rgb(0x17191c), 0.45f, 0.12f);
+    auto chrome = surface(rgb(0xd9dee4), 0.9f, 0.9f);
+    part(rt, car, "Body", loftBody(plan()).build(), {paint, glass, trim}, Vec3(0));
+    part(rt, car, "Bumper_F", bumper(true), {paint, trim}, {0, 0.44f, 2.25f});
+    part(rt, car, "Bumper_R", bumper(false), {paint, trim}, {0, 0.47f, -2.22f});
+
+    MeshParts grille(2);
+    roundedBox(grille, Vec3(0), {0.66f, 0.085f, 0.06f}, 0.025f, 1, 0);
+    roundedBox(grille, {0, 0.05f, 0.005f}, {0.70f, 0.018f, 0.06f}, 0, 0, 1);
+    part(rt, car, "Grille", grille.build(), {trim, chrome}, {0, 0.625f, 2.23f});
+
+    // Lamps: each pair shares its material, which TaxiLamps lights.
+    auto& lamps = car.addComponent<TaxiLamps>();
+    auto lamp = [&](TaxiLamps::Lamp& l, const Color& off, const Color& lit, const Color& glow) {
+        l.material = surface(off, 0.95f, 0.6f);
+        l.off = off;
+        l.lit = lit;
+        l.glow = glow;
+        return l.material;
+    };
+    auto headMat = lamp(lamps.head, rgb(0xcfd8df), rgb(0xfffdf2), Color(3.0f, 2.9f, 2.6f, 1));
+    auto tailMat = lamp(lamps.tail, rgb(0x8c0f16), rgb(0xff2a2a), Color(3.2f, 0.25f, 0.2f, 1));
+    auto reverseMat = lamp(lamps.reverse, rgb(0xd7d9dc), rgb(0xffffff), Color(2.2f, 2.2f, 2.2f, 1));
+    auto amber = surface(rgb(0xe8911c), 0.95f, 0.5f);
+    const auto headMesh = lens({0.40f, 0.12f, 0.16f}, 0.05f), tailMesh = lens({0.36f, 0.15f, 0.10f}, 0.04f);
+    const auto smallMesh = lens({0.14f, 0.07f, 0.06f}, 0, 0);
+    for (const float x : {-0.60f, 0.60f}) {
+        GameObject& h = part(rt, car, "Headlight", headMesh, headMat, {x, 0.65f, 2.19f});
+        (x < 0 ? lamps.leftHead : lamps.rightHead) = h.getComponent<MeshRenderer>();
+        part(rt, car, "Indicator", smallMesh, amber, {x * 1.33f, 0.64f, 2.14f});
+        part(rt, car, "Taillight", tailMesh, tailMat, {x * 1.08f, 0.80f, -2.19f});
+        part(rt, car, "ReverseLight", smallMesh, reverseMat, {x * 0.63f, 0.80f, -2.215f});
+        GameObject& beamObject = rt.createObject(x < 0 ? "HeadlightBeam_L" : "HeadlightBeam_R", &car);
+        beamObject.transform().setLocalPosition({x, 0.65f, 2.3f});
+        beamObject.transform().setLocalRotation(math::euler(7, 0, 0));
+        Light& beam = beamObject.addComponent<Light>();
+        beam.setType(LightType::Spot);
+        beam.setColor(rgb(0xfff1d8));
+        beam.setIntensity(1.6f);
+        beam.setRange(30);
+        beam.setSpotAngle(55);
+        beam.setEnabled(false);
+        (x < 0 ? lamps.leftBeam : lamps.rightBeam) = &beam;
     }
-    auto tyre = std::make_shared<Material>();
+
+    // Mirrors on short arms at the foot of the windscreen.
+    MeshParts mirrors(2);
+    for (const float side : {-1.0f, 1.0f}) {
+        roundedBox(mirrors, {side * 1.0f, 1.10f, 0.70f}, {0.17f, 0.11f, 0.09f}, 0.04f, 1, 0, colors::kWhite,
+                   kPlainPaint);
+        roundedBox(mirrors, {side * 0.90f, 1.06f, 0.72f}, {0.12f, 0.045f, 0.06f}, 0, 0, 1);
+    }
+    part(rt, car, "Mirrors", mirrors.build(), {paint, trim}, Vec3(0));
+
+    // Number plates and the tail pipe.
+    auto plate = surface(colors::kWhite, 0.3f, 0.1f, res.load<Texture>("Texture/taxi_plate"));
+    MeshParts plates(1);
+    decal(plates, {0, 0.44f, 2.382f}, {-0.24f, 0, 0}, {0, 0.06f, 0}, math::kForward, 0);
+    decal(plates, {0, 0.62f, -2.25f}, {0.24f, 0, 0}, {0, 0.06f, 0}, -math::kForward, 0);
+    part(rt, car, "Plates", plates.build(), plate, Vec3(0));
+    part(rt, car, "Exhaust", lens({0.08f, 0.06f, 0.12f}, 0, 0), surface(rgb(0x7d848c), 0.9f, 0.8f),
+         {0.55f, 0.30f, -2.24f});
+
+    // The roof sign: a light box with the word on both long faces; it glows at night.
+    auto signMat = lamp(lamps.sign, rgb(0xf4efe0), rgb(0xffffff), Color(1.6f, 1.35f, 0.7f, 1));
+    signMat->setMainTexture(res.load<Texture>("Texture/taxi_sign"));
+    MeshParts sign(1);
+    roundedBox(sign, Vec3(0), {0.66f, 0.17f, 0.24f}, 0.05f, 1, 0, colors::kWhite, Vec2(0.5f, 0.12f));
+    decal(sign, {0, 0, 0.122f}, {-0.29f, 0, 0}, {0, 0.065f, 0}, math::kForward, 0);
+    decal(sign, {0, 0, -0.122f}, {0.29f, 0, 0}, {0, 0.065f, 0}, -math::kForward, 0);
+    part(rt, car, "TaxiSign", sign.build(), signMat, {0, kRoofTop + 0.10f, -0.2f});
+
+    auto tyre = surface(colors::kWhite, 0.1f, 0.02f, res.load<Texture>("Texture/car_1"));
     tyre->setName("Tyre");
-    tyre->setMainTexture(rt.resources().load<Texture>("Texture/car_1"));
-    auto mesh = wheelMesh();
-    for (const WheelPlace& w : kWheels)
-        part(rt, car, w.mesh, mesh, tyre, {w.axle.x, kWheelRadius, w.axle.z})
-            .getComponent<MeshRenderer>()
-            ->setCastShadows(true);
+    auto rim = surface(colors::kWhite, 0.85f, 0.6f, res.load<Texture>("Texture/car_1"));
+    rim->setName("Rim");
+    auto mesh = wheelParts(kWheelRadius, kWheelWidth, 14, kTreadV).build();
+    for (const WheelPlace& w : kWheels) part(rt, car, w.mesh, mesh, {tyre, rim}, {w.axle.x, kWheelRadius, w.axle.z});
+    // Small parts add nothing to the shadow but its draws.
+    for (const char* small : {"Grille", "Headlight", "Indicator", "Taillight", "ReverseLight", "Mirrors", "Plates",
+                              "Exhaust"})
+        for (GameObject* child : car.children())
+            if (child->name() == small)
+                if (auto* r = child->getComponent<MeshRenderer>()) r->setCastShadows(false);
     return car;
 }
 

@@ -13,6 +13,9 @@ namespace {
 
 using namespace city;
 
+// Parked cars take this many of the traffic's paints.
+constexpr int kParkedPaints = 8;
+
 // Traffic keeps to the middle of the inner lane.
 constexpr float kLane = 3;
 constexpr float kSpacing = 10;
@@ -68,7 +71,7 @@ std::vector<Vec3> trafficLoop(int ix0, int iz0, int ix1, int iz1, float spacing)
 }
 
 void buildTraffic(Runtime& rt, const TrafficMix& mix) {
-    const TrafficArt art = makeTrafficArt();
+    const TrafficArt& art = sharedTrafficArt(rt);
     int paint = 0;
     // Two cars per gliding loop; the vans join loops 1 and 3. The names
     // give each vehicle its starting waypoint.
@@ -99,6 +102,22 @@ void buildTraffic(Runtime& rt, const TrafficMix& mix) {
                             math::lookRotation(glm::normalize(to - from)));
         }
     }
+}
+
+}  // namespace taxi
+
+namespace taxi {
+
+int parkedCarVariants() { return static_cast<int>(trafficShapes().size()) * kParkedPaints; }
+
+GameObject& buildParkedCar(Runtime& rt, int variant, const Vec3& position, const Quat& rotation, GameObject* parent) {
+    const TrafficArt& art = sharedTrafficArt(rt);
+    const auto count = static_cast<std::size_t>(parkedCarVariants());
+    const std::size_t v = (static_cast<std::size_t>(variant) % count + count) % count;
+    const std::size_t shapes = trafficShapes().size();
+    // Neighbouring variants differ in shape and paint.
+    const std::size_t shape = v % shapes, paint = (v / shapes + 3 * shape) % art.paints.size();
+    return buildParkedVehicle(rt, art, shape, static_cast<int>(paint), position, rotation, parent);
 }
 
 }  // namespace taxi

@@ -11,6 +11,7 @@
 namespace taxi {
 
 class Runtime;
+class GameObject;
 
 /// Lane points of a clockwise loop round the road lines ix0..ix1 by iz0..iz1
 /// (indices into city::kRoadLines), about `spacing` metres apart, corners rounded.
@@ -24,5 +25,15 @@ struct TrafficMix {
 
 /// Adds the loops and the traffic on them to the scene.
 void buildTraffic(Runtime& runtime, const TrafficMix& mix = {});
+
+/// How many parked cars differ (shape × paint); variants past it repeat.
+[[nodiscard]] int parkedCarVariants();
+
+/// A parked car of variant `variant` (any number; shape and paint follow
+/// from it) standing on the ground at the pose: the traffic's shared mesh of
+/// its shape in its paint, lamps dark, and one static box collider on the
+/// physics layer "CAR". Under `parent` when given.
+GameObject& buildParkedCar(Runtime& runtime, int variant, const Vec3& position, const Quat& rotation,
+                           GameObject* parent = nullptr);
 
 }  // namespace taxi

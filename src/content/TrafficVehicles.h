@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/CarBody.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
@@ -18,15 +19,30 @@ class GameObject;
 class Mesh;
 class Material;
 
-/// Shared meshes and materials of the traffic, made once per scene.
+/// A traffic vehicle's shape: its lofted body, length and height (m) and rim colour.
+struct TrafficShape {
+    const char* name;
+    BodyPlan plan;
+    float length, height;
+    Color rim;
+};
+
+/// Hatchback, saloon, van, pickup and estate, in that order.
+[[nodiscard]] const std::vector<TrafficShape>& trafficShapes();
+
+/// Shared meshes and materials of the traffic: one mesh per shape (body,
+/// glass, lamps and wheels; sub-mesh 0 painted, 1 the details) and one paint
+/// material per colour, so cars of a shape share their mesh whatever their paint.
 struct TrafficArt {
-    std::vector<std::shared_ptr<Mesh>> carBodies;  ///< one sedan per paint
-    std::vector<std::shared_ptr<Mesh>> vanBodies;  ///< one van per paint
-    std::shared_ptr<Mesh> wheel;
-    std::shared_ptr<Material> paint, tyre;
+    std::vector<std::shared_ptr<Mesh>> shapes;
+    std::vector<std::shared_ptr<Material>> paints;
+    /// Glass, trim and lamps; the driving cars' lamps glow at night, parked cars' do not.
+    std::shared_ptr<Material> details, parkedDetails;
 };
 
 [[nodiscard]] TrafficArt makeTrafficArt();
+/// The runtime's one TrafficArt, made on first use and kept with its resources.
+[[nodiscard]] const TrafficArt& sharedTrafficArt(Runtime& runtime);
 
 /// The layer of the traffic, named "CAR" in the physics world (named on first use).
 int trafficLayer(Runtime& runtime);
@@ -35,6 +51,11 @@ int trafficLayer(Runtime& runtime);
 GameObject& buildTrafficCar(Runtime& runtime, const TrafficArt& art, std::string name, int paint,
                             const std::vector<ObjectRef>& path, int firstWaypoint, const Vec3& position,
                             const Quat& rotation);
+
+/// A parked vehicle of a shape (index into trafficShapes()) and paint at a
+/// pose on the ground: the shape's mesh with dark lamps and a static hull.
+GameObject& buildParkedVehicle(Runtime& runtime, const TrafficArt& art, std::size_t shape, int paint,
+                               const Vec3& position, const Quat& rotation, GameObject* parent = nullptr);
 
 /// A gliding car (or van) on a loop; its name picks its starting waypoint.
 GameObject& buildGlidingVehicle(Runtime& runtime, const TrafficArt& art, std::string name, bool van, int paint,

@@ -1,8 +1,13 @@
 #include "vehicle/TaxiWear.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/physics/Collision.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "state/Controller_StaticValues.h"
@@ -22,6 +27,19 @@ constexpr int kFrontBumperLoose = 70, kFrontBumperHanging = 40, kRearBumperLoose
 
 float health01(int health) { return static_cast<float>(std::clamp(health, 0, 100)) / 100.0f; }
 
+// Where a worn body shows its dents, in the car's space, and the way each
+// pushes in: the corners and flanks that meet kerbs and posts first.
+struct DentSite {
+    Vec3 at, push;
+};
+constexpr DentSite kDentSites[] = {
+    {{-0.80f, 0.70f, 1.95f}, {0.8f, 0, -0.6f}}, {{0.88f, 0.72f, -1.75f}, {-0.9f, 0, 0.4f}},
+    {{0.94f, 0.72f, 0.25f}, {-1, 0, 0}},        {{-0.30f, 0.62f, 2.22f}, {0.1f, 0, -1}},
+    {{-0.94f, 0.80f, -0.85f}, {1, 0, 0}},       {{0.45f, 1.02f, 1.45f}, {0, -1, 0}},
+    {{0.35f, 0.85f, -2.18f}, {0, 0, 1}},        {{-0.55f, 1.47f, -0.45f}, {0.2f, -1, 0}},
+};
+constexpr int kHealthPerWearDent = 12;
+
 }  // namespace
 
 float TaxiWear::topSpeedScale(int health) { return kWreckedTopSpeed + (1 - kWreckedTopSpeed) * health01(health); }
@@ -31,6 +49,10 @@ float TaxiWear::smokeAmount(int health) {
 }
 
 Vec3 TaxiWear::paintTint(int health) { return glm::mix(kSootTint, Vec3(1), health01(health)); }
+
+int TaxiWear::wearDents(int health) {
+    return std::clamp((100 - health) / kHealthPerWearDent, 0, static_cast<int>(std::size(kDentSites)));
+}
 
 void TaxiWear::keep(Part& part, const char* child) {
     if (GameObject* o = gameObject().findChild(child)) {
@@ -42,8 +64,18 @@ void TaxiWear::keep(Part& part, const char* child) {
 
 void TaxiWear::start() {
     vehicle_ = gameObject().getComponent<VehicleController>();
-    if (GameObject* body = gameObject().findChild("Body"))
-        if (auto* r = body->getComponent<MeshRenderer>()) paint_ = r->sharedMaterialPtr();
+    if (GameObject* body = gameObject().findChild("Body")) {
+        if (auto* r = body->getComponent<MeshRenderer>()) {
+            paint_ = r->sharedMaterialPtr();
+            if (r->materials().size() > 1) glass_ = r->materials()[1];
+        }
+        // The taxi's own body mesh takes the dents.
+        if (auto* f = body->getComponent<MeshFilter>()) dents_.attach(f->mesh());
+    }
+    if (glass_) {
+        clearGlass_ = glass_->mainTexture();
+        crackedGlass_ = runtime().resources().load<Texture>("Texture/taxi_glass_cracked");
+    }
     if (GameObject* light = gameObject().findChild("Headlight"))
         if (auto* r = light->getComponent<MeshRenderer>()) {
             headlight_ = light;
@@ -68,8 +100,30 @@ void TaxiWear::hang(const Part& part, bool loose, const Vec3& drop, const Vec3& 
     o->transform().setLocalRotation(loose ? part.rotation * math::euler(degrees) : part.rotation);
 }
 
+void TaxiWear::onCollisionEnter(const Collision& collision) {
+    if (&collision.gameObject() == &gameObject() || collision.contacts.empty() || !dents_.attached()) return;
+    const ContactPoint& contact = collision.contacts[0];
+    const float closing = std::fabs(glm::dot(collision.relativeVelocity, contact.normal));
+    if (closing < kDentFrom) return;
+    // Deeper and wider the harder the hit; the normal points into the taxi.
+    const Transform& t = transform();
+    const float depth = std::clamp(0.008f * closing, 0.02f, 0.11f);
+    dents_.dent(t.inverseTransformPoint(contact.point), t.inverseTransformDirection(contact.normal), depth,
+                std::clamp(0.3f + 0.02f * closing, 0.3f, 0.6f));
+}
+
 void TaxiWear::show(int health) {
+    // Mended (some or all): the body is put right and shows its wear again.
+    if (health > shown_ && shown_ >= 0) {
+        dents_.mend();
+        wearDentsShown_ = 0;
+    }
     shown_ = health;
+    for (const int want = wearDents(health); wearDentsShown_ < want; ++wearDentsShown_) {
+        const DentSite& site = kDentSites[wearDentsShown_];
+        dents_.dent(site.at, site.push, 0.08f, 0.45f);
+    }
+    if (glass_) glass_->setMainTexture(health < kGlassCracks && crackedGlass_ ? crackedGlass_ : clearGlass_);
     if (VehicleController* v = vehicle_.get()) v->setTopSpeedScale(topSpeedScale(health));
     if (paint_) {
         const Vec3 tint = paintTint(health);

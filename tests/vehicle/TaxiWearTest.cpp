@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "VehicleFixture.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "vehicle/TaxiWear.h"
 #include "vehicle/TyreSmoke.h"
 
@@ -85,6 +89,60 @@ TEST_F(WornTaxi, ItShowsItsDamageAndLosesItWhenMended) {
     EXPECT_EQ(part("Bumper_F").localPosition(), bumper);
     EXPECT_EQ(part("TaxiSign").localPosition(), sign);
     EXPECT_EQ(headlight(), light);
+}
+
+TEST_F(WornTaxi, TheBodyShowsDentsAndACrackedWindscreenUntilMended) {
+    Material& glass = *car->findChild("Body")->getComponent<MeshRenderer>()->materials()[1];
+    const auto clear = glass.mainTexture();
+    EXPECT_EQ(wear->dents().count(), 0);
+    EXPECT_NEAR(wear->dents().deepest(), 0, 1e-6f);
+
+    S::totalCarHealth = 60;
+    frames(1);
+    EXPECT_EQ(wear->dents().count(), TaxiWear::wearDents(60));
+    EXPECT_GT(wear->dents().deepest(), 0.03f);
+    EXPECT_EQ(glass.mainTexture(), clear) << "the windscreen holds at 60 %";
+
+    S::totalCarHealth = 10;
+    frames(1);
+    EXPECT_EQ(wear->dents().count(), TaxiWear::wearDents(10));
+    EXPECT_EQ(glass.mainTexture(), rt.resources().load<Texture>("Texture/taxi_glass_cracked"));
+
+    S::totalCarHealth = 100;
+    frames(1);
+    EXPECT_EQ(wear->dents().count(), 0);
+    EXPECT_NEAR(wear->dents().deepest(), 0, 1e-6f);
+    EXPECT_EQ(glass.mainTexture(), clear);
+}
+
+TEST(TaxiWearRules, MoreDentsAsHealthFalls) {
+    const struct { int health, dents; } kCases[] = {{100, 0}, {89, 0}, {88, 1}, {60, 3}, {10, 7}, {0, 8}, {-20, 8}};
+    for (const auto& c : kCases) EXPECT_EQ(TaxiWear::wearDents(c.health), c.dents) << c.health;
+}
+
+TEST_F(WornTaxi, AHardHitDentsTheBodyWhereItLands) {
+    const Mesh& body = *car->findChild("Body")->getComponent<MeshFilter>()->mesh();
+    const std::vector<Vec3> sound(body.vertices().begin(), body.vertices().end());
+    // A wall across the slab ahead of the taxi.
+    GameObject& wall = rt.createObject("Wall");
+    wall.transform().setPosition({0, 1, -870});
+    wall.addComponent<BoxCollider>().setSize({20, 2, 1});
+    ASSERT_TRUE(accelerateTo(25, 20));
+    S::isAccPressed = true;
+    for (int i = 0; i < 240 && wear->dents().count() == 0; ++i) rt.frame(kFrame);
+    S::isAccPressed = false;
+    ASSERT_GE(wear->dents().count(), 1);
+    // The nose took it: the vertex moved furthest is at the front, pushed back.
+    std::size_t most = 0;
+    float moved = 0;
+    for (std::size_t i = 0; i < sound.size(); ++i)
+        if (const float d = glm::distance(body.vertices()[i], sound[i]); d > moved) {
+            moved = d;
+            most = i;
+        }
+    EXPECT_GT(moved, 0.01f);
+    EXPECT_GT(sound[most].z, 1.5f);
+    EXPECT_LT(body.vertices()[most].z, sound[most].z);
 }
 
 TEST_F(WornTaxi, AWreckedTaxiTopsOutSlower) {
