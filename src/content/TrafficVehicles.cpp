@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "content/CityMesh.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/BoxCollider.h"
@@ -157,6 +159,19 @@ GameObject& buildTrafficCar(Runtime& rt, const TrafficArt& art, std::string name
     // Fewer wheel sub-steps than the taxi's: these cars keep to town speeds.
     ai.wheelRR->configureVehicleSubsteps(5, 4, 2);
     return car;
+}
+
+std::vector<VehiclePart> parkedVehicleParts(const TrafficArt& art, bool van, int paint) {
+    std::vector<VehiclePart> parts;
+    const auto& bodies = van ? art.vanBodies : art.carBodies;
+    parts.push_back({bodies[static_cast<std::size_t>(paint) % bodies.size()], art.paint,
+                     glm::translate(Mat4(1), Vec3(0, van ? 0 : kOriginHeight, 0))});
+    const float halfBase = van ? 1.6f : 1.3f;
+    const Mat4 axle = glm::mat4_cast(math::angleAxis(90, math::kForward));
+    for (const float z : {halfBase, -halfBase})
+        for (const float x : {kTrack, -kTrack})
+            parts.push_back({art.wheel, art.tyre, glm::translate(Mat4(1), Vec3(x, kWheelRadius, z)) * axle});
+    return parts;
 }
 
 GameObject& buildGlidingVehicle(Runtime& rt, const TrafficArt& art, std::string name, bool van, int paint,

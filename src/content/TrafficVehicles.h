@@ -36,6 +36,16 @@ GameObject& buildTrafficCar(Runtime& runtime, const TrafficArt& art, std::string
                             const std::vector<ObjectRef>& path, int firstWaypoint, const Vec3& position,
                             const Quat& rotation);
 
+/// One drawn part of a vehicle standing on the ground at the origin, facing +z.
+struct VehiclePart {
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> material;
+    Mat4 local{1};
+};
+
+/// The drawn parts of a parked car or van (the city merges them into its static meshes).
+[[nodiscard]] std::vector<VehiclePart> parkedVehicleParts(const TrafficArt& art, bool van, int paint);
+
 /// A gliding car (or van) on a loop; its name picks its starting waypoint.
 GameObject& buildGlidingVehicle(Runtime& runtime, const TrafficArt& art, std::string name, bool van, int paint,
                                 const std::vector<ObjectRef>& path, float speed);

@@ -70,6 +70,7 @@ uniform int uShadowSoft;
 uniform float uShadowTexel;
 uniform vec4 uColor;
 uniform int uLit;
+uniform int uCutout;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -97,6 +98,7 @@ float sunLight() {
 }
 void main() {
     vec4 albedo = clamp(texture(uMainTex, vUv) * uColor * vColor, 0.0, 1.0);
+    if (uCutout == 1 && albedo.a < 0.5) discard;
     vec3 rgb = albedo.rgb;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
@@ -242,7 +244,7 @@ struct Renderer::Gpu {
     std::unique_ptr<GlProgram> mesh, sky, ui, depth;
     std::unique_ptr<PostProcess> post;
     // Uniform locations.
-    GLint mModel = -1, mViewProj = -1, mNormalMat = -1, mTexST = -1, mMainTex = -1, mColor = -1, mLit = -1,
+    GLint mModel = -1, mViewProj = -1, mNormalMat = -1, mTexST = -1, mMainTex = -1, mColor = -1, mLit = -1, mCutout = -1,
           mSunDir = -1, mSunColor = -1, mAmbient = -1, mFogMode = -1, mFogColor = -1, mFogParams = -1,
           mCameraPos = -1, mLightViewProj = -1, mShadowMap = -1, mShadowOn = -1, mShadowSoft = -1, mShadowTexel = -1;
     GLint dModel = -1, dLightViewProj = -1;
@@ -303,6 +305,7 @@ Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
     g.mMainTex = m.location("uMainTex");
     g.mColor = m.location("uColor");
     g.mLit = m.location("uLit");
+    g.mCutout = m.location("uCutout");
     g.mSunDir = m.location("uSunDir");
     g.mSunColor = m.location("uSunColor");
     g.mAmbient = m.location("uAmbient");
@@ -719,6 +722,7 @@ void Renderer::drawItem(const DrawItem& item) {
     gl.Uniform4fv(g.mTexST, 1, glm::value_ptr(st));
     gl.Uniform4fv(g.mColor, 1, glm::value_ptr(mat.color()));
     gl.Uniform1i(g.mLit, shader.lit() ? 1 : 0);
+    gl.Uniform1i(g.mCutout, shader.cutout() ? 1 : 0);
     bindTexture(mat.mainTexture().get(), 0);
 
     uploadMesh(*item.mesh);
