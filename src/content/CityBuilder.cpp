@@ -1,7 +1,9 @@
 #include "content/CityBuilder.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "content/CityPlan.h"
 #include "content/CitySkyline.h"
 #include "content/CityStreets.h"
+#include "content/DetailRange.h"
 #include "content/MeshShapes.h"
 #include "content/NightLamps.h"
 #include "content/TrafficVehicles.h"
@@ -39,8 +42,11 @@ constexpr float kBuildingGap = 3;
 constexpr float kAsphaltTile = 8;
 constexpr float kPavingTile = 3;
 constexpr float kGrassTile = 6;
-// Chunks per side of the city's merged meshes.
-constexpr int kChunks = 3;
+// Chunks per side of the city's merged meshes: big for the buildings' shells,
+// a block each for the small things drawn only near the camera.
+constexpr int kShellChunks = 3;
+constexpr int kDetailChunks = 6;
+constexpr float kDetailRange = 150;
 // Parked cars keep this far from pick-up and drop points, customer spots and the taxi's start.
 constexpr float kParkingClearance = 18;
 
@@ -69,9 +75,8 @@ void ground(CityMesh& m, int sub, const Vec2& lo, const Vec2& hi, float y, float
     groundShaded(m, sub, lo, hi, y, tile, {c, c, c, c});
 }
 
-// A raised slab (sidewalk, kerb, wall) whose sides darken towards their foot.
-void slab(CityMesh& m, int sub, const Vec3& lo, const Vec3& hi, float tile, const Color& c, float footShade) {
-    ground(m, sub, {lo.x, lo.z}, {hi.x, hi.z}, hi.y, tile, c);
+// The sides of a raised slab (sidewalk, kerb, wall), darker towards their foot.
+void slabSides(CityMesh& m, int sub, const Vec3& lo, const Vec3& hi, float tile, const Color& c, float footShade) {
     const Color foot = c * footShade + Color(0, 0, 0, c.a * (1 - footShade));
     const float h = (hi.y - lo.y) / tile;
     auto side = [&](Vec3 a, Vec3 b, const Vec3& out, float length) {
@@ -85,9 +90,45 @@ void slab(CityMesh& m, int sub, const Vec3& lo, const Vec3& hi, float tile, cons
     side({hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {1, 0, 0}, hi.z - lo.z);
 }
 
+void slab(CityMesh& m, int sub, const Vec3& lo, const Vec3& hi, float tile, const Color& c, float footShade) {
+    ground(m, sub, {lo.x, lo.z}, {hi.x, hi.z}, hi.y, tile, c);
+    slabSides(m, sub, lo, hi, tile, c, footShade);
+}
+
+// A slab's top left open under the footprints standing on it: walls hide
+// that paving, and drawing it would shade those pixels once more for nothing.
+void topAround(CityMesh& m, int sub, const Vec2& lo, const Vec2& hi, float y, float tile, const Color& c,
+               std::span<const std::pair<Vec2, Vec2>> footprints) {
+    std::vector<float> xs{lo.x, hi.x}, zs{lo.y, hi.y};
+    for (const auto& [a, b] : footprints) {
+        xs.insert(xs.end(), {a.x, b.x});
+        zs.insert(zs.end(), {a.y, b.y});
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(zs.begin(), zs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    zs.erase(std::unique(zs.begin(), zs.end()), zs.end());
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+        for (std::size_t j = 0; j + 1 < zs.size(); ++j) {
+            const Vec2 cell((xs[i] + xs[i + 1]) * 0.5f, (zs[j] + zs[j + 1]) * 0.5f);
+            const bool covered = std::any_of(footprints.begin(), footprints.end(), [&](const auto& f) {
+                return cell.x > f.first.x && cell.x < f.second.x && cell.y > f.first.y && cell.y < f.second.y;
+            });
+            if (!covered) ground(m, sub, {xs[i], zs[j]}, {xs[i + 1], zs[j + 1]}, y, tile, c);
+        }
+}
+
 void buildGround(Runtime& rt, const CityLook& look) {
     MergedMesh m;
-    ground(m.mesh(), m.slot(look.grass), {-550, -550}, {1050, 1050}, 0, kGrassTile, rgb(0x5c8f45));
+    // Only round the city: inside it roads, sidewalks and plazas cover every
+    // metre, and grass drawn under them would be shaded for nothing.
+    const int grass = m.slot(look.grass);
+    const Color field = rgb(0x5c8f45);
+    constexpr float kFar = 550, kWall = 1;
+    ground(m.mesh(), grass, {-kFar, -kFar}, {kSize + kFar, -kWall}, 0, kGrassTile, field);
+    ground(m.mesh(), grass, {-kFar, kSize + kWall}, {kSize + kFar, kSize + kFar}, 0, kGrassTile, field);
+    ground(m.mesh(), grass, {-kFar, -kWall}, {-kWall, kSize + kWall}, 0, kGrassTile, field);
+    ground(m.mesh(), grass, {kSize + kWall, -kWall}, {kSize + kFar, kSize + kWall}, 0, kGrassTile, field);
     m.emit(rt, "Ground", nullptr, false);
     // Tiles rather than one huge box: sweeps against a box hundreds of metres
     // across lose precision far from its centre.
@@ -220,13 +261,15 @@ Color pick(Random& r, std::span<const Color> palette) {
 struct BlockKit {
     Runtime& rt;
     const CityLook& look;
-    ChunkedMesh& walls;
+    ChunkedMesh& shell;
+    ChunkedMesh& detail;
     ChunkedMesh& leaves;
     MergedMesh& pavement;
     int paving, grass;
 };
 
-void buildBlockBuildings(BlockKit& k, const Block& b, Random& r, GameObject& block) {
+void buildBlockBuildings(BlockKit& k, const Block& b, Random& r, GameObject& block,
+                         std::vector<std::pair<Vec2, Vec2>>& footprints) {
     static const std::array<Color, 10> kFronts = {rgb(0xd9c7a7), rgb(0xb5563c), rgb(0x9fa7ad), rgb(0xe8e0cf),
                                                   rgb(0x8fa9c4), rgb(0xc98b5a), rgb(0xd8d2c4), rgb(0x7d8a80),
                                                   rgb(0xbfa07a), rgb(0xa4b8a0)};
@@ -253,14 +296,15 @@ void buildBlockBuildings(BlockKit& k, const Block& b, Random& r, GameObject& blo
             if (spec.style == 3) spec.tint = glm::mix(spec.tint, rgb(0xc8d8e8), 0.6f);
             // Shops on the sides that face a street.
             spec.shops = {iz == 0, iz == nz - 1, ix == 0, ix == nx - 1};
-            addBuilding(k.walls.at((spec.lo + spec.hi) * 0.5f), k.pavement, k.look, spec, r);
+            const Vec2 mid = (spec.lo + spec.hi) * 0.5f;
+            addBuilding(k.shell.at(mid), k.detail.at(mid), k.pavement, k.look, spec, r);
+            footprints.emplace_back(spec.lo, spec.hi);
             addSolid(k.rt, block, "Building", {spec.lo.x, spec.base, spec.lo.y},
                      {spec.hi.x, spec.base + buildingHeight(spec.floors), spec.hi.y}, false);
         }
 }
 
 void buildPark(BlockKit& k, const StreetKit& kit, const Block& b, Random& r) {
-    ground(k.pavement.mesh(), k.grass, b.min, b.max, kCurbHeight + 0.005f, kGrassTile, rgb(0x4f9a3e));
     // Paths crossing the park.
     const Vec2 c = (b.min + b.max) * 0.5f;
     const Color path = rgb(0xc9bfa8);
@@ -270,10 +314,10 @@ void buildPark(BlockKit& k, const StreetKit& kit, const Block& b, Random& r) {
         Vec2 p(r.range(b.min.x + 3, b.max.x - 3), r.range(b.min.y + 3, b.max.y - 3));
         if (std::fabs(p.x - c.x) < 3) p.x += p.x < c.x ? -3 : 3;
         if (std::fabs(p.y - c.y) < 3) p.y += p.y < c.y ? -3 : 3;
-        addTree(kit, k.walls.at(p), k.leaves.at(p), k.pavement.mesh(), k.grass, kGrassTile, {p.x, kCurbHeight, p.y}, r);
+        addTree(kit, k.detail.at(p), k.leaves.at(p), k.pavement.mesh(), k.grass, kGrassTile, {p.x, kCurbHeight, p.y}, r);
     }
     for (const Vec2 at : {Vec2(c.x - 6, c.y + 2.2f), Vec2(c.x + 6, c.y - 2.2f)})
-        addBench(kit, k.walls.at(at), at, {0, at.y > c.y ? -1.0f : 1.0f});
+        addBench(kit, k.detail.at(at), at, {0, at.y > c.y ? -1.0f : 1.0f});
 }
 
 void buildPlaza(Runtime& rt, const Block& b, GameObject& block, BlockKit& k) {
@@ -319,15 +363,15 @@ void furnishSidewalks(BlockKit& k, const StreetKit& kit, const Block& b, const V
     };
     for (const SideWalk& s : sides) {
         const Vec2 at = (s.from + s.to) * 0.5f;
-        addLamp(kit, k.walls.at(at), lamps, lights, at, s.out);
+        addLamp(kit, k.detail.at(at), lamps, lights, at, s.out);
         if (b.use != BlockUse::Buildings) continue;
         for (const float f : {0.22f, 0.78f}) {
             const Vec2 p = glm::mix(s.from, s.to, f) - s.out * 0.1f;
-            addTree(kit, k.walls.at(p), k.leaves.at(p), k.pavement.mesh(), k.paving, kPavingTile, {p.x, kCurbHeight, p.y}, r);
+            addTree(kit, k.detail.at(p), k.leaves.at(p), k.pavement.mesh(), k.paving, kPavingTile, {p.x, kCurbHeight, p.y}, r);
         }
         if (r.value() < 0.5f) {
             const Vec2 p = glm::mix(s.from, s.to, 0.62f) - s.out * 0.4f;
-            addBench(kit, k.walls.at(p), p, s.out);
+            addBench(kit, k.detail.at(p), p, s.out);
         }
     }
     (void)mid;
@@ -335,20 +379,20 @@ void furnishSidewalks(BlockKit& k, const StreetKit& kit, const Block& b, const V
     constexpr float kSetBack = 2.4f;
     if (b.ix > 0 && b.iz > 0) {
         const Vec2 p(lo.x + kSetBack, lo.z + kSetBack);
-        addTrafficLight(kit, k.walls.at(p), p, {0, -1}, {-1, 0}, (b.ix + b.iz) % 2 == 0);
+        addTrafficLight(kit, k.detail.at(p), p, {0, -1}, {-1, 0}, (b.ix + b.iz) % 2 == 0);
     }
     if (b.ix + 1 < kBlocksPerSide && b.iz + 1 < kBlocksPerSide) {
         const Vec2 p(hi.x - kSetBack, hi.z - kSetBack);
-        addTrafficLight(kit, k.walls.at(p), p, {0, 1}, {1, 0}, (b.ix + b.iz) % 2 == 0);
+        addTrafficLight(kit, k.detail.at(p), p, {0, 1}, {1, 0}, (b.ix + b.iz) % 2 == 0);
     }
 }
 
 void buildBlocks(Runtime& rt, const CityLook& look, Streets& streets) {
     Random r(kLookSeed);
     Random furniture(kStreetSeed + 1);
-    ChunkedMesh walls(kChunks), leaves(kChunks);
+    ChunkedMesh shell(kShellChunks), detail(kDetailChunks), leaves(kDetailChunks);
     MergedMesh pavement;
-    BlockKit k{rt, look, walls, leaves, pavement, pavement.slot(look.paving), pavement.slot(look.grass)};
+    BlockKit k{rt, look, shell, detail, leaves, pavement, pavement.slot(look.paving), pavement.slot(look.grass)};
     GameObject& lampsRoot = rt.createObject("Lamps");
     auto& lamps = lampsRoot.addComponent<NightLamps>();
     lamps.glass = look.lampGlass;
@@ -362,18 +406,31 @@ void buildBlocks(Runtime& rt, const CityLook& look, Streets& streets) {
             buildPlaza(rt, b, block, k);
             continue;
         }
-        slab(pavement.mesh(), k.paving, lo, hi, kPavingTile, rgb(0xe4e1da), 0.6f);
+        const Color paved = rgb(0xe4e1da);
+        slabSides(pavement.mesh(), k.paving, lo, hi, kPavingTile, paved, 0.6f);
         addSolid(rt, block, "Sidewalk", lo, hi, true);
         furnishSidewalks(k, kit, b, lo, hi, furniture, lamps, lampsRoot);
-        if (b.use == BlockUse::Park) buildPark(k, kit, b, r);
-        else buildBlockBuildings(k, b, r, block);
+        std::vector<std::pair<Vec2, Vec2>> footprints;
+        if (b.use == BlockUse::Park) {
+            // The lawn takes the plot; the sidewalk rings it.
+            ground(pavement.mesh(), k.grass, b.min, b.max, hi.y, kGrassTile, rgb(0x4f9a3e));
+            footprints.emplace_back(b.min, b.max);
+            buildPark(k, kit, b, r);
+        } else {
+            buildBlockBuildings(k, b, r, block, footprints);
+        }
+        topAround(pavement.mesh(), k.paving, {lo.x, lo.z}, {hi.x, hi.z}, hi.y, kPavingTile, paved, footprints);
     }
-    parkCars(streets, kit, walls);
+    parkCars(streets, kit, detail);
     GameObject* p = pavement.emit(rt, "Pavement", nullptr, false);
     if (p) p->setTag("Terrain");
-    walls.emit(rt, "CityBlocks", &rt.createObject("CityBlocks"), true);
+    shell.emit(rt, "CityBlocks", &rt.createObject("CityBlocks"), true);
+    GameObject& near = rt.createObject("CityDetail");
+    auto& range = near.addComponent<DetailRange>();
+    range.range = kDetailRange;
+    detail.emit(rt, "Detail", &near, true, &range);
     // Cards would cast their whole square into the shadow map.
-    leaves.emit(rt, "TreeCrowns", &rt.createObject("TreeCrowns"), false);
+    leaves.emit(rt, "TreeCrowns", &near, false, &range);
 }
 
 // The outer sidewalks and a low wall round the city.

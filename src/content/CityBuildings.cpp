@@ -53,7 +53,7 @@ void band(CityMesh& m, int sub, const Front& f, float y0, float y1, int row, flo
 // A striped awning over a shop from `s0` to `s1` metres along a front.
 void awning(CityMesh& m, int sub, const Front& f, float s0, float s1, const Color& a, const Color& b) {
     constexpr float kTop = 3.0f, kDrop = 0.55f, kReach = 1.3f, kValance = 0.28f;
-    constexpr int kStripes = 8;
+    constexpr int kStripes = 6;
     const Vec3 base = f.origin;
     for (int k = 0; k < kStripes; ++k) {
         const float t0 = s0 + (s1 - s0) * static_cast<float>(k) / kStripes;
@@ -89,7 +89,7 @@ constexpr std::array<std::array<std::uint32_t, 2>, 5> kAwnings = {{{0xb8332b, 0x
                                                                   {0x3a3d42, 0xd7a21c},
                                                                   {0x8a2f3c, 0x8a2f3c}}};
 
-void front(CityMesh& m, int sub, int props, const BuildingSpec& b, Side side, Random& r) {
+void front(CityMesh& m, int sub, CityMesh& detail, int props, const BuildingSpec& b, Side side, Random& r) {
     const Front f = frontOf(b, side);
     const int bays = std::max(1, static_cast<int>(std::lround(f.width / kBay)));
     const bool shops = b.shops[static_cast<std::size_t>(side)];
@@ -110,66 +110,56 @@ void front(CityMesh& m, int sub, int props, const BuildingSpec& b, Side side, Ra
         const float s1 = std::min(f.width, bayWidth * static_cast<float>(2 * s + 2)) - 0.3f;
         if (s1 - s0 < 1.5f) continue;
         const auto& pair = kAwnings[static_cast<std::size_t>(r.range(0, static_cast<int>(kAwnings.size())))];
-        awning(m, props, f, s0, s1, rgb(pair[0]), rgb(pair[1]));
+        awning(detail, props, f, s0, s1, rgb(pair[0]), rgb(pair[1]));
     }
 }
 
-void roofTop(CityMesh& m, int roof, const BuildingSpec& b, float top, Random& r) {
+void roofTop(CityMesh& m, int roof, CityMesh& detail, int detailRoof, const BuildingSpec& b, float top, Random& r) {
     const Vec2 size = b.hi - b.lo;
     const Color felt = shaded(rgb(0x8a8a86), r.range(0.75f, 1.0f));
-    // The roof, darker along its parapet.
     const Vec3 lo(b.lo.x, top, b.lo.y), hi(b.hi.x, top, b.hi.y);
-    const Color edge = shaded(felt, 0.7f);
     m.face({lo, Vec3(lo.x, top, hi.z), hi, Vec3(hi.x, top, lo.z)},
-           {Vec2(0), Vec2(0, size.y / 4), size / 4.0f, Vec2(size.x / 4, 0)}, {edge, edge, edge, edge}, math::kUp, roof);
-    const float in = std::min(1.2f, std::min(size.x, size.y) * 0.2f);
-    m.face({lo + Vec3(in, 0.01f, in), Vec3(lo.x + in, top + 0.01f, hi.z - in), hi + Vec3(-in, 0.01f, -in),
-            Vec3(hi.x - in, top + 0.01f, lo.z + in)},
-           {Vec2(in / 4), Vec2(in / 4, (size.y - in) / 4), (size - in) / 4.0f, Vec2((size.x - in) / 4, in / 4)},
-           {felt, felt, felt, felt}, math::kUp, roof);
-    // Parapet in the wall's colour with a pale coping.
+           {Vec2(0), Vec2(0, size.y / 4), size / 4.0f, Vec2(size.x / 4, 0)}, {felt, felt, felt, felt}, math::kUp, roof);
+    // Parapet in a paler shade of the wall.
     constexpr float kWall = 0.3f, kHigh = 0.9f;
-    const Color wall = shaded(b.tint, 0.8f), coping = shaded(glm::mix(b.tint, colors::kWhite, 0.5f), 0.95f);
+    const Color wall = shaded(glm::mix(b.tint, colors::kWhite, 0.25f), 0.9f);
     const Vec3 parts[][2] = {
         {{lo.x, top, lo.z}, {hi.x, top + kHigh, lo.z + kWall}},
         {{lo.x, top, hi.z - kWall}, {hi.x, top + kHigh, hi.z}},
         {{lo.x, top, lo.z + kWall}, {lo.x + kWall, top + kHigh, hi.z - kWall}},
         {{hi.x - kWall, top, lo.z + kWall}, {hi.x, top + kHigh, hi.z - kWall}},
     };
-    for (const auto& p : parts) {
-        m.box(p[0], p[1], wall, roof, roof);
-        m.box(p[0] + Vec3(-0.05f, kHigh, -0.05f), p[1] + Vec3(0.05f, 0.12f, 0.05f), coping, roof, roof);
-    }
+    for (const auto& p : parts) m.box(p[0], p[1], wall, roof, roof);
     auto spot = [&](float margin) {
         return Vec2(r.range(b.lo.x + margin, std::max(b.lo.x + margin, b.hi.x - margin)),
                     r.range(b.lo.y + margin, std::max(b.lo.y + margin, b.hi.y - margin)));
     };
     if (size.x < 7 || size.y < 7) return;
+    CityMesh& d = detail;
+    const int dr = detailRoof;
     // A plant room, a water tank on legs and a few air-conditioning units.
     if (r.value() < 0.5f) {
         const Vec2 c = spot(4);
         const Vec2 half(std::min(3.5f, size.x * 0.2f), std::min(3.0f, size.y * 0.2f));
-        m.box({c.x - half.x, top, c.y - half.y}, {c.x + half.x, top + 2.6f, c.y + half.y}, shaded(b.tint, 0.75f), roof, roof);
-        m.box({c.x - half.x - 0.1f, top + 2.6f, c.y - half.y - 0.1f}, {c.x + half.x + 0.1f, top + 2.75f, c.y + half.y + 0.1f},
-              rgb(0x6f6f6d), roof, roof);
+        d.box({c.x - half.x, top, c.y - half.y}, {c.x + half.x, top + 2.6f, c.y + half.y}, shaded(b.tint, 0.75f), dr, dr);
+        d.box({c.x - half.x - 0.1f, top + 2.6f, c.y - half.y - 0.1f}, {c.x + half.x + 0.1f, top + 2.75f, c.y + half.y + 0.1f},
+              rgb(0x6f6f6d), dr, dr);
     }
     if (b.floors >= 5 && r.value() < 0.45f) {
         const Vec2 c = spot(3);
         const Color wood = r.value() < 0.5f ? rgb(0x7a5a3c) : rgb(0x9aa0a4);
-        for (const Vec2 leg : {Vec2(-0.9f, -0.9f), Vec2(0.9f, -0.9f), Vec2(-0.9f, 0.9f), Vec2(0.9f, 0.9f)})
-            m.box({c.x + leg.x - 0.08f, top, c.y + leg.y - 0.08f}, {c.x + leg.x + 0.08f, top + 1.2f, c.y + leg.y + 0.08f},
-                  rgb(0x3b3b3b), roof, roof);
-        m.box({c.x - 1.3f, top + 1.15f, c.y - 1.3f}, {c.x + 1.3f, top + 1.3f, c.y + 1.3f}, rgb(0x4a4a4a), roof, roof);
-        m.prism({c.x, top + 1.3f, c.y}, 1.25f, 2.6f, wood, roof, 10);
-        m.cone({c.x, top + 3.9f, c.y}, 1.35f, {c.x, top + 4.7f, c.y}, shaded(wood, 0.8f), roof, 10);
+        d.box({c.x - 0.9f, top, c.y - 0.9f}, {c.x + 0.9f, top + 1.2f, c.y + 0.9f}, rgb(0x3b3b3b), dr, dr);
+        d.box({c.x - 1.3f, top + 1.15f, c.y - 1.3f}, {c.x + 1.3f, top + 1.3f, c.y + 1.3f}, rgb(0x4a4a4a), dr, dr);
+        d.prism({c.x, top + 1.3f, c.y}, 1.25f, 2.6f, wood, dr, 8);
+        d.cone({c.x, top + 3.9f, c.y}, 1.35f, {c.x, top + 4.7f, c.y}, shaded(wood, 0.8f), dr, 8);
     }
     const int units = r.range(1, 4);
     for (int k = 0; k < units; ++k) {
         const Vec2 c = spot(2);
         const bool turned = r.value() < 0.5f;
         const Vec2 half = turned ? Vec2(0.5f, 0.8f) : Vec2(0.8f, 0.5f);
-        m.box({c.x - half.x, top, c.y - half.y}, {c.x + half.x, top + 1.0f, c.y + half.y}, rgb(0xb4b7b9), roof, roof);
-        m.box({c.x - 0.35f, top + 1.0f, c.y - 0.35f}, {c.x + 0.35f, top + 1.04f, c.y + 0.35f}, rgb(0x2a2c2e), roof, roof);
+        d.box({c.x - half.x, top, c.y - half.y}, {c.x + half.x, top + 1.0f, c.y + half.y}, rgb(0xb4b7b9), dr, dr);
+        d.box({c.x - 0.35f, top + 1.0f, c.y - 0.35f}, {c.x + 0.35f, top + 1.04f, c.y + 0.35f}, rgb(0x2a2c2e), dr, dr);
     }
 }
 
@@ -193,12 +183,15 @@ void addBaseShade(MergedMesh& ground, const CityLook& look, const Vec2& lo, cons
         ground.mesh().face(q, {uv(q[0]), uv(q[1]), uv(q[2]), uv(q[3])}, {dark, dark, clear, clear}, math::kUp, sub);
 }
 
-void addBuilding(MergedMesh& walls, MergedMesh& ground, const CityLook& look, const BuildingSpec& b, Random& r) {
-    const int sub = walls.slot(look.facades[static_cast<std::size_t>(std::clamp(b.style, 0, facadeArt::kStyles - 1))]);
-    const int props = walls.slot(look.props);
-    const int roof = walls.slot(look.roof);
-    for (const Side side : {Side::South, Side::North, Side::West, Side::East}) front(walls.mesh(), sub, props, b, side, r);
-    roofTop(walls.mesh(), roof, b, b.base + buildingHeight(b.floors), r);
+void addBuilding(MergedMesh& shell, MergedMesh& detail, MergedMesh& ground, const CityLook& look, const BuildingSpec& b,
+                 Random& r) {
+    const int sub = shell.slot(look.facades[static_cast<std::size_t>(std::clamp(b.style, 0, facadeArt::kStyles - 1))]);
+    const int roof = shell.slot(look.roof);
+    const int props = detail.slot(look.props);
+    const int detailRoof = detail.slot(look.roof);
+    for (const Side side : {Side::South, Side::North, Side::West, Side::East})
+        front(shell.mesh(), sub, detail.mesh(), props, b, side, r);
+    roofTop(shell.mesh(), roof, detail.mesh(), detailRoof, b, b.base + buildingHeight(b.floors), r);
     addBaseShade(ground, look, b.lo, b.hi, b.base + 0.006f, 1.1f, 0.42f);
 }
 

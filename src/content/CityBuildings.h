@@ -35,8 +35,10 @@ struct BuildingSpec {
     return kGroundFloorHeight + kStoreyHeight * static_cast<float>(floors - 1);
 }
 
-/// Fronts, roof and roof furniture into `walls`; the darkened paving round the base into `ground`.
-void addBuilding(MergedMesh& walls, MergedMesh& ground, const CityLook& look, const BuildingSpec& spec, Random& random);
+/// Fronts, roof and parapet into `shell`; awnings and roof furniture into
+/// `detail`; the darkened paving round the base into `ground`.
+void addBuilding(MergedMesh& shell, MergedMesh& detail, MergedMesh& ground, const CityLook& look,
+                 const BuildingSpec& spec, Random& random);
 
 /// A strip of paving round a footprint, dark at the wall and fading out over `width` metres.
 void addBaseShade(MergedMesh& ground, const CityLook& look, const Vec2& lo, const Vec2& hi, float y, float width,

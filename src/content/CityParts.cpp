@@ -4,6 +4,7 @@
 
 #include "content/CityPlan.h"
 #include "content/CityTextures.h"
+#include "content/DetailRange.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Material.h"
@@ -89,6 +90,8 @@ GameObject* MergedMesh::emit(Runtime& rt, std::string name, GameObject* parent, 
     if (mesh_.empty()) return nullptr;
     GameObject& o = rt.createObject(std::move(name), parent);
     o.addComponent<MeshFilter>(mesh_.build());
+    // The built mesh holds its own arrays: the builder's copy goes now, not at the end of the city.
+    mesh_ = CityMesh(0);
     auto& renderer = o.addComponent<MeshRenderer>();
     renderer.setMaterials(materials_);
     renderer.setCastShadows(castShadows);
@@ -102,11 +105,17 @@ MergedMesh& ChunkedMesh::at(const Vec2& p) {
     return chunks_[static_cast<std::size_t>(cell(p.y) * perSide_ + cell(p.x))];
 }
 
-void ChunkedMesh::emit(Runtime& rt, const std::string& prefix, GameObject* parent, bool castShadows) {
+void ChunkedMesh::emit(Runtime& rt, const std::string& prefix, GameObject* parent, bool castShadows,
+                       DetailRange* range) {
+    const float side = kSize / static_cast<float>(perSide_);
     for (int j = 0; j < perSide_; ++j)
-        for (int i = 0; i < perSide_; ++i)
-            chunks_[static_cast<std::size_t>(j * perSide_ + i)].emit(
+        for (int i = 0; i < perSide_; ++i) {
+            GameObject* o = chunks_[static_cast<std::size_t>(j * perSide_ + i)].emit(
                 rt, prefix + "_" + std::to_string(i) + "_" + std::to_string(j), parent, castShadows);
+            if (!o || !range) continue;
+            const Vec2 lo(static_cast<float>(i) * side, static_cast<float>(j) * side);
+            range->items.push_back({o->getComponent<MeshRenderer>(), lo, lo + Vec2(side)});
+        }
 }
 
 }  // namespace taxi::city

@@ -14,6 +14,7 @@
 namespace taxi {
 
 class AssetCache;
+class DetailRange;
 class GameObject;
 class Material;
 class Runtime;
@@ -48,7 +49,7 @@ public:
     int slot(const std::shared_ptr<Material>& material);
     [[nodiscard]] CityMesh& mesh() { return mesh_; }
     [[nodiscard]] bool empty() const { return mesh_.empty(); }
-    /// A scene object drawing the mesh (null when empty).
+    /// A scene object drawing the mesh (null when empty); the mesh is emptied.
     GameObject* emit(Runtime& runtime, std::string name, GameObject* parent, bool castShadows);
 
 private:
@@ -62,8 +63,9 @@ public:
     explicit ChunkedMesh(int perSide);
     /// The chunk holding a ground point.
     [[nodiscard]] MergedMesh& at(const Vec2& p);
-    /// One object per chunk, named prefix_i_j.
-    void emit(Runtime& runtime, const std::string& prefix, GameObject* parent, bool castShadows);
+    /// One object per chunk, named prefix_i_j; with a range, drawn only near the camera.
+    void emit(Runtime& runtime, const std::string& prefix, GameObject* parent, bool castShadows,
+              DetailRange* range = nullptr);
 
 private:
     int perSide_;

@@ -33,8 +33,7 @@ void addLamp(const StreetKit& kit, MergedMesh& m, NightLamps& lamps, GameObject&
     const int glass = m.slot(kit.look.lampGlass);
     constexpr float kHeight = 6.6f, kReach = 1.7f;
     const float y = kCurbHeight;
-    m.mesh().prism(flat3(at, y), 0.16f, 0.5f, kDarkMetal, props, 8);
-    m.mesh().prism(flat3(at, y + 0.5f), 0.09f, kHeight - 0.5f, kMetal, props, 8);
+    m.mesh().prism(flat3(at, y), 0.1f, kHeight, kMetal, props, 6);
     const Vec2 head = at + toRoad * kReach;
     const Vec2 mid = (at + head) * 0.5f;
     orientedBox(m.mesh(), props, flat3(mid, y + kHeight - 0.05f), {0.05f, 0.05f, kReach * 0.5f}, toRoad, kMetal);
@@ -59,7 +58,7 @@ void addTrafficLight(const StreetKit& kit, MergedMesh& m, const Vec2& at, const 
     const int glass = m.slot(kit.look.lampGlass);
     constexpr float kHeight = 3.4f;
     const float y = kCurbHeight;
-    m.mesh().prism(flat3(at, y), 0.08f, kHeight, kMetal, props, 8);
+    m.mesh().prism(flat3(at, y), 0.08f, kHeight, kMetal, props, 6);
     const Color red = rgb(0xff2a1a), amber = rgb(0xffb21a), green = rgb(0x2aff6a);
     const Color off = rgb(0x2a2a2a);
     for (int k = 0; k < 2; ++k) {
@@ -74,9 +73,6 @@ void addTrafficLight(const StreetKit& kit, MergedMesh& m, const Vec2& at, const 
             const bool on = lamps[i] != off;
             orientedBox(m.mesh(), on ? glass : props, flat3(lens, ly), {0.09f, 0.09f, 0.02f}, faceDir,
                         on ? lamps[i] : (i == 1 ? amber * 0.25f + Color(0, 0, 0, 0.75f) : off));
-            // A hood over each lens.
-            orientedBox(m.mesh(), props, flat3(lens + faceDir * 0.05f, ly + 0.11f), {0.11f, 0.015f, 0.07f}, faceDir,
-                        kDarkMetal);
         }
     }
     addSolid(kit.runtime, kit.colliders, "TrafficLight", {at.x - 0.1f, y, at.y - 0.1f},
@@ -89,16 +85,10 @@ void addBench(const StreetKit& kit, MergedMesh& m, const Vec2& at, const Vec2& f
     const Vec2 side(facing.y, -facing.x);
     const Color wood = rgb(0x8a5a34);
     // Seat and back run across `facing`: the box's local z is `side`.
-    for (int k = 0; k < 3; ++k)
-        orientedBox(m.mesh(), props, flat3(at - facing * (0.15f * static_cast<float>(k) - 0.15f), y + 0.45f),
-                    {0.06f, 0.025f, 0.9f}, side, wood);
-    for (int k = 0; k < 2; ++k)
-        orientedBox(m.mesh(), props, flat3(at - facing * 0.26f, y + 0.62f + 0.14f * static_cast<float>(k)),
-                    {0.025f, 0.05f, 0.9f}, side, wood);
-    for (const float s : {-0.75f, 0.75f}) {
-        orientedBox(m.mesh(), props, flat3(at + side * s, y + 0.22f), {0.2f, 0.22f, 0.03f}, side, kDarkMetal);
-        orientedBox(m.mesh(), props, flat3(at + side * s - facing * 0.26f, y + 0.6f), {0.03f, 0.2f, 0.03f}, side, kDarkMetal);
-    }
+    orientedBox(m.mesh(), props, flat3(at, y + 0.45f), {0.22f, 0.03f, 0.9f}, side, wood);
+    orientedBox(m.mesh(), props, flat3(at - facing * 0.24f, y + 0.7f), {0.03f, 0.16f, 0.9f}, side, wood);
+    for (const float s : {-0.75f, 0.75f})
+        orientedBox(m.mesh(), props, flat3(at + side * s - facing * 0.05f, y + 0.34f), {0.26f, 0.34f, 0.03f}, side, kDarkMetal);
     const Vec2 ext = glm::abs(side) * 0.95f + glm::abs(facing) * 0.35f;
     addSolid(kit.runtime, kit.colliders, "Bench", {at.x - ext.x, y, at.y - ext.y}, {at.x + ext.x, y + 0.85f, at.y + ext.y},
              false);
