@@ -114,22 +114,37 @@ std::shared_ptr<Texture> roof(AssetCache* cache) {
 
 std::shared_ptr<Texture> leaves(AssetCache* cache) {
     return cached(cache, "leaves", [] {
+        // A crown of overlapping leaf clusters inside an egg shape, each
+        // cluster lit from the top left and darker towards the crown's
+        // inside and bottom; clear between them.
         constexpr int kSize = 256;
-        return drawn(kSize, [](int x, int y) {
-            // A crown: an egg shape with a ragged edge of leaf clusters, open at the bottom middle for the trunk.
-            const float u = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1;
-            const float v = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;  // -1 top, 1 bottom
-            const float clusters = smooth(static_cast<float>(x), static_cast<float>(y), 8, kSize, 15);
-            const float fine = grain(x / 2, y / 2, 16);
-            const float r = std::sqrt(u * u / 0.85f + (v - 0.05f) * (v - 0.05f) / 0.9f);
-            const float edge = 0.80f + 0.22f * clusters + 0.06f * fine;
-            if (r > edge) return Color(0.2f, 0.3f, 0.15f, 0);
-            if (fine > 0.9f && r > edge - 0.25f) return Color(0.2f, 0.3f, 0.15f, 0);  // gaps between the leaves
-            // Lit from above, darker inside and below.
-            const float light = 0.55f + 0.35f * (1 - (v + 1) / 2) + 0.25f * clusters - 0.2f * (1 - r);
-            const float g = glm::clamp(light * (0.8f + 0.3f * fine), 0.2f, 1.0f);
-            return Color(0.42f * g, 0.66f * g, 0.30f * g, 1);
-        });
+        Image image(kSize, kSize, Rgba8{70, 100, 50, 0});
+        constexpr int kClusters = 420;
+        for (int k = 0; k < kClusters; ++k) {
+            // Positions from the hash, spread over the egg (denser inside).
+            const float a = grain(k, 1, 31) * 2 * 3.14159265f;
+            const float d = std::sqrt(grain(k, 2, 32)) * 0.92f;
+            const float cx = 0.5f + 0.44f * d * std::cos(a);
+            const float cy = 0.52f + 0.46f * d * std::sin(a);
+            const float radius = (7 + 9 * grain(k, 3, 33)) * (1.1f - 0.4f * d);
+            const float depth = 1 - d;  // inner clusters sit behind, in shade
+            const float height = 1 - cy;
+            for (int y = static_cast<int>(cy * kSize - radius); y <= static_cast<int>(cy * kSize + radius); ++y)
+                for (int x = static_cast<int>(cx * kSize - radius); x <= static_cast<int>(cx * kSize + radius); ++x) {
+                    if (x < 1 || y < 1 || x >= kSize - 1 || y >= kSize - 1) continue;
+                    const float dx = (static_cast<float>(x) - cx * kSize) / radius;
+                    const float dy = (static_cast<float>(y) - cy * kSize) / radius;
+                    const float r2 = dx * dx + dy * dy;
+                    // Ragged cluster edge: single leaves poke out.
+                    if (r2 > 1 - 0.35f * grain(x, y, 34)) continue;
+                    const float rim = 0.25f * (-dx - dy) * 0.5f + 0.1f;  // lit from the top left
+                    const float fleck = 0.12f * grain(x, y, 35);
+                    const float g = glm::clamp(0.55f + 0.3f * height - 0.25f * depth + rim + fleck, 0.2f, 1.0f);
+                    const float hue = grain(k, 4, 36);
+                    image.set(x, y, toRgba8(Color((0.36f + 0.1f * hue) * g, (0.62f + 0.08f * hue) * g, 0.26f * g, 1)));
+                }
+        }
+        return image;
     });
 }
 
