@@ -129,6 +129,24 @@ TEST_F(City, SmallThingsAreDrawnOnlyNearTheEye) {
     EXPECT_EQ(shown(), middle);
 }
 
+TEST_F(City, ParksHaveTreesWithTrunksAndCrowns) {
+    std::vector<BoxCollider*> boxes;
+    rt.findObjectsOfType(boxes);
+    for (const city::Block& b : city::plan().blocks) {
+        if (b.use != city::BlockUse::Park) continue;
+        const auto trunks = std::count_if(boxes.begin(), boxes.end(), [&](const BoxCollider* c) {
+            const Vec3 p = c->gameObject().transform().position();
+            return c->gameObject().name() == "Trunk" && p.x > b.min.x && p.x < b.max.x && p.z > b.min.y && p.z < b.max.y;
+        });
+        EXPECT_GE(trunks, 10) << "park " << b.ix << ", " << b.iz;
+    }
+    int cards = 0;
+    for (const MeshRenderer* r : renderers())
+        for (int s = 0; s < static_cast<int>(r->materials().size()); ++s)
+            if (r->materials()[static_cast<std::size_t>(s)]->name() == "Leaves") cards += static_cast<int>(r->mesh()->triangles(s).size() / 6);
+    EXPECT_GT(cards, 4 * 100);
+}
+
 // The round's roads, sidewalks and building colliders stay where the route
 // planner expects them: nothing solid stands in a lane.
 TEST_F(City, NothingSolidStandsInTheLanes) {
