@@ -94,6 +94,54 @@ void CityMesh::cone(const Vec3& baseCentre, float radius, const Vec3& tip, const
     }
 }
 
+void CityMesh::face(const std::array<Vec3, 4>& corners, const std::array<Vec2, 4>& uv,
+                    const std::array<Color, 4>& colors, const Vec3& outward, int subMesh) {
+    std::array<int, 4> order{0, 1, 2, 3};
+    if (glm::dot(glm::cross(corners[1] - corners[0], corners[2] - corners[0]), outward) < 0) std::swap(order[1], order[3]);
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    const Vec3 normal = math::normalizeSafe(outward, math::kUp);
+    for (const int i : order) {
+        vertices_.push_back(corners[static_cast<std::size_t>(i)]);
+        normals_.push_back(normal);
+        uv_.push_back(uv[static_cast<std::size_t>(i)]);
+        colors_.push_back(colors[static_cast<std::size_t>(i)]);
+    }
+    auto& tris = triangles_[static_cast<std::size_t>(subMesh)];
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) tris.push_back(base + i);
+}
+
+void CityMesh::prism(const Vec3& baseCentre, float radius, float height, const Color& c, int subMesh, int sides) {
+    const Vec3 up(0, height, 0);
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = 2 * math::kPi * static_cast<float>(i) / static_cast<float>(sides);
+        const float a1 = 2 * math::kPi * static_cast<float>(i + 1) / static_cast<float>(sides);
+        const Vec3 p0 = baseCentre + Vec3(std::cos(a0), 0, std::sin(a0)) * radius;
+        const Vec3 p1 = baseCentre + Vec3(std::cos(a1), 0, std::sin(a1)) * radius;
+        const float u0 = static_cast<float>(i) / static_cast<float>(sides);
+        const float u1 = static_cast<float>(i + 1) / static_cast<float>(sides);
+        face({p0, p0 + up, p1 + up, p1}, {Vec2(u0, 1), Vec2(u0, 0), Vec2(u1, 0), Vec2(u1, 1)}, {c, c, c, c},
+             (p0 + p1) * 0.5f - baseCentre, subMesh);
+        triangle(baseCentre + up, p0 + up, p1 + up, math::kUp, c, subMesh);
+    }
+}
+
+void CityMesh::append(const Mesh& mesh, int fromSubMesh, const Mat4& transform, int subMesh) {
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    const glm::mat3 turn = glm::transpose(glm::inverse(glm::mat3(transform)));
+    const auto v = mesh.vertices();
+    const auto n = mesh.normals();
+    const auto uv = mesh.uv();
+    const auto col = mesh.colors();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        vertices_.emplace_back(transform * Vec4(v[i], 1));
+        normals_.push_back(i < n.size() ? math::normalizeSafe(turn * n[i], math::kUp) : math::kUp);
+        uv_.push_back(i < uv.size() ? uv[i] : Vec2(0));
+        colors_.push_back(i < col.size() ? col[i] : colors::kWhite);
+    }
+    auto& tris = triangles_[static_cast<std::size_t>(subMesh)];
+    for (const std::uint32_t i : mesh.triangles(fromSubMesh)) tris.push_back(base + i);
+}
+
 std::shared_ptr<Mesh> CityMesh::build() const {
     auto mesh = std::make_shared<Mesh>();
     mesh->setVertices(vertices_);

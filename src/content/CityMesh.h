@@ -3,6 +3,7 @@
 // draw as a few meshes instead of thousands of objects.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,7 +31,24 @@ public:
     /// A cone from a circular base (centre, radius) to a tip, with its base closed.
     void cone(const Vec3& baseCentre, float radius, const Vec3& tip, const Color& c, int subMesh = 0, int segments = 16);
 
+    /// A quad with its own texture coordinates and corner colours (corners go
+    /// round the face; the winding is set to face `outward`).
+    void face(const std::array<Vec3, 4>& corners, const std::array<Vec2, 4>& uv, const std::array<Color, 4>& colors,
+              const Vec3& outward, int subMesh = 0);
+    /// An upright prism of `sides` faces round a vertical axis, rising
+    /// `height` metres from the centre of its base, with a closed top.
+    void prism(const Vec3& baseCentre, float radius, float height, const Color& c, int subMesh = 0, int sides = 8);
+    /// Copies one sub-mesh of a mesh, moved by `transform`, into `subMesh`.
+    void append(const Mesh& mesh, int fromSubMesh, const Mat4& transform, int subMesh);
+
     [[nodiscard]] bool empty() const { return vertices_.empty(); }
+    /// Adds an empty sub-mesh and returns its index.
+    int addSubMesh() {
+        triangles_.emplace_back();
+        return static_cast<int>(triangles_.size()) - 1;
+    }
+    [[nodiscard]] int subMeshCount() const { return static_cast<int>(triangles_.size()); }
+    [[nodiscard]] std::size_t vertexCount() const { return vertices_.size(); }
     [[nodiscard]] std::shared_ptr<Mesh> build() const;
 
 private:

@@ -1,19 +1,30 @@
 // Textures of the city drawn in code: asphalt, paving, grass, building
-// fronts with windows, and the customer figure's two outfits.
+// fronts with their night lights, roofs, leaves, the far skyline and the
+// customer figure's two outfits. The city's pictures are kept in the art
+// cache when there is one.
 #pragma once
 
 #include <memory>
 
 namespace taxi {
 
+class AssetCache;
 class Texture;
 
 namespace cityTextures {
-std::shared_ptr<Texture> asphalt();
-std::shared_ptr<Texture> paving();
-std::shared_ptr<Texture> grass();
-/// One bay of a building front (4 m × one floor), white so vertex colours tint it.
-std::shared_ptr<Texture> windows();
+std::shared_ptr<Texture> asphalt(AssetCache* cache = nullptr);
+std::shared_ptr<Texture> paving(AssetCache* cache = nullptr);
+std::shared_ptr<Texture> grass(AssetCache* cache = nullptr);
+/// Building fronts of one style (facadeArt::kStyles), white walls so vertex colours tint them.
+std::shared_ptr<Texture> facade(AssetCache* cache, int style);
+/// The same front's lamps lit at night: windows, shop windows and signs.
+std::shared_ptr<Texture> facadeLights(AssetCache* cache, int style);
+/// Roof felt and gravel, near white.
+std::shared_ptr<Texture> roof(AssetCache* cache = nullptr);
+/// A tree's crown seen from the side, transparent round the leaves.
+std::shared_ptr<Texture> leaves(AssetCache* cache = nullptr);
+/// Far buildings: rows of small windows, four bays by four storeys.
+std::shared_ptr<Texture> skyline(AssetCache* cache = nullptr);
 /// The waiting customer's outfits (tex_1, tex_2).
 std::shared_ptr<Texture> outfit(int which);
 }  // namespace cityTextures

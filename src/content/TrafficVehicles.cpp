@@ -276,6 +276,15 @@ GameObject& buildParkedVehicle(Runtime& rt, const TrafficArt& art, std::size_t s
     return v;
 }
 
+std::vector<VehiclePart> parkedVehicleParts(const TrafficArt& art, bool van, int paint) {
+    static constexpr std::size_t kCars[] = {kSaloon, kHatchback, kEstate, kPickup};
+    const std::size_t shape = van ? kVan : kCars[static_cast<std::size_t>(paint) % 4];
+    const std::shared_ptr<Mesh>& mesh = art.shapes[shape % art.shapes.size()];
+    // The shape's two sub-meshes: its paint, and its glass, trim and (dark) lamps.
+    return {{mesh, art.paints[static_cast<std::size_t>(paint) % art.paints.size()], Mat4(1), 0},
+            {mesh, art.parkedDetails, Mat4(1), 1}};
+}
+
 GameObject& buildGlidingVehicle(Runtime& rt, const TrafficArt& art, std::string name, bool van, int paint,
                                 const std::vector<ObjectRef>& path, float speed) {
     GameObject& v = rt.createObject(std::move(name));

@@ -57,6 +57,17 @@ GameObject& buildTrafficCar(Runtime& runtime, const TrafficArt& art, std::string
 GameObject& buildParkedVehicle(Runtime& runtime, const TrafficArt& art, std::size_t shape, int paint,
                                const Vec3& position, const Quat& rotation, GameObject* parent = nullptr);
 
+/// One drawn part of a vehicle standing on the ground at the origin, facing +z.
+struct VehiclePart {
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> material;
+    Mat4 local{1};
+    int subMesh = -1;  ///< the one sub-mesh drawn with `material`; -1: all of them
+};
+
+/// The drawn parts of a parked car or van (the city merges them into its static meshes).
+[[nodiscard]] std::vector<VehiclePart> parkedVehicleParts(const TrafficArt& art, bool van, int paint);
+
 /// A gliding car (or van) on a loop; its name picks its starting waypoint.
 GameObject& buildGlidingVehicle(Runtime& runtime, const TrafficArt& art, std::string name, bool van, int paint,
                                 const std::vector<ObjectRef>& path, float speed);

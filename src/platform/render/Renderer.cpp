@@ -844,6 +844,7 @@ void Renderer::drawItem(const DrawItem& item) {
         if (lamps) variant |= sceneShaders::kLamps;
     }
     if (glowMap) variant |= sceneShaders::kGlowMap;
+    if (shader.cutout()) variant |= sceneShaders::kCutout;
     useMeshProgram(variant);
     const MeshProgram& m = *g.mesh;
     if (variant & sceneShaders::kLamps) uploadLamps(lamps);

@@ -129,6 +129,9 @@ float sunLight() {
 }
 void main() {
     vec4 albedo = clamp(texture(uMainTex, vUv) * uColor * vColor, 0.0, 1.0);
+#ifdef CUTOUT
+    if (albedo.a < 0.5) discard;
+#endif
     vec3 rgb = albedo.rgb;
     vec3 toEye = uCameraPos - vWorld;
     float dist = length(toEye);
@@ -245,6 +248,7 @@ std::string meshFragment(unsigned variant) {
     if ((variant & kLamps) && !(variant & kFast)) s += "#define LAMPS\n";
     if (variant & kGlowMap) s += "#define GLOWMAP\n";
     if (variant & kDirect) s += "#define DIRECT\n";
+    if (variant & kCutout) s += "#define CUTOUT\n";
     s += "#define LAMP_SLOTS " + std::to_string(kMaxLamps) + "\n";
     s += kPresent;
     s += kSkyColour;

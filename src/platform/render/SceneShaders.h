@@ -17,7 +17,8 @@ inline constexpr unsigned kShiny = 2;    ///< sun highlights and sky reflection 
 inline constexpr unsigned kLamps = 4;    ///< point and spot lights (not with kFast)
 inline constexpr unsigned kGlowMap = 8;  ///< an emission map
 inline constexpr unsigned kDirect = 16;  ///< drawn onto the window: tone mapped here, not in the final pass
-inline constexpr unsigned kVariants = 32;
+inline constexpr unsigned kCutout = 32;  ///< texels under half alpha left out (leaves on tree cards)
+inline constexpr unsigned kVariants = 64;
 
 [[nodiscard]] const char* meshVertex();
 [[nodiscard]] std::string meshFragment(unsigned variant);
