@@ -52,12 +52,18 @@ std::size_t fitted(int written) {
 struct WebService::Impl {
     std::vector<std::unique_ptr<Transfer>> transfers;
     std::vector<std::unique_ptr<Transfer>> spare;
+    std::size_t formRoom = 0;  // every transfer's body keeps this much
 };
 
 WebService::WebService(Log& log, WebLimits limits)
     : log_(log), limits_(limits), pictures_(limits.pictureBudget), impl_(std::make_unique<Impl>()) {}
 
 WebService::~WebService() = default;
+
+void WebService::reserveFormRoom(std::size_t bytes) {
+    impl_->formRoom = std::max(impl_->formRoom, bytes);
+    for (auto& t : impl_->spare) t->body.reserve(impl_->formRoom);
+}
 
 std::size_t WebService::activeCount() const { return impl_->transfers.size(); }
 
@@ -117,6 +123,7 @@ void WebService::start(const std::shared_ptr<WebRequest>& request, const WebForm
     attr.timeoutMSecs = static_cast<unsigned long>(limits_.totalTimeout.count());
     static const char* const kFormHeaders[] = {"Content-Type", "application/x-www-form-urlencoded", nullptr};
     if (form) {
+        transfer->body.reserve(impl_->formRoom);
         form->encodeInto(transfer->body);
         attr.requestData = transfer->body.data();
         attr.requestDataSize = transfer->body.size();
