@@ -11,6 +11,8 @@
 
 // Every static state field once: type, name, value at class initialisation.
 // The class declares them, ResetStatics restores them and WriteReport lists them.
+// The table keeps its own lines.
+// clang-format off
 #define TAXI_STATIC_VALUES(X)                                                   \
     X(byte, Points_A, 0) X(byte, Points_B, 1) X(byte, Points_C, 2)              \
     X(byte, Points_D, 3) X(byte, Points_E, 4) X(byte, Points_F, 5)              \
@@ -67,6 +69,7 @@
     X(bool, callStart, false)                                                   \
     X(int, smallRangePickCount, 0) X(int, midRangePickCount, 0)                 \
     X(int, longRangePickCount, 0)
+// clang-format on
 
 namespace taxi {
 

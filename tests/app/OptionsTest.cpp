@@ -84,7 +84,7 @@ TEST(Options, AReplayRunsHeadlessOnSettingsOfItsOwnAndNothingElseDrives) {
     ASSERT_EQ(ok.error, "");
     EXPECT_EQ(ok.options.replay, "run.txt");
     EXPECT_TRUE(parseOptions({"--build-id"}).options.buildId);
-    for (const std::vector<std::string> bad : {
+    for (const std::vector<std::string>& bad : {
              std::vector<std::string>{"--replay", "run.txt", "--prefs", "fresh.db"},  // a window
              {"--headless", "--replay", "run.txt"},                                    // the player's own settings
              {"--headless", "--replay", "run.txt", "--prefs", "f.db", "--autopilot"},

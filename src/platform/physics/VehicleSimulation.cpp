@@ -374,7 +374,7 @@ bool VehicleSimulation::suspend(WheelCollider& wheel, const BodyState& b, float 
 
 /// The tyre's part of a sub-step, after the suspension impulses: spin and
 /// friction against the body's state as the wheels before it left it.
-void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b, float h) {
+void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b) {
     auto& s = wheel.step_;
     const auto& k = s.tuned;
     const float r = wheel.radius_;
@@ -556,7 +556,7 @@ void VehicleSimulation::step(PhysicsWorld& world, Rigidbody& rb, float dt) {
             }
         b.v += push * b.invMass;
         b.w += b.invInertia * twist;
-        for (std::size_t i = 0; i < count; ++i) substep(*active[i], b, h);
+        for (std::size_t i = 0; i < count; ++i) substep(*active[i], b);
         b.v += b.accel * h;
         b.w += b.angularAccel * h;
     }

@@ -40,7 +40,7 @@ private:
     static void tune(WheelCollider& wheel, float h, float gravity);
     static void tunePull(WheelCollider& wheel, const BodyState& state, float h);
     static bool suspend(WheelCollider& wheel, const BodyState& body, float h);
-    static void substep(WheelCollider& wheel, BodyState& body, float h);
+    static void substep(WheelCollider& wheel, BodyState& body);
     static void finish(WheelCollider& wheel, float dt);
     static float spin(const WheelCollider::Step::Tuned& k, float omega, float roadAngularImpulse);
 };
