@@ -12,7 +12,7 @@
 struct ScratchFolder {
     explicit ScratchFolder(std::string_view name)
         : dir((std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                          : std::filesystem::temp_directory_path()) /
+                                                         : std::filesystem::temp_directory_path()) /
               ("taxi-fuzz-" + std::string(name) + "-" + std::to_string(::getpid()))) {}
     ~ScratchFolder() {
         std::error_code ec;

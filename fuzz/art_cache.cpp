@@ -12,16 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include "ScratchFolder.h"
+#include "common/Log.h"
 #include "content/ArtCache.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/AssetCache.h"
-#include "ScratchFolder.h"
-#include "common/Log.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/SpriteAtlas.h"
 
 namespace fs = std::filesystem;
-
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const ScratchFolder scratch("art");
@@ -43,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // As an entry's contents.
     if (const auto picture = taxi::imageFromEntry(bytes))
-        if (picture->pixels().size() != static_cast<std::size_t>(picture->width()) * static_cast<std::size_t>(picture->height()))
+        if (picture->pixels().size() !=
+            static_cast<std::size_t>(picture->width()) * static_cast<std::size_t>(picture->height()))
             __builtin_trap();
     if (const auto clip = taxi::clipFromEntry(bytes))
         if (clip->channels < 1 || clip->channels > 2 || clip->sampleRate <= 0) __builtin_trap();

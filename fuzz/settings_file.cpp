@@ -16,14 +16,14 @@
 
 namespace fs = std::filesystem;
 
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const ScratchFolder scratch("settings");
     const fs::path& dir = scratch.dir;
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path file = dir / "settings.db";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
     taxi::Log log;
     log.setSink([](std::string_view) {});

@@ -16,9 +16,9 @@ namespace taxi::server {
 
 /// A status and a plain-text body.
 struct PlainAnswer {
-  int status = 200;
-  std::string body;
-  std::string reason;  ///< why a 4xx was given, for the log line (no field values)
+    int status = 200;
+    std::string body;
+    std::string reason;  ///< why a 4xx was given, for the log line (no field values)
 };
 
 /// Whether the `ordinal`-th request (counted from 1) of a network gets the
@@ -29,16 +29,15 @@ bool takesShare(uint64_t ordinal, int percent);
 /// POST /adnet/ad.aspx with network (3 or 4), kind (banner, inter, reward),
 /// unit and app: an ad as "key=value" lines under a first line "ad", the
 /// text "nofill", or a 503. `ordinal` counts this network's requests.
-PlainAnswer houseAdAnswer(const Form& form, const Settings& settings, const std::string& publicUrl,
-                          uint64_t ordinal);
+PlainAnswer houseAdAnswer(const Form& form, const Settings& settings, const std::string& publicUrl, uint64_t ordinal);
 
 /// One analytics event as stored: the server's time, the sender's app and
 /// device fields, and the event line as the SDK sent it.
 struct StoredEvent {
-  int64_t receivedUs = 0;
-  std::string app;
-  std::string device;
-  std::string line;
+    int64_t receivedUs = 0;
+    std::string app;
+    std::string device;
+    std::string line;
 };
 
 /// Most events one batch may carry, and the longest event line.

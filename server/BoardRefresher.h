@@ -12,33 +12,33 @@
 
 #include "Clock.h"
 #include "Leaderboard.h"
-#include "common/Log.h"
 #include "ScoreStore.h"
+#include "common/Log.h"
 
 namespace taxi::server {
 
 class BoardRefresher {
- public:
-  /// Runs every `interval` until destroyed; the store, clock and log must
-  /// outlive this.
-  BoardRefresher(ScoreStore& store, const Clock& clock, const Log& log, const BoardSettings& board,
-                 std::chrono::milliseconds interval);
-  ~BoardRefresher();
-  BoardRefresher(const BoardRefresher&) = delete;
-  BoardRefresher& operator=(const BoardRefresher&) = delete;
+public:
+    /// Runs every `interval` until destroyed; the store, clock and log must
+    /// outlive this.
+    BoardRefresher(ScoreStore& store, const Clock& clock, const Log& log, const BoardSettings& board,
+                   std::chrono::milliseconds interval);
+    ~BoardRefresher();
+    BoardRefresher(const BoardRefresher&) = delete;
+    BoardRefresher& operator=(const BoardRefresher&) = delete;
 
-  /// One round now, on the calling thread.
-  void runOnce();
+    /// One round now, on the calling thread.
+    void runOnce();
 
- private:
-  ScoreStore& store_;
-  const Clock& clock_;
-  const Log& log_;
-  const BoardSettings board_;
-  const std::chrono::milliseconds interval_;
-  std::mutex mutex_;
-  std::condition_variable_any wake_;
-  std::jthread thread_;  // last: it starts once everything above is set
+private:
+    ScoreStore& store_;
+    const Clock& clock_;
+    const Log& log_;
+    const BoardSettings board_;
+    const std::chrono::milliseconds interval_;
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::jthread thread_;  // last: it starts once everything above is set
 };
 
 }  // namespace taxi::server

@@ -23,36 +23,36 @@
 namespace taxi::server {
 
 class DeviceKeys {
- public:
-  static constexpr std::size_t kKeyBytes = 32;
+public:
+    static constexpr std::size_t kKeyBytes = 32;
 
-  /// Reads the key file, making it (mode 0600, random bytes) when missing.
-  [[nodiscard]] static Result<DeviceKeys> openOrCreate(const std::string& path);
-  /// The key file next to an SQLite database, or in the working directory
-  /// for PostgreSQL; `configured` wins when set.
-  static std::string pathFor(const std::string& configured, const std::string& db);
+    /// Reads the key file, making it (mode 0600, random bytes) when missing.
+    [[nodiscard]] static Result<DeviceKeys> openOrCreate(const std::string& path);
+    /// The key file next to an SQLite database, or in the working directory
+    /// for PostgreSQL; `configured` wins when set.
+    static std::string pathFor(const std::string& configured, const std::string& db);
 
-  explicit DeviceKeys(std::array<unsigned char, kKeyBytes> key) : key_(key) {}
+    explicit DeviceKeys(std::array<unsigned char, kKeyBytes> key) : key_(key) {}
 
-  /// A new device: its record to store and its secret (hex) to hand out once.
-  struct Issued {
-    DeviceRecord record;
-    std::string secretHex;
-  };
-  [[nodiscard]] Result<Issued> issue(std::string_view deviceId, int64_t nowUs) const;
+    /// A new device: its record to store and its secret (hex) to hand out once.
+    struct Issued {
+        DeviceRecord record;
+        std::string secretHex;
+    };
+    [[nodiscard]] Result<Issued> issue(std::string_view deviceId, int64_t nowUs) const;
 
-  /// Whether `sigHex` is the signature of `text` under the device's secret.
-  /// False too when the record was issued under another key.
-  [[nodiscard]] bool verify(const DeviceRecord& device, std::string_view text, std::string_view sigHex) const;
+    /// Whether `sigHex` is the signature of `text` under the device's secret.
+    /// False too when the record was issued under another key.
+    [[nodiscard]] bool verify(const DeviceRecord& device, std::string_view text, std::string_view sigHex) const;
 
-  /// A shared rate bucket's key for a device id or address: 64 bits of an
-  /// HMAC under the device key, the same on every server sharing the key,
-  /// and no address a copy of the database could be searched for.
-  [[nodiscard]] int64_t bucketTag(std::string_view text) const;
+    /// A shared rate bucket's key for a device id or address: 64 bits of an
+    /// HMAC under the device key, the same on every server sharing the key,
+    /// and no address a copy of the database could be searched for.
+    [[nodiscard]] int64_t bucketTag(std::string_view text) const;
 
- private:
-  std::array<unsigned char, kKeyBytes> secretOf(std::string_view deviceId, std::string_view salt) const;
-  std::array<unsigned char, kKeyBytes> key_;
+private:
+    std::array<unsigned char, kKeyBytes> secretOf(std::string_view deviceId, std::string_view salt) const;
+    std::array<unsigned char, kKeyBytes> key_;
 };
 
 }  // namespace taxi::server

@@ -14,13 +14,13 @@ namespace taxi::server {
 
 /// Decoded form fields in the order they were sent.
 class Form {
- public:
-  /// The value of `key`, or nullptr when the form does not have it.
-  const std::string* find(std::string_view key) const;
-  /// The value of `key`, or the empty text.
-  std::string_view get(std::string_view key) const;
+public:
+    /// The value of `key`, or nullptr when the form does not have it.
+    const std::string* find(std::string_view key) const;
+    /// The value of `key`, or the empty text.
+    std::string_view get(std::string_view key) const;
 
-  std::vector<std::pair<std::string, std::string>> fields;
+    std::vector<std::pair<std::string, std::string>> fields;
 };
 
 /// Most fields a form may carry; the clients send seven at most.

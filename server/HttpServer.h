@@ -15,37 +15,37 @@
 
 #include "AccessLog.h"
 #include "Config.h"
-#include "common/Log.h"
 #include "Result.h"
 #include "Router.h"
 #include "ThrottledLog.h"
+#include "common/Log.h"
 
 namespace taxi::server {
 
 class HttpServer {
- public:
-  /// The router, logs and access log (which may be null) must outlive the
-  /// server; `limits` is copied.
-  HttpServer(const Router& router, const Limits& limits, const Log& log,
-             const ThrottledLog& rejections, AccessLog* access);
-  ~HttpServer();
-  HttpServer(const HttpServer&) = delete;
-  HttpServer& operator=(const HttpServer&) = delete;
+public:
+    /// The router, logs and access log (which may be null) must outlive the
+    /// server; `limits` is copied.
+    HttpServer(const Router& router, const Limits& limits, const Log& log, const ThrottledLog& rejections,
+               AccessLog* access);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
 
-  /// Binds the listening socket (no SO_REUSEPORT: a port in use is an
-  /// error); port 0 picks a free port. Gives the port.
-  [[nodiscard]] Result<int> bind(const std::string& host, int port);
+    /// Binds the listening socket (no SO_REUSEPORT: a port in use is an
+    /// error); port 0 picks a free port. Gives the port.
+    [[nodiscard]] Result<int> bind(const std::string& host, int port);
 
-  /// Serves until stop() has drained every connection.
-  [[nodiscard]] Result<void> run();
+    /// Serves until stop() has drained every connection.
+    [[nodiscard]] Result<void> run();
 
-  /// Starts the drain; safe from any thread, also before run().
-  void stop();
+    /// Starts the drain; safe from any thread, also before run().
+    void stop();
 
-  struct Impl;  ///< the transport's state, opaque outside HttpServer.cpp
+    struct Impl;  ///< the transport's state, opaque outside HttpServer.cpp
 
- private:
-  std::unique_ptr<Impl> impl_;
+private:
+    std::unique_ptr<Impl> impl_;
 };
 
 /// Raises this process's open-file limit to its hard limit: every idle

@@ -21,7 +21,7 @@ constexpr int kIconSize = 100;
 
 /// PNG bytes by game id for every game; a game whose icon fails is left out
 /// and logged.
-std::map<std::string, std::string> drawIcons(const std::vector<PromotedGame>& games,
-                                             const std::string& fontPath, const Log& log);
+std::map<std::string, std::string> drawIcons(const std::vector<PromotedGame>& games, const std::string& fontPath,
+                                             const Log& log);
 
 }  // namespace taxi::server

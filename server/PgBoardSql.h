@@ -40,7 +40,8 @@ inline constexpr const char* kMarkBoards =
     "WITH marked AS (UPDATE board_state b SET stale = true WHERE b.game_id = $1 AND NOT b.stale AND "
     "(b.row_count < b.cap OR $2::int8 > b.cut_score OR ($2::int8 = b.cut_score AND $3::int8 < b.cut_created)) "
     "RETURNING b.days) "
-    "INSERT INTO board_state(game_id, days, stale, cap, since_us, oldest_us, row_count, cut_score, cut_created, refreshed_us) "
+    "INSERT INTO board_state(game_id, days, stale, cap, since_us, oldest_us, row_count, cut_score, cut_created, "
+    "refreshed_us) "
     "SELECT $1, d, true, 0, 0, 0, 0, 0, 0, 0 FROM unnest($4::int[]) AS d "
     "WHERE NOT EXISTS (SELECT 1 FROM board_state s WHERE s.game_id = $1 AND s.days = d) "
     "ON CONFLICT (game_id, days) DO NOTHING";
@@ -53,7 +54,8 @@ inline constexpr const char* kMarkAllBoards = "UPDATE board_state SET stale = tr
 inline constexpr const char* kDiscoverBoards =
     "WITH RECURSIVE g(id) AS (SELECT min(game_id) FROM scores UNION ALL "
     "SELECT (SELECT min(game_id) FROM scores WHERE game_id > g.id) FROM g WHERE g.id IS NOT NULL) "
-    "INSERT INTO board_state(game_id, days, stale, cap, since_us, oldest_us, row_count, cut_score, cut_created, refreshed_us) "
+    "INSERT INTO board_state(game_id, days, stale, cap, since_us, oldest_us, row_count, cut_score, cut_created, "
+    "refreshed_us) "
     "SELECT g.id, d, true, 0, 0, 0, 0, 0, 0, 0 FROM g CROSS JOIN unnest($1::int[]) AS d WHERE g.id IS NOT NULL "
     "ON CONFLICT (game_id, days) DO NOTHING";
 
@@ -78,8 +80,8 @@ inline constexpr const char* kBoardDone =
     "cut_score = $7, cut_created = $8, refreshed_us = $9 WHERE game_id = $1 AND days = $2";
 
 #define TAXI_SCORE_COLUMNS                                                             \
-  "id, game_id, device_id, name, score, icon_id, star, client_date, country_short, " \
-  "country_long, created_us, verified, replay_verified"
+    "id, game_id, device_id, name, score, icon_id, star, client_date, country_short, " \
+    "country_long, created_us, verified, replay_verified"
 
 /// One getscore's rows in one statement: $1 game, $2 device ('' for none),
 /// $3 periods (int[]) and $4 their starts (int8[]), $5 cap, $6 and $7 the

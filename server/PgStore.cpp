@@ -87,11 +87,13 @@ constexpr const char* kTakeToken =
     "INSERT INTO rate_buckets AS b(bucket, tokens, last_us, full_us, allowed) "
     "VALUES($1, $2::float8 - 1, $3::int8, $3::int8 + ceil(1 / $4::float8)::int8, true) "
     "ON CONFLICT(bucket) DO UPDATE SET "
-    "allowed = " TAXI_REFILL " >= 1, "
-    "tokens = " TAXI_REFILL " - CASE WHEN " TAXI_REFILL " >= 1 THEN 1 ELSE 0 END, "
+    "allowed = " TAXI_REFILL
+    " >= 1, "
+    "tokens = " TAXI_REFILL " - CASE WHEN " TAXI_REFILL
+    " >= 1 THEN 1 ELSE 0 END, "
     "last_us = GREATEST(b.last_us, $3::int8), "
-    "full_us = GREATEST(b.last_us, $3::int8) + ceil(($2::float8 - " TAXI_REFILL
-    " + CASE WHEN " TAXI_REFILL " >= 1 THEN 1 ELSE 0 END) / $4::float8)::int8 "
+    "full_us = GREATEST(b.last_us, $3::int8) + ceil(($2::float8 - " TAXI_REFILL " + CASE WHEN " TAXI_REFILL
+    " >= 1 THEN 1 ELSE 0 END) / $4::float8)::int8 "
     "RETURNING allowed, tokens";
 #undef TAXI_REFILL
 
@@ -99,8 +101,8 @@ constexpr const char* kTakeToken =
 constexpr const char* kDropFullBuckets = "DELETE FROM rate_buckets WHERE full_us < $1";
 
 struct Prepared {
-  const char* name;
-  std::string sql;
+    const char* name;
+    std::string sql;
 };
 
 // Every query the store runs; values are only ever bound, never spliced.
@@ -134,82 +136,82 @@ const Prepared kStatements[] = {
 
 // libpq messages can run to several lines with details; the first says what.
 std::string firstLine(const char* what, const std::exception& e) {
-  std::string text = e.what();
-  text = text.substr(0, text.find('\n'));
-  return std::string("postgres ") + what + ": " + text;
+    std::string text = e.what();
+    text = text.substr(0, text.find('\n'));
+    return std::string("postgres ") + what + ": " + text;
 }
 
 // The score columns from column `from` on.
 ScoreRow readRow(const pqxx::row& r, int from = 0) {
-  ScoreRow row;
-  row.id = r[from + 0].as<int64_t>();
-  row.gameId = r[from + 1].as<std::string>();
-  row.deviceId = r[from + 2].as<std::string>();
-  row.name = r[from + 3].as<std::string>();
-  row.score = r[from + 4].as<int64_t>();
-  row.iconId = r[from + 5].as<int>();
-  row.star = r[from + 6].as<int>();
-  row.clientDate = r[from + 7].as<std::string>();
-  row.countryShort = r[from + 8].as<std::string>();
-  row.countryLong = r[from + 9].as<std::string>();
-  row.createdUs = r[from + 10].as<int64_t>();
-  row.verified = r[from + 11].as<int>() != 0;
-  row.replayVerified = r[from + 12].as<int>() != 0;
-  return row;
+    ScoreRow row;
+    row.id = r[from + 0].as<int64_t>();
+    row.gameId = r[from + 1].as<std::string>();
+    row.deviceId = r[from + 2].as<std::string>();
+    row.name = r[from + 3].as<std::string>();
+    row.score = r[from + 4].as<int64_t>();
+    row.iconId = r[from + 5].as<int>();
+    row.star = r[from + 6].as<int>();
+    row.clientDate = r[from + 7].as<std::string>();
+    row.countryShort = r[from + 8].as<std::string>();
+    row.countryLong = r[from + 9].as<std::string>();
+    row.createdUs = r[from + 10].as<int64_t>();
+    row.verified = r[from + 11].as<int>() != 0;
+    row.replayVerified = r[from + 12].as<int>() != 0;
+    return row;
 }
 
 // A PostgreSQL array literal of numbers.
 template <class Number>
 std::string arrayText(std::span<const Number> values) {
-  std::string text = "{";
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i) text += ',';
-    text += std::to_string(values[i]);
-  }
-  return text + "}";
+    std::string text = "{";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) text += ',';
+        text += std::to_string(values[i]);
+    }
+    return text + "}";
 }
 
 std::vector<ScoreRow> readRows(const pqxx::result& result) {
-  std::vector<ScoreRow> rows;
-  rows.reserve(result.size());
-  for (const auto& r : result) rows.push_back(readRow(r));
-  return rows;
+    std::vector<ScoreRow> rows;
+    rows.reserve(result.size());
+    for (const auto& r : result) rows.push_back(readRow(r));
+    return rows;
 }
 
 void migrate(pqxx::connection& conn) {
-  pqxx::work w(conn);
-  w.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLock) + ")");
-  w.exec("CREATE TABLE IF NOT EXISTS taxi_schema(version INTEGER NOT NULL)");
-  const pqxx::result version = w.exec("SELECT max(version) FROM taxi_schema");
-  const int current = version[0][0].is_null() ? 0 : version[0][0].as<int>();
-  if (current > kSchemaVersion) throw std::runtime_error("database schema is newer than this server");
-  if (current == 0) w.exec(kSchemaV1);
-  if (current < 2) w.exec(kSchemaV2);
-  if (current < 3) w.exec(kSchemaV3);
-  if (current < 4) w.exec(kSchemaV4);
-  if (current < 5) w.exec(kSchemaV5);
-  // Replays: the mark a replay sets on a row, and its queue (ReplayQueue).
-  if (current < 6) {
-    w.exec(sql::kReplaySchemaScores);
-    w.exec(sql::kReplayJobsPg);
-  }
-  if (current < 7) w.exec(sql::kBoardSchema);
-  if (current < kSchemaVersion) {
-    w.exec("DELETE FROM taxi_schema");
-    w.exec("INSERT INTO taxi_schema(version) VALUES(" + std::to_string(kSchemaVersion) + ")");
-  }
-  w.commit();
+    pqxx::work w(conn);
+    w.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLock) + ")");
+    w.exec("CREATE TABLE IF NOT EXISTS taxi_schema(version INTEGER NOT NULL)");
+    const pqxx::result version = w.exec("SELECT max(version) FROM taxi_schema");
+    const int current = version[0][0].is_null() ? 0 : version[0][0].as<int>();
+    if (current > kSchemaVersion) throw std::runtime_error("database schema is newer than this server");
+    if (current == 0) w.exec(kSchemaV1);
+    if (current < 2) w.exec(kSchemaV2);
+    if (current < 3) w.exec(kSchemaV3);
+    if (current < 4) w.exec(kSchemaV4);
+    if (current < 5) w.exec(kSchemaV5);
+    // Replays: the mark a replay sets on a row, and its queue (ReplayQueue).
+    if (current < 6) {
+        w.exec(sql::kReplaySchemaScores);
+        w.exec(sql::kReplayJobsPg);
+    }
+    if (current < 7) w.exec(sql::kBoardSchema);
+    if (current < kSchemaVersion) {
+        w.exec("DELETE FROM taxi_schema");
+        w.exec("INSERT INTO taxi_schema(version) VALUES(" + std::to_string(kSchemaVersion) + ")");
+    }
+    w.commit();
 }
 
 }  // namespace
 
 struct PgStore::Connection {
-  explicit Connection(const std::string& uri) : conn(uri) {
-    // Short queries only: compiling one costs more than running it.
-    conn.set_variable("jit", "off");
-    for (const Prepared& p : kStatements) conn.prepare(p.name, p.sql);
-  }
-  pqxx::connection conn;
+    explicit Connection(const std::string& uri) : conn(uri) {
+        // Short queries only: compiling one costs more than running it.
+        conn.set_variable("jit", "off");
+        for (const Prepared& p : kStatements) conn.prepare(p.name, p.sql);
+    }
+    pqxx::connection conn;
 };
 
 namespace {
@@ -217,13 +219,13 @@ namespace {
 using Connection = PgStore::Connection;
 
 Result<std::unique_ptr<Connection>> connect(const std::string& uri, bool runMigration) {
-  try {
-    auto conn = std::make_unique<Connection>(uri);
-    if (runMigration) migrate(conn->conn);
-    return conn;
-  } catch (const std::exception& e) {
-    return fail(firstLine("connect", e));
-  }
+    try {
+        auto conn = std::make_unique<Connection>(uri);
+        if (runMigration) migrate(conn->conn);
+        return conn;
+    } catch (const std::exception& e) {
+        return fail(firstLine("connect", e));
+    }
 }
 
 }  // namespace
@@ -234,320 +236,322 @@ PgStore::PgStore(std::string uri, int connections)
 PgStore::~PgStore() = default;
 
 Result<std::unique_ptr<ScoreStore>> PgStore::open(const std::string& uri, int connections) {
-  auto first = connect(uri, true);
-  if (!first) return Error{first.error()};
-  std::unique_ptr<PgStore> store(new PgStore(uri, connections < 1 ? 1 : connections));
-  store->pool_.put(std::move(first).value());
-  return std::unique_ptr<ScoreStore>(std::move(store));
+    auto first = connect(uri, true);
+    if (!first) return Error{first.error()};
+    std::unique_ptr<PgStore> store(new PgStore(uri, connections < 1 ? 1 : connections));
+    store->pool_.put(std::move(first).value());
+    return std::unique_ptr<ScoreStore>(std::move(store));
 }
 
 template <class Fn>
 auto PgStore::run(const char* what, Fn&& fn) -> decltype(fn(std::declval<Connection&>())) {
-  auto lease = pool_.acquire();
-  if (!lease) return Error{lease.error()};
-  try {
-    return fn(*lease.value());
-  } catch (const pqxx::broken_connection& e) {
-    lease.value().discard();  // reopened on a later call
-    return fail(firstLine(what, e));
-  } catch (const std::exception& e) {
-    return fail(firstLine(what, e));
-  }
+    auto lease = pool_.acquire();
+    if (!lease) return Error{lease.error()};
+    try {
+        return fn(*lease.value());
+    } catch (const pqxx::broken_connection& e) {
+        lease.value().discard();  // reopened on a later call
+        return fail(firstLine(what, e));
+    } catch (const std::exception& e) {
+        return fail(firstLine(what, e));
+    }
 }
 
 Result<int64_t> PgStore::add(const NewScore& s) {
-  auto saved = save(s, nullptr);
-  if (!saved) return Error{saved.error()};
-  return saved.value().id;
+    auto saved = save(s, nullptr);
+    if (!saved) return Error{saved.error()};
+    return saved.value().id;
 }
 
 namespace {
 
 SaveOutcome repeated(ScoreRow first) {
-  SaveOutcome out;
-  out.kind = SaveOutcome::Kind::Repeated;
-  out.id = first.id;
-  out.first = std::move(first);
-  return out;
+    SaveOutcome out;
+    out.kind = SaveOutcome::Kind::Repeated;
+    out.id = first.id;
+    out.first = std::move(first);
+    return out;
 }
 
 Token takeIn(pqxx::transaction_base& w, const SaveLimit& limit, int64_t nowUs) {
-  const double perUs = limit.count / static_cast<double>(limit.windowUs);
-  const pqxx::row r = w.exec_prepared1("take_token", limit.bucket, static_cast<double>(limit.count),
-                                       nowUs, perUs);
-  Token token;
-  token.allowed = r[0].as<bool>();
-  if (!token.allowed) {
-    const double missing = 1.0 - r[1].as<double>();
-    token.retryAfterS = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(missing / perUs / 1e6)));
-  }
-  return token;
+    const double perUs = limit.count / static_cast<double>(limit.windowUs);
+    const pqxx::row r = w.exec_prepared1("take_token", limit.bucket, static_cast<double>(limit.count), nowUs, perUs);
+    Token token;
+    token.allowed = r[0].as<bool>();
+    if (!token.allowed) {
+        const double missing = 1.0 - r[1].as<double>();
+        token.retryAfterS = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(missing / perUs / 1e6)));
+    }
+    return token;
 }
 
 SaveOutcome limited(const Token& token) {
-  SaveOutcome out;
-  out.kind = SaveOutcome::Kind::Limited;
-  out.retryAfterS = token.retryAfterS;
-  return out;
+    SaveOutcome out;
+    out.kind = SaveOutcome::Kind::Limited;
+    out.retryAfterS = token.retryAfterS;
+    return out;
 }
 
 }  // namespace
 
 Result<SaveOutcome> PgStore::save(const NewScore& s, const SaveLimit* limit) {
-  return run("insert", [&](Connection& c) -> Result<SaveOutcome> {
-    pqxx::work w(c.conn);
-    const char* key = s.requestKey.empty() ? nullptr : s.requestKey.c_str();
-    if (key) {
-      const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
-      if (!known.empty()) return repeated(readRow(known[0]));
-    }
-    if (limit) {
-      // In the save's transaction: a save that fails gives its token back.
-      if (const Token token = takeIn(w, *limit, s.createdUs); !token.allowed) {
+    return run("insert", [&](Connection& c) -> Result<SaveOutcome> {
+        pqxx::work w(c.conn);
+        const char* key = s.requestKey.empty() ? nullptr : s.requestKey.c_str();
+        if (key) {
+            const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
+            if (!known.empty()) return repeated(readRow(known[0]));
+        }
+        if (limit) {
+            // In the save's transaction: a save that fails gives its token back.
+            if (const Token token = takeIn(w, *limit, s.createdUs); !token.allowed) {
+                w.commit();
+                return limited(token);
+            }
+        }
+        const pqxx::result r =
+            w.exec_prepared("insert", s.gameId, s.deviceId, s.name, s.score, s.iconId, s.star, s.clientDate,
+                            s.countryShort, s.countryLong, s.createdUs, s.verified ? 1 : 0, key);
+        if (r.empty()) {
+            // A save of the same key committed meanwhile; this one gives its token back.
+            const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
+            if (known.empty()) return fail("postgres insert: the request key's row vanished");
+            return repeated(readRow(known[0]));
+        }
+        // Boards this row ranks on are recomputed before a getscore uses them.
+        w.exec_prepared("mark_boards", s.gameId, s.score, s.createdUs, boardDays());
         w.commit();
-        return limited(token);
-      }
-    }
-    const pqxx::result r = w.exec_prepared("insert", s.gameId, s.deviceId, s.name, s.score,
-                                           s.iconId, s.star, s.clientDate, s.countryShort,
-                                           s.countryLong, s.createdUs, s.verified ? 1 : 0, key);
-    if (r.empty()) {
-      // A save of the same key committed meanwhile; this one gives its token back.
-      const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
-      if (known.empty()) return fail("postgres insert: the request key's row vanished");
-      return repeated(readRow(known[0]));
-    }
-    // Boards this row ranks on are recomputed before a getscore uses them.
-    w.exec_prepared("mark_boards", s.gameId, s.score, s.createdUs, boardDays());
-    w.commit();
-    SaveOutcome out;
-    out.id = r[0][0].as<int64_t>();
-    return out;
-  });
+        SaveOutcome out;
+        out.id = r[0][0].as<int64_t>();
+        return out;
+    });
 }
 
 Result<void> PgStore::addMany(std::span<const NewScore> scores) {
-  return run("bulk insert", [&](Connection& c) -> Result<void> {
-    pqxx::work w(c.conn);
-    // COPY through stream_to: the fast path for seeding a million rows.
-    pqxx::stream_to stream(w, "scores",
-                           std::vector<std::string>{"game_id", "device_id", "name", "score",
-                                                    "icon_id", "star", "client_date",
-                                                    "country_short", "country_long",
-                                                    "created_us", "verified"});
-    for (const NewScore& s : scores) {
-      stream << std::make_tuple(s.gameId, s.deviceId, s.name, s.score, s.iconId, s.star,
-                                s.clientDate, s.countryShort, s.countryLong, s.createdUs,
-                                s.verified ? 1 : 0);
-    }
-    stream.complete();
-    w.exec_prepared("mark_all_boards");
-    w.commit();
-    return {};
-  });
+    return run("bulk insert", [&](Connection& c) -> Result<void> {
+        pqxx::work w(c.conn);
+        // COPY through stream_to: the fast path for seeding a million rows.
+        pqxx::stream_to stream(
+            w, "scores",
+            std::vector<std::string>{"game_id", "device_id", "name", "score", "icon_id", "star", "client_date",
+                                     "country_short", "country_long", "created_us", "verified"});
+        for (const NewScore& s : scores) {
+            stream << std::make_tuple(s.gameId, s.deviceId, s.name, s.score, s.iconId, s.star, s.clientDate,
+                                      s.countryShort, s.countryLong, s.createdUs, s.verified ? 1 : 0);
+        }
+        stream.complete();
+        w.exec_prepared("mark_all_boards");
+        w.commit();
+        return {};
+    });
 }
 
 Result<Token> PgStore::takeToken(const SaveLimit& limit, int64_t nowUs) {
-  return run("rate bucket", [&](Connection& c) -> Result<Token> {
-    pqxx::nontransaction w(c.conn);  // one statement: no BEGIN and COMMIT round trips
-    return takeIn(w, limit, nowUs);
-  });
+    return run("rate bucket", [&](Connection& c) -> Result<Token> {
+        pqxx::nontransaction w(c.conn);  // one statement: no BEGIN and COMMIT round trips
+        return takeIn(w, limit, nowUs);
+    });
 }
 
 Result<int64_t> PgStore::dropFullBuckets(int64_t nowUs) {
-  return run("rate buckets", [&](Connection& c) -> Result<int64_t> {
-    pqxx::nontransaction w(c.conn);
-    return static_cast<int64_t>(w.exec_prepared("drop_full_buckets", nowUs).affected_rows());
-  });
+    return run("rate buckets", [&](Connection& c) -> Result<int64_t> {
+        pqxx::nontransaction w(c.conn);
+        return static_cast<int64_t>(w.exec_prepared("drop_full_buckets", nowUs).affected_rows());
+    });
 }
 
 Result<int64_t> PgStore::deleteOlderThan(int64_t cutoffUs, int limit) {
-  return run("retention", [&](Connection& c) -> Result<int64_t> {
-    pqxx::work w(c.conn);
-    const auto deleted = static_cast<int64_t>(w.exec_prepared("delete_older", cutoffUs, limit).affected_rows());
-    w.commit();
-    return deleted;
-  });
+    return run("retention", [&](Connection& c) -> Result<int64_t> {
+        pqxx::work w(c.conn);
+        const auto deleted = static_cast<int64_t>(w.exec_prepared("delete_older", cutoffUs, limit).affected_rows());
+        w.commit();
+        return deleted;
+    });
 }
 
 Result<bool> PgStore::addDevice(const DeviceRecord& d) {
-  return run("add device", [&](Connection& c) -> Result<bool> {
-    pqxx::work w(c.conn);
-    const pqxx::result r = w.exec_prepared("add_device", d.deviceId, d.salt, d.secretHash, d.createdUs);
-    w.commit();
-    return r.affected_rows() == 1;
-  });
+    return run("add device", [&](Connection& c) -> Result<bool> {
+        pqxx::work w(c.conn);
+        const pqxx::result r = w.exec_prepared("add_device", d.deviceId, d.salt, d.secretHash, d.createdUs);
+        w.commit();
+        return r.affected_rows() == 1;
+    });
 }
 
 Result<std::optional<DeviceRecord>> PgStore::device(std::string_view deviceId) {
-  return run("device", [&](Connection& c) -> Result<std::optional<DeviceRecord>> {
-    pqxx::read_transaction w(c.conn);
-    const pqxx::result r = w.exec_prepared("device", std::string(deviceId));
-    if (r.empty()) return std::optional<DeviceRecord>();
-    DeviceRecord d;
-    d.deviceId = r[0][0].as<std::string>();
-    d.salt = r[0][1].as<std::string>();
-    d.secretHash = r[0][2].as<std::string>();
-    d.createdUs = r[0][3].as<int64_t>();
-    d.lastStamp = r[0][4].as<int64_t>();
-    return std::optional<DeviceRecord>(std::move(d));
-  });
+    return run("device", [&](Connection& c) -> Result<std::optional<DeviceRecord>> {
+        pqxx::read_transaction w(c.conn);
+        const pqxx::result r = w.exec_prepared("device", std::string(deviceId));
+        if (r.empty()) return std::optional<DeviceRecord>();
+        DeviceRecord d;
+        d.deviceId = r[0][0].as<std::string>();
+        d.salt = r[0][1].as<std::string>();
+        d.secretHash = r[0][2].as<std::string>();
+        d.createdUs = r[0][3].as<int64_t>();
+        d.lastStamp = r[0][4].as<int64_t>();
+        return std::optional<DeviceRecord>(std::move(d));
+    });
 }
 
 Result<bool> PgStore::advanceStamp(std::string_view deviceId, int64_t stamp) {
-  return run("device stamp", [&](Connection& c) -> Result<bool> {
-    pqxx::work w(c.conn);
-    const pqxx::result r = w.exec_prepared("advance_stamp", stamp, std::string(deviceId));
-    w.commit();
-    return r.affected_rows() == 1;
-  });
+    return run("device stamp", [&](Connection& c) -> Result<bool> {
+        pqxx::work w(c.conn);
+        const pqxx::result r = w.exec_prepared("advance_stamp", stamp, std::string(deviceId));
+        w.commit();
+        return r.affected_rows() == 1;
+    });
 }
 
 namespace {
 
 std::vector<ScoreRow> topIn(pqxx::transaction_base& w, std::string_view gameId, int64_t sinceUs, int limit) {
-  // Most periods are dense at the top: a short walk of the rank index
-  // finds them. A quiet one goes day by day instead of walking it all.
-  if (limit <= sql::kTopWalk) {
-    std::vector<ScoreRow> rows = readRows(w.exec_prepared("top_walked", std::string(gameId), sinceUs, limit));
-    if (static_cast<int>(rows.size()) == limit) return rows;
-  }
-  return readRows(w.exec_prepared("top_by_day", std::string(gameId), sinceUs, limit));
+    // Most periods are dense at the top: a short walk of the rank index
+    // finds them. A quiet one goes day by day instead of walking it all.
+    if (limit <= sql::kTopWalk) {
+        std::vector<ScoreRow> rows = readRows(w.exec_prepared("top_walked", std::string(gameId), sinceUs, limit));
+        if (static_cast<int>(rows.size()) == limit) return rows;
+    }
+    return readRows(w.exec_prepared("top_by_day", std::string(gameId), sinceUs, limit));
 }
 
 }  // namespace
 
 Result<std::vector<ScoreRow>> PgStore::top(std::string_view gameId, int64_t sinceUs, int limit) {
-  return run("top", [&](Connection& c) -> Result<std::vector<ScoreRow>> {
-    pqxx::read_transaction w(c.conn);
-    if (replayedOnly()) return readRows(w.exec_prepared("top_replayed", std::string(gameId), sinceUs, limit));
-    return topIn(w, gameId, sinceUs, limit);
-  });
+    return run("top", [&](Connection& c) -> Result<std::vector<ScoreRow>> {
+        pqxx::read_transaction w(c.conn);
+        if (replayedOnly()) return readRows(w.exec_prepared("top_replayed", std::string(gameId), sinceUs, limit));
+        return topIn(w, gameId, sinceUs, limit);
+    });
 }
 
 std::string PgStore::boardDays() const {
-  std::lock_guard lock(boardsMutex_);
-  return boardDays_;
+    std::lock_guard lock(boardsMutex_);
+    return boardDays_;
 }
 
 Result<std::vector<PeriodRows>> PgStore::board(const BoardAsk& ask) {
-  // The shared boards hold every row; verified-only boards come from their
-  // own indexes, period by period.
-  if (replayedOnly()) return ScoreStore::board(ask);
-  std::vector<int64_t> since;
-  for (const int days : ask.periodDays) since.push_back(ask.nowUs - days * kUsPerDay);
-  auto read = run("board", [&](Connection& c) -> Result<std::optional<std::vector<PeriodRows>>> {
-    // One statement, one round trip, its own snapshot.
-    pqxx::nontransaction w(c.conn);
-    const pqxx::result r = w.exec_prepared("board", ask.gameId, ask.deviceId, arrayText<int>(ask.periodDays),
-                                           arrayText<int64_t>(since), ask.cap, ask.neighboursBefore,
-                                           ask.neighboursAfter);
-    if (r.empty() || r[0][0].as<int>() < static_cast<int>(ask.periodDays.size())) {
-      return std::optional<std::vector<PeriodRows>>();
-    }
-    std::vector<PeriodRows> periods(ask.periodDays.size());
-    for (const auto& row : r) {
-      if (row[1].is_null()) continue;
-      const int days = row[1].as<int>();
-      const auto at = std::find(ask.periodDays.begin(), ask.periodDays.end(), days);
-      if (at == ask.periodDays.end()) continue;
-      PeriodRows& period = periods[static_cast<std::size_t>(at - ask.periodDays.begin())];
-      switch (row[2].as<int>()) {
-        case 0: period.top.push_back(readRow(row, 3)); break;
-        case 1: period.best = readRow(row, 3); break;
-        default: period.around.push_back(readRow(row, 3)); break;
-      }
-    }
-    for (PeriodRows& period : periods) std::sort(period.top.begin(), period.top.end(), ranksBefore);
-    return std::optional<std::vector<PeriodRows>>(std::move(periods));
-  });
-  if (!read) return Error{read.error()};
-  if (read.value()) return std::move(*read.value());
-  // A board a save has just changed (or none yet): the periods' own queries.
-  return ScoreStore::board(ask);
+    // The shared boards hold every row; verified-only boards come from their
+    // own indexes, period by period.
+    if (replayedOnly()) return ScoreStore::board(ask);
+    std::vector<int64_t> since;
+    for (const int days : ask.periodDays) since.push_back(ask.nowUs - days * kUsPerDay);
+    auto read = run("board", [&](Connection& c) -> Result<std::optional<std::vector<PeriodRows>>> {
+        // One statement, one round trip, its own snapshot.
+        pqxx::nontransaction w(c.conn);
+        const pqxx::result r =
+            w.exec_prepared("board", ask.gameId, ask.deviceId, arrayText<int>(ask.periodDays),
+                            arrayText<int64_t>(since), ask.cap, ask.neighboursBefore, ask.neighboursAfter);
+        if (r.empty() || r[0][0].as<int>() < static_cast<int>(ask.periodDays.size())) {
+            return std::optional<std::vector<PeriodRows>>();
+        }
+        std::vector<PeriodRows> periods(ask.periodDays.size());
+        for (const auto& row : r) {
+            if (row[1].is_null()) continue;
+            const int days = row[1].as<int>();
+            const auto at = std::find(ask.periodDays.begin(), ask.periodDays.end(), days);
+            if (at == ask.periodDays.end()) continue;
+            PeriodRows& period = periods[static_cast<std::size_t>(at - ask.periodDays.begin())];
+            switch (row[2].as<int>()) {
+                case 0:
+                    period.top.push_back(readRow(row, 3));
+                    break;
+                case 1:
+                    period.best = readRow(row, 3);
+                    break;
+                default:
+                    period.around.push_back(readRow(row, 3));
+                    break;
+            }
+        }
+        for (PeriodRows& period : periods) std::sort(period.top.begin(), period.top.end(), ranksBefore);
+        return std::optional<std::vector<PeriodRows>>(std::move(periods));
+    });
+    if (!read) return Error{read.error()};
+    if (read.value()) return std::move(*read.value());
+    // A board a save has just changed (or none yet): the periods' own queries.
+    return ScoreStore::board(ask);
 }
 
 Result<int> PgStore::refreshBoards(int64_t nowUs, std::span<const int> periodDays, int cap) {
-  const std::string days = arrayText<int>(periodDays);
-  bool discover = false;
-  {
-    std::lock_guard lock(boardsMutex_);
-    boardDays_ = days;
-    discover = discoveredDays_ != days;
-  }
-  return run("boards", [&](Connection& c) -> Result<int> {
-    try {
-      // One snapshot for the whole round: a save committed after it that
-      // marks a board conflicts with the round's update, which then fails
-      // and leaves the board stale for the next round.
-      pqxx::transaction<pqxx::isolation_level::repeatable_read> w(c.conn);
-      // One lock per schema: fleets on other schemas of the database refresh their own.
-      if (!w.exec1("SELECT pg_try_advisory_xact_lock(" + std::to_string(kBoardLock) +
-                   ", hashtext(current_schema()))")[0].as<bool>()) {
-        return 0;  // another server is at it
-      }
-      if (discover) w.exec_prepared("discover_boards", days);
-      const pqxx::result due = w.exec_prepared("boards_due", nowUs, days, cap, kBoardLifeUs);
-      for (const auto& board : due) {
-        const auto gameId = board[0].as<std::string>();
-        const int period = board[1].as<int>();
-        const int64_t since = nowUs - period * kUsPerDay;
-        const std::vector<ScoreRow> rows = topIn(w, gameId, since, cap);
-        std::vector<int64_t> ids, times;
-        int64_t oldest = nowUs;
-        for (const ScoreRow& row : rows) {
-          ids.push_back(row.id);
-          times.push_back(row.createdUs);
-          oldest = std::min(oldest, row.createdUs);
-        }
-        w.exec_prepared("clear_board", gameId, period);
-        w.exec_prepared("fill_board", gameId, period, arrayText<int64_t>(ids), arrayText<int64_t>(times));
-        const int64_t cutScore = rows.empty() ? 0 : rows.back().score;
-        const int64_t cutCreated = rows.empty() ? 0 : rows.back().createdUs;
-        w.exec_prepared("board_done", gameId, period, cap, since, oldest, static_cast<int>(rows.size()),
-                        cutScore, cutCreated, nowUs);
-      }
-      w.commit();
-      if (discover) {
+    const std::string days = arrayText<int>(periodDays);
+    bool discover = false;
+    {
         std::lock_guard lock(boardsMutex_);
-        discoveredDays_ = days;
-      }
-      return static_cast<int>(due.size());
-    } catch (const pqxx::serialization_failure&) {
-      return 0;  // a save marked a board meanwhile: the next round takes it
+        boardDays_ = days;
+        discover = discoveredDays_ != days;
     }
-  });
+    return run("boards", [&](Connection& c) -> Result<int> {
+        try {
+            // One snapshot for the whole round: a save committed after it that
+            // marks a board conflicts with the round's update, which then fails
+            // and leaves the board stale for the next round.
+            pqxx::transaction<pqxx::isolation_level::repeatable_read> w(c.conn);
+            // One lock per schema: fleets on other schemas of the database refresh their own.
+            if (!w.exec1("SELECT pg_try_advisory_xact_lock(" + std::to_string(kBoardLock) +
+                         ", hashtext(current_schema()))")[0]
+                     .as<bool>()) {
+                return 0;  // another server is at it
+            }
+            if (discover) w.exec_prepared("discover_boards", days);
+            const pqxx::result due = w.exec_prepared("boards_due", nowUs, days, cap, kBoardLifeUs);
+            for (const auto& board : due) {
+                const auto gameId = board[0].as<std::string>();
+                const int period = board[1].as<int>();
+                const int64_t since = nowUs - period * kUsPerDay;
+                const std::vector<ScoreRow> rows = topIn(w, gameId, since, cap);
+                std::vector<int64_t> ids, times;
+                int64_t oldest = nowUs;
+                for (const ScoreRow& row : rows) {
+                    ids.push_back(row.id);
+                    times.push_back(row.createdUs);
+                    oldest = std::min(oldest, row.createdUs);
+                }
+                w.exec_prepared("clear_board", gameId, period);
+                w.exec_prepared("fill_board", gameId, period, arrayText<int64_t>(ids), arrayText<int64_t>(times));
+                const int64_t cutScore = rows.empty() ? 0 : rows.back().score;
+                const int64_t cutCreated = rows.empty() ? 0 : rows.back().createdUs;
+                w.exec_prepared("board_done", gameId, period, cap, since, oldest, static_cast<int>(rows.size()),
+                                cutScore, cutCreated, nowUs);
+            }
+            w.commit();
+            if (discover) {
+                std::lock_guard lock(boardsMutex_);
+                discoveredDays_ = days;
+            }
+            return static_cast<int>(due.size());
+        } catch (const pqxx::serialization_failure&) {
+            return 0;  // a save marked a board meanwhile: the next round takes it
+        }
+    });
 }
 
-Result<std::optional<ScoreRow>> PgStore::best(std::string_view gameId, std::string_view deviceId,
-                                              int64_t sinceUs) {
-  return run("best", [&](Connection& c) -> Result<std::optional<ScoreRow>> {
-    pqxx::read_transaction w(c.conn);
-    const pqxx::result r =
-        w.exec_prepared(replayedOnly() ? "best_replayed" : "best", std::string(gameId), std::string(deviceId), sinceUs);
-    if (r.empty()) return std::optional<ScoreRow>();
-    return std::optional<ScoreRow>(readRow(r[0]));
-  });
+Result<std::optional<ScoreRow>> PgStore::best(std::string_view gameId, std::string_view deviceId, int64_t sinceUs) {
+    return run("best", [&](Connection& c) -> Result<std::optional<ScoreRow>> {
+        pqxx::read_transaction w(c.conn);
+        const pqxx::result r = w.exec_prepared(replayedOnly() ? "best_replayed" : "best", std::string(gameId),
+                                               std::string(deviceId), sinceUs);
+        if (r.empty()) return std::optional<ScoreRow>();
+        return std::optional<ScoreRow>(readRow(r[0]));
+    });
 }
 
-Result<std::vector<ScoreRow>> PgStore::neighbours(const char* which, std::string_view gameId,
-                                                  int64_t sinceUs, const ScoreRow& pivot,
-                                                  int limit) {
-  return run(which, [&](Connection& c) -> Result<std::vector<ScoreRow>> {
-    pqxx::read_transaction w(c.conn);
-    return readRows(w.exec_prepared(which, std::string(gameId), sinceUs, pivot.score,
-                                    pivot.createdUs, pivot.id, limit));
-  });
+Result<std::vector<ScoreRow>> PgStore::neighbours(const char* which, std::string_view gameId, int64_t sinceUs,
+                                                  const ScoreRow& pivot, int limit) {
+    return run(which, [&](Connection& c) -> Result<std::vector<ScoreRow>> {
+        pqxx::read_transaction w(c.conn);
+        return readRows(
+            w.exec_prepared(which, std::string(gameId), sinceUs, pivot.score, pivot.createdUs, pivot.id, limit));
+    });
 }
 
-Result<std::vector<ScoreRow>> PgStore::before(std::string_view gameId, int64_t sinceUs,
-                                              const ScoreRow& pivot, int limit) {
-  return neighbours(replayedOnly() ? "before_replayed" : "before", gameId, sinceUs, pivot, limit);
+Result<std::vector<ScoreRow>> PgStore::before(std::string_view gameId, int64_t sinceUs, const ScoreRow& pivot,
+                                              int limit) {
+    return neighbours(replayedOnly() ? "before_replayed" : "before", gameId, sinceUs, pivot, limit);
 }
 
-Result<std::vector<ScoreRow>> PgStore::after(std::string_view gameId, int64_t sinceUs,
-                                             const ScoreRow& pivot, int limit) {
-  return neighbours(replayedOnly() ? "after_replayed" : "after", gameId, sinceUs, pivot, limit);
+Result<std::vector<ScoreRow>> PgStore::after(std::string_view gameId, int64_t sinceUs, const ScoreRow& pivot,
+                                             int limit) {
+    return neighbours(replayedOnly() ? "after_replayed" : "after", gameId, sinceUs, pivot, limit);
 }
 
 }  // namespace taxi::server

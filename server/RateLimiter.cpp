@@ -13,45 +13,45 @@ RateLimiter::RateLimiter(RateRule rule, std::size_t maxKeys)
       maxKeys_(maxKeys) {}
 
 void RateLimiter::sweep(Time now) {
-  // A bucket that has refilled is the same as no bucket.
-  std::erase_if(buckets_, [&](const auto& entry) {
-    const double age = std::chrono::duration<double>(now - entry.second.last).count();
-    return entry.second.tokens + age * perSecond_ >= capacity_;
-  });
-  lastSweep_ = now;
+    // A bucket that has refilled is the same as no bucket.
+    std::erase_if(buckets_, [&](const auto& entry) {
+        const double age = std::chrono::duration<double>(now - entry.second.last).count();
+        return entry.second.tokens + age * perSecond_ >= capacity_;
+    });
+    lastSweep_ = now;
 }
 
 RateLimiter::Decision RateLimiter::take(std::string_view key, Time now) {
-  const uint64_t id = std::hash<std::string_view>{}(key);
-  std::lock_guard lock(mutex_);
-  // Idle keys are forgotten within about two windows, so the table never
-  // holds a trace of a device or address for long.
-  if (now - lastSweep_ >= window_) sweep(now);
-  auto it = buckets_.find(id);
-  if (it == buckets_.end()) {
-    // Sweeping is linear, so a table kept full by a flood is swept at most
-    // once per token interval rather than on every new key.
-    if (buckets_.size() >= maxKeys_ &&
-        std::chrono::duration<double>(now - lastSweep_).count() * perSecond_ >= 1.0) {
-      sweep(now);
+    const uint64_t id = std::hash<std::string_view>{}(key);
+    std::lock_guard lock(mutex_);
+    // Idle keys are forgotten within about two windows, so the table never
+    // holds a trace of a device or address for long.
+    if (now - lastSweep_ >= window_) sweep(now);
+    auto it = buckets_.find(id);
+    if (it == buckets_.end()) {
+        // Sweeping is linear, so a table kept full by a flood is swept at most
+        // once per token interval rather than on every new key.
+        if (buckets_.size() >= maxKeys_ &&
+            std::chrono::duration<double>(now - lastSweep_).count() * perSecond_ >= 1.0) {
+            sweep(now);
+        }
+        if (buckets_.size() >= maxKeys_) {
+            // Refusing is the safe side: forgetting a key would reset its limit.
+            const auto wait = std::ceil(1.0 / perSecond_);
+            return {false, std::chrono::seconds(std::max<long>(1, static_cast<long>(wait)))};
+        }
+        it = buckets_.emplace(id, Bucket{capacity_, now}).first;
     }
-    if (buckets_.size() >= maxKeys_) {
-      // Refusing is the safe side: forgetting a key would reset its limit.
-      const auto wait = std::ceil(1.0 / perSecond_);
-      return {false, std::chrono::seconds(std::max<long>(1, static_cast<long>(wait)))};
+    Bucket& b = it->second;
+    const double age = std::chrono::duration<double>(now - b.last).count();
+    b.tokens = std::min(capacity_, b.tokens + std::max(0.0, age) * perSecond_);
+    b.last = now;
+    if (b.tokens >= 1.0) {
+        b.tokens -= 1.0;
+        return {};
     }
-    it = buckets_.emplace(id, Bucket{capacity_, now}).first;
-  }
-  Bucket& b = it->second;
-  const double age = std::chrono::duration<double>(now - b.last).count();
-  b.tokens = std::min(capacity_, b.tokens + std::max(0.0, age) * perSecond_);
-  b.last = now;
-  if (b.tokens >= 1.0) {
-    b.tokens -= 1.0;
-    return {};
-  }
-  const double wait = std::ceil((1.0 - b.tokens) / perSecond_);
-  return {false, std::chrono::seconds(std::max<long>(1, static_cast<long>(wait)))};
+    const double wait = std::ceil((1.0 - b.tokens) / perSecond_);
+    return {false, std::chrono::seconds(std::max<long>(1, static_cast<long>(wait)))};
 }
 
 }  // namespace taxi::server

@@ -14,24 +14,24 @@ namespace taxi::server {
 
 /// A checked savescore form. The name is already cleaned (see cleanName).
 struct Submission {
-  std::string gameId;
-  std::string name;
-  int64_t score = 0;
-  int iconId = 1;
-  int star = 1;
-  std::string deviceId;
-  std::string clientDate;
-  std::string requestKey;  ///< empty when the client sent none
-  /// The recording of the run that earned the score (base64url text), and
-  /// the build id it names (32 hex digits); both empty when none was sent.
-  std::string replay;
-  std::string replayBuild;
+    std::string gameId;
+    std::string name;
+    int64_t score = 0;
+    int iconId = 1;
+    int star = 1;
+    std::string deviceId;
+    std::string clientDate;
+    std::string requestKey;  ///< empty when the client sent none
+    /// The recording of the run that earned the score (base64url text), and
+    /// the build id it names (32 hex digits); both empty when none was sent.
+    std::string replay;
+    std::string replayBuild;
 };
 
 /// A checked getscore form.
 struct ScoreQuery {
-  std::string gameId;
-  std::string deviceId;  ///< may be empty: then no own rows are added
+    std::string gameId;
+    std::string deviceId;  ///< may be empty: then no own rows are added
 };
 
 constexpr int64_t kMaxScore = 1'000'000'000;

@@ -6,8 +6,8 @@
 namespace taxi::server::sql {
 
 #define TAXI_SCORE_COLUMNS                                                             \
-  "id, game_id, device_id, name, score, icon_id, star, client_date, country_short, " \
-  "country_long, created_us, verified, replay_verified"
+    "id, game_id, device_id, name, score, icon_id, star, client_date, country_short, " \
+    "country_long, created_us, verified, replay_verified"
 
 /// $12 the request key, or null; a key the device stored already inserts nothing.
 inline constexpr const char* kInsert =
@@ -34,25 +34,27 @@ inline constexpr const char* kAdvanceStamp =
     "UPDATE devices SET last_stamp = $1 WHERE device_id = $2 AND last_stamp < $1";
 
 /// $1 game, $2 since, $3 limit.
-inline constexpr const char* kTop =
-    "SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND created_us >= $2 "
-    "ORDER BY score DESC, created_us ASC, id ASC LIMIT $3";
+inline constexpr const char* kTop = "SELECT " TAXI_SCORE_COLUMNS
+                                    " FROM scores WHERE game_id = $1 AND created_us >= $2 "
+                                    "ORDER BY score DESC, created_us ASC, id ASC LIMIT $3";
 
 /// $1 game, $2 device, $3 since.
-inline constexpr const char* kBest =
-    "SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND device_id = $2 AND "
-    "created_us >= $3 ORDER BY score DESC, created_us ASC, id ASC LIMIT 1";
+inline constexpr const char* kBest = "SELECT " TAXI_SCORE_COLUMNS
+                                     " FROM scores WHERE game_id = $1 AND device_id = $2 AND "
+                                     "created_us >= $3 ORDER BY score DESC, created_us ASC, id ASC LIMIT 1";
 
 /// Rows ranked before a pivot, nearest first: $1 game, $2 since, pivot's
 /// $3 score, $4 time and $5 id, $6 limit.
 inline constexpr const char* kBefore =
-    "SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND created_us >= $2 AND "
+    "SELECT " TAXI_SCORE_COLUMNS
+    " FROM scores WHERE game_id = $1 AND created_us >= $2 AND "
     "score >= $3 AND NOT (score = $3 AND (created_us > $4 OR (created_us = $4 AND id >= $5))) "
     "ORDER BY score ASC, created_us DESC, id DESC LIMIT $6";
 
 /// Rows ranked after a pivot, nearest first; parameters as kBefore.
 inline constexpr const char* kAfter =
-    "SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE game_id = $1 AND created_us >= $2 AND "
+    "SELECT " TAXI_SCORE_COLUMNS
+    " FROM scores WHERE game_id = $1 AND created_us >= $2 AND "
     "score <= $3 AND NOT (score = $3 AND (created_us < $4 OR (created_us = $4 AND id <= $5))) "
     "ORDER BY score DESC, created_us ASC, id ASC LIMIT $6";
 
@@ -70,7 +72,8 @@ inline constexpr const char* kTopWalked =
     "WITH walk AS (SELECT id, score, created_us FROM scores WHERE game_id = $1 "
     "ORDER BY score DESC, created_us ASC, id ASC LIMIT 4000), "
     "best AS (SELECT id FROM walk WHERE created_us >= $2 ORDER BY score DESC, created_us ASC, id ASC LIMIT $3) "
-    "SELECT s.* FROM best CROSS JOIN LATERAL (SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE scores.id = best.id LIMIT 1) s "
+    "SELECT s.* FROM best CROSS JOIN LATERAL (SELECT " TAXI_SCORE_COLUMNS
+    " FROM scores WHERE scores.id = best.id LIMIT 1) s "
     "ORDER BY s.score DESC, s.created_us ASC, s.id ASC";
 
 /// The top rows of a quiet period on PostgreSQL, bounded whatever the
@@ -82,13 +85,17 @@ inline constexpr const char* kTopWalked =
 #define TAXI_DAY "created_us / 86400000000"
 inline constexpr const char* kTopByDay =
     "WITH span AS (SELECT GREATEST($2::int8 / 86400000000, "
-    "(SELECT " TAXI_DAY " FROM scores WHERE game_id = $1 ORDER BY game_id, " TAXI_DAY " LIMIT 1)) AS first, "
-    "(SELECT " TAXI_DAY " FROM scores WHERE game_id = $1 ORDER BY game_id DESC, " TAXI_DAY " DESC LIMIT 1) AS last), "
+    "(SELECT " TAXI_DAY " FROM scores WHERE game_id = $1 ORDER BY game_id, " TAXI_DAY
+    " LIMIT 1)) AS first, "
+    "(SELECT " TAXI_DAY " FROM scores WHERE game_id = $1 ORDER BY game_id DESC, " TAXI_DAY
+    " DESC LIMIT 1) AS last), "
     "best AS (SELECT t.id FROM span, generate_series(span.first, span.last) AS d(day) CROSS JOIN LATERAL "
-    "(SELECT id, score, created_us FROM scores WHERE game_id = $1 AND " TAXI_DAY " = d.day AND created_us >= $2 "
+    "(SELECT id, score, created_us FROM scores WHERE game_id = $1 AND " TAXI_DAY
+    " = d.day AND created_us >= $2 "
     "ORDER BY score DESC, created_us ASC, id ASC LIMIT $3) t "
     "ORDER BY t.score DESC, t.created_us ASC, t.id ASC LIMIT $3) "
-    "SELECT s.* FROM best CROSS JOIN LATERAL (SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE scores.id = best.id LIMIT 1) s "
+    "SELECT s.* FROM best CROSS JOIN LATERAL (SELECT " TAXI_SCORE_COLUMNS
+    " FROM scores WHERE scores.id = best.id LIMIT 1) s "
     "ORDER BY s.score DESC, s.created_us ASC, s.id ASC";
 #undef TAXI_DAY
 

@@ -19,25 +19,25 @@
 namespace taxi::server {
 
 class StaticFiles {
- public:
-  /// Largest file served.
-  static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+public:
+    /// Largest file served.
+    static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
 
-  /// A folder that exists; an error otherwise.
-  [[nodiscard]] static Result<StaticFiles> open(const std::string& folder);
+    /// A folder that exists; an error otherwise.
+    [[nodiscard]] static Result<StaticFiles> open(const std::string& folder);
 
-  /// Answers GET `name` (the part of the path after the prefix; empty for
-  /// the index page): 200 with the file, or 404.
-  void answer(std::string_view name, std::string_view acceptEncoding, HttpResponse& res) const;
+    /// Answers GET `name` (the part of the path after the prefix; empty for
+    /// the index page): 200 with the file, or 404.
+    void answer(std::string_view name, std::string_view acceptEncoding, HttpResponse& res) const;
 
-  /// The MIME type of a name's extension; empty for a type not served.
-  [[nodiscard]] static std::string_view typeOf(std::string_view name);
-  /// A name served at all (see above).
-  [[nodiscard]] static bool safeName(std::string_view name);
+    /// The MIME type of a name's extension; empty for a type not served.
+    [[nodiscard]] static std::string_view typeOf(std::string_view name);
+    /// A name served at all (see above).
+    [[nodiscard]] static bool safeName(std::string_view name);
 
- private:
-  explicit StaticFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
-  std::filesystem::path folder_;
+private:
+    explicit StaticFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    std::filesystem::path folder_;
 };
 
 /// GET /play/ (the index), /play/NAME and a redirect from /play to /play/.

@@ -4,32 +4,36 @@ namespace taxi::server {
 
 StoreUpkeep::StoreUpkeep(ScoreStore& store, const Clock& clock, const Log& log, int retentionDays,
                          std::chrono::milliseconds interval)
-    : store_(store), clock_(clock), log_(log), retentionDays_(retentionDays), interval_(interval),
+    : store_(store),
+      clock_(clock),
+      log_(log),
+      retentionDays_(retentionDays),
+      interval_(interval),
       thread_([this](std::stop_token stop) {
-        std::unique_lock lock(mutex_);
-        while (!wake_.wait_for(lock, stop, interval_, [&] { return stop.stop_requested(); })) {
-          lock.unlock();
-          runOnce();
-          lock.lock();
-        }
+          std::unique_lock lock(mutex_);
+          while (!wake_.wait_for(lock, stop, interval_, [&] { return stop.stop_requested(); })) {
+              lock.unlock();
+              runOnce();
+              lock.lock();
+          }
       }) {}
 
 StoreUpkeep::~StoreUpkeep() {
-  thread_.request_stop();
-  if (thread_.joinable()) thread_.join();
+    thread_.request_stop();
+    if (thread_.joinable()) thread_.join();
 }
 
 void StoreUpkeep::runOnce() {
-  const int64_t cutoff = clock_.nowUs() - retentionDays_ * kUsPerDay;
-  for (int i = 0; i < kBatches; ++i) {
-    auto deleted = store_.deleteOlderThan(cutoff, kBatchRows);
-    if (!deleted) {
-      log_.line("upkeep: " + deleted.error());
-      break;
+    const int64_t cutoff = clock_.nowUs() - retentionDays_ * kUsPerDay;
+    for (int i = 0; i < kBatches; ++i) {
+        auto deleted = store_.deleteOlderThan(cutoff, kBatchRows);
+        if (!deleted) {
+            log_.line("upkeep: " + deleted.error());
+            break;
+        }
+        if (deleted.value() < kBatchRows) break;
     }
-    if (deleted.value() < kBatchRows) break;
-  }
-  if (auto dropped = store_.dropFullBuckets(clock_.nowUs()); !dropped) log_.line("upkeep: " + dropped.error());
+    if (auto dropped = store_.dropFullBuckets(clock_.nowUs()); !dropped) log_.line("upkeep: " + dropped.error());
 }
 
 }  // namespace taxi::server

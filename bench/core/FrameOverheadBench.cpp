@@ -19,9 +19,8 @@ void BM_FrameWithHookedObjects(benchmark::State& state) {
     for (int i = 0; i < count; ++i) rt.createObject("Object").addComponent<Mover>();
     rt.frame(1.0f / 60.0f);
     for (auto _ : state) rt.frame(1.0f / 60.0f);
-    state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(count),
-                                                         benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithHookedObjects)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -191,8 +191,10 @@ void printTraces() {
     std::sort(traces.begin(), traces.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
     std::vector<std::pair<int, const Trace*>> groups;
     for (std::size_t i = 0; i < traces.size(); ++i) {
-        if (i > 0 && key(traces[i]) == key(traces[i - 1])) ++groups.back().first;
-        else groups.emplace_back(1, traces[i]);
+        if (i > 0 && key(traces[i]) == key(traces[i - 1]))
+            ++groups.back().first;
+        else
+            groups.emplace_back(1, traces[i]);
     }
     std::sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a.first > b.first; });
     std::fflush(stdout);
@@ -286,15 +288,15 @@ void print(const char* what, const Result& r) {
     const auto perFrame = [&](long long n) {
         return r.steadyFrames ? static_cast<double>(n) / static_cast<double>(r.steadyFrames) : 0.0;
     };
-    std::printf("%-40s %8.1f simulated s in %7.2f wall s: %8.2f simulated s per wall s (%d deliveries, score %d, "
-                "%d crashes, %d m)\n"
-                "%-40s heap allocations in %lld steady frames: %lld on the frame's thread (%.4f per frame), "
-                "%lld in the process (%.4f per frame)\n",
-                what, r.simulated, r.wall, r.simulated / r.wall, r.deliveries, r.score, r.crashes, r.distance, "",
-                r.steadyFrames, r.steadyFrameThreadAllocations, perFrame(r.steadyFrameThreadAllocations),
-                r.steadyAllocations, perFrame(r.steadyAllocations));
-    if (r.steadyDriverAllocations >= 0)
-    {
+    std::printf(
+        "%-40s %8.1f simulated s in %7.2f wall s: %8.2f simulated s per wall s (%d deliveries, score %d, "
+        "%d crashes, %d m)\n"
+        "%-40s heap allocations in %lld steady frames: %lld on the frame's thread (%.4f per frame), "
+        "%lld in the process (%.4f per frame)\n",
+        what, r.simulated, r.wall, r.simulated / r.wall, r.deliveries, r.score, r.crashes, r.distance, "",
+        r.steadyFrames, r.steadyFrameThreadAllocations, perFrame(r.steadyFrameThreadAllocations), r.steadyAllocations,
+        perFrame(r.steadyAllocations));
+    if (r.steadyDriverAllocations >= 0) {
         std::printf("%-40s of those, through the GL driver: %lld (%.1f per frame); ours: %lld\n", "",
                     r.steadyDriverAllocations, perFrame(r.steadyDriverAllocations),
                     r.steadyAllocations - r.steadyDriverAllocations);

@@ -21,9 +21,9 @@ constexpr int kVehicles = 13;
 constexpr int kStatics = 200;
 constexpr float kStep = 0.02f;
 
-constexpr float kLane = 30;          // the vehicles share one circle of this radius, m
-constexpr float kSteerDegrees = 5;   // ≈ atan(wheelbase / kLane): they follow it
-constexpr float kDrag = 0.06f;       // with 2 × 150 N·m: about 10 m/s at the end of the warm-up
+constexpr float kLane = 30;         // the vehicles share one circle of this radius, m
+constexpr float kSteerDegrees = 5;  // ≈ atan(wheelbase / kLane): they follow it
+constexpr float kDrag = 0.06f;      // with 2 × 150 N·m: about 10 m/s at the end of the warm-up
 
 /// Where the i-th static collider stands: a ring of posts and kerbs outside the lane.
 Vec3 staticPlace(int i) {

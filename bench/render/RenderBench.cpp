@@ -26,8 +26,8 @@
 #include "platform/input/Input.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/TimeOfDayLook.h"
 #include "platform/render/Screen.h"
+#include "platform/render/TimeOfDayLook.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/UiSystem.h"
@@ -96,7 +96,8 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     state.counters["triangles"] = s.triangles;
     state.counters["quads_2d"] = s.quads2D;
     state.counters["culled"] = s.culled;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames) : 0;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames) : 0;
 }
 
 BENCHMARK(BM_ShowcaseFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -110,8 +111,8 @@ void BM_CityFrame(benchmark::State& state) {
     SDL_setenv("ALSOFT_DRIVERS", "null", 1);
     const auto quality = static_cast<GraphicsQuality>(state.range(0));
     const auto time = static_cast<TimeOfDay>(state.range(1));
-    const std::string tag = std::to_string(::getpid()) + "-" + std::string(qualityName(quality)) + "-" +
-                            std::string(timeOfDayName(time));
+    const std::string tag =
+        std::to_string(::getpid()) + "-" + std::string(qualityName(quality)) + "-" + std::string(timeOfDayName(time));
     AppOptions options;
     options.headless = true;
     options.autopilot = true;
@@ -137,7 +138,8 @@ void BM_CityFrame(benchmark::State& state) {
         // The renderer keeps at most two frames in flight, so this times
         // drawing them, not only sending them.
         for (auto _ : state) runtime.frame(1.0f / 60);
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["draw_calls"] = renderer->stats().drawCalls;
         state.counters["shadow_draws"] = renderer->stats().shadowCasters;
         state.SetLabel(std::string(qualityName(quality)) + " " + std::string(timeOfDayName(time)));

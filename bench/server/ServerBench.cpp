@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -35,7 +36,6 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "ConfigWatcher.h"
@@ -79,9 +79,7 @@ constexpr int kDevices = 200'000;
 
 std::string deviceId(long n) { return "bench-device-" + std::to_string(n); }
 
-double msSince(Steady::time_point t) {
-  return std::chrono::duration<double, std::milli>(Steady::now() - t).count();
-}
+double msSince(Steady::time_point t) { return std::chrono::duration<double, std::milli>(Steady::now() - t).count(); }
 
 Result<void> seed(ScoreStore& store, long count, int64_t nowUs) {
   std::mt19937_64 rng(1093);
@@ -183,7 +181,8 @@ Phase driveEach(const char* name, Url url, int clients, double seconds, Body bod
 
 template <class Body>
 Phase drive(const char* name, const std::string& url, int clients, double seconds, Body body) {
-  return driveEach(name, [&](int, long) -> const std::string& { return url; }, clients, seconds, body);
+  return driveEach(
+      name, [&](int, long) -> const std::string& { return url; }, clients, seconds, body);
 }
 
 // The resident memory of this process in MiB: now and at its peak.
@@ -284,8 +283,8 @@ int main(int argc, char** argv) {
   store = openStore(db, config.value()->current()->config.limits.connections());
   if (!store) return std::fprintf(stderr, "%s\n", store.error().c_str()), 1;
   std::printf("store: %s\nseeded %ld scores in %.1f s (%.0f rows/s)\n",
-              isPostgresUri(db) ? "PostgreSQL" : "SQLite (WAL, synchronous=FULL)", args.scores,
-              seedMs / 1000, args.scores / (seedMs / 1000));
+              isPostgresUri(db) ? "PostgreSQL" : "SQLite (WAL, synchronous=FULL)", args.scores, seedMs / 1000,
+              args.scores / (seedMs / 1000));
 
   std::optional<Service> service;
   std::thread server;
@@ -308,10 +307,10 @@ int main(int argc, char** argv) {
   const auto getscoreBody = [](int t, long n) {
     return "gameid=1093&uid=" + deviceId((t * 7919L + n * 104729L) % kDevices);
   };
-  phases.push_back(drive("GET /healthz", base + "/healthz", args.clients, args.seconds,
-                         [](int, long) { return std::string(); }));
-  phases.push_back(drive("POST getscore", base + "/vantic/games/getscore.aspx", args.clients,
-                         args.seconds, getscoreBody));
+  phases.push_back(
+      drive("GET /healthz", base + "/healthz", args.clients, args.seconds, [](int, long) { return std::string(); }));
+  phases.push_back(
+      drive("POST getscore", base + "/vantic/games/getscore.aspx", args.clients, args.seconds, getscoreBody));
   if (service) {
     // Both ends of every socket live in this process: keep half the
     // descriptors for the server side and some for the clients and the store.
@@ -321,18 +320,17 @@ int main(int argc, char** argv) {
     const int slow = static_cast<int>(std::min<long>(args.slow, room));
     const int idle = static_cast<int>(std::min<long>(args.idle, room - slow));
     if (slow + idle < args.slow + args.idle) {
-      std::printf("open-file limit %ld: %d slow and %d idle connections only\n",
-                  static_cast<long>(files.rlim_cur), slow, idle);
+      std::printf("open-file limit %ld: %d slow and %d idle connections only\n", static_cast<long>(files.rlim_cur),
+                  slow, idle);
     }
     HostileConnections hostile(port, slow, idle);
     std::printf("%zu hostile connections open (%d slow, the rest idle)\n\n", hostile.open(), slow);
-    phases.push_back(drive("getscore+hostile", base + "/vantic/games/getscore.aspx", args.clients,
-                           args.seconds, getscoreBody));
+    phases.push_back(
+        drive("getscore+hostile", base + "/vantic/games/getscore.aspx", args.clients, args.seconds, getscoreBody));
   }
   const auto saveBody = [](int t, long n) {
     return "gameid=1093&name=Bench&score=" + std::to_string((t * 31 + n * 17) % 1'000'000) +
-           "&iconid=1&star=3&uid=" + deviceId((t * 15485863L + n) % kDevices) +
-           "&date=12%2F22%2F2026+6%3A00%3A00+PM";
+           "&iconid=1&star=3&uid=" + deviceId((t * 15485863L + n) % kDevices) + "&date=12%2F22%2F2026+6%3A00%3A00+PM";
   };
   const std::string saveUrl = base + "/vantic/games/savescore.aspx";
   const std::string getUrl = base + "/vantic/games/getscore.aspx";
@@ -340,19 +338,19 @@ int main(int argc, char** argv) {
   // One request in five a save, spread evenly over the clients.
   const auto isSave = [](int t, long n) { return (t + n) % 5 == 0; };
   phases.push_back(driveEach(
-      "mixed 80/20", [&](int t, long n) -> const std::string& { return isSave(t, n) ? saveUrl : getUrl; },
-      args.clients, args.seconds, [&](int t, long n) { return isSave(t, n) ? saveBody(t, n + 7) : getscoreBody(t, n); }));
+      "mixed 80/20", [&](int t, long n) -> const std::string& { return isSave(t, n) ? saveUrl : getUrl; }, args.clients,
+      args.seconds, [&](int t, long n) { return isSave(t, n) ? saveBody(t, n + 7) : getscoreBody(t, n); }));
   if (service) {
     service->stop();
     server.join();
   }
 
   const double ceiling = phases[0].rate();
-  std::printf("%-16s %10s %10s %10s %10s %8s %9s\n", "endpoint", "requests", "req/s", "p50 ms",
-              "p99 ms", "errors", "vs /healthz");
+  std::printf("%-16s %10s %10s %10s %10s %8s %9s\n", "endpoint", "requests", "req/s", "p50 ms", "p99 ms", "errors",
+              "vs /healthz");
   for (const Phase& p : phases) {
-    std::printf("%-16s %10ld %10.0f %10.3f %10.3f %8ld %8.1f%%\n", p.name, p.requests, p.rate(), p.p50,
-                p.p99, p.errors, 100 * p.rate() / ceiling);
+    std::printf("%-16s %10ld %10.0f %10.3f %10.3f %8ld %8.1f%%\n", p.name, p.requests, p.rate(), p.p50, p.p99, p.errors,
+                100 * p.rate() / ceiling);
   }
   const auto [rss, peak] = residentMiB();
   std::printf("\nresident memory: %.1f MiB now, %.1f MiB at the peak (server and clients)\n", rss, peak);

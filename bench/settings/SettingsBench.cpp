@@ -17,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kSaveKeys[] = {"totalCrash", "totalDistance", "totalDelivery", "totalCarValue", "currentMoney",
-                                 "highScore"};
+const char* const kSaveKeys[] = {"totalCrash",    "totalDistance", "totalDelivery",
+                                 "totalCarValue", "currentMoney",  "highScore"};
 
 struct BenchStore {
     fs::path dir = fs::temp_directory_path() / ("taxi-bench-settings-" + std::to_string(::getpid()));

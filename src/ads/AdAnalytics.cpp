@@ -37,7 +37,8 @@ void AdAnalytics::Scene_Change(const std::string& name) {
 }
 
 void AdAnalytics::Ads_Callback(const std::string& unitID) {
-    if (VendorAnalytics* analytics = sdk()) analytics->customEvent("Vantic Ads Callback", {{"AdUnitID_ANDROID", unitID}});
+    if (VendorAnalytics* analytics = sdk())
+        analytics->customEvent("Vantic Ads Callback", {{"AdUnitID_ANDROID", unitID}});
 }
 
 }  // namespace taxi

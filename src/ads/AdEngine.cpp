@@ -88,18 +88,24 @@ std::shared_ptr<WebRequest> AdEngine::postAdForm(const char* path) {
 }
 
 void AdEngine::FetchBannerDetail() {
-    if (auto request = postAdForm(kBannerPath)) startRoutine(WaitForRequestBanner(std::move(request)));
-    else initializebannerSdk();
+    if (auto request = postAdForm(kBannerPath))
+        startRoutine(WaitForRequestBanner(std::move(request)));
+    else
+        initializebannerSdk();
 }
 
 void AdEngine::FetchIntertetialDetail() {
-    if (auto request = postAdForm(kInterPath)) startRoutine(WaitForRequestIntertetial(std::move(request)));
-    else initializefulladSdk();
+    if (auto request = postAdForm(kInterPath))
+        startRoutine(WaitForRequestIntertetial(std::move(request)));
+    else
+        initializefulladSdk();
 }
 
 void AdEngine::FetchVideoAddDetail() {
-    if (auto request = postAdForm(kRewardPath)) startRoutine(WaitForRequestVideo(std::move(request)));
-    else initializevideoadSdk();
+    if (auto request = postAdForm(kRewardPath))
+        startRoutine(WaitForRequestVideo(std::move(request)));
+    else
+        initializevideoadSdk();
 }
 
 Routine AdEngine::WaitForRequestBanner(std::shared_ptr<WebRequest> request) {
@@ -214,8 +220,10 @@ void AdEngine::UnHide_Ads() {
         if (AdsManager::instance) AdsManager::instance->ShowBanner(BannerPos::Bottom_Center);
     } else if (bannerId == kVideoNetwork && is_Video_Configured) {
         VideoAds* sdk = videoSdk();
-        if (Video_adView && !Video_adView->destroyed() && sdk) sdk->showAdView(Video_adView);
-        else RequestBannerAd(false);
+        if (Video_adView && !Video_adView->destroyed() && sdk)
+            sdk->showAdView(Video_adView);
+        else
+            RequestBannerAd(false);
     }
 }
 

@@ -131,8 +131,10 @@ void AdEngine::OnRequestInterstitialFailedWithZone(const std::string& zone) {
     // Latched before answering: the answer may already request from the next
     // network, whose own failure must count again.
     VideoReqFail = true;
-    if (zone == Constants::CurrencyZoneID) showVideoAfterResponse(false);
-    else if (zone == Constants::InterstitialZoneID) showAfterResponse(false);
+    if (zone == Constants::CurrencyZoneID)
+        showVideoAfterResponse(false);
+    else if (zone == Constants::InterstitialZoneID)
+        showAfterResponse(false);
 }
 
 void AdEngine::OnAdViewLoaded(const std::shared_ptr<VideoAdView>& view) {

@@ -49,7 +49,8 @@ InterstitialCap readInterCap(std::string_view text) {
 }
 
 void removeUnsupported(std::vector<int>& list, std::span<const int> supported) {
-    std::erase_if(list, [supported](int id) { return std::find(supported.begin(), supported.end(), id) == supported.end(); });
+    std::erase_if(list,
+                  [supported](int id) { return std::find(supported.begin(), supported.end(), id) == supported.end(); });
 }
 
 }  // namespace taxi

@@ -27,9 +27,11 @@ void AdPromptView::awake() {
         const AdPromptView* v = self.get();
         return v && v->layout == Layout::Dialog && v->isActiveAndEnabled();
     };
-    layer_ = gui->addTopLayer([self, open](Gui& g) {
-        if (open()) self.get()->dialog(g);
-    }, open);
+    layer_ = gui->addTopLayer(
+        [self, open](Gui& g) {
+            if (open()) self.get()->dialog(g);
+        },
+        open);
 }
 
 void AdPromptView::onDestroy() {

@@ -93,7 +93,8 @@ void AdsManager::ShowBanner(BannerPos pos) {
     Debug_Log("LoadBanner isLoaded " + std::to_string(service->bannerIsLoaded()));
     if (service->bannerIsLoaded()) {
         Debug_Log("ShowBanner " + _bannerId);
-        service->bannerShow(_bannerId, [] {}, [] {}, [] {});
+        service->bannerShow(
+            _bannerId, [] {}, [] {}, [] {});
         return;
     }
     LoadBanner();
@@ -102,14 +103,16 @@ void AdsManager::ShowBanner(BannerPos pos) {
 void AdsManager::LoadBanner() {
     VendorAds* service = sdk();
     if (!service) return;
-    _bannerPosition = banner_pos == BannerPos::Top_Center ? VendorBannerPosition::TopCenter
-                                                          : VendorBannerPosition::BottomCenter;
+    _bannerPosition =
+        banner_pos == BannerPos::Top_Center ? VendorBannerPosition::TopCenter : VendorBannerPosition::BottomCenter;
     Debug_Log("LoadBanner " + _bannerId + " banner_pos " + positionText(banner_pos));
     service->bannerSetPosition(_bannerPosition);
     Ref<AdsManager> self(this);
-    service->bannerLoad(_bannerId, [] {}, [self](const std::string& message) {
-        if (AdsManager* m = self.get()) m->OnBannerError(message);
-    });
+    service->bannerLoad(
+        _bannerId, [] {},
+        [self](const std::string& message) {
+            if (AdsManager* m = self.get()) m->OnBannerError(message);
+        });
 }
 
 void AdsManager::OnBannerError(const std::string& message) {
@@ -128,9 +131,10 @@ void AdsManager::ShowRewarded() { rewardedUnit->Show(); }
 
 // ---- the unit listeners ----------------------------------------------------
 
-UnitListener::UnitListener(VendorAds* sdk, std::string interstitialId, std::string rewardedId,
-                                       bool rewardedFirst)
-    : _interstitialId(std::move(interstitialId)), _rewardedId(std::move(rewardedId)), sdk_(sdk),
+UnitListener::UnitListener(VendorAds* sdk, std::string interstitialId, std::string rewardedId, bool rewardedFirst)
+    : _interstitialId(std::move(interstitialId)),
+      _rewardedId(std::move(rewardedId)),
+      sdk_(sdk),
       rewardedFirst_(rewardedFirst) {}
 
 UnitListener::Unit UnitListener::unitOf(const std::string& unitId) const {
@@ -158,16 +162,20 @@ void UnitListener::answerLoad(const std::string& unitId, bool loaded) const {
     AdEngine* engine = AdEngine::_instance;
     if (!engine) return;
     switch (unitOf(unitId)) {
-        case Unit::Interstitial: engine->showAfterResponse(loaded); break;
-        case Unit::Rewarded: engine->showVideoAfterResponse(loaded); break;
-        case Unit::Other: break;
+        case Unit::Interstitial:
+            engine->showAfterResponse(loaded);
+            break;
+        case Unit::Rewarded:
+            engine->showVideoAfterResponse(loaded);
+            break;
+        case Unit::Other:
+            break;
     }
 }
 
 void UnitListener::OnUnitAdLoaded(const std::string& unitId) { answerLoad(unitId, true); }
 
-void UnitListener::OnUnitAdFailedToLoad(const std::string& unitId, VendorAdsLoadError,
-                                                 const std::string&) {
+void UnitListener::OnUnitAdFailedToLoad(const std::string& unitId, VendorAdsLoadError, const std::string&) {
     answerLoad(unitId, false);
 }
 

@@ -76,8 +76,8 @@ private:
 /// Both listeners accept events for both units; they differ in which unit
 /// they compare an id with first.
 class UnitListener : public VendorAdsLoadListener,
-                           public VendorAdsShowListener,
-                           public std::enable_shared_from_this<UnitListener> {
+                     public VendorAdsShowListener,
+                     public std::enable_shared_from_this<UnitListener> {
 public:
     UnitListener(VendorAds* sdk, std::string interstitialId, std::string rewardedId, bool rewardedFirst);
 
@@ -90,10 +90,8 @@ public:
     void Show();
 
     void OnUnitAdLoaded(const std::string& unitId) override;
-    void OnUnitAdFailedToLoad(const std::string& unitId, VendorAdsLoadError error,
-                                 const std::string& message) override;
-    void OnUnitAdShowFailure(const std::string& unitId, VendorAdsShowError error,
-                                const std::string& message) override;
+    void OnUnitAdFailedToLoad(const std::string& unitId, VendorAdsLoadError error, const std::string& message) override;
+    void OnUnitAdShowFailure(const std::string& unitId, VendorAdsShowError error, const std::string& message) override;
     void OnUnitAdShowStart(const std::string& unitId) override;
     void OnUnitAdShowClick(const std::string& unitId) override;
     void OnUnitAdShowComplete(const std::string& unitId, VendorAdsCompletion state) override;

@@ -40,13 +40,16 @@ void GraphicsQualityChoice::beginFrame(Runtime&) {
     last_ = now;
     if (!previous) return;
     switch (probe_.addFrame(std::chrono::duration<double>(now - *previous).count())) {
-    case QualityProbe::Verdict::Measuring: return;
-    case QualityProbe::Verdict::Holds: return settle();
-    case QualityProbe::Verdict::StepDown:
-        if (quality_.quality() == GraphicsQuality::Low) return settle();
-        quality_.setQuality(quality_.quality() == GraphicsQuality::High ? GraphicsQuality::Medium : GraphicsQuality::Low);
-        probe_.restart();
-        return;
+        case QualityProbe::Verdict::Measuring:
+            return;
+        case QualityProbe::Verdict::Holds:
+            return settle();
+        case QualityProbe::Verdict::StepDown:
+            if (quality_.quality() == GraphicsQuality::Low) return settle();
+            quality_.setQuality(quality_.quality() == GraphicsQuality::High ? GraphicsQuality::Medium
+                                                                            : GraphicsQuality::Low);
+            probe_.restart();
+            return;
     }
 }
 

@@ -19,7 +19,7 @@ class SettingsStore;
 /// The measuring rule, apart from the clock: frame times in, a verdict out.
 class QualityProbe {
 public:
-    static constexpr int kSkippedFrames = 60;    ///< loading and first uploads
+    static constexpr int kSkippedFrames = 60;  ///< loading and first uploads
     static constexpr int kMeasuredFrames = 120;
     static constexpr double kSlowFrameSeconds = 1.0 / 50;  ///< slower than 50 fps on the median: step down
 

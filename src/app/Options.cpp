@@ -48,7 +48,10 @@ const std::vector<Flag>& flags() {
         {"--headless", "", "run without a window, as fast as possible at a fixed frame rate",
          [](AppOptions& o, const std::string&) { return o.headless = true; }},
         {"--scene", "NAME", "start in this scene",
-         [](AppOptions& o, const std::string& v) { o.scene = v; return !v.empty(); }},
+         [](AppOptions& o, const std::string& v) {
+             o.scene = v;
+             return !v.empty();
+         }},
         {"--seconds", "N", "run N simulated seconds, then exit",
          [](AppOptions& o, const std::string& v) {
              double s = 0;
@@ -66,7 +69,10 @@ const std::vector<Flag>& flags() {
         {"--autopilot", "", "let the built-in driver play",
          [](AppOptions& o, const std::string&) { return o.autopilot = true; }},
         {"--prefs", "PATH", "stored settings file",
-         [](AppOptions& o, const std::string& v) { o.prefs = v; return !v.empty(); }},
+         [](AppOptions& o, const std::string& v) {
+             o.prefs = v;
+             return !v.empty();
+         }},
         {"--services", "URL", "base URL of taxi-services",
          [](AppOptions& o, const std::string& v) {
              // A base the service paths are appended to: no query or fragment.
@@ -81,25 +87,39 @@ const std::vector<Flag>& flags() {
              return true;
          }},
         {"--screenshot", "PATH", "write the last frame to a PNG file",
-         [](AppOptions& o, const std::string& v) { o.screenshot = v; return !v.empty(); }},
+         [](AppOptions& o, const std::string& v) {
+             o.screenshot = v;
+             return !v.empty();
+         }},
         {"--size", "WxH", "window or offscreen frame size, 64 to 4096 a side (default 1280x720)",
          [](AppOptions& o, const std::string& v) { return parseSize(v, o); }},
         {"--quality", "LEVEL", "graphics quality: low, medium or high (default: stored, else measured)",
-         [](AppOptions& o, const std::string& v) { o.quality = v; return parseQuality(v).has_value(); }},
+         [](AppOptions& o, const std::string& v) {
+             o.quality = v;
+             return parseQuality(v).has_value();
+         }},
         {"--time", "WHEN", "time of day of the rounds: day, dusk, night or clock (default: stored, else day)",
-         [](AppOptions& o, const std::string& v) { o.timeOfDay = v; return parseTimeOfDayMode(v).has_value(); }},
+         [](AppOptions& o, const std::string& v) {
+             o.timeOfDay = v;
+             return parseTimeOfDayMode(v).has_value();
+         }},
         {"--gles", "", "render through OpenGL ES 3.0, as on phones",
          [](AppOptions& o, const std::string&) { return o.gles = true; }},
         {"--report", "", "print a JSON report of the run on exit",
          [](AppOptions& o, const std::string&) { return o.report = true; }},
         {"--script", "FILE", "play the timed input of a script (see README)",
-         [](AppOptions& o, const std::string& v) { o.script = v; return !v.empty(); }},
+         [](AppOptions& o, const std::string& v) {
+             o.script = v;
+             return !v.empty();
+         }},
         {"--replay", "FILE", "play a round recording headless (with --prefs of its own) and report its score",
-         [](AppOptions& o, const std::string& v) { o.replay = v; return !v.empty(); }},
+         [](AppOptions& o, const std::string& v) {
+             o.replay = v;
+             return !v.empty();
+         }},
         {"--build-id", "", "print this build's id, which round recordings carry",
          [](AppOptions& o, const std::string&) { return o.buildId = true; }},
-        {"--help", "", "show this text",
-         [](AppOptions& o, const std::string&) { return o.help = true; }},
+        {"--help", "", "show this text", [](AppOptions& o, const std::string&) { return o.help = true; }},
     };
     return table;
 }

@@ -17,21 +17,21 @@ struct AppOptions {
     std::optional<double> seconds;       ///< simulated seconds to run, then exit
     std::optional<std::int64_t> frames;  ///< frames to run, then exit
     bool autopilot = false;
-    std::string prefs;                   ///< settings file; empty: the user's data folder
-    std::string services;                ///< base URL of taxi-services; empty: the built-in default
+    std::string prefs;     ///< settings file; empty: the user's data folder
+    std::string services;  ///< base URL of taxi-services; empty: the built-in default
     std::optional<std::uint64_t> seed;
-    std::string screenshot;              ///< PNG written from the last frame
+    std::string screenshot;  ///< PNG written from the last frame
     int width = 1280;
     int height = 720;
     bool report = false;
-    std::string script;                  ///< input script played into the run
-    bool renderHeadless = false;         ///< a headless run renders offscreen (the script takes screenshots)
+    std::string script;           ///< input script played into the run
+    bool renderHeadless = false;  ///< a headless run renders offscreen (the script takes screenshots)
     bool help = false;
-    std::string quality;                 ///< "low", "medium" or "high"; empty: the stored or measured choice
-    bool gles = false;                   ///< render through OpenGL ES 3.0
-    std::string replay;                  ///< a round recording to play back headless
-    bool buildId = false;                ///< print the build id and exit
-    std::string timeOfDay;               ///< "day", "dusk", "night" or "clock"; empty: the stored choice
+    std::string quality;    ///< "low", "medium" or "high"; empty: the stored or measured choice
+    bool gles = false;      ///< render through OpenGL ES 3.0
+    std::string replay;     ///< a round recording to play back headless
+    bool buildId = false;   ///< print the build id and exit
+    std::string timeOfDay;  ///< "day", "dusk", "night" or "clock"; empty: the stored choice
 };
 
 struct ParseResult {

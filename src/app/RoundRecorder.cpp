@@ -77,7 +77,8 @@ void RoundRecorder::beginRound(Runtime& runtime) {
         runtime.random().setSeed(current_.seed);
         auto& set = current_.settings;
         if (const auto* store = runtime.service<SettingsStore>()) {
-            for (const GarageCategoryInfo& c : garageCategories()) set.push_back({c.chosenKey, store->getInt(c.chosenKey)});
+            for (const GarageCategoryInfo& c : garageCategories())
+                set.push_back({c.chosenKey, store->getInt(c.chosenKey)});
             set.push_back({kTutorialDoneKey, store->getInt(kTutorialDoneKey)});
         }
         set.push_back({"totalCarHealth", S::totalCarHealth});
@@ -234,24 +235,27 @@ void RoundRecorder::injectKeys(Runtime& runtime) {
         const RoundRecording::Event& e = events[keyAt_++];
         if (!input || !isKeyKind(e.kind)) continue;
         switch (e.kind) {
-        case Kind::KeyDown:
-        case Kind::KeyUp:
-            if (e.code > 0 && e.code < static_cast<std::uint8_t>(Key::Count))
-                input->injectKey(static_cast<Key>(e.code), e.kind == Kind::KeyDown);
-            break;
-        case Kind::PadDown:
-        case Kind::PadUp:
-            if (e.code < static_cast<std::uint8_t>(PadButton::Count))
-                input->injectPadButton(static_cast<PadButton>(e.code), e.kind == Kind::PadDown);
-            break;
-        case Kind::PadAxis: input->injectPadAxis(static_cast<PadAxis>(e.index), e.value); break;
-        case Kind::Tilt: {
-            const float x = std::clamp(e.value, -1.0f, 1.0f);
-            input->injectSensor(Vec3(x, 0, -1));
-            input->setAccelerationOverride(Vec3(x, 0, -std::sqrt(std::max(0.0f, 1 - x * x))));
-            break;
-        }
-        default: break;
+            case Kind::KeyDown:
+            case Kind::KeyUp:
+                if (e.code > 0 && e.code < static_cast<std::uint8_t>(Key::Count))
+                    input->injectKey(static_cast<Key>(e.code), e.kind == Kind::KeyDown);
+                break;
+            case Kind::PadDown:
+            case Kind::PadUp:
+                if (e.code < static_cast<std::uint8_t>(PadButton::Count))
+                    input->injectPadButton(static_cast<PadButton>(e.code), e.kind == Kind::PadDown);
+                break;
+            case Kind::PadAxis:
+                input->injectPadAxis(static_cast<PadAxis>(e.index), e.value);
+                break;
+            case Kind::Tilt: {
+                const float x = std::clamp(e.value, -1.0f, 1.0f);
+                input->injectSensor(Vec3(x, 0, -1));
+                input->setAccelerationOverride(Vec3(x, 0, -std::sqrt(std::max(0.0f, 1 - x * x))));
+                break;
+            }
+            default:
+                break;
         }
     }
 }
@@ -270,8 +274,10 @@ void RoundRecorder::deliverButtons(Runtime& runtime) {
 
 void RoundRecorder::beginFrame(Runtime& runtime) {
     if (!roundLive_ || builtInFrame_) return;
-    if (replay_) deliverButtons(runtime);
-    else if (const Input* input = runtime.service<Input>(); input && runValid_) recordFrameInput(*input);
+    if (replay_)
+        deliverButtons(runtime);
+    else if (const Input* input = runtime.service<Input>(); input && runValid_)
+        recordFrameInput(*input);
 }
 
 void RoundRecorder::render(Runtime& runtime) {
@@ -291,8 +297,10 @@ void RoundRecorder::render(Runtime& runtime) {
     }
     ++frame_;
     ++outcome_.frames;
-    if (frame_ >= replay_->rounds[round_].frames) roundLive_ = false;
-    else injectKeys(runtime);
+    if (frame_ >= replay_->rounds[round_].frames)
+        roundLive_ = false;
+    else
+        injectKeys(runtime);
 }
 
 void RoundRecorder::applySetup(Runtime& runtime, const RoundRecording::Round& round) {

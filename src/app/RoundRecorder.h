@@ -77,8 +77,8 @@ private:
 
     Runtime* runtime_ = nullptr;
     std::optional<RoundRecording> replay_;
-    std::size_t round_ = 0;  // the replay's round being played
-    bool roundLive_ = false; // a round is being recorded or played
+    std::size_t round_ = 0;                               // the replay's round being played
+    bool roundLive_ = false;                              // a round is being recorded or played
     std::size_t keyAt_ = 0, buttonAt_ = 0, driveAt_ = 0;  // the replay's next events by where they apply
     std::uint8_t drive_ = 0;
     float tilt_ = 0;

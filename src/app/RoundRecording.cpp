@@ -211,16 +211,20 @@ std::string RoundRecording::encode() const {
             last = e.frame;
             w.byte(static_cast<std::uint8_t>(e.kind));
             switch (e.kind) {
-            case Kind::PadAxis:
-                w.byte(static_cast<std::uint8_t>(e.index));
-                w.real(e.value);
-                break;
-            case Kind::Button:
-                w.varint(e.index);
-                w.byte(e.code);
-                break;
-            case Kind::Tilt: w.real(e.value); break;
-            default: w.byte(e.code); break;
+                case Kind::PadAxis:
+                    w.byte(static_cast<std::uint8_t>(e.index));
+                    w.real(e.value);
+                    break;
+                case Kind::Button:
+                    w.varint(e.index);
+                    w.byte(e.code);
+                    break;
+                case Kind::Tilt:
+                    w.real(e.value);
+                    break;
+                default:
+                    w.byte(e.code);
+                    break;
             }
         }
     }
@@ -277,20 +281,24 @@ bool readRound(Reader& r, RoundRecording::Round& round, std::size_t& events) {
         if (!kindValid(kind)) return false;
         e.kind = static_cast<Kind>(kind);
         switch (e.kind) {
-        case Kind::PadAxis:
-            e.index = r.byte();
-            e.value = r.real();
-            if (e.index >= 6) return false;
-            break;
-        case Kind::Button: {
-            const std::uint64_t index = r.varint();
-            e.code = r.byte();
-            if (index >= round.paths.size() || e.code > 2) return false;
-            e.index = static_cast<std::uint16_t>(index);
-            break;
-        }
-        case Kind::Tilt: e.value = r.real(); break;
-        default: e.code = r.byte(); break;
+            case Kind::PadAxis:
+                e.index = r.byte();
+                e.value = r.real();
+                if (e.index >= 6) return false;
+                break;
+            case Kind::Button: {
+                const std::uint64_t index = r.varint();
+                e.code = r.byte();
+                if (index >= round.paths.size() || e.code > 2) return false;
+                e.index = static_cast<std::uint16_t>(index);
+                break;
+            }
+            case Kind::Tilt:
+                e.value = r.real();
+                break;
+            default:
+                e.code = r.byte();
+                break;
         }
         if (!r.ok()) return false;
         round.events.push_back(e);

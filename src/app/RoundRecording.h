@@ -31,10 +31,10 @@ struct RoundRecording {
         KeyUp,
         PadDown,
         PadUp,
-        PadAxis,   ///< index: the axis; value: its position
-        Button,    ///< index: the path's number; code: 0 press, 1 release, 2 click
-        Drive,     ///< code: the driver's flags (kDrive*) as the taxi read them
-        Tilt,      ///< value: the tilt the taxi read
+        PadAxis,  ///< index: the axis; value: its position
+        Button,   ///< index: the path's number; code: 0 press, 1 release, 2 click
+        Drive,    ///< code: the driver's flags (kDrive*) as the taxi read them
+        Tilt,     ///< value: the tilt the taxi read
     };
     static constexpr std::uint8_t kDriveAccelerate = 1, kDriveBrake = 2, kDriveHandBrake = 4, kDriveLeft = 8,
                                   kDriveRight = 16, kDriveSteer = 32, kDriveTilt = 64;

@@ -62,58 +62,66 @@ struct Command {
 };
 
 constexpr std::array<Command, 13> kCommands{{
-    {"tap", ScriptAction::Tap},          {"tap-at", ScriptAction::TapAt},    {"down", ScriptAction::PointerDown},
-    {"move", ScriptAction::PointerMove}, {"up", ScriptAction::PointerUp},     {"swipe", ScriptAction::Swipe},
-    {"key", ScriptAction::Key},          {"press", ScriptAction::Press},      {"release", ScriptAction::Release},
-    {"back", ScriptAction::Back},        {"screenshot", ScriptAction::Screenshot}, {"quit", ScriptAction::Quit},
+    {"tap", ScriptAction::Tap},
+    {"tap-at", ScriptAction::TapAt},
+    {"down", ScriptAction::PointerDown},
+    {"move", ScriptAction::PointerMove},
+    {"up", ScriptAction::PointerUp},
+    {"swipe", ScriptAction::Swipe},
+    {"key", ScriptAction::Key},
+    {"press", ScriptAction::Press},
+    {"release", ScriptAction::Release},
+    {"back", ScriptAction::Back},
+    {"screenshot", ScriptAction::Screenshot},
+    {"quit", ScriptAction::Quit},
     {"type", ScriptAction::Type},
 }};
 
 // The command's arguments into the step; false with the reason in p.error.
 bool parseArguments(LineParser& p, ScriptStep& step) {
     switch (step.action) {
-    case ScriptAction::Tap:
-        if (p.rest.empty()) return p.fail("tap needs a scene path");
-        step.text = std::string(p.rest);
-        return true;
-    case ScriptAction::Type:
-        if (p.rest.empty()) return p.fail("type needs a text");
-        step.text = std::string(p.rest);
-        return true;
-    case ScriptAction::Screenshot:
-        if (p.rest.empty()) return p.fail("screenshot needs a file name");
-        if (!p.rest.ends_with(".png")) return p.fail("screenshot file must end in .png");
-        step.text = std::string(p.rest);
-        return true;
-    case ScriptAction::TapAt:
-    case ScriptAction::PointerDown:
-    case ScriptAction::PointerMove:
-    case ScriptAction::PointerUp:
-        return p.point(step.from) && p.end();
-    case ScriptAction::Swipe: {
-        if (!p.point(step.from) || !p.point(step.to)) return false;
-        step.seconds = kScriptSwipeSeconds;
-        if (!p.rest.empty()) {
-            double s = 0;
-            const std::string_view w = word(p.rest);
-            if (!number(w, s)) return p.fail("bad swipe length \"" + std::string(w) + "\"");
-            if (s <= 0 || s > kScriptMaxSwipe) return p.fail("swipe length out of range (0, 60] seconds");
-            step.seconds = static_cast<float>(s);
+        case ScriptAction::Tap:
+            if (p.rest.empty()) return p.fail("tap needs a scene path");
+            step.text = std::string(p.rest);
+            return true;
+        case ScriptAction::Type:
+            if (p.rest.empty()) return p.fail("type needs a text");
+            step.text = std::string(p.rest);
+            return true;
+        case ScriptAction::Screenshot:
+            if (p.rest.empty()) return p.fail("screenshot needs a file name");
+            if (!p.rest.ends_with(".png")) return p.fail("screenshot file must end in .png");
+            step.text = std::string(p.rest);
+            return true;
+        case ScriptAction::TapAt:
+        case ScriptAction::PointerDown:
+        case ScriptAction::PointerMove:
+        case ScriptAction::PointerUp:
+            return p.point(step.from) && p.end();
+        case ScriptAction::Swipe: {
+            if (!p.point(step.from) || !p.point(step.to)) return false;
+            step.seconds = kScriptSwipeSeconds;
+            if (!p.rest.empty()) {
+                double s = 0;
+                const std::string_view w = word(p.rest);
+                if (!number(w, s)) return p.fail("bad swipe length \"" + std::string(w) + "\"");
+                if (s <= 0 || s > kScriptMaxSwipe) return p.fail("swipe length out of range (0, 60] seconds");
+                step.seconds = static_cast<float>(s);
+            }
+            return p.end();
         }
-        return p.end();
-    }
-    case ScriptAction::Key:
-    case ScriptAction::Press:
-    case ScriptAction::Release: {
-        const std::string_view w = word(p.rest);
-        if (w.empty()) return p.fail("missing key name");
-        step.key = scriptKey(w);
-        if (step.key == Key::Unknown) return p.fail("unknown key \"" + std::string(w) + "\"");
-        return p.end();
-    }
-    case ScriptAction::Back:
-    case ScriptAction::Quit:
-        return p.end();
+        case ScriptAction::Key:
+        case ScriptAction::Press:
+        case ScriptAction::Release: {
+            const std::string_view w = word(p.rest);
+            if (w.empty()) return p.fail("missing key name");
+            step.key = scriptKey(w);
+            if (step.key == Key::Unknown) return p.fail("unknown key \"" + std::string(w) + "\"");
+            return p.end();
+        }
+        case ScriptAction::Back:
+        case ScriptAction::Quit:
+            return p.end();
     }
     return p.fail("unknown command");
 }
@@ -135,10 +143,20 @@ Key scriptKey(std::string_view name) {
         return Key::Unknown;
     }
     static constexpr std::array<std::pair<std::string_view, Key>, 14> kNamed{{
-        {"left", Key::Left},   {"right", Key::Right},         {"up", Key::Up},           {"down", Key::Down},
-        {"space", Key::Space}, {"enter", Key::Enter},         {"escape", Key::Escape},   {"backspace", Key::Backspace},
-        {"tab", Key::Tab},     {"shift", Key::LeftShift},     {"rshift", Key::RightShift},
-        {"ctrl", Key::LeftControl}, {"rctrl", Key::RightControl}, {"back", Key::Back},
+        {"left", Key::Left},
+        {"right", Key::Right},
+        {"up", Key::Up},
+        {"down", Key::Down},
+        {"space", Key::Space},
+        {"enter", Key::Enter},
+        {"escape", Key::Escape},
+        {"backspace", Key::Backspace},
+        {"tab", Key::Tab},
+        {"shift", Key::LeftShift},
+        {"rshift", Key::RightShift},
+        {"ctrl", Key::LeftControl},
+        {"rctrl", Key::RightControl},
+        {"back", Key::Back},
     }};
     for (const auto& [n, k] : kNamed)
         if (n == lower) return k;

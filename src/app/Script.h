@@ -24,17 +24,30 @@
 
 namespace taxi {
 
-enum class ScriptAction { Tap, TapAt, PointerDown, PointerMove, PointerUp, Swipe, Key, Press, Release, Back,
-                          Screenshot, Quit, Type };
+enum class ScriptAction {
+    Tap,
+    TapAt,
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    Swipe,
+    Key,
+    Press,
+    Release,
+    Back,
+    Screenshot,
+    Quit,
+    Type
+};
 
 struct ScriptStep {
-    int line = 0;      ///< 1-based line of the text
-    double at = 0;     ///< seconds since the start of the run
+    int line = 0;   ///< 1-based line of the text
+    double at = 0;  ///< seconds since the start of the run
     ScriptAction action = ScriptAction::Quit;
-    std::string text;  ///< Tap: the object's scene path; Screenshot: the file; Type: the text
-    Vec2 from{0};      ///< pointer position, pixels (swipe: its start)
-    Vec2 to{0};        ///< swipe end, pixels
-    float seconds = 0; ///< swipe length
+    std::string text;   ///< Tap: the object's scene path; Screenshot: the file; Type: the text
+    Vec2 from{0};       ///< pointer position, pixels (swipe: its start)
+    Vec2 to{0};         ///< swipe end, pixels
+    float seconds = 0;  ///< swipe length
     Key key = Key::Unknown;
 };
 

@@ -30,15 +30,17 @@ bool related(const GameObject* a, const GameObject* b) {
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptStep> steps, bool quitWhenDone, bool captureAlways, bool waitForNetwork)
-    : steps_(std::move(steps)), quitWhenDone_(quitWhenDone), captureAlways_(captureAlways),
+    : steps_(std::move(steps)),
+      quitWhenDone_(quitWhenDone),
+      captureAlways_(captureAlways),
       waitForNetwork_(waitForNetwork) {}
 
 ScriptPlayer::Target ScriptPlayer::tapTarget(Runtime& runtime, const std::string& path) {
     Target t;
     const GameObject* o = runtime.find(path);
     if (!o) {
-        t.problem = runtime.findIncludingInactive(path) ? "\"" + path + "\" is not active"
-                                                        : "no object \"" + path + "\"";
+        t.problem =
+            runtime.findIncludingInactive(path) ? "\"" + path + "\" is not active" : "no object \"" + path + "\"";
         return t;
     }
     const UiRoot* root = o->getComponentInParent<UiRoot>();
@@ -60,8 +62,10 @@ ScriptPlayer::Target ScriptPlayer::tapTarget(Runtime& runtime, const std::string
     }
     if (auto* ui = runtime.service<UiSystem>()) {
         const GameObject* hit = ui->hitTest(t.point);
-        if (!hit) t.problem = "\"" + path + "\" takes no touches";
-        else if (!related(hit, o)) t.problem = "\"" + path + "\" is covered by \"" + hit->path() + "\"";
+        if (!hit)
+            t.problem = "\"" + path + "\" takes no touches";
+        else if (!related(hit, o))
+            t.problem = "\"" + path + "\" is covered by \"" + hit->path() + "\"";
     }
     return t;
 }
@@ -82,32 +86,43 @@ void ScriptPlayer::run(Runtime& runtime, Input& input, const ScriptStep& step, d
         followUps_.push_back({frame + 1, Key::Unknown, at});
     };
     switch (step.action) {
-    case ScriptAction::Tap: {
-        const Target t = tapTarget(runtime, step.text);
-        if (!t.problem.empty()) return stop(runtime, step, t.problem);
-        return tap(t.point);
-    }
-    case ScriptAction::TapAt: return tap(step.from);
-    case ScriptAction::PointerDown: return input.injectPointerDown(step.from);
-    case ScriptAction::PointerMove: return input.injectPointerMove(step.from);
-    case ScriptAction::PointerUp: return input.injectPointerUp(step.from);
-    case ScriptAction::Swipe:
-        input.injectPointerDown(step.from);
-        swipe_ = Swipe{step.from, step.to, now, step.seconds};
-        return;
-    case ScriptAction::Key: return keyTap(step.key);
-    case ScriptAction::Press: return input.injectKey(step.key, true);
-    case ScriptAction::Release: return input.injectKey(step.key, false);
-    case ScriptAction::Back: return keyTap(Key::Back);
-    case ScriptAction::Type: return input.injectText(step.text);
-    case ScriptAction::Screenshot: {
-        auto* renderer = runtime.service<Renderer>();
-        if (!renderer) return stop(runtime, step, "screenshot needs a renderer (none could be started)");
-        renderer->setCaptureFrames(true);
-        screenshots_.emplace_back(step.line, step.text);
-        return;
-    }
-    case ScriptAction::Quit: runtime.quit(); return;
+        case ScriptAction::Tap: {
+            const Target t = tapTarget(runtime, step.text);
+            if (!t.problem.empty()) return stop(runtime, step, t.problem);
+            return tap(t.point);
+        }
+        case ScriptAction::TapAt:
+            return tap(step.from);
+        case ScriptAction::PointerDown:
+            return input.injectPointerDown(step.from);
+        case ScriptAction::PointerMove:
+            return input.injectPointerMove(step.from);
+        case ScriptAction::PointerUp:
+            return input.injectPointerUp(step.from);
+        case ScriptAction::Swipe:
+            input.injectPointerDown(step.from);
+            swipe_ = Swipe{step.from, step.to, now, step.seconds};
+            return;
+        case ScriptAction::Key:
+            return keyTap(step.key);
+        case ScriptAction::Press:
+            return input.injectKey(step.key, true);
+        case ScriptAction::Release:
+            return input.injectKey(step.key, false);
+        case ScriptAction::Back:
+            return keyTap(Key::Back);
+        case ScriptAction::Type:
+            return input.injectText(step.text);
+        case ScriptAction::Screenshot: {
+            auto* renderer = runtime.service<Renderer>();
+            if (!renderer) return stop(runtime, step, "screenshot needs a renderer (none could be started)");
+            renderer->setCaptureFrames(true);
+            screenshots_.emplace_back(step.line, step.text);
+            return;
+        }
+        case ScriptAction::Quit:
+            runtime.quit();
+            return;
     }
 }
 
@@ -124,9 +139,14 @@ void ScriptPlayer::beginFrame(Runtime& runtime) {
     const std::uint64_t frame = runtime.time().frameCount();
     const double now = runtime.time().realtimeSinceStartup();
     for (auto it = followUps_.begin(); it != followUps_.end();) {
-        if (it->frame > frame) { ++it; continue; }
-        if (it->key == Key::Unknown) input->injectPointerUp(it->at);
-        else input->injectKey(it->key, false);
+        if (it->frame > frame) {
+            ++it;
+            continue;
+        }
+        if (it->key == Key::Unknown)
+            input->injectPointerUp(it->at);
+        else
+            input->injectKey(it->key, false);
         it = followUps_.erase(it);
     }
     if (swipe_) {

@@ -48,7 +48,7 @@ public:
 private:
     struct FollowUp {  // an input event of a later frame
         std::uint64_t frame;
-        Key key;       // Unknown: a pointer release at `at`
+        Key key;  // Unknown: a pointer release at `at`
         Vec2 at;
     };
     struct Swipe {

@@ -54,8 +54,8 @@ std::uint64_t artCacheKey() {
 void addPresentationServices(Runtime& runtime, const AppOptions& options, Input& input, SettingsStore& settings) {
     runtime.addService(std::make_unique<Screen>(options.width, options.height));
     auto& quality = runtime.addService(std::make_unique<QualitySettings>());
-    runtime.addService(std::make_unique<GraphicsQualityChoice>(settings, quality, parseQuality(options.quality),
-                                                               !options.headless));
+    runtime.addService(
+        std::make_unique<GraphicsQualityChoice>(settings, quality, parseQuality(options.quality), !options.headless));
     Renderer* renderer = nullptr;
     if (!options.headless || !options.screenshot.empty() || options.renderHeadless) {
         RendererOptions ro;

@@ -61,7 +61,8 @@ bool loadScript(const std::string& path, taxi::Script& script) {
     text.resize(static_cast<std::size_t>(in.gcount()));
     script = taxi::parseScript(text);
     if (!script.error) return true;
-    std::fprintf(stderr, "taxi: script %s line %d: %s\n", path.c_str(), script.error->line, script.error->reason.c_str());
+    std::fprintf(stderr, "taxi: script %s line %d: %s\n", path.c_str(), script.error->line,
+                 script.error->reason.c_str());
     return false;
 }
 
@@ -147,8 +148,10 @@ int run(taxi::AppOptions options) {
             // A fixed step in windowed runs too: frames wait for their time,
             // and a slow machine catches up until it is too far behind.
             const auto now = Clock::now();
-            if (now < due) std::this_thread::sleep_until(due);
-            else if (now - due > kMaxBacklog) due = now;
+            if (now < due)
+                std::this_thread::sleep_until(due);
+            else if (now - due > kMaxBacklog)
+                due = now;
             due += step;
         }
         if (renderer && frameLimit >= 0 && static_cast<std::int64_t>(figures.frames) + 1 == frameLimit)

@@ -4,7 +4,6 @@
 // fit in a slice of wall time when headless. When a timed run ends the run
 // report goes to the page's <pre id="report"> as well as to the console.
 #include <emscripten.h>
-#include <emscripten.h>
 
 #include <chrono>
 #include <cmath>
@@ -27,13 +26,13 @@
 #include "platform/web/WebService.h"
 
 EM_JS(void, taxi_page_report, (const char* json), {
-    if (typeof Module.taxiReport === "function") Module.taxiReport(UTF8ToString(json));
+    if (typeof Module.taxiReport == = "function") Module.taxiReport(UTF8ToString(json));
 });
 EM_JS(void, taxi_page_ended, (int status), {
-    if (typeof Module.taxiEnded === "function") Module.taxiEnded(status);
+    if (typeof Module.taxiEnded == = "function") Module.taxiEnded(status);
 });
 EM_JS(void, taxi_page_first_frame, (), {
-    if (typeof Module.taxiFirstFrame === "function") Module.taxiFirstFrame();
+    if (typeof Module.taxiFirstFrame == = "function") Module.taxiFirstFrame();
 });
 // The latest reading of the device's orientation as gravity in g on the
 // screen's axes (the page converts it), or false while no sensor has reported.
@@ -79,7 +78,8 @@ bool loadScript(const std::string& path, taxi::Script& script) {
     text.resize(static_cast<std::size_t>(in.gcount()));
     script = taxi::parseScript(text);
     if (!script.error) return true;
-    std::fprintf(stderr, "taxi: script %s line %d: %s\n", path.c_str(), script.error->line, script.error->reason.c_str());
+    std::fprintf(stderr, "taxi: script %s line %d: %s\n", path.c_str(), script.error->line,
+                 script.error->reason.c_str());
     return false;
 }
 

@@ -13,10 +13,10 @@ using S = Controller_StaticValues;
 
 namespace {
 constexpr float kMphPerMs = 2.237f;
-constexpr float kBrakeDecel = 4.5f;      // m/s² the planner counts on when slowing
+constexpr float kBrakeDecel = 4.5f;  // m/s² the planner counts on when slowing
 constexpr float kWheelbase = 2.68f;
-constexpr float kMaxSteer = 27.0f;       // degrees at full lock before the car has steered once
-constexpr float kStopRadius = 2.5f;      // m around the end point that counts as there
+constexpr float kMaxSteer = 27.0f;         // degrees at full lock before the car has steered once
+constexpr float kStopRadius = 2.5f;        // m around the end point that counts as there
 constexpr std::size_t kRoutePoints = 256;  // points of a long route across the city
 
 Vec2 flat(const Vec3& v) { return {v.x, v.z}; }
@@ -59,7 +59,9 @@ void PathFollower::clearPath() {
     releaseFlags();
 }
 
-float PathFollower::segmentLength(std::size_t i) const { return glm::distance(flat(points_[i]), flat(points_[next(i)])); }
+float PathFollower::segmentLength(std::size_t i) const {
+    return glm::distance(flat(points_[i]), flat(points_[next(i)]));
+}
 
 float PathFollower::distanceToEnd() const {
     if (loop_ || points_.size() < 2) return 1e30f;
@@ -136,8 +138,10 @@ void PathFollower::steerToward(float desired, float current) {
     S::currentControl = 2;
     const float band = 0.04f;
     bool right = false, left = false;
-    if (desired > band && current < desired) right = true;
-    else if (desired < -band && current > desired) left = true;
+    if (desired > band && current < desired)
+        right = true;
+    else if (desired < -band && current > desired)
+        left = true;
     else if (std::fabs(desired) > band && std::fabs(current) < std::fabs(desired) * 0.85f)
         (desired > 0 ? right : left) = true;
     S::isRightPressed = right;
@@ -193,8 +197,10 @@ void PathFollower::update() {
     S::isBrakePressed = !S::isAccPressed && forwardSpeed > allowed + 1.5f && forwardSpeed > 0.6f;
 
     // Wanting to move but not moving: back up, steering the other way.
-    if (S::isAccPressed && speed < 0.5f) stuckTime_ += dt;
-    else stuckTime_ = 0;
+    if (S::isAccPressed && speed < 0.5f)
+        stuckTime_ += dt;
+    else
+        stuckTime_ = 0;
     if (stuckTime_ > 2.5f) {
         stuckTime_ = 0;
         reverseTime_ = 2.0f;

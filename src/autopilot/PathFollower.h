@@ -44,7 +44,9 @@ public:
     void onDisable() override;
 
 private:
-    struct Pedals { bool accelerate = false, brake = false; };
+    struct Pedals {
+        bool accelerate = false, brake = false;
+    };
     void releaseFlags();
     void advanceProgress(const Vec3& carPosition);
     [[nodiscard]] Vec3 pointAhead(float distance) const;

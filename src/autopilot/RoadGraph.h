@@ -39,10 +39,19 @@ public:
     [[nodiscard]] float cost(const Vec3& position, const Vec3& heading, const Vec3& target) const;
 
 private:
-    struct Road { int a, b; float length; };
+    struct Road {
+        int a, b;
+        float length;
+    };
     /// Directed lane: road r driven from a to b (forward) or back.
-    struct Lane { int road; bool forward; };
-    struct Place { int road = -1; float along = 0; };  // metres from road.a
+    struct Lane {
+        int road;
+        bool forward;
+    };
+    struct Place {
+        int road = -1;
+        float along = 0;
+    };  // metres from road.a
 
     [[nodiscard]] Place nearestRoad(const Vec3& p) const;
     [[nodiscard]] int laneIndex(Lane l) const { return l.road * 2 + (l.forward ? 0 : 1); }

@@ -48,7 +48,10 @@ float GlyphRaster::measure(std::string_view text, float pixelHeight) const {
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = nextChar(text, i);
         if (c < 32) c = U' ';
-        if (prev) width += static_cast<float>(stbtt_GetCodepointKernAdvance(&info, static_cast<int>(prev), static_cast<int>(c))) * scale;
+        if (prev)
+            width +=
+                static_cast<float>(stbtt_GetCodepointKernAdvance(&info, static_cast<int>(prev), static_cast<int>(c))) *
+                scale;
         int advance = 0, lsb = 0;
         stbtt_GetCodepointHMetrics(&info, static_cast<int>(c), &advance, &lsb);
         width += static_cast<float>(advance) * scale;

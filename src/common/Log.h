@@ -42,7 +42,9 @@ public:
 
     /// Writes the pieces as one line.
     template <typename... Parts>
-    void print(const Parts&... parts) const { line(str(parts...)); }
+    void print(const Parts&... parts) const {
+        line(str(parts...));
+    }
 
     /// Replaces the sink; returns the previous one.
     LogSink setSink(LogSink sink);

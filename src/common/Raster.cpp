@@ -11,8 +11,9 @@ void blend(Target target, int x, int y, const Paint& c, float coverage) {
     if (x < 0 || y < 0 || x >= target.width || y >= target.height) return;
     const float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
     if (a <= 0) return;
-    std::uint8_t* d = target.bytes.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(target.width) +
-                                             static_cast<std::size_t>(x)) * 4;
+    std::uint8_t* d =
+        target.bytes.data() +
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(target.width) + static_cast<std::size_t>(x)) * 4;
     const float da = static_cast<float>(d[3]) / 255.0f;
     const float outA = a + da * (1 - a);
     const float src[3] = {c.r, c.g, c.b};
@@ -65,7 +66,8 @@ Box boundsOf(std::span<const Point> pts) {
 
 std::vector<std::uint8_t> encodePng(std::span<const std::uint8_t> bytes, int width, int height) {
     std::vector<std::uint8_t> out;
-    if (width <= 0 || height <= 0 || bytes.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    if (width <= 0 || height <= 0 ||
+        bytes.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         return out;
     const int ok = stbi_write_png_to_func(
         [](void* context, void* data, int size) {

@@ -13,8 +13,8 @@ namespace taxi {
 /// The fields covered, in order. The request key ("key") and the round's
 /// recording ("replay") only when the submission carries them, so no one can
 /// pin either on a post.
-inline constexpr std::array<std::string_view, 10> kScoreProofFields = {"gameid", "name", "score",  "iconid", "star",
-                                                                       "uid",    "date", "key",    "replay", "ts"};
+inline constexpr std::array<std::string_view, 10> kScoreProofFields = {"gameid", "name", "score", "iconid", "star",
+                                                                       "uid",    "date", "key",   "replay", "ts"};
 
 /// "savescore\n", then for each covered field "name=" + its byte length +
 /// ":" + its value + "\n". `field` gives a field's value, or nothing when the

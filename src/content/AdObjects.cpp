@@ -41,8 +41,8 @@ void buildAdObjects(Runtime& runtime) {
     // Kept from the start: the first scene loads before AdLoading's first frame.
     runtime.keepAlive(loadingObject);
     auto& loading = loadingObject.addComponent<AdLoading>();
-    AdPromptView& video = prompt(runtime, loadingObject, "LoadingPrompt", "LOADING VIDEO",
-                                 "Your free coins are on the way.", kGreen);
+    AdPromptView& video =
+        prompt(runtime, loadingObject, "LoadingPrompt", "LOADING VIDEO", "Your free coins are on the way.", kGreen);
     video.gameObject().addComponent<LoadingAd>();
     AdPromptView& inter = prompt(runtime, loadingObject, "InterLoadingPrompt", "LOADING", "One moment, please.", kBlue);
     inter.gameObject().addComponent<LoadingAd>();

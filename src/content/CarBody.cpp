@@ -64,8 +64,10 @@ void MeshParts::appendSub(const MeshParts& o, int from, int to, const Mat4& m, c
     const auto& src = o.tris_[static_cast<std::size_t>(from)];
     for (std::size_t i = 0; i + 2 < src.size(); i += 3) {
         const std::uint32_t a = take(src[i]), b = take(src[i + 1]), c = take(src[i + 2]);
-        if (mirrored) wound(a, c, b, to);
-        else wound(a, b, c, to);
+        if (mirrored)
+            wound(a, c, b, to);
+        else
+            wound(a, b, c, to);
     }
 }
 
@@ -102,7 +104,7 @@ namespace {
 // Paint texture rows: the side from sill to belt, then the top.
 constexpr float kSideV0 = 0.52f, kSideV1 = 0.80f, kTopV0 = 0.82f, kTopV1 = 0.99f;
 // Points of a half cross-section, from the sill to the middle of the top.
-constexpr int kHalf = 10;            // P0 .. P9, P9 on the centre line
+constexpr int kHalf = 10;             // P0 .. P9, P9 on the centre line
 constexpr int kRing = 2 * kHalf - 1;  // right P0..P9, then left P8..P0
 
 struct Section {
@@ -163,8 +165,8 @@ std::vector<Section> sections(const BodyPlan& plan) {
         for (const float axle : plan.axles) {
             const float dz = z - axle;
             if (std::fabs(dz) < plan.archRadius)
-                sec.s.bottom = std::max(sec.s.bottom,
-                                        plan.axleHeight + std::sqrt(plan.archRadius * plan.archRadius - dz * dz));
+                sec.s.bottom =
+                    std::max(sec.s.bottom, plan.axleHeight + std::sqrt(plan.archRadius * plan.archRadius - dz * dz));
         }
         sec.p = outline(sec.s, plan.crown);
         out.push_back(sec);
@@ -218,7 +220,8 @@ MeshParts loftBody(const BodyPlan& plan) {
                 const float along = r.x != r.y ? (p.z - r.y) / (r.x - r.y) : 0.5f;
                 uv = Vec2(0.25f + 0.24f * p.x / std::max(sec.s.topHalfWidth, 0.1f), 0.02f + 0.96f * along);
             } else {
-                uv = Vec2(0.5f + 0.5f * u, std::clamp((p.y - sec.s.belt) / std::max(sec.s.top - sec.s.belt, 0.05f), 0.0f, 1.0f));
+                uv = Vec2(0.5f + 0.5f * u,
+                          std::clamp((p.y - sec.s.belt) / std::max(sec.s.top - sec.s.belt, 0.05f), 0.0f, 1.0f));
             }
         } else if (j <= 4) {
             uv = Vec2(u, paintV(p.y, sec.sill, sec.s.belt));
@@ -243,7 +246,8 @@ MeshParts loftBody(const BodyPlan& plan) {
                 windscreen = s.z > 0;
             }
             if (seg >= 7 && s.topTrim) region = kTrimRegion;
-            const std::uint32_t a = vertexAt(i, k, region, i, windscreen), b = vertexAt(i, k + 1, region, i, windscreen);
+            const std::uint32_t a = vertexAt(i, k, region, i, windscreen),
+                                b = vertexAt(i, k + 1, region, i, windscreen);
             const std::uint32_t c = vertexAt(i + 1, k + 1, region, i, windscreen),
                                 d = vertexAt(i + 1, k, region, i, windscreen);
             const Vec3 mid = (m.v_[a] + m.v_[b] + m.v_[c] + m.v_[d]) * 0.25f;
@@ -352,7 +356,9 @@ MeshParts wheelParts(float radius, float width, int segments, float treadV, floa
         bool tread;
     };
     // From the hub out to the tread, on the +x face; mirrored for the other.
-    const Ring face[] = {{0.22f * radius, hw - 0.035f, false}, {rim * 0.9f, hw - 0.05f, false}, {rim, hw - 0.018f, false},
+    const Ring face[] = {{0.22f * radius, hw - 0.035f, false},
+                         {rim * 0.9f, hw - 0.05f, false},
+                         {rim, hw - 0.018f, false},
                          {radius - 0.025f, hw - 0.012f, false}};
     const Ring tread[] = {{radius - 0.025f, hw - 0.012f, true}, {radius, hw - 0.045f, true}};
     for (const float side : {1.0f, -1.0f}) {
@@ -392,9 +398,9 @@ MeshParts wheelParts(float radius, float width, int segments, float treadV, floa
         const float rs[] = {tread[0].r, tread[1].r, tread[1].r, tread[0].r};
         const int columns = simple ? 2 : 4;
         for (int k = 0; k < columns; ++k)
-            col[static_cast<std::size_t>(k)] =
-                m.vertex({xs[simple ? 3 * k : k], rs[simple ? 3 * k : k] * cy, rs[simple ? 3 * k : k] * sz}, Vec3(0, cy, sz),
-                         Vec2(t * treadRepeats, treadV * (0.1f + 0.8f * static_cast<float>(k) / 3.0f)));
+            col[static_cast<std::size_t>(k)] = m.vertex(
+                {xs[simple ? 3 * k : k], rs[simple ? 3 * k : k] * cy, rs[simple ? 3 * k : k] * sz}, Vec3(0, cy, sz),
+                Vec2(t * treadRepeats, treadV * (0.1f + 0.8f * static_cast<float>(k) / 3.0f)));
         band.push_back(col);
     }
     // The shoulders join the sidewalls' outer rings to the tread's edge.

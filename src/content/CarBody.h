@@ -50,12 +50,12 @@ public:
 
 /// One cross-section of a body; the faces from it to the next take its flags.
 struct BodyStation {
-    float z;             ///< along the car, m (forward +)
-    float bottom;        ///< lower edge of the side skin
-    float belt;          ///< shoulder: top of the side panels, foot of the glass
-    float top;           ///< middle of the top surface (bonnet, roof, boot lid)
-    float halfWidth;     ///< side panels
-    float topHalfWidth;  ///< the glasshouse's half width at the roof line
+    float z;                 ///< along the car, m (forward +)
+    float bottom;            ///< lower edge of the side skin
+    float belt;              ///< shoulder: top of the side panels, foot of the glass
+    float top;               ///< middle of the top surface (bonnet, roof, boot lid)
+    float halfWidth;         ///< side panels
+    float topHalfWidth;      ///< the glasshouse's half width at the roof line
     bool sideGlass = false;  ///< side windows up to the next station
     bool topGlass = false;   ///< windscreen or rear window up to the next station
     bool pillar = false;     ///< a black pillar between side windows

@@ -60,13 +60,15 @@ void buildSky(Runtime& rt) {
 
 // A flat rectangle with world-anchored uv (so patches laid over it match) and a colour per corner
 // (south-west, north-west, north-east, south-east).
-void groundShaded(CityMesh& m, int sub, const Vec2& lo, const Vec2& hi, float y, float tile, const std::array<Color, 4>& c) {
+void groundShaded(CityMesh& m, int sub, const Vec2& lo, const Vec2& hi, float y, float tile,
+                  const std::array<Color, 4>& c) {
     const std::array<Vec3, 4> p = {Vec3(lo.x, y, lo.y), Vec3(lo.x, y, hi.y), Vec3(hi.x, y, hi.y), Vec3(hi.x, y, lo.y)};
     auto uv = [&](const Vec3& v) { return Vec2(v.x, v.z) / tile; };
     m.face(p, {uv(p[0]), uv(p[1]), uv(p[2]), uv(p[3])}, c, math::kUp, sub);
 }
 
-void ground(CityMesh& m, int sub, const Vec2& lo, const Vec2& hi, float y, float tile, const Color& c = colors::kWhite) {
+void ground(CityMesh& m, int sub, const Vec2& lo, const Vec2& hi, float y, float tile,
+            const Color& c = colors::kWhite) {
     groundShaded(m, sub, lo, hi, y, tile, {c, c, c, c});
 }
 
@@ -130,7 +132,8 @@ void buildGround(Runtime& rt, const CityLook& look) {
     GameObject& body = rt.createObject("GroundCollider");
     constexpr float kTile = 100;
     for (float x = -100; x < kSize + 100; x += kTile)
-        for (float z = -100; z < kSize + 100; z += kTile) addSolid(rt, body, "Tile", {x, -1, z}, {x + kTile, 0, z + kTile}, true);
+        for (float z = -100; z < kSize + 100; z += kTile)
+            addSolid(rt, body, "Tile", {x, -1, z}, {x + kTile, 0, z + kTile}, true);
 }
 
 float flatDistance(const Vec3& a, const Vec3& b) { return glm::distance(Vec2(a.x, a.z), Vec2(b.x, b.z)); }
@@ -179,8 +182,9 @@ void layRoads(Streets& s, const CityLook& look) {
                     auto shade = [&](int ia, int ib) {
                         return ((ia == 0 || ia == 3) && (ib == 0 || ib == 3)) ? kerb : road;
                     };
-                    groundShaded(m, s.asphalt, {x + cuts[a], line + cuts[b]}, {x + cuts[a + 1], line + cuts[b + 1]}, kRoadY,
-                           kAsphaltTile, {shade(a, b), shade(a, b + 1), shade(a + 1, b + 1), shade(a + 1, b)});
+                    groundShaded(m, s.asphalt, {x + cuts[a], line + cuts[b]}, {x + cuts[a + 1], line + cuts[b + 1]},
+                                 kRoadY, kAsphaltTile,
+                                 {shade(a, b), shade(a, b + 1), shade(a + 1, b + 1), shade(a + 1, b)});
                 }
         }
         for (int i = 0; i + 1 < n; ++i) {
@@ -194,8 +198,10 @@ void layRoads(Streets& s, const CityLook& look) {
                 auto strip = [&](float c0, float c1, const Color& k0, const Color& k1) {
                     const auto [lo, hi] = rect(a, b, c0, c1);
                     // Corners: south-west, north-west, north-east, south-east; c runs along z (dir 0) or x (dir 1).
-                    if (dir == 0) groundShaded(m, s.asphalt, lo, hi, kRoadY, kAsphaltTile, {k0, k1, k1, k0});
-                    else groundShaded(m, s.asphalt, lo, hi, kRoadY, kAsphaltTile, {k0, k0, k1, k1});
+                    if (dir == 0)
+                        groundShaded(m, s.asphalt, lo, hi, kRoadY, kAsphaltTile, {k0, k1, k1, k0});
+                    else
+                        groundShaded(m, s.asphalt, lo, hi, kRoadY, kAsphaltTile, {k0, k0, k1, k1});
                 };
                 strip(-h, -h + kEdge, kerb, road);
                 strip(-h + kEdge, h - kEdge, road, road);
@@ -231,14 +237,16 @@ void parkCars(Streets& s, const StreetKit& kit, ChunkedMesh& chunks) {
             for (int dir = 0; dir < 2; ++dir)
                 for (const float side : {-1.0f, 1.0f}) {
                     if (r.value() > 0.45f) continue;
-                    const float a = kRoadLines[seg] + kRoadHalfWidth + 16, b = kRoadLines[seg + 1] - kRoadHalfWidth - 16;
+                    const float a = kRoadLines[seg] + kRoadHalfWidth + 16,
+                                b = kRoadLines[seg + 1] - kRoadHalfWidth - 16;
                     float t = r.range(a, a + 12);
                     const int count = r.range(1, 4);
                     for (int k = 0; k < count && t < b; ++k) {
                         const bool van = r.value() < 0.25f;
                         const float l = kRoadLines[line];
                         // Right-hand traffic: the kerb on the +side of an x road faces westbound cars.
-                        const Vec3 at = dir == 0 ? Vec3(t, 0, l + side * kKerbOffset) : Vec3(l + side * kKerbOffset, 0, t);
+                        const Vec3 at =
+                            dir == 0 ? Vec3(t, 0, l + side * kKerbOffset) : Vec3(l + side * kKerbOffset, 0, t);
                         const float yaw = dir == 0 ? (side < 0 ? 90.0f : 270.0f) : (side > 0 ? 0.0f : 180.0f);
                         t += (van ? 5.4f : 4.8f) + r.range(0.6f, 3.5f);
                         if (!clearForParking(at)) continue;
@@ -303,13 +311,16 @@ void buildPark(BlockKit& k, const StreetKit& kit, const Block& b, Random& r) {
     // Paths crossing the park.
     const Vec2 c = (b.min + b.max) * 0.5f;
     const Color path = rgb(0xc9bfa8);
-    ground(k.pavement.mesh(), k.paving, {b.min.x, c.y - 1.2f}, {b.max.x, c.y + 1.2f}, kCurbHeight + 0.008f, kPavingTile, path);
-    ground(k.pavement.mesh(), k.paving, {c.x - 1.2f, b.min.y}, {c.x + 1.2f, b.max.y}, kCurbHeight + 0.009f, kPavingTile, path);
+    ground(k.pavement.mesh(), k.paving, {b.min.x, c.y - 1.2f}, {b.max.x, c.y + 1.2f}, kCurbHeight + 0.008f, kPavingTile,
+           path);
+    ground(k.pavement.mesh(), k.paving, {c.x - 1.2f, b.min.y}, {c.x + 1.2f, b.max.y}, kCurbHeight + 0.009f, kPavingTile,
+           path);
     for (int n = 0; n < 16; ++n) {
         Vec2 p(r.range(b.min.x + 3, b.max.x - 3), r.range(b.min.y + 3, b.max.y - 3));
         if (std::fabs(p.x - c.x) < 3) p.x += p.x < c.x ? -3 : 3;
         if (std::fabs(p.y - c.y) < 3) p.y += p.y < c.y ? -3 : 3;
-        addTree(kit, k.detail.at(p), k.leaves.at(p), k.pavement.mesh(), k.grass, kGrassTile, {p.x, kCurbHeight, p.y}, r);
+        addTree(kit, k.detail.at(p), k.leaves.at(p), k.pavement.mesh(), k.grass, kGrassTile, {p.x, kCurbHeight, p.y},
+                r);
     }
     for (const Vec2 at : {Vec2(c.x - 6, c.y + 2.2f), Vec2(c.x + 6, c.y - 2.2f)})
         addBench(kit, k.detail.at(at), at, {0, at.y > c.y ? -1.0f : 1.0f});
@@ -323,7 +334,10 @@ void buildPlaza(Runtime& rt, const Block& b, GameObject& block, BlockKit& k) {
     concrete->setColor(rgb(0xc9c2b0));
     auto stripes = std::make_shared<Material>();
     stripes->setColor(rgb(0xe0a526));
-    struct RampSpec { Vec2 at; float yaw, width, length, height; };
+    struct RampSpec {
+        Vec2 at;
+        float yaw, width, length, height;
+    };
     const Vec2 c = (b.min + b.max) * 0.5f;
     const RampSpec ramps[] = {
         {{c.x - 14, c.y - 20}, 0, 7, 11, 1.4f},
@@ -348,7 +362,9 @@ void buildPlaza(Runtime& rt, const Block& b, GameObject& block, BlockKit& k) {
 void furnishSidewalks(BlockKit& k, const StreetKit& kit, const Block& b, const Vec3& lo, const Vec3& hi, Random& r,
                       NightLamps& lamps, GameObject& lights) {
     const Vec2 mid((lo.x + hi.x) * 0.5f, (lo.z + hi.z) * 0.5f);
-    struct SideWalk { Vec2 from, to, out; };
+    struct SideWalk {
+        Vec2 from, to, out;
+    };
     const float in = 1.2f;
     const SideWalk sides[] = {
         {{lo.x, lo.z + in}, {hi.x, lo.z + in}, {0, -1}},
@@ -362,7 +378,8 @@ void furnishSidewalks(BlockKit& k, const StreetKit& kit, const Block& b, const V
         if (b.use != BlockUse::Buildings) continue;
         for (const float f : {0.22f, 0.78f}) {
             const Vec2 p = glm::mix(s.from, s.to, f) - s.out * 0.1f;
-            addTree(kit, k.detail.at(p), k.leaves.at(p), k.pavement.mesh(), k.paving, kPavingTile, {p.x, kCurbHeight, p.y}, r);
+            addTree(kit, k.detail.at(p), k.leaves.at(p), k.pavement.mesh(), k.paving, kPavingTile,
+                    {p.x, kCurbHeight, p.y}, r);
         }
         if (r.value() < 0.5f) {
             const Vec2 p = glm::mix(s.from, s.to, 0.62f) - s.out * 0.4f;

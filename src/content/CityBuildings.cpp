@@ -9,7 +9,7 @@ namespace taxi::city {
 
 namespace {
 
-constexpr float kBay = 4;                                     // metres per window bay
+constexpr float kBay = 4;  // metres per window bay
 constexpr float kRowV = 1.0f / static_cast<float>(facadeArt::kRows);
 constexpr float kBayU = 1.0f / static_cast<float>(facadeArt::kBays);
 constexpr float kTexel = 0.5f / static_cast<float>(facadeArt::kSide);
@@ -31,10 +31,14 @@ struct Front {
 Front frontOf(const BuildingSpec& b, Side side) {
     const float y = b.base;
     switch (side) {
-    case Side::South: return {{b.lo.x, y, b.lo.y}, {1, 0, 0}, {0, 0, -1}, b.hi.x - b.lo.x};
-    case Side::North: return {{b.hi.x, y, b.hi.y}, {-1, 0, 0}, {0, 0, 1}, b.hi.x - b.lo.x};
-    case Side::West: return {{b.lo.x, y, b.hi.y}, {0, 0, -1}, {-1, 0, 0}, b.hi.y - b.lo.y};
-    default: return {{b.hi.x, y, b.lo.y}, {0, 0, 1}, {1, 0, 0}, b.hi.y - b.lo.y};
+        case Side::South:
+            return {{b.lo.x, y, b.lo.y}, {1, 0, 0}, {0, 0, -1}, b.hi.x - b.lo.x};
+        case Side::North:
+            return {{b.hi.x, y, b.hi.y}, {-1, 0, 0}, {0, 0, 1}, b.hi.x - b.lo.x};
+        case Side::West:
+            return {{b.lo.x, y, b.hi.y}, {0, 0, -1}, {-1, 0, 0}, b.hi.y - b.lo.y};
+        default:
+            return {{b.hi.x, y, b.lo.y}, {0, 0, 1}, {1, 0, 0}, b.hi.y - b.lo.y};
     }
 }
 
@@ -64,8 +68,8 @@ void awning(CityMesh& m, int sub, const Front& f, float s0, float s1, const Colo
         const Vec3 slopeNormal = glm::normalize(f.out * kDrop + Vec3(0, kReach, 0));
         m.face({w0, w0 + drop, w1 + drop, w1}, {Vec2(0), Vec2(0), Vec2(0), Vec2(0)}, {c, c, c, c}, slopeNormal, sub);
         const Vec3 v0 = w0 + drop, v1 = w1 + drop, down(0, -kValance, 0);
-        m.face({v0, v0 + down, v1 + down, v1}, {Vec2(0), Vec2(0), Vec2(0), Vec2(0)}, {c, shaded(c, 0.8f), shaded(c, 0.8f), c},
-               f.out, sub);
+        m.face({v0, v0 + down, v1 + down, v1}, {Vec2(0), Vec2(0), Vec2(0), Vec2(0)},
+               {c, shaded(c, 0.8f), shaded(c, 0.8f), c}, f.out, sub);
     }
     // Underside in its own shade.
     const Vec3 w0 = base + f.along * s0 + Vec3(0, kTop, 0), w1 = base + f.along * s1 + Vec3(0, kTop, 0);
@@ -83,11 +87,8 @@ void awning(CityMesh& m, int sub, const Front& f, float s0, float s1, const Colo
     }
 }
 
-constexpr std::array<std::array<std::uint32_t, 2>, 5> kAwnings = {{{0xb8332b, 0xf2eee4},
-                                                                  {0x2f7d4a, 0xf2eee4},
-                                                                  {0x2d5fa8, 0xf2eee4},
-                                                                  {0x3a3d42, 0xd7a21c},
-                                                                  {0x8a2f3c, 0x8a2f3c}}};
+constexpr std::array<std::array<std::uint32_t, 2>, 5> kAwnings = {
+    {{0xb8332b, 0xf2eee4}, {0x2f7d4a, 0xf2eee4}, {0x2d5fa8, 0xf2eee4}, {0x3a3d42, 0xd7a21c}, {0x8a2f3c, 0x8a2f3c}}};
 
 void front(CityMesh& m, int sub, CityMesh& detail, int props, const BuildingSpec& b, Side side, Random& r) {
     const Front f = frontOf(b, side);
@@ -141,9 +142,10 @@ void roofTop(CityMesh& m, int roof, CityMesh& detail, int detailRoof, const Buil
     if (r.value() < 0.5f) {
         const Vec2 c = spot(4);
         const Vec2 half(std::min(3.5f, size.x * 0.2f), std::min(3.0f, size.y * 0.2f));
-        d.box({c.x - half.x, top, c.y - half.y}, {c.x + half.x, top + 2.6f, c.y + half.y}, shaded(b.tint, 0.75f), dr, dr);
-        d.box({c.x - half.x - 0.1f, top + 2.6f, c.y - half.y - 0.1f}, {c.x + half.x + 0.1f, top + 2.75f, c.y + half.y + 0.1f},
-              rgb(0x6f6f6d), dr, dr);
+        d.box({c.x - half.x, top, c.y - half.y}, {c.x + half.x, top + 2.6f, c.y + half.y}, shaded(b.tint, 0.75f), dr,
+              dr);
+        d.box({c.x - half.x - 0.1f, top + 2.6f, c.y - half.y - 0.1f},
+              {c.x + half.x + 0.1f, top + 2.75f, c.y + half.y + 0.1f}, rgb(0x6f6f6d), dr, dr);
     }
     if (b.floors >= 5 && r.value() < 0.45f) {
         const Vec2 c = spot(3);

@@ -51,26 +51,26 @@ Color grey(float g) { return {g, g, g, 1}; }
 Color wall(int style, int x, int y, int gx, int gy) {
     const float n = noise(gx, gy, 7 + style);
     switch (style) {
-    case 0: {  // brick courses 8 px high, bricks 16 px long, offset every course
-        const int course = gy / 8;
-        const int bx = (gx + (course % 2) * 8) / 16;
-        if (gy % 8 == 7 || (gx + (course % 2) * 8) % 16 == 15) return grey(0.98f);
-        const float b = 0.74f + 0.16f * noise(bx, course, 11) + 0.05f * n;
-        return {b, b * 0.97f, b * 0.95f, 1};
-    }
-    case 1: {  // plaster with a string course at the floor line
-        if (y >= kCell - 6) return grey(0.80f + 0.04f * n);
-        return grey(0.91f + 0.06f * noise(gx / 2, gy / 2, 13));
-    }
-    case 2: {  // concrete panels, joints at the cell's edges and middle
-        if (x == 0 || y == kCell - 1 || x == kCell / 2) return grey(0.62f);
-        const float stain = 0.04f * std::sin(static_cast<float>(gx) * 0.05f + static_cast<float>(gy) * 0.11f);
-        return grey(0.84f + 0.06f * n + stain);
-    }
-    default: {  // spandrel panel between the glass floors
-        if (x < 3 || x >= kCell - 3) return grey(0.86f);
-        return grey(0.70f + 0.05f * n);
-    }
+        case 0: {  // brick courses 8 px high, bricks 16 px long, offset every course
+            const int course = gy / 8;
+            const int bx = (gx + (course % 2) * 8) / 16;
+            if (gy % 8 == 7 || (gx + (course % 2) * 8) % 16 == 15) return grey(0.98f);
+            const float b = 0.74f + 0.16f * noise(bx, course, 11) + 0.05f * n;
+            return {b, b * 0.97f, b * 0.95f, 1};
+        }
+        case 1: {  // plaster with a string course at the floor line
+            if (y >= kCell - 6) return grey(0.80f + 0.04f * n);
+            return grey(0.91f + 0.06f * noise(gx / 2, gy / 2, 13));
+        }
+        case 2: {  // concrete panels, joints at the cell's edges and middle
+            if (x == 0 || y == kCell - 1 || x == kCell / 2) return grey(0.62f);
+            const float stain = 0.04f * std::sin(static_cast<float>(gx) * 0.05f + static_cast<float>(gy) * 0.11f);
+            return grey(0.84f + 0.06f * n + stain);
+        }
+        default: {  // spandrel panel between the glass floors
+            if (x < 3 || x >= kCell - 3) return grey(0.86f);
+            return grey(0.70f + 0.05f * n);
+        }
     }
 }
 
@@ -83,8 +83,10 @@ Color pane(const Color& tint, int px, int py, int w, int h, unsigned pick) {
     const float streak = fx * 0.8f + fy;
     if (std::fabs(streak - 0.65f) < 0.06f) sky += 0.12f;
     Color c = tint + Color(sky, sky * 1.05f, sky * 1.1f, 0);
-    if (pick % 5 == 0 && fy < 0.3f) c = Color(0.86f, 0.80f, 0.68f, 1) * (0.9f + 0.1f * fx);  // curtain
-    else if (pick % 7 == 1 && py % 4 == 0) c = c * 1.35f;                                         // blinds
+    if (pick % 5 == 0 && fy < 0.3f)
+        c = Color(0.86f, 0.80f, 0.68f, 1) * (0.9f + 0.1f * fx);  // curtain
+    else if (pick % 7 == 1 && py % 4 == 0)
+        c = c * 1.35f;  // blinds
     c.a = 1;
     return glm::clamp(c, 0.0f, 1.0f);
 }
@@ -127,7 +129,8 @@ Color storey(int style, int bay, int row, int x, int y, bool night) {
         if (y >= w.y1 && y < w.y1 + 6) return grey(0.96f - 0.03f * static_cast<float>(y - w.y1));
         if (y >= w.y1 + 6 && y < w.y1 + 9) return grey(0.45f);  // the sill's shadow
     }
-    if (s.lintel && x >= w.x0 - 3 && x < w.x1 + 3 && y >= w.y0 - 7 && y < w.y0) return grey(0.88f + 0.05f * noise(gx, gy, 3));
+    if (s.lintel && x >= w.x0 - 3 && x < w.x1 + 3 && y >= w.y0 - 7 && y < w.y0)
+        return grey(0.88f + 0.05f * noise(gx, gy, 3));
     if (s.shutters && y >= w.y0 && y < w.y1 && ((x >= w.x0 - 16 && x < w.x0 - 2) || (x >= w.x1 + 2 && x < w.x1 + 16))) {
         const float slat = (y % 5 == 0) ? 0.7f : 1.0f;
         return Color(0.30f, 0.46f, 0.40f, 1) * slat + Color(0, 0, 0, 1 - slat);
@@ -161,7 +164,8 @@ Color shop(int style, int x, int y, bool night) {
         const int lw = 12;
         const int start = (width - letters * lw) / 2;
         const int li = (sx - start) / lw;
-        const bool onLetter = sx >= start && li < letters && letter(hash(li, shopIndex, style), ((sx - start) % lw) / 3, (y - 8) / 3);
+        const bool onLetter =
+            sx >= start && li < letters && letter(hash(li, shopIndex, style), ((sx - start) % lw) / 3, (y - 8) / 3);
         if (night) return onLetter ? Color(1, 0.97f, 0.85f, 1) : sign * 0.45f + Color(0, 0, 0, 0.55f);
         if (y < 6 || y >= 28) return grey(0.35f);
         return onLetter ? grey(0.96f) : sign * (0.9f + 0.1f * n) + Color(0, 0, 0, 0.1f);
@@ -172,8 +176,9 @@ Color shop(int style, int x, int y, bool night) {
     const bool doorLeft = pick % 2 == 0;
     const int d0 = doorLeft ? 16 : width - 64, d1 = d0 + 46;
     const bool door = sx >= d0 && sx < d1;
-    const bool frame = door ? (sx < d0 + 4 || sx >= d1 - 4 || y < 38) : (sx < 12 || sx >= width - 12 || y < 38 || y >= kCell - 16 ||
-                                                                         (sx >= d0 - 4 && sx < d1 + 4));
+    const bool frame =
+        door ? (sx < d0 + 4 || sx >= d1 - 4 || y < 38)
+             : (sx < 12 || sx >= width - 12 || y < 38 || y >= kCell - 16 || (sx >= d0 - 4 && sx < d1 + 4));
     if (frame) return night ? colors::kBlack : grey(0.25f);
     const float fy = static_cast<float>(y - 38) / static_cast<float>(kCell - 54);
     if (night) {

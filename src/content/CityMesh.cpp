@@ -48,8 +48,7 @@ void CityMesh::box(const Vec3& lo, const Vec3& hi, const Color& c, int sideSub, 
     quad({hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}, {1, 0, 0}, c, sideSub,
          uvFor(s.z));
     const Vec2 topUv = tile.x > 0 ? Vec2(s.x, s.z) / tile.x : Vec2(1);
-    quad({lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, math::kUp, c, topSub,
-         topUv);
+    quad({lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, math::kUp, c, topSub, topUv);
 }
 
 void CityMesh::turnedBox(const Vec3& centre, const Vec3& size, float yawDegrees, const Color& c, int subMesh) {
@@ -77,8 +76,7 @@ void CityMesh::triangle(Vec3 a, Vec3 b, Vec3 c, const Vec3& outward, const Color
     for (std::uint32_t i : {0u, 1u, 2u}) tris.push_back(base + i);
 }
 
-void CityMesh::cone(const Vec3& baseCentre, float radius, const Vec3& tip, const Color& c, int subMesh,
-                    int segments) {
+void CityMesh::cone(const Vec3& baseCentre, float radius, const Vec3& tip, const Color& c, int subMesh, int segments) {
     const Vec3 axis = math::normalizeSafe(tip - baseCentre, math::kUp);
     const Vec3 side = std::fabs(axis.y) < 0.9f ? math::kUp : math::kRight;
     const Vec3 u = glm::normalize(glm::cross(axis, side));
@@ -97,7 +95,8 @@ void CityMesh::cone(const Vec3& baseCentre, float radius, const Vec3& tip, const
 void CityMesh::face(const std::array<Vec3, 4>& corners, const std::array<Vec2, 4>& uv,
                     const std::array<Color, 4>& colors, const Vec3& outward, int subMesh) {
     std::array<int, 4> order{0, 1, 2, 3};
-    if (glm::dot(glm::cross(corners[1] - corners[0], corners[2] - corners[0]), outward) < 0) std::swap(order[1], order[3]);
+    if (glm::dot(glm::cross(corners[1] - corners[0], corners[2] - corners[0]), outward) < 0)
+        std::swap(order[1], order[3]);
     const auto base = static_cast<std::uint32_t>(vertices_.size());
     const Vec3 normal = math::normalizeSafe(outward, math::kUp);
     for (const int i : order) {

@@ -29,7 +29,8 @@ public:
     void turnedBox(const Vec3& centre, const Vec3& size, float yawDegrees, const Color& c, int subMesh = 0);
 
     /// A cone from a circular base (centre, radius) to a tip, with its base closed.
-    void cone(const Vec3& baseCentre, float radius, const Vec3& tip, const Color& c, int subMesh = 0, int segments = 16);
+    void cone(const Vec3& baseCentre, float radius, const Vec3& tip, const Color& c, int subMesh = 0,
+              int segments = 16);
 
     /// A quad with its own texture coordinates and corner colours (corners go
     /// round the face; the winding is set to face `outward`).
@@ -53,8 +54,7 @@ public:
 
 private:
     /// Corners a, b, c, d go round the face; the winding is set to face `outward`.
-    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Vec3& outward, const Color& col, int subMesh,
-              const Vec2& uvMax);
+    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Vec3& outward, const Color& col, int subMesh, const Vec2& uvMax);
 
     void triangle(Vec3 a, Vec3 b, Vec3 c, const Vec3& outward, const Color& col, int subMesh);
 

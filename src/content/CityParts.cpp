@@ -15,7 +15,8 @@ namespace taxi::city {
 
 namespace {
 
-std::shared_ptr<Material> textured(std::shared_ptr<Texture> texture, const char* name, const Color& c = colors::kWhite) {
+std::shared_ptr<Material> textured(std::shared_ptr<Texture> texture, const char* name,
+                                   const Color& c = colors::kWhite) {
     auto m = std::make_shared<Material>();
     m->setName(name);
     m->setMainTexture(std::move(texture));
@@ -74,8 +75,8 @@ void addSoftPatch(CityMesh& m, int sub, const Vec3& centre, const Vec2& inner, c
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             const std::array<Vec3, 4> c = {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)};
-            m.face(c, {uv(c[0]), uv(c[1]), uv(c[2]), uv(c[3])}, {shade(i, j), shade(i, j + 1), shade(i + 1, j + 1), shade(i + 1, j)},
-                   math::kUp, sub);
+            m.face(c, {uv(c[0]), uv(c[1]), uv(c[2]), uv(c[3])},
+                   {shade(i, j), shade(i, j + 1), shade(i + 1, j + 1), shade(i + 1, j)}, math::kUp, sub);
         }
 }
 
@@ -98,10 +99,13 @@ GameObject* MergedMesh::emit(Runtime& rt, std::string name, GameObject* parent, 
     return &o;
 }
 
-ChunkedMesh::ChunkedMesh(int perSide) : perSide_(std::max(perSide, 1)), chunks_(static_cast<std::size_t>(perSide_ * perSide_)) {}
+ChunkedMesh::ChunkedMesh(int perSide)
+    : perSide_(std::max(perSide, 1)), chunks_(static_cast<std::size_t>(perSide_ * perSide_)) {}
 
 MergedMesh& ChunkedMesh::at(const Vec2& p) {
-    auto cell = [&](float v) { return std::clamp(static_cast<int>(v / kSize * static_cast<float>(perSide_)), 0, perSide_ - 1); };
+    auto cell = [&](float v) {
+        return std::clamp(static_cast<int>(v / kSize * static_cast<float>(perSide_)), 0, perSide_ - 1);
+    };
     return chunks_[static_cast<std::size_t>(cell(p.y) * perSide_ + cell(p.x))];
 }
 

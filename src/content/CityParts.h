@@ -23,10 +23,10 @@ namespace city {
 
 struct CityLook {
     std::array<std::shared_ptr<Material>, facadeArt::kStyles> facades;
-    std::shared_ptr<Material> roof;      ///< roofs, parapets, tanks (felt texture, vertex colours)
-    std::shared_ptr<Material> props;     ///< lamps, lights, benches, awnings (vertex colours only)
-    std::shared_ptr<Material> lampGlass; ///< lamp heads: they glow at night
-    std::shared_ptr<Material> leaves;    ///< tree cards (alpha tested)
+    std::shared_ptr<Material> roof;       ///< roofs, parapets, tanks (felt texture, vertex colours)
+    std::shared_ptr<Material> props;      ///< lamps, lights, benches, awnings (vertex colours only)
+    std::shared_ptr<Material> lampGlass;  ///< lamp heads: they glow at night
+    std::shared_ptr<Material> leaves;     ///< tree cards (alpha tested)
     std::shared_ptr<Material> paving, grass, asphalt, skyline;
 };
 

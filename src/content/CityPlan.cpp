@@ -57,8 +57,7 @@ public:
 
     // A free spot, tried in the generator's order, whose distance from `from`
     // lies in the band (any distance without `from`).
-    const RoadSpot* take(Random& random, const RoadSpot* from, float minDist, float maxDist,
-                         float inset = 0) {
+    const RoadSpot* take(Random& random, const RoadSpot* from, float minDist, float maxDist, float inset = 0) {
         const int n = static_cast<int>(spots_.size());
         const int offset = random.range(0, n);
         for (int k = 0; k < n; ++k) {

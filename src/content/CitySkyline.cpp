@@ -17,8 +17,8 @@ constexpr float kNear = 45, kFar = 300;
 // One picture repeat: four bays by four storeys.
 constexpr Vec2 kTile{16, 12.8f};
 
-const std::array<Color, 6> kTints = {rgb(0xc9c4bb), rgb(0xaab4c0), rgb(0xb59a86), rgb(0xd8d4cc), rgb(0x9aa39c),
-                                     rgb(0xbfb2a0)};
+const std::array<Color, 6> kTints = {rgb(0xc9c4bb), rgb(0xaab4c0), rgb(0xb59a86),
+                                     rgb(0xd8d4cc), rgb(0x9aa39c), rgb(0xbfb2a0)};
 
 }  // namespace
 
@@ -40,10 +40,18 @@ void buildSkyline(Runtime& rt, const CityLook& look) {
                 const float o0 = d0 + r.range(0.0f, 6.0f), o1 = o0 + deep;
                 Vec3 lo, hi;
                 switch (side) {
-                case 0: lo = {s0, 0, -o1}, hi = {s1, height, -o0}; break;
-                case 1: lo = {s0, 0, kSize + o0}, hi = {s1, height, kSize + o1}; break;
-                case 2: lo = {-o1, 0, s0}, hi = {-o0, height, s1}; break;
-                default: lo = {kSize + o0, 0, s0}, hi = {kSize + o1, height, s1}; break;
+                    case 0:
+                        lo = {s0, 0, -o1}, hi = {s1, height, -o0};
+                        break;
+                    case 1:
+                        lo = {s0, 0, kSize + o0}, hi = {s1, height, kSize + o1};
+                        break;
+                    case 2:
+                        lo = {-o1, 0, s0}, hi = {-o0, height, s1};
+                        break;
+                    default:
+                        lo = {kSize + o0, 0, s0}, hi = {kSize + o1, height, s1};
+                        break;
                 }
                 t = s1 + gap;
                 MergedMesh& m = far.at({(lo.x + hi.x) * 0.5f, (lo.z + hi.z) * 0.5f});

@@ -39,7 +39,8 @@ void addLamp(const StreetKit& kit, MergedMesh& m, NightLamps& lamps, GameObject&
     orientedBox(m.mesh(), props, flat3(mid, y + kHeight - 0.05f), {0.05f, 0.05f, kReach * 0.5f}, toRoad, kMetal);
     orientedBox(m.mesh(), props, flat3(head, y + kHeight - 0.02f), {0.22f, 0.1f, 0.38f}, toRoad, kDarkMetal);
     orientedBox(m.mesh(), glass, flat3(head, y + kHeight - 0.14f), {0.17f, 0.03f, 0.32f}, toRoad, colors::kWhite);
-    addSolid(kit.runtime, kit.colliders, "Lamp", {at.x - 0.1f, y, at.y - 0.1f}, {at.x + 0.1f, y + kHeight, at.y + 0.1f}, false);
+    addSolid(kit.runtime, kit.colliders, "Lamp", {at.x - 0.1f, y, at.y - 0.1f}, {at.x + 0.1f, y + kHeight, at.y + 0.1f},
+             false);
 
     GameObject& bulb = kit.runtime.createObject("LampLight", &lightParent);
     bulb.transform().setPosition(flat3(head, y + kHeight - 0.4f));
@@ -88,10 +89,11 @@ void addBench(const StreetKit& kit, MergedMesh& m, const Vec2& at, const Vec2& f
     orientedBox(m.mesh(), props, flat3(at, y + 0.45f), {0.22f, 0.03f, 0.9f}, side, wood);
     orientedBox(m.mesh(), props, flat3(at - facing * 0.24f, y + 0.7f), {0.03f, 0.16f, 0.9f}, side, wood);
     for (const float s : {-0.75f, 0.75f})
-        orientedBox(m.mesh(), props, flat3(at + side * s - facing * 0.05f, y + 0.34f), {0.26f, 0.34f, 0.03f}, side, kDarkMetal);
+        orientedBox(m.mesh(), props, flat3(at + side * s - facing * 0.05f, y + 0.34f), {0.26f, 0.34f, 0.03f}, side,
+                    kDarkMetal);
     const Vec2 ext = glm::abs(side) * 0.95f + glm::abs(facing) * 0.35f;
-    addSolid(kit.runtime, kit.colliders, "Bench", {at.x - ext.x, y, at.y - ext.y}, {at.x + ext.x, y + 0.85f, at.y + ext.y},
-             false);
+    addSolid(kit.runtime, kit.colliders, "Bench", {at.x - ext.x, y, at.y - ext.y},
+             {at.x + ext.x, y + 0.85f, at.y + ext.y}, false);
 }
 
 void addTree(const StreetKit& kit, MergedMesh& m, MergedMesh& leaves, CityMesh& ground, int groundSub, float groundTile,
@@ -114,15 +116,15 @@ void addTree(const StreetKit& kit, MergedMesh& m, MergedMesh& leaves, CityMesh& 
         const Vec3 p0 = Vec3(base.x, y0, base.z) - d, p1 = Vec3(base.x, y0, base.z) + d;
         const Vec3 up(0, y1 - y0, 0);
         const Vec3 normal(-std::sin(a), 0, std::cos(a));
-        leaves.mesh().face({p0, p0 + up, p1 + up, p1}, {Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)}, {low, tint, tint, low},
-                           normal, cards);
+        leaves.mesh().face({p0, p0 + up, p1 + up, p1}, {Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)},
+                           {low, tint, tint, low}, normal, cards);
     }
     // A flat card under the crown's middle closes it seen from above.
     const float h = width * 0.36f, yMid = y0 + crown * 0.45f;
-    leaves.mesh().face({Vec3(base.x - h, yMid, base.z - h), Vec3(base.x - h, yMid, base.z + h), Vec3(base.x + h, yMid, base.z + h),
-                        Vec3(base.x + h, yMid, base.z - h)},
-                       {Vec2(0.15f, 0.15f), Vec2(0.15f, 0.85f), Vec2(0.85f, 0.85f), Vec2(0.85f, 0.15f)}, {tint, tint, tint, tint},
-                       math::kUp, cards);
+    leaves.mesh().face({Vec3(base.x - h, yMid, base.z - h), Vec3(base.x - h, yMid, base.z + h),
+                        Vec3(base.x + h, yMid, base.z + h), Vec3(base.x + h, yMid, base.z - h)},
+                       {Vec2(0.15f, 0.15f), Vec2(0.15f, 0.85f), Vec2(0.85f, 0.85f), Vec2(0.85f, 0.15f)},
+                       {tint, tint, tint, tint}, math::kUp, cards);
     addSoftPatch(ground, groundSub, base + Vec3(0, 0.008f, 0), Vec2(width * 0.22f), Vec2(width * 0.5f), turn, 0.35f,
                  groundTile);
     addSolid(kit.runtime, kit.colliders, "Trunk", base - Vec3(0.2f, 0, 0.2f), base + Vec3(0.2f, trunk, 0.2f), false);
@@ -138,11 +140,12 @@ void addParkedVehicle(const StreetKit& kit, MergedMesh& m, CityMesh& road, int r
             if (part.subMesh < 0 || part.subMesh == s) m.mesh().append(*part.mesh, s, place * part.local, sub);
     }
     const float length = van ? 4.9f : 4.3f, height = van ? 2.35f : 1.5f;
-    addSoftPatch(road, roadSub, at + Vec3(0, 0.006f, 0), {0.7f, length * 0.42f}, {1.25f, length * 0.5f + 0.45f}, yaw, 0.5f,
-                 roadTile);
+    addSoftPatch(road, roadSub, at + Vec3(0, 0.006f, 0), {0.7f, length * 0.42f}, {1.25f, length * 0.5f + 0.45f}, yaw,
+                 0.5f, roadTile);
     const bool along = std::fabs(std::sin(yaw * math::kDeg2Rad)) > 0.5f;  // facing along x
     const Vec3 half = along ? Vec3(length * 0.5f, 0, 0.9f) : Vec3(0.9f, 0, length * 0.5f);
-    addSolid(kit.runtime, kit.colliders, "ParkedCar", at - half + Vec3(0, 0.3f, 0), at + half + Vec3(0, height, 0), false);
+    addSolid(kit.runtime, kit.colliders, "ParkedCar", at - half + Vec3(0, 0.3f, 0), at + half + Vec3(0, height, 0),
+             false);
 }
 
 }  // namespace taxi::city

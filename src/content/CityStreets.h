@@ -34,7 +34,8 @@ void addTrafficLight(const StreetKit& kit, MergedMesh& m, const Vec2& at, const 
                      bool greenForA);
 /// A bench on the sidewalk facing `facing`.
 void addBench(const StreetKit& kit, MergedMesh& m, const Vec2& at, const Vec2& facing);
-/// A tree standing at `base`: the trunk into `m`, the crown's cards into `leaves`, its shade into `ground` (sub-mesh `groundSub`).
+/// A tree standing at `base`: the trunk into `m`, the crown's cards into `leaves`, its shade into `ground` (sub-mesh
+/// `groundSub`).
 void addTree(const StreetKit& kit, MergedMesh& m, MergedMesh& leaves, CityMesh& ground, int groundSub, float groundTile,
              const Vec3& base, Random& random);
 /// A parked vehicle standing at `at` facing `yawDegrees`; its patch goes into `road` (sub-mesh `roadSub`).

@@ -47,7 +47,8 @@ GameObject& buildCrossPromotionCorner(Runtime& rt, GameObject& uiRoot) {
     // The strip is a ring around the main button; its child marks the reach of a swipe.
     Sprite& strip = ui.sprite("Sprite_RoundStrip", main, "round_strip", kStripAt, {500, 500});
     ui.node("Sprite", strip.gameObject(), {-250, 0});
-    pictureButton(ui, main, promo, "Button_Current", "Texture_Current", kCurrentAt, kCurrentSide, &Promo::Clicked_ButtonCurrent);
+    pictureButton(ui, main, promo, "Button_Current", "Texture_Current", kCurrentAt, kCurrentSide,
+                  &Promo::Clicked_ButtonCurrent);
     pictureButton(ui, main, promo, "Button_Next", "Texture_Next", kNextAt, kSideSide, &Promo::Clicked_ButtonNext);
     pictureButton(ui, main, promo, "Button_Prev", "Texture_Prev", kPrevAt, kSideSide, &Promo::Clicked_ButtonPrev);
 

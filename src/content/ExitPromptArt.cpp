@@ -72,7 +72,8 @@ Image cover(const Image& src, int w, int h) {
 // The part of the picture under a rectangle, in whole pixels.
 Image crop(const Image& src, const Rect& r) {
     const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
-    Image out(std::max(1, static_cast<int>(std::lround(r.width))), std::max(1, static_cast<int>(std::lround(r.height))));
+    Image out(std::max(1, static_cast<int>(std::lround(r.width))),
+              std::max(1, static_cast<int>(std::lround(r.height))));
     for (int y = 0; y < out.height(); ++y)
         for (int x = 0; x < out.width(); ++x) out.set(x, y, src.at(x0 + x, y0 + y));
     return out;
@@ -120,8 +121,7 @@ std::shared_ptr<Texture> face(const Image& screen, const Rect& at, const Face& f
     p.strokeRoundedRect(s, radius, 2.5f * u, {1, 1, 1, 0.7f});
     if (bold) {
         const float size = std::min(f.text * u, s.width * 0.86f / std::max(1.0f, bold->measure(f.caption, 1)));
-        p.textCentered(*bold, f.caption, s.center() - Vec2(0, 1.5f * u), size, colors::kWhite, {0, 0, 0, 0.45f},
-                       2 * u);
+        p.textCentered(*bold, f.caption, s.center() - Vec2(0, 1.5f * u), size, colors::kWhite, {0, 0, 0, 0.45f}, 2 * u);
     }
     return picture(std::move(img));
 }

@@ -5,17 +5,17 @@
 
 #include "autopilot/PathFollower.h"
 #include "autopilot/RoundAutopilot.h"
-#include "hud/AutopilotTaps.h"
 #include "content/CityBuilder.h"
 #include "content/CityMesh.h"
-#include "content/CrashEffectsContent.h"
 #include "content/CityPlan.h"
 #include "content/CityTextures.h"
+#include "content/CrashEffectsContent.h"
 #include "content/GameScreenArt.h"
 #include "content/GameScreenUi.h"
 #include "content/RoadsideContent.h"
-#include "content/TrafficContent.h"
 #include "content/Taxi.h"
+#include "content/TrafficContent.h"
+#include "hud/AutopilotTaps.h"
 #include "hud/MiniMapScript.h"
 #include "platform/core/LaunchOptions.h"
 #include "platform/core/Runtime.h"
@@ -121,8 +121,8 @@ GameObject& pickUpPoint(Runtime& rt, GameObject& parent, const PointPair& pair, 
     visual(rt, "Marker", p, art.pickDisc, art.pickGlow, {0, 0.04f, 0});
     visual(rt, "arrow_red", p, art.arrow, art.plain, {0, 3.2f, 0});
     // The customer waits on the sidewalk beside the point.
-    GameObject& customer = visual(rt, "Customer", p, art.figure, art.outfits[pair.id % 2],
-                                  {kRoadHalfWidth + 1.2f, kCurbHeight, 0});
+    GameObject& customer =
+        visual(rt, "Customer", p, art.figure, art.outfits[pair.id % 2], {kRoadHalfWidth + 1.2f, kCurbHeight, 0});
     customer.transform().setLocalEulerAngles({0, -90, 0});
     trigger(p);
     p.addComponent<Controller_CustomerLocation>().id = pair.id;

@@ -258,7 +258,7 @@ std::shared_ptr<Texture> background() {
         p.fillRoundedRect({0, kSide - line * scale - road / 2, kSide, road}, 0, rgb(0xc9d1da, 0.95f));
     }
     for (const city::Block& b : city::plan().blocks) {
-        const Color c = b.use == city::BlockUse::Park ? rgb(0x3f7a3a, 0.85f)
+        const Color c = b.use == city::BlockUse::Park    ? rgb(0x3f7a3a, 0.85f)
                         : b.use == city::BlockUse::Plaza ? rgb(0x8a8578, 0.85f)
                                                          : rgb(0x55606e, 0.85f);
         // Image rows run down the map: north (large z) at the top.

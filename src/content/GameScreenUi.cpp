@@ -67,7 +67,10 @@ constexpr std::array<std::array<const char*, 2>, 8> kTutorial{{
      "Pause with the button at the top right or the back key. Good luck!"},
 }};
 
-struct FareText { const char* price; const char* seconds; };
+struct FareText {
+    const char* price;
+    const char* seconds;
+};
 constexpr FareText kFareTexts[9] = {{"$5", "60 s"},   {"$10", "90 s"},  {"$14", "120 s"},
                                     {"$22", "150 s"}, {"$29", "160 s"}, {"$34", "170 s"},
                                     {"$39", "180 s"}, {"$44", "190 s"}, {"$50", "200 s"}};
@@ -211,7 +214,8 @@ void buildPause(UiBuilder& ui, GameObject& root, Gui& gui) {
     Button& resume = ui.textButton("Resume", b, "RESUME", {0, -80}, {320, 70}, kButtonGreen, &Gui::Clicked_Resume);
     Button& restart =
         ui.textButton("Restart", b, "RESTART", {-140, -172}, {250, 62}, kButtonBlue, &Gui::Clicked_Restart);
-    Button& menu = ui.textButton("MainMenu", b, "MAIN MENU", {140, -172}, {250, 62}, kButtonGrey, &Gui::Clicked_MainMenu);
+    Button& menu =
+        ui.textButton("MainMenu", b, "MAIN MENU", {140, -172}, {250, 62}, kButtonGrey, &Gui::Clicked_MainMenu);
     navigate(pause, {&tilt, &buttons, &resume, &restart, &menu}, {&resume}, {&resume});
 }
 
@@ -225,7 +229,12 @@ void buildGameOver(UiBuilder& ui, GameObject& root, Gui& gui) {
     ui.label("Text", b, "Your shift is over. Drive another round?", {0, 128}, {560, 40}, 24);
     // The round's result, one row each.
     GameObject& result = ui.node("Result", b, {0, 20}, {520, 180});
-    const struct { const char* name; const char* caption; Ref<Label> Gui::*field; Color color; } kRows[] = {
+    const struct {
+        const char* name;
+        const char* caption;
+        Ref<Label> Gui::*field;
+        Color color;
+    } kRows[] = {
         {"Score", "Score", &Gui::result_Score, kPanelText},
         {"Deliveries", "Deliveries", &Gui::result_Deliveries, kPanelText},
         {"Money", "Money earned", &Gui::result_Money, rgb(0xfff3b0)},
@@ -240,7 +249,8 @@ void buildGameOver(UiBuilder& ui, GameObject& root, Gui& gui) {
     }
     Button& restart =
         ui.textButton("Restart", b, "RESTART", {-140, -170}, {250, 70}, kButtonGreen, &Gui::Clicked_Restart);
-    Button& menu = ui.textButton("MainMenu", b, "MAIN MENU", {140, -170}, {250, 70}, kButtonGrey, &Gui::Clicked_MainMenu);
+    Button& menu =
+        ui.textButton("MainMenu", b, "MAIN MENU", {140, -170}, {250, 70}, kButtonGrey, &Gui::Clicked_MainMenu);
     navigate(over, {&restart, &menu}, {&restart}, {&menu});
 }
 
@@ -310,13 +320,14 @@ void buildTutorial(UiBuilder& ui, GameObject& root, Gui& gui) {
         ui.label("Page", p, number.c_str(), {0, -215}, {200, 30}, 22, rgb(0xb8c4d6));
         gui.tutorial[static_cast<std::size_t>(i)] = &p;
     }
-    Button& back = ui.textButton("Back", tutorial, "BACK", {-330, -285}, {220, 66}, kButtonGrey,
-                                 &Gui::Clicked_Tutorial_Back);
-    Button& next = ui.textButton("Next", tutorial, "NEXT", {330, -285}, {220, 66}, kButtonBlue,
-                                 &Gui::Clicked_Tutorial_Next);
-    Button& done = ui.textButton("Done", tutorial, "PLAY", {0, -285}, {220, 66}, kButtonGreen, &Gui::Clicked_Tutorial_Done);
-    Button& skip = ui.textButton("Skip", tutorial, "SKIP", {-330, -285}, {220, 66}, kButtonGrey,
-                                 &Gui::Clicked_Tutorial_Skip);
+    Button& back =
+        ui.textButton("Back", tutorial, "BACK", {-330, -285}, {220, 66}, kButtonGrey, &Gui::Clicked_Tutorial_Back);
+    Button& next =
+        ui.textButton("Next", tutorial, "NEXT", {330, -285}, {220, 66}, kButtonBlue, &Gui::Clicked_Tutorial_Next);
+    Button& done =
+        ui.textButton("Done", tutorial, "PLAY", {0, -285}, {220, 66}, kButtonGreen, &Gui::Clicked_Tutorial_Done);
+    Button& skip =
+        ui.textButton("Skip", tutorial, "SKIP", {-330, -285}, {220, 66}, kButtonGrey, &Gui::Clicked_Tutorial_Skip);
     gui.tutorial_Back = &back.gameObject();
     gui.tutorial_Next = &next.gameObject();
     gui.tutorial_Done = &done.gameObject();
@@ -329,7 +340,12 @@ void buildTutorial(UiBuilder& ui, GameObject& root, Gui& gui) {
 
 void buildPrompts(UiBuilder& ui, GameObject& root) {
     GameObject& prompts = ui.node("Prompts", root);
-    const struct { const char* name; const char* clip; float y; Color color; } kPrompts[] = {
+    const struct {
+        const char* name;
+        const char* clip;
+        float y;
+        Color color;
+    } kPrompts[] = {
         {"ScorePrompt", "scorePromptAnim", 150, rgb(0xffe14d)},
         {"TimerPrompt", "timerPromptAnim", 90, rgb(0x7fe0ff)},
         {"MoneyPrompt", "moneyPromptAnim", 210, rgb(0x7dff9a)},

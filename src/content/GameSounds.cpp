@@ -80,8 +80,10 @@ std::shared_ptr<AudioClip> heavyCrash() {
                                                0.2f * std::sin(kTau * 1870 * t));
         // Glass: bright pings in the hiss, late and quiet.
         const float late = t > 0.12f ? std::exp(-(t - 0.12f) * 4) : 0.0f;
-        const float tinkle = late * g * (0.5f + 0.5f * std::sin(kTau * 3900 * t)) * (std::sin(kTau * 11 * t) > 0.6f ? 1.0f : 0.2f);
-        return synth::envelope(t, kLength, 0.001f, 0.5f) * (0.75f * thud + 0.7f * crunch + 0.22f * ring + 0.25f * tinkle);
+        const float tinkle =
+            late * g * (0.5f + 0.5f * std::sin(kTau * 3900 * t)) * (std::sin(kTau * 11 * t) > 0.6f ? 1.0f : 0.2f);
+        return synth::envelope(t, kLength, 0.001f, 0.5f) *
+               (0.75f * thud + 0.7f * crunch + 0.22f * ring + 0.25f * tinkle);
     });
 }
 
@@ -109,7 +111,8 @@ std::shared_ptr<AudioClip> music() {
         const int step = static_cast<int>(t / (2 * kBeat)) % 16;
         const float inNote = std::fmod(t, 2 * kBeat);
         const float leadEnv = std::exp(-inNote * 2.5f) * std::min(1.0f, inNote * 40);
-        const float leadTone = synth::oscillator(synth::Wave::Square, std::fmod(hz(static_cast<float>(lead[step])) * t, 1.0f));
+        const float leadTone =
+            synth::oscillator(synth::Wave::Square, std::fmod(hz(static_cast<float>(lead[step])) * t, 1.0f));
         // Hi-hat ticks off the beat.
         const float hat = (inBeat > kBeat * 0.5f && inBeat < kBeat * 0.5f + 0.02f)
                               ? 0.15f * std::sin(kTau * 7000 * t) * (1 - (inBeat - kBeat * 0.5f) / 0.02f)

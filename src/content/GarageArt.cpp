@@ -98,8 +98,10 @@ Image meter(bool filled) {
     Painter p(img);
     for (int i = 0; i < 4; ++i) {
         const Rect r{3.0f + 50.0f * static_cast<float>(i), 4, 44, 20};
-        if (filled) p.fillRoundedRect(r, 6, rgb(0x7dff9a), rgb(0x2fae5c));
-        else p.fillRoundedRect(r, 6, rgb(0x000000, 0.45f));
+        if (filled)
+            p.fillRoundedRect(r, 6, rgb(0x7dff9a), rgb(0x2fae5c));
+        else
+            p.fillRoundedRect(r, 6, rgb(0x000000, 0.45f));
         p.strokeRoundedRect(r, 6, 2, rgb(0xffffff, filled ? 0.7f : 0.2f));
     }
     return img;

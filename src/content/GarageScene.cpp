@@ -81,11 +81,11 @@ void buildShowroom(Runtime& rt) {
     GameObject& side = meshObject(rt, "Wall_Side", primitives::box({0.3f, 20, 40}), wall);
     side.transform().setPosition({-11, 10, 0});
 
-    GameObject& stand = meshObject(rt, "Stand", primitives::cylinder(3.1f, kStandHeight, 48),
-                                   colourMaterial(rgb(0x5a6370)));
+    GameObject& stand =
+        meshObject(rt, "Stand", primitives::cylinder(3.1f, kStandHeight, 48), colourMaterial(rgb(0x5a6370)));
     stand.transform().setPosition({0, kStandHeight * 0.5f, 0});
-    GameObject& rim = meshObject(rt, "StandRim", primitives::cylinder(3.2f, kStandHeight * 0.6f, 48),
-                                 colourMaterial(rgb(0xc99a1e)));
+    GameObject& rim =
+        meshObject(rt, "StandRim", primitives::cylinder(3.2f, kStandHeight * 0.6f, 48), colourMaterial(rgb(0xc99a1e)));
     rim.transform().setPosition({0, kStandHeight * 0.3f, 0});
 }
 

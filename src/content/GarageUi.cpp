@@ -60,24 +60,49 @@ struct CategoryScreen {
 };
 
 const std::array<CategoryScreen, kGarageCategories> kScreens{{
-    {GarageCategory::Speed, "Options_TopSpeed", "Button_HandleTopSpeed", "icon_speed", "A faster engine and longer gears",
-     &Garage::Clicked_GetSpeedOptions, &Garage::Clicked_Ok_TopSpeed,
+    {GarageCategory::Speed,
+     "Options_TopSpeed",
+     "Button_HandleTopSpeed",
+     "icon_speed",
+     "A faster engine and longer gears",
+     &Garage::Clicked_GetSpeedOptions,
+     &Garage::Clicked_Ok_TopSpeed,
      {&Garage::Clicked_Speed_0, &Garage::Clicked_Speed_1, &Garage::Clicked_Speed_2, &Garage::Clicked_Speed_3},
      {"STOCK", "STREET", "SPORT", "RACE"}},
-    {GarageCategory::Texture, "Options_Textures", "Button_HandleTexture", "icon_paint", "A new coat for the taxi",
-     &Garage::Clicked_GetTextureOptions, &Garage::Clicked_Ok_Texture,
+    {GarageCategory::Texture,
+     "Options_Textures",
+     "Button_HandleTexture",
+     "icon_paint",
+     "A new coat for the taxi",
+     &Garage::Clicked_GetTextureOptions,
+     &Garage::Clicked_Ok_Texture,
      {&Garage::Clicked_Texture_0, &Garage::Clicked_Texture_1, &Garage::Clicked_Texture_2, &Garage::Clicked_Texture_3},
      {"YELLOW CAB", "CITY WHITE", "PARK GREEN", "FIRE RED"}},
-    {GarageCategory::Steer, "Options_Steer", "Button_HandleSteer", "icon_steer", "Sharper turns, steadier at speed",
-     &Garage::Clicked_GetSteerOptions, &Garage::Clicked_Ok_Steer,
+    {GarageCategory::Steer,
+     "Options_Steer",
+     "Button_HandleSteer",
+     "icon_steer",
+     "Sharper turns, steadier at speed",
+     &Garage::Clicked_GetSteerOptions,
+     &Garage::Clicked_Ok_Steer,
      {&Garage::Clicked_Steer_0, &Garage::Clicked_Steer_1, &Garage::Clicked_Steer_2, &Garage::Clicked_Steer_3},
      {"STOCK", "QUICK", "AGILE", "PRECISE"}},
-    {GarageCategory::Repair, "Options_Repair", "Button_HandleRepair", "icon_repair", "Tougher in crashes, mended after rounds",
-     &Garage::Clicked_GetRepairOptions, &Garage::Clicked_Ok_Repair,
+    {GarageCategory::Repair,
+     "Options_Repair",
+     "Button_HandleRepair",
+     "icon_repair",
+     "Tougher in crashes, mended after rounds",
+     &Garage::Clicked_GetRepairOptions,
+     &Garage::Clicked_Ok_Repair,
      {&Garage::Clicked_Repair_0, &Garage::Clicked_Repair_1, &Garage::Clicked_Repair_2, &Garage::Clicked_Repair_3},
      {"BASIC", "CHECK-UP", "SERVICE", "OVERHAUL"}},
-    {GarageCategory::Tyre, "Options_Tyre", "Button_HandleTyre", "icon_tyre", "Fresh rims and rubber",
-     &Garage::Clicked_GetTyreOptions, &Garage::Clicked_Ok_Tyre,
+    {GarageCategory::Tyre,
+     "Options_Tyre",
+     "Button_HandleTyre",
+     "icon_tyre",
+     "Fresh rims and rubber",
+     &Garage::Clicked_GetTyreOptions,
+     &Garage::Clicked_Ok_Tyre,
      {&Garage::Clicked_Tyre_0, &Garage::Clicked_Tyre_1, &Garage::Clicked_Tyre_2, &Garage::Clicked_Tyre_3},
      {"STANDARD", "CHROME", "SPORT", "GOLD"}},
 }};
@@ -96,11 +121,13 @@ std::array<std::string, 2> levelValue(GarageCategory category, int level) {
             const RepairLevel& r = TaxiHealth::repairLevel(level);
             const int taken = static_cast<int>(std::lround(r.damageTaken * 100));
             return {taken == 100 ? std::string("Stock body") : "-" + std::to_string(100 - taken) + "% damage",
-                    r.mendPerRound >= TaxiHealth::kFullHealth ? std::string("mends all each round")
-                                                              : "mends " + std::to_string(r.mendPerRound) + "% a round"};
+                    r.mendPerRound >= TaxiHealth::kFullHealth
+                        ? std::string("mends all each round")
+                        : "mends " + std::to_string(r.mendPerRound) + "% a round"};
         }
         case GarageCategory::Texture:
-        case GarageCategory::Tyre: break;
+        case GarageCategory::Tyre:
+            break;
     }
     return {"", ""};
 }
@@ -121,8 +148,7 @@ void buildHandle(UiBuilder& ui, GameObject& background, const CategoryScreen& s,
     h.addComponent<UiAnchor>(AnchorSide::TopLeft, Vec2(200, -166 - 92.0f * static_cast<float>(index)));
     ui.bind(ui.makeButton(h).onClick, s.open);
     ui.sprite("Icon", h, s.icon, {-124, 0}, {68, 68});
-    ui.label("Title", h, garageCategory(s.category).title, {40, 16}, {230, 34}, 26, kPanelText, true,
-             TextAlign::Left);
+    ui.label("Title", h, garageCategory(s.category).title, {40, 16}, {230, 34}, 26, kPanelText, true, TextAlign::Left);
     GameObject& value = ui.node("CurrentValue", h, {40, -18}, {230, 28});
     ui.sprite("Back", value, "meter_back", Vec2(0), {230, 28});
     Sprite& meter = ui.sprite("Meter", value, "meter_fill", Vec2(0), {230, 28});
@@ -145,8 +171,8 @@ void buildBackground(UiBuilder& ui, GameObject& root) {
 
     for (int i = 0; i < kGarageCategories; ++i) buildHandle(ui, background, kScreens[static_cast<std::size_t>(i)], i);
 
-    Button& exit = ui.textButton("Button_Exit", background, "DRIVE", Vec2(0), {280, 84}, kButtonGreen,
-                                 &Garage::Clicked_Exit);
+    Button& exit =
+        ui.textButton("Button_Exit", background, "DRIVE", Vec2(0), {280, 84}, kButtonGreen, &Garage::Clicked_Exit);
     exit.gameObject().addComponent<UiAnchor>(AnchorSide::BottomRight, Vec2(-170, 62));
 
     // When the rounds are played: day, dusk, night or by the clock.
@@ -163,8 +189,8 @@ void buildBackground(UiBuilder& ui, GameObject& root) {
 void buildOptionCard(UiBuilder& ui, GameObject& panel, const CategoryScreen& s, int level) {
     const Vec2 size{210, 158};
     const Vec2 at{level % 2 == 0 ? -112.0f : 112.0f, level < 2 ? 78.0f : -88.0f};
-    Sprite& card = ui.sprite("Button_Option_" + std::to_string(level + 1), panel, "garage_card", at, size,
-                             colors::kWhite, true);
+    Sprite& card =
+        ui.sprite("Button_Option_" + std::to_string(level + 1), panel, "garage_card", at, size, colors::kWhite, true);
     GameObject& c = card.gameObject();
     ui.bind(ui.makeButton(c).onClick, s.options[static_cast<std::size_t>(level)]);
     ui.label("Level", c, level == 0 ? "LEVEL 0 \xc2\xb7 FREE" : ("LEVEL " + std::to_string(level)).c_str(), {0, 60},
@@ -204,11 +230,10 @@ void buildOptionCard(UiBuilder& ui, GameObject& panel, const CategoryScreen& s, 
 
 void buildOptionPanel(UiBuilder& ui, GameObject& root, const CategoryScreen& s) {
     Sprite& box = ui.sprite(s.panel, root, "panel", panelPosition(ui.rt(), *root.getComponent<UiRoot>()), kPanelSize,
-                             colors::kWhite, true);
+                            colors::kWhite, true);
     GameObject& panel = box.gameObject();
     ui.sprite("Icon", panel, s.icon, {-188, 206}, {64, 64});
-    ui.label("Title", panel, garageCategory(s.category).title, {30, 218}, {360, 40}, 32, kTitle, true,
-             TextAlign::Left);
+    ui.label("Title", panel, garageCategory(s.category).title, {30, 218}, {360, 40}, 32, kTitle, true, TextAlign::Left);
     std::string hint = s.hint;
     if (s.category == GarageCategory::Repair)
         hint = "Your taxi's health: " + std::to_string(Controller_StaticValues::totalCarHealth) + "%";
@@ -229,8 +254,11 @@ void buildBuyPrompt(UiBuilder& ui, GameObject& root) {
     ui.sprite("Background", prompt, "panel_solid", Vec2(0), {580, 340}, colors::kWhite, true);
     GameObject& b = prompt;
     ui.label("Title", b, "BUY THIS UPGRADE?", {0, 124}, {540, 50}, 36, kTitle, true);
-    const struct { const char* name; const char* caption; float y; } kRows[] = {
-        {"itemCost", "Price", 54}, {"inAccount", "Your money", 4}};
+    const struct {
+        const char* name;
+        const char* caption;
+        float y;
+    } kRows[] = {{"itemCost", "Price", 54}, {"inAccount", "Your money", 4}};
     for (const auto& row : kRows) {
         GameObject& r = ui.node(row.name, b, {0, row.y}, {440, 44});
         ui.label("Caption", r, row.caption, {-90, 0}, {240, 40}, 26, kHint, false, TextAlign::Left);

@@ -44,13 +44,19 @@ GameObject& buildStrip(Runtime& rt) {
 }  // namespace
 
 void buildLeaderboardScene(Runtime& rt) {
-    if (!rt.resources().hasTemplate(ScoreUI::kStripTemplate)) rt.resources().addTemplate(ScoreUI::kStripTemplate, buildStrip);
+    if (!rt.resources().hasTemplate(ScoreUI::kStripTemplate))
+        rt.resources().addTemplate(ScoreUI::kStripTemplate, buildStrip);
     MenuScreen screen = buildMenuScreen(rt);
     buildHeading(screen, "LEADERBOARD");
     GameObject& page = screen.ui.node("Leaderboard", screen.root);
     Ref<ScoreUI> board = &page.addComponent<ScoreUI>();
 
-    struct Tab { const char* name; const char* sprite; Vec2 at, size; void (ScoreUI::*handler)(); };
+    struct Tab {
+        const char* name;
+        const char* sprite;
+        Vec2 at, size;
+        void (ScoreUI::*handler)();
+    };
     // Below the heading, which is below the banner's strip.
     const Vec2 mode(250, 56), period(206, 50);
     std::vector<Button*> tabs;
@@ -58,15 +64,21 @@ void buildLeaderboardScene(Runtime& rt) {
                          Tab{"Top10Players", "top_ten_off", {130, 190}, mode, &ScoreUI::ClickOnTopTen},
                          Tab{"TodaySprite", "today_selected", {-230, 132}, period, &ScoreUI::OnTodayClick},
                          Tab{"WeekSprite", "week_unselected", {0, 132}, period, &ScoreUI::OnWeekClick},
-                         Tab{"MonthSprite", "month_unselected", {230, 132}, period, &ScoreUI::OnMonthClick}})
-    {
+                         Tab{"MonthSprite", "month_unselected", {230, 132}, period, &ScoreUI::OnMonthClick}}) {
         Button& b = screen.art.iconButton(t.name, page, t.sprite, t.at, t.size);
         b.onClick.add(callOn(board, t.handler));
         tabs.push_back(&b);
     }
 
-    GameObject& frame = screen.ui.sprite("Board", page, "panel", {0, -124}, {900, 440}, colors::kWhite, true).gameObject();
-    struct Column { const char* name; const char* text; float x; float width; TextAlign align; };
+    GameObject& frame =
+        screen.ui.sprite("Board", page, "panel", {0, -124}, {900, 440}, colors::kWhite, true).gameObject();
+    struct Column {
+        const char* name;
+        const char* text;
+        float x;
+        float width;
+        TextAlign align;
+    };
     for (const Column& c : {Column{"RankHeader", "RANK", -365, 80, TextAlign::Center},
                             Column{"PlayerHeader", "PLAYER", -122, 300, TextAlign::Left},
                             Column{"ScoreHeader", "SCORE", 221, 220, TextAlign::Center},

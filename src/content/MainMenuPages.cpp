@@ -32,8 +32,8 @@ GameObject& page(MainMenuUi& m, const char* name, const char* title, const Vec2&
     GameObject& card = ui.sprite("Card", p, "panel", Vec2(0), size, colors::kWhite, true).gameObject();
     card.addComponent<TouchCollider>();
     ui.label("Title", p, title, {0, size.y * 0.5f - 42}, {size.x - 40, 56}, 40, screenColors::kTitle, true);
-    Button& b = menuButton(ui, "Button_Back", p, "BACK", {0, 48 - size.y * 0.5f}, {240, 64},
-                           screenColors::kButtonGrey, callOn(m.menu, back));
+    Button& b = menuButton(ui, "Button_Back", p, "BACK", {0, 48 - size.y * 0.5f}, {240, 64}, screenColors::kButtonGrey,
+                           callOn(m.menu, back));
     // Enter goes back; Escape is the menu's own back key.
     navigate(p, {&b}, {&b}, {});
     return p;
@@ -46,7 +46,8 @@ void focusFirst(GameObject& page, Button& b) {
 }
 
 Label& text(MainMenuUi& m, GameObject& parent, const char* body, const Vec2& at, const Vec2& size, float fontSize) {
-    Label& l = m.screen.ui.label("Text", parent, body, at, size, fontSize, screenColors::kPanelText, false, TextAlign::Left);
+    Label& l =
+        m.screen.ui.label("Text", parent, body, at, size, fontSize, screenColors::kPanelText, false, TextAlign::Left);
     l.setWrap(true);
     l.setVerticalAlignment(TextVAlign::Top);
     return l;
@@ -97,12 +98,13 @@ void buildAchievementMenu(MainMenuUi& m) {
             const int n = achieBadgeNumber(static_cast<AchieLadder>(ladder), step);
             const Vec2 at(-40.0f + 130.0f * static_cast<float>(step - 1), y);
             GameObject& badge = ui.sprite(kAchieBadgePrefix + std::to_string(n), card, "circle", at, {82, 82},
-                                          kLadderColours[static_cast<std::size_t>(ladder)]).gameObject();
+                                          kLadderColours[static_cast<std::size_t>(ladder)])
+                                    .gameObject();
             ui.sprite("Rim", badge, "ring", Vec2(0), {82, 82});
             m.screen.art.sprite("Icon", badge, kLadderIcons[static_cast<std::size_t>(ladder)], {0, 4}, {44, 44});
             ui.label("Step", badge, std::to_string(step).c_str(), {26, -24}, {30, 30}, 22, colors::kWhite, true);
-            GameObject& lock = ui.sprite(kAchieLockName, badge, "circle", Vec2(0), {84, 84}, rgb(0x10131a, 0.82f))
-                                   .gameObject();
+            GameObject& lock =
+                ui.sprite(kAchieLockName, badge, "circle", Vec2(0), {84, 84}, rgb(0x10131a, 0.82f)).gameObject();
             m.screen.art.sprite("Lock", lock, "lock", Vec2(0), {44, 44});
             Ref<Menu> menu = m.menu;
             Button& b = ui.makeButton(badge);
@@ -137,7 +139,8 @@ void buildLicenceMenu(MainMenuUi& m) {
         ui.label("Fare", lic, "Fare class and better customers", {90, -64}, {340, 36}, 20, rgb(0x4a5670), false,
                  TextAlign::Left)
             .setEffect(TextEffect::None);
-        GameObject& cover = ui.sprite("Background", lic, "veil", Vec2(0), {624, 364}, colors::kWhite, true).gameObject();
+        GameObject& cover =
+            ui.sprite("Background", lic, "veil", Vec2(0), {624, 364}, colors::kWhite, true).gameObject();
         // Solid: the licence under it does not read through; the cover names it.
         ui.sprite("Panel", cover, "panel_solid", Vec2(0), {624, 364}, colors::kWhite, true);
         const std::string which = "LICENCE " + std::to_string(n) + " OF 9 \xc2\xb7 " + cls;

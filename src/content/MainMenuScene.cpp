@@ -4,9 +4,9 @@
 #include <tuple>
 #include <vector>
 
+#include "ads/AdCoVideoAdCalling.h"
 #include "content/AdObjects.h"
 #include "content/CrossPromotionCorner.h"
-#include "ads/AdCoVideoAdCalling.h"
 #include "menus/Controller_MainMenu.h"
 #include "menus/Controller_RotateButton.h"
 #include "menus/HideUnderPrompt.h"
@@ -41,7 +41,7 @@ GameObject& carouselButton(MainMenuUi& m, GameObject& parent, const char* name, 
 
 // A small corner button: an icon over a caption.
 Button& cornerButton(MainMenuUi& m, GameObject& parent, const char* name, const char* icon, const char* caption,
-                  const Vec2& at, std::function<void()> onClick) {
+                     const Vec2& at, std::function<void()> onClick) {
     Sprite& s = m.screen.ui.sprite(name, parent, "panel", at, {132, 112}, colors::kWhite, true);
     m.screen.art.sprite("Icon", s.gameObject(), icon, {0, 14}, {68, 68});
     m.screen.ui.label("Caption", s.gameObject(), caption, {0, -38}, {130, 28}, 19, screenColors::kPanelText, true);
@@ -63,7 +63,9 @@ void buildMainMenu(MainMenuUi& m) {
     GameObject& rays = ui.node("Rays", buttons, {0, 20});
     for (int i = 0; i < 6; ++i)
         ui.sprite("Ray", rays, "bar", Vec2(0), {26, 380}, rgb(0xffe7a0, 0.12f))
-            .gameObject().transform().setLocalEulerAngles({0, 0, 30.0f * static_cast<float>(i)});
+            .gameObject()
+            .transform()
+            .setLocalEulerAngles({0, 0, 30.0f * static_cast<float>(i)});
     rays.addComponent<Controller_RotateButton>();
     GameObject& prev = carouselButton(m, buttons, "Button_Prev", {-280, 0}, 170, &Menu::Clicked_Prev);
     GameObject& next = carouselButton(m, buttons, "Button_Next", {280, 0}, 170, &Menu::Clicked_Next);
@@ -97,7 +99,7 @@ void buildMainMenu(MainMenuUi& m) {
     float x = 0;
     std::vector<Button*> online;
     for (const auto& [scene, caption, icon] : {std::tuple{"Scene_SubmitScore", "SUBMIT", "star"},
-                                              std::tuple{"Scene_Leaderboard", "SCORES", "character_3"}}) {
+                                               std::tuple{"Scene_Leaderboard", "SCORES", "character_3"}}) {
         if (!rt.hasScene(scene)) continue;
         const std::string name = std::string("Button_") + (scene + 6);
         online.push_back(&cornerButton(m, right, name.c_str(), icon, caption, {x, 0},
@@ -106,8 +108,8 @@ void buildMainMenu(MainMenuUi& m) {
     }
     // Enter opens the current option; Escape stays with the menu's own back key.
     auto button = [](GameObject& o) { return o.getComponent<Button>(); };
-    MenuNavigator& nav = navigate(main, {button(prev), button(current), button(next), &about, &privacy},
-                                  {button(current)}, {});
+    MenuNavigator& nav =
+        navigate(main, {button(prev), button(current), button(next), &about, &privacy}, {button(current)}, {});
     for (auto it = online.rbegin(); it != online.rend(); ++it) nav.buttons.emplace_back(*it);
 }
 

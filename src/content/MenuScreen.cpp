@@ -24,7 +24,8 @@ MenuScreen buildMenuScreen(Runtime& rt) {
     // window (4:3, portrait) shrinks them to fit and gives them more height.
     root.addComponent<UiRoot>(720.0f).setReferenceWidth(1280);
     const UiSystem* system = rt.service<UiSystem>();
-    MenuScreen screen{rt, root, ScreenParts(rt, gameScreenAtlas(rt, system && system->font() ? system->font().get() : nullptr)),
+    MenuScreen screen{rt, root,
+                      ScreenParts(rt, gameScreenAtlas(rt, system && system->font() ? system->font().get() : nullptr)),
                       ScreenParts(rt, nullptr)};
     // The backdrop keeps its 2:1 shape and covers the widest phone screen;
     // a tall window scales it up to cover its height too.

@@ -30,9 +30,9 @@ Button& menuButton(ScreenParts& ui, const std::string& name, GameObject& parent,
 
 struct MenuScreen {
     Runtime& rt;
-    GameObject& root;   ///< "UI Root"
-    ScreenParts ui;   ///< panels, buttons, veils
-    ScreenParts art;  ///< the menu icons of the UI atlas
+    GameObject& root;  ///< "UI Root"
+    ScreenParts ui;    ///< panels, buttons, veils
+    ScreenParts art;   ///< the menu icons of the UI atlas
 };
 
 /// Builds the camera, "UI Root" and its backdrop.

@@ -83,9 +83,9 @@ std::shared_ptr<Mesh> wedge(float width, float length, float height) {
     const Vec3 fl(-w, 0, 0), fr(w, 0, 0), bl(-w, 0, length), br(w, 0, length);
     const Vec3 tl(-w, height, length), tr(w, height, length);
     const Vec3 slopeNormal = glm::normalize(Vec3(0, length, -height));
-    m.quad(fl, tl, tr, fr, slopeNormal);        // the slope
-    m.quad(bl, br, tr, tl, math::kForward);     // back face
-    m.quad(fl, fr, br, bl, -math::kUp);         // bottom
+    m.quad(fl, tl, tr, fr, slopeNormal);     // the slope
+    m.quad(bl, br, tr, tl, math::kForward);  // back face
+    m.quad(fl, fr, br, bl, -math::kUp);      // bottom
     // Sides: triangles, written as degenerate quads.
     m.quad(fl, bl, tl, tl, -math::kRight);
     m.quad(fr, tr, br, br, math::kRight);

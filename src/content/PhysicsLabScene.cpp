@@ -22,13 +22,13 @@ namespace {
 // The course along +z, in metres.
 constexpr float kStartZ = -60;
 constexpr float kTriggerZ = -30;
-constexpr float kRampZ = 0;          // a 1 m kicker over 8 m
-constexpr float kSlopeZ = 60;        // 10 %: 3 m over 30 m
+constexpr float kRampZ = 0;    // a 1 m kicker over 8 m
+constexpr float kSlopeZ = 60;  // 10 %: 3 m over 30 m
 constexpr float kSlopeLength = 30;
 constexpr float kPlateauHeight = 3;
 constexpr float kWallZ = 170;
-constexpr float kRearTorque = 250;   // N·m per rear wheel
-constexpr float kDrag = 0.05f;       // top speed about 2·250/0.34 / (1500·0.05) ≈ 20 m/s
+constexpr float kRearTorque = 250;  // N·m per rear wheel
+constexpr float kDrag = 0.05f;      // top speed about 2·250/0.34 / (1500·0.05) ≈ 20 m/s
 
 std::shared_ptr<Material> colour(std::uint32_t hex) {
     auto m = std::make_shared<Material>();

@@ -30,10 +30,9 @@ using namespace city;
 
 // Pickups sit on "Ignore Raycast" with the other triggers, out of the traffic's sensors.
 constexpr int kTriggerLayer = 2;
-constexpr float kPickupRadius = 3.2f;       // reaches the middle of both lanes
-constexpr float kPickupClearance = 14;      // metres from any pick-up or drop point
+constexpr float kPickupRadius = 3.2f;   // reaches the middle of both lanes
+constexpr float kPickupClearance = 14;  // metres from any pick-up or drop point
 constexpr float kTaxiGroundClearance = 0.3f;
-
 
 // Bursts kept ready per scene: more than pick-ups show at once.
 constexpr int kReadyPickupBursts = 4;

@@ -9,7 +9,6 @@ namespace taxi {
 class Runtime;
 class GameObject;
 
-
 /// Registers the pick-up burst template (once per runtime).
 void registerRoadsideEffects(Runtime& runtime);
 

@@ -55,8 +55,8 @@ Label& ScreenParts::label(const std::string& name, GameObject& parent, const cha
 Button& ScreenParts::captionButton(const std::string& name, GameObject& parent, const char* caption, const Vec2& at,
                                    const Vec2& size, const Color& color) {
     Sprite& s = sprite(name, parent, "button", at, size, color, true);
-    label("Caption", s.gameObject(), caption, Vec2(0), size, std::min(30.0f, size.y * 0.45f),
-          screenColors::kPanelText, true);
+    label("Caption", s.gameObject(), caption, Vec2(0), size, std::min(30.0f, size.y * 0.45f), screenColors::kPanelText,
+          true);
     return makeButton(s.gameObject());
 }
 

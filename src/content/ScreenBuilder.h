@@ -40,7 +40,8 @@ public:
     ScreenParts(Runtime& rt, std::shared_ptr<const SpriteAtlas> atlas) : rt_(rt), atlas_(std::move(atlas)) {}
 
     /// An empty widget of the size, at a local position.
-    GameObject& node(const std::string& name, GameObject& parent, const Vec2& at = Vec2(0), const Vec2& size = Vec2(10));
+    GameObject& node(const std::string& name, GameObject& parent, const Vec2& at = Vec2(0),
+                     const Vec2& size = Vec2(10));
     /// An empty widget kept at a side or corner of the screen.
     GameObject& anchored(const std::string& name, GameObject& parent, AnchorSide side, const Vec2& offset);
     Sprite& sprite(const std::string& name, GameObject& parent, const char* spriteName, const Vec2& at,

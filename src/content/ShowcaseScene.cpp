@@ -65,8 +65,8 @@ std::shared_ptr<Texture> windows(const Color& wall) {
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 4; ++col) {
             const bool lit = (row * 7 + col * 3) % 5 == 0;
-            p.fillRoundedRect({4.0f + col * 16.0f, 4.0f + row * 16.0f, 9, 11}, 1,
-                              lit ? rgb(0xffe9a8) : rgb(0x33475e), lit ? rgb(0xffd36b) : rgb(0x1d2a3a));
+            p.fillRoundedRect({4.0f + col * 16.0f, 4.0f + row * 16.0f, 9, 11}, 1, lit ? rgb(0xffe9a8) : rgb(0x33475e),
+                              lit ? rgb(0xffd36b) : rgb(0x1d2a3a));
         }
     auto t = std::make_shared<Texture>(std::move(img));
     t->setFilter(FilterMode::Trilinear);
@@ -108,15 +108,16 @@ void buildTaxi(Runtime& rt) {
     solid(rt, "Body", primitives::box({1.9f, 0.7f, 4.4f}), {0, 0.75f, 0}, yellow, nullptr, &car);
     solid(rt, "Cabin", primitives::box({1.7f, 0.6f, 2.2f}), {0, 1.38f, -0.2f}, yellow, nullptr, &car);
     solid(rt, "Windscreen", primitives::box({1.72f, 0.45f, 2.0f}), {0, 1.4f, -0.2f}, rgb(0x4a6f8f), nullptr, &car)
-        .transform().setLocalScale({1.0f, 1.0f, 1.06f});
+        .transform()
+        .setLocalScale({1.0f, 1.0f, 1.06f});
     solid(rt, "Sign", primitives::box({0.7f, 0.25f, 0.3f}), {0, 1.8f, -0.3f}, rgb(0xfafafa), nullptr, &car);
     solid(rt, "Stripe", primitives::box({1.92f, 0.12f, 4.2f}), {0, 0.9f, 0}, dark, nullptr, &car);
     const std::array<Vec3, 4> wheels = {Vec3(-0.95f, 0.38f, 1.4f), Vec3(0.95f, 0.38f, 1.4f), Vec3(-0.95f, 0.38f, -1.4f),
                                         Vec3(0.95f, 0.38f, -1.4f)};
     const char* names[4] = {"FL_Wheel", "FR_Wheel", "RL_Wheel", "RR_Wheel"};
     for (int i = 0; i < 4; ++i) {
-        GameObject& w = solid(rt, names[i], primitives::cylinder(0.38f, 0.3f, 20), wheels[static_cast<std::size_t>(i)], dark,
-                              nullptr, &car);
+        GameObject& w = solid(rt, names[i], primitives::cylinder(0.38f, 0.3f, 20), wheels[static_cast<std::size_t>(i)],
+                              dark, nullptr, &car);
         w.transform().setLocalEulerAngles({0, 0, 90});
     }
 }
@@ -201,7 +202,8 @@ public:
         gui->label({0, 10 * k, 336 * k, 30 * k}, "Immediate-mode GUI", &title);
         GuiStyle button = gui->skin().button;
         button.fontSize = 18 * k;
-        if (gui->button({48 * k, 60 * k, 240 * k, 56 * k}, clicks_ ? "Clicked " + std::to_string(clicks_) : "GUI Button", &button))
+        if (gui->button({48 * k, 60 * k, 240 * k, 56 * k},
+                        clicks_ ? "Clicked " + std::to_string(clicks_) : "GUI Button", &button))
             ++clicks_;
         gui->endGroup();
     }
@@ -275,7 +277,8 @@ void buildUi(Runtime& rt) {
     Label& caption = label(rt, "Label", buttonObj, "Play a sound", {0, 2}, {280, 60}, 26, true);
     auto& source = buttonObj.addComponent<AudioSource>();
     source.setClip(synth::generate("chime", 0.6f, [](float t) {
-        return (synth::oscillator(synth::Wave::Sine, t * 880) * 0.6f + synth::oscillator(synth::Wave::Sine, t * 1320) * 0.3f) *
+        return (synth::oscillator(synth::Wave::Sine, t * 880) * 0.6f +
+                synth::oscillator(synth::Wave::Sine, t * 1320) * 0.3f) *
                std::exp(-t * 6) * 0.7f;
     }));
     auto& anim = buttonObj.addComponent<Animation>();
@@ -315,7 +318,8 @@ void buildUi(Runtime& rt) {
         nm.setAlignment(TextAlign::Left);
         nm.setColor(k == 1 ? Color(0.1f, 0.1f, 0.1f, 1) : colors::kWhite);
         for (int st = 0; st < 5; ++st)
-            sprite(rt, "Star", row, st < 5 - k % 3 ? "star" : "star_empty", {70.0f + 20.0f * static_cast<float>(st), 0}, {20, 20});
+            sprite(rt, "Star", row, st < 5 - k % 3 ? "star" : "star_empty", {70.0f + 20.0f * static_cast<float>(st), 0},
+                   {20, 20});
     }
     GameObject& barObj = rt.createObject("Scroll Bar", &panelObj);
     barObj.transform().setLocalPosition({172, -180, 0});
@@ -381,14 +385,16 @@ void buildShowcaseScene(Runtime& rt) {
             const float height = 8.0f + static_cast<float>((i * 7 + side * 3 + 20) % 5) * 5.0f;
             const Color wall = walls[static_cast<std::size_t>((n++) % 5)];
             GameObject& b = solid(rt, "Building", primitives::box({10, height, 9}),
-                                  {static_cast<float>(side) * 13.5f, height * 0.5f, static_cast<float>(i) * 10.0f}, colors::kWhite,
-                                  windows(wall));
+                                  {static_cast<float>(side) * 13.5f, height * 0.5f, static_cast<float>(i) * 10.0f},
+                                  colors::kWhite, windows(wall));
             b.getComponent<MeshRenderer>()->sharedMaterial()->setMainTextureScale({2, height / 5});
         }
     // Street furniture: hydrants and posts.
     for (int i = 0; i < 6; ++i) {
-        solid(rt, "Hydrant", primitives::cylinder(0.18f, 0.7f, 12), {-7.2f, 0.35f, -8.0f + 9.0f * static_cast<float>(i)}, rgb(0xd32f2f));
-        solid(rt, "Post", primitives::cylinder(0.08f, 3.2f, 8), {7.4f, 1.6f, -12.0f + 9.0f * static_cast<float>(i)}, rgb(0x37474f));
+        solid(rt, "Hydrant", primitives::cylinder(0.18f, 0.7f, 12),
+              {-7.2f, 0.35f, -8.0f + 9.0f * static_cast<float>(i)}, rgb(0xd32f2f));
+        solid(rt, "Post", primitives::cylinder(0.08f, 3.2f, 8), {7.4f, 1.6f, -12.0f + 9.0f * static_cast<float>(i)},
+              rgb(0x37474f));
     }
     solid(rt, "TimeBonus", primitives::sphere(0.6f, 20, 12), {-2.5f, 0.9f, 12}, rgb(0x29b6f6));
 

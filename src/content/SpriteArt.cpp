@@ -63,7 +63,7 @@ Image roundIcon(const Font& bold, const Color& base, std::string_view caption, I
 
 void speaker(Painter& p, const Vec2& c, float s, const Color& ink) {
     const std::array<Vec2, 6> body = {c + Vec2(-s * 0.9f, -s * 0.35f), c + Vec2(-s * 0.45f, -s * 0.35f),
-                                      c + Vec2(s * 0.1f, -s * 0.85f), c + Vec2(s * 0.1f, s * 0.85f),
+                                      c + Vec2(s * 0.1f, -s * 0.85f),  c + Vec2(s * 0.1f, s * 0.85f),
                                       c + Vec2(-s * 0.45f, s * 0.35f), c + Vec2(-s * 0.9f, s * 0.35f)};
     p.fillPolygon(body, ink);
 }
@@ -71,12 +71,15 @@ void speaker(Painter& p, const Vec2& c, float s, const Color& ink) {
 Image tab(const Font& bold, std::string_view caption, bool on) {
     Image img = card(200, 56, 16, on ? rgb(0xf2b705) : rgb(0x44506a), 0.2f, on ? 0.7f : 0.25f);
     Painter p(img);
-    p.textCentered(bold, caption, {100, 26}, caption.size() > 12 ? 17.0f : 20.0f, on ? kInk : Color{0.85f, 0.88f, 0.95f, 1});
+    p.textCentered(bold, caption, {100, 26}, caption.size() > 12 ? 17.0f : 20.0f,
+                   on ? kInk : Color{0.85f, 0.88f, 0.95f, 1});
     return img;
 }
 
 // The own row is amber, deep enough for white text and yellow stars on it.
-Image strip(bool selected) { return card(96, 64, 14, selected ? rgb(0xa8650a) : rgb(0x2d3a55), 0.15f, selected ? 0.9f : 0.3f); }
+Image strip(bool selected) {
+    return card(96, 64, 14, selected ? rgb(0xa8650a) : rgb(0x2d3a55), 0.15f, selected ? 0.9f : 0.3f);
+}
 
 Image character(int n) {
     // Ten faces: skin, hair and shirt colours vary with the number.
@@ -93,11 +96,13 @@ Image character(int n) {
     p.strokeCircle({48, 48}, 46, 3, colors::kWhite);
     p.fillRoundedRect({20, 66, 56, 40}, 20, shade(shirt, 1.1f), shade(shirt, 0.8f));  // shoulders
     p.fillCircle({48, 44}, 20, skin);
-    if (n % 2 == 0) p.fillArc({48, 40}, 0, 22, 270, 360, hair), p.fillArc({48, 40}, 0, 22, 0, 90, hair);
-    else p.fillRoundedRect({27, 20, 42, 14}, 7, hair);
+    if (n % 2 == 0)
+        p.fillArc({48, 40}, 0, 22, 270, 360, hair), p.fillArc({48, 40}, 0, 22, 0, 90, hair);
+    else
+        p.fillRoundedRect({27, 20, 42, 14}, 7, hair);
     p.fillCircle({41, 45}, 2.6f, kInk);
     p.fillCircle({55, 45}, 2.6f, kInk);
-    p.fillArc({48, 50}, 5, 7.5f, 100, 260, shade(skin, 0.55f));  // smile
+    p.fillArc({48, 50}, 5, 7.5f, 100, 260, shade(skin, 0.55f));                                  // smile
     if (n % 3 == 0) p.strokeCircle({41, 45}, 6, 2, kInk), p.strokeCircle({55, 45}, 6, 2, kInk);  // glasses
     return img;
 }
@@ -155,8 +160,9 @@ Image cornerButton(bool close) {
     }
     static constexpr std::array<std::uint32_t, 4> kTiles = {0xffffff, 0xffe082, 0xb3e5fc, 0xc8e6c9};
     for (int i = 0; i < 4; ++i)
-        p.fillRoundedRect({27.0f + 22.0f * static_cast<float>(i % 2), 27.0f + 22.0f * static_cast<float>(i / 2), 19, 19},
-                          5, rgb(kTiles[static_cast<std::size_t>(i)]));
+        p.fillRoundedRect(
+            {27.0f + 22.0f * static_cast<float>(i % 2), 27.0f + 22.0f * static_cast<float>(i / 2), 19, 19}, 5,
+            rgb(kTiles[static_cast<std::size_t>(i)]));
     return img;
 }
 
@@ -222,39 +228,42 @@ std::shared_ptr<SpriteAtlas> buildSpriteArt(const Font& regular, const Font& bol
     // Main menu carousel and its captions.
     const Color ink = colors::kWhite;
     atlas->add("play", roundIcon(bold, rgb(0x2fa84f), "PLAY", [&](Painter& p, Vec2 c, float s) {
-        const std::array<Vec2, 3> tri = {c + Vec2(-s * 0.55f, -s * 0.8f), c + Vec2(s * 0.85f, 0), c + Vec2(-s * 0.55f, s * 0.8f)};
-        p.fillPolygon(tri, ink);
-    }));
+                   const std::array<Vec2, 3> tri = {c + Vec2(-s * 0.55f, -s * 0.8f), c + Vec2(s * 0.85f, 0),
+                                                    c + Vec2(-s * 0.55f, s * 0.8f)};
+                   p.fillPolygon(tri, ink);
+               }));
     atlas->add("Sound On", roundIcon(bold, rgb(0x1e88e5), "SOUND ON", [&](Painter& p, Vec2 c, float s) {
-        speaker(p, c + Vec2(-s * 0.2f, 0), s, ink);
-        p.fillArc(c + Vec2(-s * 0.1f, 0), s * 0.45f, s * 0.62f, 40, 140, ink);
-        p.fillArc(c + Vec2(-s * 0.1f, 0), s * 0.78f, s * 0.95f, 45, 135, ink);
-    }));
+                   speaker(p, c + Vec2(-s * 0.2f, 0), s, ink);
+                   p.fillArc(c + Vec2(-s * 0.1f, 0), s * 0.45f, s * 0.62f, 40, 140, ink);
+                   p.fillArc(c + Vec2(-s * 0.1f, 0), s * 0.78f, s * 0.95f, 45, 135, ink);
+               }));
     atlas->add("no-sound", roundIcon(bold, rgb(0x78849b), "SOUND OFF", [&](Painter& p, Vec2 c, float s) {
-        speaker(p, c + Vec2(-s * 0.3f, 0), s, ink);
-        p.line(c + Vec2(s * 0.25f, -s * 0.35f), c + Vec2(s * 0.85f, s * 0.35f), 7, rgb(0xff5252));
-        p.line(c + Vec2(s * 0.85f, -s * 0.35f), c + Vec2(s * 0.25f, s * 0.35f), 7, rgb(0xff5252));
-    }));
+                   speaker(p, c + Vec2(-s * 0.3f, 0), s, ink);
+                   p.line(c + Vec2(s * 0.25f, -s * 0.35f), c + Vec2(s * 0.85f, s * 0.35f), 7, rgb(0xff5252));
+                   p.line(c + Vec2(s * 0.85f, -s * 0.35f), c + Vec2(s * 0.25f, s * 0.35f), 7, rgb(0xff5252));
+               }));
     atlas->add("Achivement", roundIcon(bold, rgb(0xf2a900), "AWARDS", [&](Painter& p, Vec2 c, float s) {
-        p.fillArc(c + Vec2(0, -s * 0.3f), 0, s * 0.62f, 90, 270, ink);  // cup
-        p.fillRoundedRect({c.x - s * 0.62f, c.y - s * 0.75f, s * 1.24f, s * 0.45f}, 4, ink);
-        p.strokeCircle(c + Vec2(-s * 0.62f, -s * 0.35f), s * 0.28f, 5, ink);
-        p.strokeCircle(c + Vec2(s * 0.62f, -s * 0.35f), s * 0.28f, 5, ink);
-        p.fillRoundedRect({c.x - s * 0.1f, c.y + s * 0.25f, s * 0.2f, s * 0.35f}, 2, ink);
-        p.fillRoundedRect({c.x - s * 0.45f, c.y + s * 0.58f, s * 0.9f, s * 0.22f}, 4, ink);
-    }));
+                   p.fillArc(c + Vec2(0, -s * 0.3f), 0, s * 0.62f, 90, 270, ink);  // cup
+                   p.fillRoundedRect({c.x - s * 0.62f, c.y - s * 0.75f, s * 1.24f, s * 0.45f}, 4, ink);
+                   p.strokeCircle(c + Vec2(-s * 0.62f, -s * 0.35f), s * 0.28f, 5, ink);
+                   p.strokeCircle(c + Vec2(s * 0.62f, -s * 0.35f), s * 0.28f, 5, ink);
+                   p.fillRoundedRect({c.x - s * 0.1f, c.y + s * 0.25f, s * 0.2f, s * 0.35f}, 2, ink);
+                   p.fillRoundedRect({c.x - s * 0.45f, c.y + s * 0.58f, s * 0.9f, s * 0.22f}, 4, ink);
+               }));
     atlas->add("Licence", roundIcon(bold, rgb(0x8e24aa), "LICENCE", [&](Painter& p, Vec2 c, float s) {
-        p.fillRoundedRect({c.x - s, c.y - s * 0.65f, s * 2, s * 1.3f}, 8, ink);
-        p.fillCircle(c + Vec2(-s * 0.5f, -s * 0.05f), s * 0.3f, rgb(0x8e24aa));
-        for (int i = 0; i < 3; ++i)
-            p.fillRoundedRect({c.x, c.y - s * 0.35f + s * 0.3f * static_cast<float>(i), s * 0.75f, s * 0.14f}, 3, rgb(0xb39ddb));
-    }));
+                   p.fillRoundedRect({c.x - s, c.y - s * 0.65f, s * 2, s * 1.3f}, 8, ink);
+                   p.fillCircle(c + Vec2(-s * 0.5f, -s * 0.05f), s * 0.3f, rgb(0x8e24aa));
+                   for (int i = 0; i < 3; ++i)
+                       p.fillRoundedRect(
+                           {c.x, c.y - s * 0.35f + s * 0.3f * static_cast<float>(i), s * 0.75f, s * 0.14f}, 3,
+                           rgb(0xb39ddb));
+               }));
     atlas->add("Help", roundIcon(bold, rgb(0x00897b), "HELP", [&](Painter& p, Vec2 c, float) {
-        p.textCentered(bold, "?", c + Vec2(0, 2), 84, ink);
-    }));
+                   p.textCentered(bold, "?", c + Vec2(0, 2), 84, ink);
+               }));
     atlas->add("About us", roundIcon(bold, rgb(0x5c6bc0), "ABOUT", [&](Painter& p, Vec2 c, float) {
-        p.textCentered(bold, "i", c + Vec2(0, 2), 84, ink);
-    }));
+                   p.textCentered(bold, "i", c + Vec2(0, 2), 84, ink);
+               }));
     {
         // The corner's about button: the "i" alone, its caption is the button's.
         Image img(96, 96);
@@ -268,9 +277,9 @@ std::shared_ptr<SpriteAtlas> buildSpriteArt(const Font& regular, const Font& bol
     }
     // Under the current button (Detail_1 .. Detail_6): what its option does;
     // the option's name is on its icon.
-    const std::array<std::string_view, 6> details = {"Who made the game",      "Upgrade your taxi and drive",
+    const std::array<std::string_view, 6> details = {"Who made the game",          "Upgrade your taxi and drive",
                                                      "Music and sounds on or off", "Sixteen badges to earn",
-                                                     "Nine licences to earn",  "How to play"};
+                                                     "Nine licences to earn",      "How to play"};
     for (std::size_t i = 0; i < details.size(); ++i) {
         Image img(440, 52);
         Painter p(img);

@@ -40,17 +40,18 @@ void buildConsent(Runtime& rt) {
     check.onClick.add([policy](GameObject& sender) {
         if (PrivacyPolicy* p = policy.get()) p->OnPrivacyCheckBoxButtonClick(sender);
     });
-    screen.ui.label("CheckCaption", card, "I do not accept", {-270, -262}, {200, 40}, 22, screenColors::kPanelText, false,
-                    TextAlign::Left);
+    screen.ui.label("CheckCaption", card, "I do not accept", {-270, -262}, {200, 40}, 22, screenColors::kPanelText,
+                    false, TextAlign::Left);
     Button& read = menuButton(screen.ui, "Button_Privacy", card, "READ ONLINE", {40, -262}, {220, 62},
                               screenColors::kButtonBlue, call(&PrivacyPolicy::OnPrivacyButtonClick));
-    Button& ok = menuButton(screen.ui, "Button_Ok", card, "ACCEPT", {310, -262}, {220, 62},
-                            screenColors::kButtonGreen, call(&PrivacyPolicy::OnPrivacyOkButtonClick));
+    Button& ok = menuButton(screen.ui, "Button_Ok", card, "ACCEPT", {310, -262}, {220, 62}, screenColors::kButtonGreen,
+                            call(&PrivacyPolicy::OnPrivacyOkButtonClick));
     MenuNavigator& policyKeys = navigate(policyParts.prompt, {&check, &read, &ok}, {&ok}, {});
 
     GameObject& refused = screen.ui.node("Panel_PrivacyPolicyAccept", screen.root);
     screen.ui.dim(refused);
-    GameObject& box2 = screen.ui.sprite("Panel", refused, "panel", Vec2(0), {720, 380}, colors::kWhite, true).gameObject();
+    GameObject& box2 =
+        screen.ui.sprite("Panel", refused, "panel", Vec2(0), {720, 380}, colors::kWhite, true).gameObject();
     screen.ui.label("Title", box2, "NO CONSENT, NO RIDE", {0, 130}, {680, 56}, 38, screenColors::kTitle, true);
     Label& why = screen.ui.label("Text", box2,
                                  "City Taxi needs your consent to the privacy policy to start. Go back to read it "
@@ -59,8 +60,8 @@ void buildConsent(Runtime& rt) {
     why.setWrap(true);
     Button& back = menuButton(screen.ui, "Button_Back", box2, "BACK", {-150, -120}, {240, 70},
                               screenColors::kButtonBlue, call(&PrivacyPolicy::OnPrivacyBackButtonClick));
-    Button& exit = menuButton(screen.ui, "Button_Exit", box2, "EXIT", {150, -120}, {240, 70},
-                              screenColors::kButtonRed, call(&PrivacyPolicy::OnPrivacyExitButtonClick));
+    Button& exit = menuButton(screen.ui, "Button_Exit", box2, "EXIT", {150, -120}, {240, 70}, screenColors::kButtonRed,
+                              call(&PrivacyPolicy::OnPrivacyExitButtonClick));
     navigate(refused, {&back, &exit}, {&back}, {&back});
     policyKeys.coveredBy.emplace_back(&refused);
     refused.setActive(false);

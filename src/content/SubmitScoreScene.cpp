@@ -23,7 +23,7 @@ void buildSubmitScoreScene(Runtime& rt) {
     Ref<SubmitScoreUI> submit = &panel.addComponent<SubmitScoreUI>();
     GameObject& board = ui.sprite("Board", panel, "panel", {0, -62}, {900, 540}, colors::kWhite, true).gameObject();
     Button& close = menuButton(ui, "Close", board, "X", {410, 230}, {64, 64}, screenColors::kButtonRed,
-                  callOn(submit, &SubmitScoreUI::closeButtonClick));
+                               callOn(submit, &SubmitScoreUI::closeButtonClick));
 
     // The driver on the left, the best score and the name on the right.
     art.sprite("Character", board, "character_1", {-270, 110}, {170, 170});
@@ -41,7 +41,7 @@ void buildSubmitScoreScene(Runtime& rt) {
     input.setDefaultText(SubmitScoreUI::kDefaultName);
     ui.label("DefaultNameText", board, "", {60, 26}, {320, 60}, 36, screenColors::kPanelText, true);
     Button& edit = menuButton(ui, "EditName", board, "EDIT", {280, 26}, {130, 58}, screenColors::kButtonBlue,
-                  callOn(submit, &SubmitScoreUI::editButtonClick));
+                              callOn(submit, &SubmitScoreUI::editButtonClick));
 
     GameObject& icons = ui.node("Icon List", board, {0, -100});
     ui.label("Caption", icons, "Tap a driver to pick your icon", {0, 50}, {700, 30}, 20, screenColors::kHint);
@@ -52,13 +52,13 @@ void buildSubmitScoreScene(Runtime& rt) {
                                       {-360.0f + 80.0f * static_cast<float>(n - 1), 0}, {70, 70});
         picks.push_back(&pick);
         pick.onClick.add([submit](GameObject& button) {
-                if (SubmitScoreUI* s = submit.get()) s->character_id(button);
-            });
+            if (SubmitScoreUI* s = submit.get()) s->character_id(button);
+        });
     }
 
     ui.label("NoticeBoardText", board, "", {0, -100}, {800, 50}, 34, screenColors::kPanelText, true);
     Button& send = menuButton(ui, "SubmitButton", board, "SUBMIT", {0, -212}, {280, 72}, screenColors::kButtonGreen,
-                  callOn(submit, &SubmitScoreUI::submitButtonClick));
+                              callOn(submit, &SubmitScoreUI::submitButtonClick));
     Button& ok = menuButton(ui, "OkName", board, "OK", {0, -212}, {280, 72}, screenColors::kButtonGreen,
                             callOn(submit, &SubmitScoreUI::okButtonClick));
     // Enter submits (or takes the name), Escape closes.

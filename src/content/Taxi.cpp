@@ -3,8 +3,8 @@
 
 #include "content/CarBody.h"
 #include "content/GameSounds.h"
-#include "content/TaxiBody.h"
 #include "content/SceneParts.h"
+#include "content/TaxiBody.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +87,8 @@ GameObject& part(Runtime& rt, GameObject& parent, const char* name, std::shared_
     return o;
 }
 
-std::shared_ptr<Material> surface(const Color& colour, float gloss, float reflect, std::shared_ptr<Texture> texture = {}) {
+std::shared_ptr<Material> surface(const Color& colour, float gloss, float reflect,
+                                  std::shared_ptr<Texture> texture = {}) {
     auto m = colourMaterial(colour);
     m->setMainTexture(std::move(texture));
     m->setFloat(Material::kGlossiness, gloss);
@@ -287,8 +288,8 @@ GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
     auto mesh = wheelParts(kWheelRadius, kWheelWidth, 14, kTreadV).build();
     for (const WheelPlace& w : kWheels) part(rt, car, w.mesh, mesh, {tyre, rim}, {w.axle.x, kWheelRadius, w.axle.z});
     // Small parts add nothing to the shadow but its draws.
-    for (const char* small : {"Grille", "Headlight", "Indicator", "Taillight", "ReverseLight", "Mirrors", "Plates",
-                              "Exhaust"})
+    for (const char* small :
+         {"Grille", "Headlight", "Indicator", "Taillight", "ReverseLight", "Mirrors", "Plates", "Exhaust"})
         for (GameObject* child : car.children())
             if (child->name() == small)
                 if (auto* r = child->getComponent<MeshRenderer>()) r->setCastShadows(false);

@@ -24,9 +24,9 @@ constexpr int kW = 128, kH = 256;
 
 struct Paint {
     Color body;
-    Color lower;   // below the band (two-tone), or the body colour
-    Color roof;    // the roof panel
-    Color band;    // the checks' dark squares
+    Color lower;  // below the band (two-tone), or the body colour
+    Color roof;   // the roof panel
+    Color band;   // the checks' dark squares
     Color pinstripe;
 };
 
@@ -64,8 +64,10 @@ void drawPaint(Texture& t, const Paint& p) {
                 const float f = std::clamp((v - 0.52f) / 0.28f, 0.0f, 1.0f);  // sill 0 .. belt 1
                 const float y = kSill + f * (kBelt - kSill);
                 c = y < 0.78f ? p.lower : p.body;
-                if (y < 0.37f) c = rgb(0x24272b);  // rocker
-                else if (y < 0.40f) c = mixed(rgb(0x24272b), c, smooth(0.37f, 0.40f, y));
+                if (y < 0.37f)
+                    c = rgb(0x24272b);  // rocker
+                else if (y < 0.40f)
+                    c = mixed(rgb(0x24272b), c, smooth(0.37f, 0.40f, y));
                 if (y >= 0.79f && y < 0.865f) {  // two rows of checks
                     const int col = static_cast<int>(std::floor(z / 0.075f));
                     const int rowK = y < 0.8275f ? 0 : 1;
@@ -132,7 +134,8 @@ void drawWheel(Texture& t, const Wheel& w) {
                         break;
                     case RimStyle::Gold: {
                         const float twin = std::cos(a * static_cast<float>(w.spokes) * 2);
-                        c = (spoke > 0.2f && twin < 0.6f) || d < 0.2f || d > 0.55f ? scaled(w.rim, 1.0f - 0.2f * dy) : dark;
+                        c = (spoke > 0.2f && twin < 0.6f) || d < 0.2f || d > 0.55f ? scaled(w.rim, 1.0f - 0.2f * dy)
+                                                                                   : dark;
                         if (d > 0.58f) c = scaled(w.rim, 0.85f);
                         break;
                     }
@@ -148,10 +151,18 @@ void drawWheel(Texture& t, const Wheel& w) {
             const int r = row - (kH - 6);
             bool groove = false;
             switch (w.style) {
-                case RimStyle::Steel: groove = x % 4 == 0 || r == 3; break;
-                case RimStyle::Chrome: groove = r == 2 || r == 4 || (x % 6 == 0 && (r < 2 || r > 4)); break;
-                case RimStyle::Sport: groove = (x + std::abs(r - 3)) % 5 == 0; break;
-                case RimStyle::Gold: groove = (x % 5 < 2 && (r + x / 5) % 2 == 0) || r == 3; break;
+                case RimStyle::Steel:
+                    groove = x % 4 == 0 || r == 3;
+                    break;
+                case RimStyle::Chrome:
+                    groove = r == 2 || r == 4 || (x % 6 == 0 && (r < 2 || r > 4));
+                    break;
+                case RimStyle::Sport:
+                    groove = (x + std::abs(r - 3)) % 5 == 0;
+                    break;
+                case RimStyle::Gold:
+                    groove = (x % 5 < 2 && (r + x / 5) % 2 == 0) || r == 3;
+                    break;
             }
             t.setPixel(x, row, groove ? rgb(0x0c0c0d) : rgb(0x2a2b2d));
         }

@@ -27,11 +27,11 @@ namespace {
 using S = Controller_StaticValues;
 
 // The east straight holds more than 30 s flat out at the highest top speed.
-constexpr float kStraight = 900;   // half length of each straight, m
-constexpr float kRadius = 55;      // curve radius, m
+constexpr float kStraight = 900;  // half length of each straight, m
+constexpr float kRadius = 55;     // curve radius, m
 constexpr float kRoadWidth = 11;
-constexpr float kHillZ = 10;       // hill on the west straight (driven southward)
-constexpr float kRampZ = -300;     // ramp on the west straight, after the hill
+constexpr float kHillZ = 10;    // hill on the west straight (driven southward)
+constexpr float kRampZ = -300;  // ramp on the west straight, after the hill
 // The lawn runs this far from the centre each way, and a wall rings it.
 constexpr float kLawnHalf = 1100;
 constexpr float kWallHeight = 2.5f;
@@ -117,7 +117,11 @@ void buildTestTrackScene(Runtime& rt) {
     // The wall round the lawn: nothing drives off the edge of the world.
     auto wallPaint = colourMaterial(rgb(0xc8c2b4));
     const float span = 2 * kLawnHalf + 2 * kWallThickness;
-    const struct { const char* name; Vec3 at; Vec3 size; } kWalls[] = {
+    const struct {
+        const char* name;
+        Vec3 at;
+        Vec3 size;
+    } kWalls[] = {
         {"Wall_North", {0, kWallHeight / 2, kLawnHalf + kWallThickness / 2}, {span, kWallHeight, kWallThickness}},
         {"Wall_South", {0, kWallHeight / 2, -kLawnHalf - kWallThickness / 2}, {span, kWallHeight, kWallThickness}},
         {"Wall_East", {kLawnHalf + kWallThickness / 2, kWallHeight / 2, 0}, {kWallThickness, kWallHeight, span}},

@@ -29,8 +29,10 @@ struct Loop {
 
 // Gliding loops 1..4, then the physics cars' loops. They share lanes only
 // in the same direction; elsewhere they meet at junctions.
-constexpr Loop kGlideLoops[] = {{"TrafficLoop_1", 1, 3, 3, 5}, {"TrafficLoop_2", 1, 1, 3, 3},
-                                {"TrafficLoop_3", 3, 4, 5, 6}, {"TrafficLoop_4", 4, 1, 6, 3}};
+constexpr Loop kGlideLoops[] = {{"TrafficLoop_1", 1, 3, 3, 5},
+                                {"TrafficLoop_2", 1, 1, 3, 3},
+                                {"TrafficLoop_3", 3, 4, 5, 6},
+                                {"TrafficLoop_4", 4, 1, 6, 3}};
 // Few physics cars: each casts up to eight rays a frame.
 // The central loop would cross the taxi's start and its busiest routes.
 constexpr Loop kPhysicsLoops[] = {{"TrafficLoop_P2", 0, 4, 2, 6}};

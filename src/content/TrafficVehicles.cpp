@@ -57,8 +57,8 @@ std::shared_ptr<Mesh> shapeMesh(const TrafficShape& shape) {
     roundedBox(parts, {0, nose.bottom + 0.06f, nose.z + 0.02f}, {2 * hw - 0.02f, 0.2f, 0.2f}, 0, 0, 1, kTrim, kNoGlow);
     roundedBox(parts, {0, tail.bottom + 0.06f, tail.z - 0.02f}, {2 * hw - 0.02f, 0.2f, 0.2f}, 0, 0, 1, kTrim, kNoGlow);
     for (const float side : {-1.0f, 1.0f}) {
-        roundedBox(parts, {side * (nose.halfWidth - 0.2f), nose.belt - 0.07f, nose.z - 0.02f}, {0.32f, 0.1f, 0.1f},
-                   0, 0, 1, rgb(0xe6ecf0), kHeadGlow);
+        roundedBox(parts, {side * (nose.halfWidth - 0.2f), nose.belt - 0.07f, nose.z - 0.02f}, {0.32f, 0.1f, 0.1f}, 0,
+                   0, 1, rgb(0xe6ecf0), kHeadGlow);
         roundedBox(parts, {side * (tail.halfWidth - 0.18f), tail.belt - 0.09f, tail.z + 0.02f}, {0.28f, 0.12f, 0.08f},
                    0, 0, 1, rgb(0xb0141c), kTailGlow);
     }
@@ -89,50 +89,55 @@ BodyPlan plan(std::vector<BodyStation> stations, float front, float rear) {
 const std::vector<TrafficShape>& trafficShapes() {
     //                        z      bottom belt   top    hw    thw   side  top
     static const std::vector<TrafficShape> shapes = {
-        {"hatchback", plan({{1.98f, 0.36f, 0.72f, 0.74f, 0.80f, 0.66f},
-                            {1.80f, 0.30f, 0.86f, 0.89f, 0.87f, 0.74f},
-                            {0.95f, 0.30f, 0.95f, 0.98f, 0.88f, 0.76f, true, true},
-                            {0.15f, 0.30f, 0.96f, 1.48f, 0.88f, 0.70f, true},
-                            {-1.25f, 0.30f, 0.97f, 1.46f, 0.88f, 0.70f, false, true},
-                            {-1.85f, 0.32f, 0.96f, 1.10f, 0.86f, 0.72f},
-                            {-1.97f, 0.38f, 0.92f, 0.96f, 0.82f, 0.70f}},
-                           1.28f, -1.22f),
+        {"hatchback",
+         plan({{1.98f, 0.36f, 0.72f, 0.74f, 0.80f, 0.66f},
+               {1.80f, 0.30f, 0.86f, 0.89f, 0.87f, 0.74f},
+               {0.95f, 0.30f, 0.95f, 0.98f, 0.88f, 0.76f, true, true},
+               {0.15f, 0.30f, 0.96f, 1.48f, 0.88f, 0.70f, true},
+               {-1.25f, 0.30f, 0.97f, 1.46f, 0.88f, 0.70f, false, true},
+               {-1.85f, 0.32f, 0.96f, 1.10f, 0.86f, 0.72f},
+               {-1.97f, 0.38f, 0.92f, 0.96f, 0.82f, 0.70f}},
+              1.28f, -1.22f),
          3.95f, 1.49f, rgb(0xb9bfc6)},
-        {"saloon", plan({{2.15f, 0.36f, 0.70f, 0.72f, 0.82f, 0.68f},
-                         {1.95f, 0.30f, 0.88f, 0.91f, 0.89f, 0.76f},
-                         {0.85f, 0.30f, 0.96f, 0.99f, 0.90f, 0.78f, true, true},
-                         {0.05f, 0.30f, 0.97f, 1.44f, 0.90f, 0.70f, true},
-                         {-1.0f, 0.30f, 0.97f, 1.42f, 0.90f, 0.70f, false, true},
-                         {-1.6f, 0.30f, 1.0f, 1.04f, 0.89f, 0.78f},
-                         {-2.15f, 0.37f, 0.90f, 0.92f, 0.84f, 0.72f}},
-                        1.3f, -1.3f),
+        {"saloon",
+         plan({{2.15f, 0.36f, 0.70f, 0.72f, 0.82f, 0.68f},
+               {1.95f, 0.30f, 0.88f, 0.91f, 0.89f, 0.76f},
+               {0.85f, 0.30f, 0.96f, 0.99f, 0.90f, 0.78f, true, true},
+               {0.05f, 0.30f, 0.97f, 1.44f, 0.90f, 0.70f, true},
+               {-1.0f, 0.30f, 0.97f, 1.42f, 0.90f, 0.70f, false, true},
+               {-1.6f, 0.30f, 1.0f, 1.04f, 0.89f, 0.78f},
+               {-2.15f, 0.37f, 0.90f, 0.92f, 0.84f, 0.72f}},
+              1.3f, -1.3f),
          4.3f, 1.45f, rgb(0xc9ced4)},
-        {"van", plan({{2.42f, 0.36f, 0.78f, 0.80f, 0.88f, 0.76f},
-                      {2.25f, 0.32f, 0.98f, 1.02f, 0.94f, 0.82f},
-                      {1.75f, 0.32f, 1.08f, 1.16f, 0.95f, 0.86f, true, true},
-                      {1.05f, 0.32f, 1.10f, 2.22f, 0.95f, 0.86f, true},
-                      {0.30f, 0.32f, 1.10f, 2.25f, 0.95f, 0.88f},
-                      {-2.30f, 0.32f, 1.10f, 2.25f, 0.95f, 0.88f},
-                      {-2.45f, 0.36f, 1.10f, 2.18f, 0.92f, 0.84f}},
-                     1.6f, -1.6f),
+        {"van",
+         plan({{2.42f, 0.36f, 0.78f, 0.80f, 0.88f, 0.76f},
+               {2.25f, 0.32f, 0.98f, 1.02f, 0.94f, 0.82f},
+               {1.75f, 0.32f, 1.08f, 1.16f, 0.95f, 0.86f, true, true},
+               {1.05f, 0.32f, 1.10f, 2.22f, 0.95f, 0.86f, true},
+               {0.30f, 0.32f, 1.10f, 2.25f, 0.95f, 0.88f},
+               {-2.30f, 0.32f, 1.10f, 2.25f, 0.95f, 0.88f},
+               {-2.45f, 0.36f, 1.10f, 2.18f, 0.92f, 0.84f}},
+              1.6f, -1.6f),
          4.9f, 2.28f, rgb(0x9098a0)},
-        {"pickup", plan({{2.45f, 0.40f, 0.82f, 0.85f, 0.86f, 0.72f},
-                         {2.25f, 0.36f, 1.00f, 1.04f, 0.93f, 0.80f},
-                         {1.25f, 0.36f, 1.06f, 1.10f, 0.94f, 0.82f, true, true},
-                         {0.55f, 0.36f, 1.07f, 1.74f, 0.94f, 0.74f, true},
-                         {-0.35f, 0.36f, 1.07f, 1.74f, 0.94f, 0.74f},
-                         {-0.50f, 0.36f, 1.07f, 1.12f, 0.94f, 0.84f, false, false, false, true},
-                         {-2.40f, 0.38f, 1.07f, 1.10f, 0.94f, 0.84f}},
-                        1.55f, -1.6f),
+        {"pickup",
+         plan({{2.45f, 0.40f, 0.82f, 0.85f, 0.86f, 0.72f},
+               {2.25f, 0.36f, 1.00f, 1.04f, 0.93f, 0.80f},
+               {1.25f, 0.36f, 1.06f, 1.10f, 0.94f, 0.82f, true, true},
+               {0.55f, 0.36f, 1.07f, 1.74f, 0.94f, 0.74f, true},
+               {-0.35f, 0.36f, 1.07f, 1.74f, 0.94f, 0.74f},
+               {-0.50f, 0.36f, 1.07f, 1.12f, 0.94f, 0.84f, false, false, false, true},
+               {-2.40f, 0.38f, 1.07f, 1.10f, 0.94f, 0.84f}},
+              1.55f, -1.6f),
          4.85f, 1.77f, rgb(0x2a2c30)},
-        {"estate", plan({{2.18f, 0.40f, 0.76f, 0.78f, 0.84f, 0.70f},
-                         {1.98f, 0.34f, 0.94f, 0.97f, 0.91f, 0.78f},
-                         {0.95f, 0.34f, 1.04f, 1.07f, 0.92f, 0.80f, true, true},
-                         {0.15f, 0.34f, 1.05f, 1.66f, 0.92f, 0.74f, true},
-                         {-1.75f, 0.34f, 1.06f, 1.64f, 0.92f, 0.74f, false, true},
-                         {-2.05f, 0.36f, 1.05f, 1.30f, 0.90f, 0.76f},
-                         {-2.2f, 0.40f, 1.0f, 1.04f, 0.86f, 0.74f}},
-                        1.35f, -1.35f),
+        {"estate",
+         plan({{2.18f, 0.40f, 0.76f, 0.78f, 0.84f, 0.70f},
+               {1.98f, 0.34f, 0.94f, 0.97f, 0.91f, 0.78f},
+               {0.95f, 0.34f, 1.04f, 1.07f, 0.92f, 0.80f, true, true},
+               {0.15f, 0.34f, 1.05f, 1.66f, 0.92f, 0.74f, true},
+               {-1.75f, 0.34f, 1.06f, 1.64f, 0.92f, 0.74f, false, true},
+               {-2.05f, 0.36f, 1.05f, 1.30f, 0.90f, 0.76f},
+               {-2.2f, 0.40f, 1.0f, 1.04f, 0.86f, 0.74f}},
+              1.35f, -1.35f),
          4.4f, 1.67f, rgb(0xd0d4d8)},
     };
     return shapes;
@@ -157,7 +162,7 @@ void setLayerTree(GameObject& o, int layer) {
 
 // The shape's mesh in its paint, with the details' material.
 GameObject& dressBody(Runtime& rt, GameObject& root, const TrafficArt& art, std::size_t shape, int paint, float lift,
-                 bool parked = false) {
+                      bool parked = false) {
     GameObject& o = visual(rt, "Body", root, art.shapes[shape % art.shapes.size()],
                            art.paints[static_cast<std::size_t>(paint) % art.paints.size()], {0, -lift, 0});
     o.getComponent<MeshRenderer>()->setMaterials(
@@ -297,7 +302,8 @@ GameObject& buildGlidingVehicle(Runtime& rt, const TrafficArt& art, std::string 
     const int n = static_cast<int>(path.size());
     const Vec3 from = path[static_cast<std::size_t>((mover.currentTarget + n - 1) % n)]->transform().position();
     const Vec3 to = path[static_cast<std::size_t>(mover.currentTarget % n)]->transform().position();
-    v.transform().setPositionAndRotation({from.x, 0, from.z}, math::lookRotation(math::normalizeSafe(to - from, math::kForward)));
+    v.transform().setPositionAndRotation({from.x, 0, from.z},
+                                         math::lookRotation(math::normalizeSafe(to - from, math::kForward)));
     auto& body = v.addComponent<Rigidbody>();
     body.setKinematic(true);
     static constexpr std::size_t kCars[] = {kSaloon, kHatchback, kEstate, kPickup};

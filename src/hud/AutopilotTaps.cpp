@@ -35,14 +35,17 @@ void tapOrCall(Runtime& runtime, const GameObject* screen, std::string_view name
                Handler handler) {
     UiSystem* ui = runtime.service<UiSystem>();
     Button* button = buttonIn(screen, name);
-    if (ui && button) ui->queueClick(*button);
-    else (gui.*handler)();
+    if (ui && button)
+        ui->queueClick(*button);
+    else
+        (gui.*handler)();
 }
 
 }  // namespace
 
 void AutopilotTaps::start() {
-    if (GameObject* root = runtime().findIncludingInactive("UI Root")) gui_ = root->getComponent<Controller_GUIController>();
+    if (GameObject* root = runtime().findIncludingInactive("UI Root"))
+        gui_ = root->getComponent<Controller_GUIController>();
 }
 
 void AutopilotTaps::tapThroughScreens(Controller_GUIController& gui) {
@@ -56,7 +59,8 @@ void AutopilotTaps::tapThroughScreens(Controller_GUIController& gui) {
     } else if (options && options->activeSelf()) {
         if (S::currentControl != 2)
             tapOrCall(runtime(), options, "control_2", gui, &Controller_GUIController::Clicked_JoyStick);
-        else tapOrCall(runtime(), options, "Ok", gui, &Controller_GUIController::Clicked_OkControl);
+        else
+            tapOrCall(runtime(), options, "Ok", gui, &Controller_GUIController::Clicked_OkControl);
     } else if (GameObject* fares = gui.menu_FareOption.get(); fares && fares->activeSelf()) {
         tapOrCall(runtime(), fares, "OkFare", gui, &Controller_GUIController::Clicked_OkFare);
     }
@@ -66,7 +70,9 @@ void AutopilotTaps::update() {
     Controller_GUIController* gui = gui_.get();
     if (!gui) return;
     switch (S::currentGameState) {
-        case S::GAME_IDLE: tapThroughScreens(*gui); break;
+        case S::GAME_IDLE:
+            tapThroughScreens(*gui);
+            break;
         case S::GAME_OVER:
             tapTimer_ += time().deltaTime();
             if (tapTimer_ > restartDelay && !gui->isInvoking("LoadGame")) {
@@ -74,7 +80,8 @@ void AutopilotTaps::update() {
                 gui->Clicked_Restart();
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

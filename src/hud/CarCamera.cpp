@@ -50,8 +50,10 @@ void CarCamera::lateUpdate() {
     if (auto* camera = gameObject().getComponent<Camera>())
         camera->setFieldOfView(FieldOfViewFor(body ? glm::length(body->velocity()) : 0.0f));
     // At rest the camera looks along the car; otherwise along its motion.
-    if (S::carSpeed < 0.1f) currentVelocity.z = 1;
-    else currentVelocity = math::normalizeSafe(currentVelocity);
+    if (S::carSpeed < 0.1f)
+        currentVelocity.z = 1;
+    else
+        currentVelocity = math::normalizeSafe(currentVelocity);
     // Behind the look point, against the motion.
     const Transform& tt = t->transform();
     const Vec3 look = tt.position() + math::kUp * height;

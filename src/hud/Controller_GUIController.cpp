@@ -72,8 +72,8 @@ void Controller_GUIController::start() {
     menu_ControlOption = rt.findIncludingInactive("UI Root/menu_ControlOption/Control_Option");
     menu_FareOption = rt.findIncludingInactive("UI Root/menu_ControlOption/FareOption");
     if (GameObject* play = menu_GamePlay.get()) showStat = play->findChild("Stat");
-    for (const ObjectRef* panel : {&menu_GamePlay, &menu_GamePause, &menu_GameOver, &menu_ControlOption,
-                                   &menu_FareOption, &bonusButton})
+    for (const ObjectRef* panel :
+         {&menu_GamePlay, &menu_GamePause, &menu_GameOver, &menu_ControlOption, &menu_FareOption, &bonusButton})
         show(*panel, false);
     result_.begin(S::currentScore, S::currentMoney, S::totalDelivery);
     // Tilt steers only where a motion sensor exists; elsewhere the buttons do.
@@ -120,17 +120,26 @@ void Controller_GUIController::update() {
         if (Sprite* bar = speed_rightBar.get()) bar->setFillAmount(fill);
     }
     // Bonus offer.
-    if (S::currentGameState == S::GAME_PLAY && S::currentTime >= bonusTime && bonusButton &&
-        !shown(bonusButton))
+    if (S::currentGameState == S::GAME_PLAY && S::currentTime >= bonusTime && bonusButton && !shown(bonusButton))
         show(bonusButton, true);
     // Statistics line.
     if (S::currentTime >= showStatTime) {
         showStatTime = S::currentTime + showStatTimeGap;
         switch (optionStat) {
-            case 1: showStatLine("Total Distance", S::totalDistance); optionStat = 2; break;
-            case 2: showStatLine("Total Crash", S::totalCrash); optionStat = 3; break;
-            case 3: showStatLine("Total Delivery", S::totalDelivery); optionStat = 1; break;
-            default: break;
+            case 1:
+                showStatLine("Total Distance", S::totalDistance);
+                optionStat = 2;
+                break;
+            case 2:
+                showStatLine("Total Crash", S::totalCrash);
+                optionStat = 3;
+                break;
+            case 3:
+                showStatLine("Total Delivery", S::totalDelivery);
+                optionStat = 1;
+                break;
+            default:
+                break;
         }
         if (GameObject* stat = showStat.get())
             if (auto* anim = stat->getComponent<Animation>()) anim->play("ShowStat");
@@ -138,8 +147,8 @@ void Controller_GUIController::update() {
     }
     // Back key.
     // (Not in the frame the pause menu's back key resumed play.)
-    if (const Input* input = runtime().service<Input>(); input && input->backKeyDown() &&
-        S::currentGameState == S::GAME_PLAY && time().frameCount() != resumedFrame_)
+    if (const Input* input = runtime().service<Input>();
+        input && input->backKeyDown() && S::currentGameState == S::GAME_PLAY && time().frameCount() != resumedFrame_)
         pause();
     // Button feedback.
     setScale(accelerator, S::isAccPressed ? 1.1f : 1.0f);
@@ -148,9 +157,7 @@ void Controller_GUIController::update() {
     setScale(handBrake_Mid, S::isHBPressed ? 1.1f : 1.0f);
 }
 
-void Controller_GUIController::trackResult() {
-    result_.track(S::currentScore, S::currentMoney, S::totalDelivery);
-}
+void Controller_GUIController::trackResult() { result_.track(S::currentScore, S::currentMoney, S::totalDelivery); }
 
 void Controller_GUIController::showResult() {
     trackResult();
@@ -305,14 +312,12 @@ void Controller_GUIController::placeHandBrake() {
 // ---- tutorial --------------------------------------------------------------
 
 void Controller_GUIController::Clicked_Tutorial_Next() {
-    if (currentTutorialScreen >= tutorialScreen_1 && currentTutorialScreen <= tutorialScreen_7)
-        ++currentTutorialScreen;
+    if (currentTutorialScreen >= tutorialScreen_1 && currentTutorialScreen <= tutorialScreen_7) ++currentTutorialScreen;
     SwitchTutorialScreen();
 }
 
 void Controller_GUIController::Clicked_Tutorial_Back() {
-    if (currentTutorialScreen >= tutorialScreen_2 && currentTutorialScreen <= tutorialScreen_8)
-        --currentTutorialScreen;
+    if (currentTutorialScreen >= tutorialScreen_2 && currentTutorialScreen <= tutorialScreen_8) --currentTutorialScreen;
     SwitchTutorialScreen();
 }
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "hud/RoundResult.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
-#include "hud/RoundResult.h"
 #include "round/GameScreen.h"
 
 namespace taxi {

@@ -16,8 +16,8 @@ class Sprite;
 
 class HealthGauge : public Component {
 public:
-    Ref<Sprite> bar;    ///< filled horizontally to the health
-    Ref<Label> label;   ///< the health in per cent
+    Ref<Sprite> bar;   ///< filled horizontally to the health
+    Ref<Label> label;  ///< the health in per cent
 
     /// The bar's colour at a health.
     [[nodiscard]] static Color colorAt(int health);

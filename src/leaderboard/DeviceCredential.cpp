@@ -1,7 +1,7 @@
 #include "leaderboard/DeviceCredential.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <fstream>
 #include <vector>

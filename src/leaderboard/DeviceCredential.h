@@ -26,8 +26,7 @@ public:
     static constexpr const char* kStampKey = "ScoreDeviceStamp";
 
     /// The credential kept for `deviceId`, if there is one.
-    [[nodiscard]] static std::optional<DeviceCredential> load(const SettingsStore& settings,
-                                                              std::string_view deviceId);
+    [[nodiscard]] static std::optional<DeviceCredential> load(const SettingsStore& settings, std::string_view deviceId);
     /// Keeps the secret (64 hex digits, as the service sent it) for
     /// `deviceId`; nothing when the text is not a secret.
     static std::optional<DeviceCredential> keep(SettingsStore& settings, std::string_view deviceId,

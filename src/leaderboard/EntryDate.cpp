@@ -125,8 +125,6 @@ int daysInMonth(int y, int m) {
     return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 
-EntryTime entryNow() {
-    return std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
-}
+EntryTime entryNow() { return std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now()); }
 
 }  // namespace taxi

@@ -46,13 +46,9 @@ std::optional<ScoreRow> ScoreRow::read(std::string_view line) {
 
 int ScoreRow::starsShown() const { return star >= 1 && star <= 4 ? star : 5; }
 
-int ScoreRow::iconShown(Random& random) const {
-    return iconid >= 1 && iconid <= 10 ? iconid : random.range(1, 11);
-}
+int ScoreRow::iconShown(Random& random) const { return iconid >= 1 && iconid <= 10 ? iconid : random.range(1, 11); }
 
-const std::string& ScoreRow::country() const {
-    return characterCount(fields[5]) > 6 ? fields[6] : fields[5];
-}
+const std::string& ScoreRow::country() const { return characterCount(fields[5]) > 6 ? fields[6] : fields[5]; }
 
 std::vector<std::string> ScoreList::splitRows(std::string_view body) {
     if (body.empty() || body == "NA") return {};

@@ -4,10 +4,10 @@
 
 #include <chrono>
 
-#include "leaderboard/DeviceCredential.h"
-#include "platform/settings/SettingsStore.h"
 #include "common/Log.h"
+#include "leaderboard/DeviceCredential.h"
 #include "platform/core/Runtime.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/web/AnswerText.h"
 #include "platform/web/DeviceInfo.h"
 #include "platform/web/ServicesUrl.h"

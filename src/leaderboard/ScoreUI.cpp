@@ -1,7 +1,7 @@
 #include "leaderboard/ScoreUI.h"
 
-#include "platform/core/GameObject.h"
 #include "common/Log.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/host/Host.h"
 #include "platform/input/Input.h"
@@ -175,8 +175,10 @@ void ScoreUI::SelectPeriod(int period) {
             setSprite(o, "strip_unselected");
         }
     }
-    if (TopIndex == 1) ShowTopTen();
-    else ShowWorldRanking();
+    if (TopIndex == 1)
+        ShowTopTen();
+    else
+        ShowWorldRanking();
 }
 
 // ---- views ---------------------------------------------------------------------
@@ -192,9 +194,12 @@ std::optional<ScoreRow> ScoreUI::ReadRow(const std::string& line) {
 
 bool ScoreUI::PassesPeriod(long long age, bool worldRanking) const {
     switch (SubIndex) {
-    case 0: return age == 0;
-    case 1: return worldRanking ? age >= StartPoint && age <= Endpoint : age >= 0 && age <= 7;
-    default: return age >= 0 && age < TotalDaysInMonth && localDate(changeDate).month == localDate(currentDate).month;
+        case 0:
+            return age == 0;
+        case 1:
+            return worldRanking ? age >= StartPoint && age <= Endpoint : age >= 0 && age <= 7;
+        default:
+            return age >= 0 && age < TotalDaysInMonth && localDate(changeDate).month == localDate(currentDate).month;
     }
 }
 

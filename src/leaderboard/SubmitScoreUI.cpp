@@ -2,9 +2,9 @@
 
 #include <charconv>
 
+#include "common/Log.h"
 #include "leaderboard/EntryDate.h"
 #include "platform/core/GameObject.h"
-#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Label.h"
@@ -40,8 +40,7 @@ std::string storedIcon(const SettingsStore& prefs) {
     const std::string text = prefs.getString(SubmitScoreUI::kIconKey);
     int icon = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), icon);
-    if (error != std::errc{} || end != text.data() + text.size() || icon < 1 || icon > SubmitScoreUI::kIcons)
-        return {};
+    if (error != std::errc{} || end != text.data() + text.size() || icon < 1 || icon > SubmitScoreUI::kIcons) return {};
     return std::to_string(icon);
 }
 
@@ -58,10 +57,14 @@ int SubmitScoreUI::StarsFor(int highScore) {
 void SubmitScoreUI::start() {
     Runtime& rt = runtime();
     if (SettingsStore* prefs = rt.service<SettingsStore>()) {
-        if (prefs->hasKey("NameId")) NameId = prefs->getString("NameId");
-        else prefs->setString("NameId", kDefaultName);
-        if (prefs->hasKey("ScoreId")) ScoreId = prefs->getString("ScoreId");
-        else prefs->setString("ScoreId", "1000");
+        if (prefs->hasKey("NameId"))
+            NameId = prefs->getString("NameId");
+        else
+            prefs->setString("NameId", kDefaultName);
+        if (prefs->hasKey("ScoreId"))
+            ScoreId = prefs->getString("ScoreId");
+        else
+            prefs->setString("ScoreId", "1000");
     }
     ScoreId = std::to_string(Controller_StaticValues::highScore);
 
@@ -154,7 +157,8 @@ void SubmitScoreUI::submitButtonClick() {
     s.star = StarId;
     s.uid = DeviceUniqueID;
     s.date = localDateTimeText(entryNow());
-    if (const auto* settings = runtime().service<SettingsStore>()) s.replay = ScoreService::replayFor(*settings, ScoreId);
+    if (const auto* settings = runtime().service<SettingsStore>())
+        s.replay = ScoreService::replayFor(*settings, ScoreId);
     score_Postdata = ScoreService::score(s);
     startRoutine(submitscore());
 }

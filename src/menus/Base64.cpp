@@ -12,7 +12,8 @@ constexpr std::int8_t kPad = -2, kBad = -1;
 constexpr std::array<std::int8_t, 256> kValues = [] {
     std::array<std::int8_t, 256> v{};
     v.fill(kBad);
-    for (std::size_t i = 0; i < kAlphabet.size(); ++i) v[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+    for (std::size_t i = 0; i < kAlphabet.size(); ++i)
+        v[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
     v['='] = kPad;
     return v;
 }();

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "common/Log.h"
 #include "menus/GarageCatalog.h"
 #include "menus/LicenceLadder.h"
 #include "menus/StoredArrays.h"
 #include "platform/core/GameObject.h"
-#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/settings/SettingsStore.h"
 #include "round/Controller_Message.h"
@@ -31,10 +31,14 @@ SettingsStore* Controller_AchieManager::settings() const {
 
 int& Controller_AchieManager::levelOf(AchieLadder ladder) {
     switch (ladder) {
-        case AchieLadder::Distance: return achie_OpenDistance;
-        case AchieLadder::Crash: return achie_OpenCrash;
-        case AchieLadder::Delivery: return achie_OpenDelivary;
-        case AchieLadder::Engine: break;
+        case AchieLadder::Distance:
+            return achie_OpenDistance;
+        case AchieLadder::Crash:
+            return achie_OpenCrash;
+        case AchieLadder::Delivery:
+            return achie_OpenDelivary;
+        case AchieLadder::Engine:
+            break;
     }
     return achie_OpenCarValue;
 }
@@ -78,10 +82,14 @@ void Controller_AchieManager::GetPrefValues() {
 
 int& Controller_AchieManager::totalOf(AchieLadder ladder) {
     switch (ladder) {
-        case AchieLadder::Distance: return S::totalDistance;
-        case AchieLadder::Crash: return S::totalCrash;
-        case AchieLadder::Delivery: return S::totalDelivery;
-        case AchieLadder::Engine: break;
+        case AchieLadder::Distance:
+            return S::totalDistance;
+        case AchieLadder::Crash:
+            return S::totalCrash;
+        case AchieLadder::Delivery:
+            return S::totalDelivery;
+        case AchieLadder::Engine:
+            break;
     }
     return S::totalCarValue;
 }

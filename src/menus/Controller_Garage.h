@@ -29,18 +29,18 @@ public:
     // Items a buy prompt offers: category and level.
     static constexpr byte CAT_SPEED_ITEM_0 = 1, CAT_SPEED_ITEM_1 = 2, CAT_SPEED_ITEM_2 = 3, CAT_SPEED_ITEM_3 = 4,
                           CAT_TEXTURE_ITEM_0 = 5, CAT_TEXTURE_ITEM_1 = 6, CAT_TEXTURE_ITEM_2 = 7,
-                          CAT_TEXTURE_ITEM_3 = 8, CAT_STEER_ITEM_0 = 9, CAT_STEER_ITEM_1 = 10,
-                          CAT_STEER_ITEM_2 = 11, CAT_STEER_ITEM_3 = 12, CAT_REPAIR_ITEM_0 = 13,
-                          CAT_REPAIR_ITEM_1 = 14, CAT_REPAIR_ITEM_2 = 15, CAT_REPAIR_ITEM_3 = 16,
-                          CAT_TYRE_ITEM_0 = 17, CAT_TYRE_ITEM_1 = 18, CAT_TYRE_ITEM_2 = 19, CAT_TYRE_ITEM_3 = 20;
+                          CAT_TEXTURE_ITEM_3 = 8, CAT_STEER_ITEM_0 = 9, CAT_STEER_ITEM_1 = 10, CAT_STEER_ITEM_2 = 11,
+                          CAT_STEER_ITEM_3 = 12, CAT_REPAIR_ITEM_0 = 13, CAT_REPAIR_ITEM_1 = 14, CAT_REPAIR_ITEM_2 = 15,
+                          CAT_REPAIR_ITEM_3 = 16, CAT_TYRE_ITEM_0 = 17, CAT_TYRE_ITEM_1 = 18, CAT_TYRE_ITEM_2 = 19,
+                          CAT_TYRE_ITEM_3 = 20;
 
     byte currentScene = NONE;
     /// Owned levels (1 owned, 0 not), index = level; level 0 is always owned.
     Levels speed_TotalUnlocked{1, 0, 0, 0}, texture_TotalUnlocked{1, 0, 0, 0}, steer_TotalUnlocked{1, 0, 0, 0},
         repair_TotalUnlocked{1, 0, 0, 0}, tyre_TotalUnlocked{1, 0, 0, 0};
     /// Chosen levels 0..3.
-    int speed_CurrentSelected = 0, texture_CurrentSelected = 0, steer_CurrentSelected = 0,
-        repair_CurrentSelected = 0, tyre_CurrentSelected = 0;
+    int speed_CurrentSelected = 0, texture_CurrentSelected = 0, steer_CurrentSelected = 0, repair_CurrentSelected = 0,
+        tyre_CurrentSelected = 0;
     /// Looked up before the first frame.
     ObjectRef Options_TopSpeed, Options_Textures, Options_Steer, Options_Repair, Options_Tyre, Prompt_Buy;
     byte itemToBuy = NONE;

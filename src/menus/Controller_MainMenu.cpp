@@ -3,9 +3,9 @@
 #include <string>
 
 #include "ads/AdEngine.h"
+#include "common/Log.h"
 #include "menus/Controller_AchieManager.h"
 #include "platform/audio/AudioSource.h"
-#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
@@ -64,19 +64,24 @@ AudioSource* music(const Runtime& rt) {
 
 Controller_MainMenu::Controller_MainMenu() : touchThreshhold_X(Screen::kDefaultWidth * 0.05f) {}
 
-const char* Controller_MainMenu::AchievementText(int n) {
-    return n >= 1 && n <= 16 ? kAchievementTexts[n - 1] : "";
-}
+const char* Controller_MainMenu::AchievementText(int n) { return n >= 1 && n <= 16 ? kAchievementTexts[n - 1] : ""; }
 
 const char* Controller_MainMenu::OptionSprite(int option) {
     switch (option) {
-        case 1: return "About us";
-        case 2: return "play";
-        case 3: return S::isSound == 1 ? "Sound On" : "no-sound";
-        case 4: return "Achivement";
-        case 5: return "Licence";
-        case 6: return "Help";
-        default: return "";
+        case 1:
+            return "About us";
+        case 2:
+            return "play";
+        case 3:
+            return S::isSound == 1 ? "Sound On" : "no-sound";
+        case 4:
+            return "Achivement";
+        case 5:
+            return "Licence";
+        case 6:
+            return "Help";
+        default:
+            return "";
     }
 }
 
@@ -134,8 +139,10 @@ void Controller_MainMenu::Swipe() {
         touch_EndPos = input->pointerPosition();
         touch_EndTime = currentTime;
         const float dx = touch_EndPos.x - touch_StartPos.x;
-        if (dx < -touchThreshhold_X) IncOption();
-        else if (dx > touchThreshhold_X) DecOption();
+        if (dx < -touchThreshhold_X)
+            IncOption();
+        else if (dx > touchThreshhold_X)
+            DecOption();
     }
 }
 
@@ -154,9 +161,15 @@ void Controller_MainMenu::BackKey() {
             BootController::is_show_prompt = true;
             hideAds();
             break;
-        case ACHI_MENU: Clicked_Back_AchieMenu(); break;
-        case ABOUT_MENU: Clicked_Back_AboutMenu(); break;
-        case HELP_MENU: Clicked_Back_HelpMenu(); break;
+        case ACHI_MENU:
+            Clicked_Back_AchieMenu();
+            break;
+        case ABOUT_MENU:
+            Clicked_Back_AboutMenu();
+            break;
+        case HELP_MENU:
+            Clicked_Back_HelpMenu();
+            break;
         case LICE_MENU:
             showAds();
             Clicked_Back_LiceMenu();
@@ -167,7 +180,8 @@ void Controller_MainMenu::BackKey() {
             BootController::is_active_menu = true;
             showAds();
             break;
-        default: break;  // LOAD_MENU: the garage is on its way
+        default:
+            break;  // LOAD_MENU: the garage is on its way
     }
 }
 
@@ -212,16 +226,27 @@ void Controller_MainMenu::Clicked_Next() {
 void Controller_MainMenu::Clicked_CurrentButton() {
     if (currentMenu != MAIN_MENU) return;
     switch (currentOptionButton) {
-        case 1: Clicked_About(); break;
-        case 2: Clicked_Play(); break;
-        case 3: Clicked_Sound(); break;
-        case 4: Clicked_Achievement(); break;
+        case 1:
+            Clicked_About();
+            break;
+        case 2:
+            Clicked_Play();
+            break;
+        case 3:
+            Clicked_Sound();
+            break;
+        case 4:
+            Clicked_Achievement();
+            break;
         case 5:
             hideAds();
             Clicked_License();
             break;
-        case 6: Clicked_Help(); break;
-        default: break;
+        case 6:
+            Clicked_Help();
+            break;
+        default:
+            break;
     }
 }
 
@@ -250,8 +275,10 @@ void Controller_MainMenu::Clicked_Achievement() {
     OpenMenu(gameObject_AchieMenu, ACHI_MENU);
     if (Label* detail = achievementDetail.get()) detail->setText("Press Any Achievment to see details. ");
     GameObject* manager = runtime().find("Controller_AchieManager");
-    if (auto* achie = manager ? manager->getComponent<Controller_AchieManager>() : nullptr) achie->OpenAchie();
-    else log().line("Controller_MainMenu: no Controller_AchieManager for the achievements page");
+    if (auto* achie = manager ? manager->getComponent<Controller_AchieManager>() : nullptr)
+        achie->OpenAchie();
+    else
+        log().line("Controller_MainMenu: no Controller_AchieManager for the achievements page");
 }
 
 void Controller_MainMenu::Clicked_License() {
@@ -301,11 +328,20 @@ void Controller_MainMenu::Clicked_Sound() {
 
 void Controller_MainMenu::Clicked_Back() {
     switch (currentMenu) {
-        case ACHI_MENU: Clicked_Back_AchieMenu(); break;
-        case ABOUT_MENU: Clicked_Back_AboutMenu(); break;
-        case LICE_MENU: Clicked_Back_LiceMenu(); break;
-        case HELP_MENU: Clicked_Back_HelpMenu(); break;
-        default: break;
+        case ACHI_MENU:
+            Clicked_Back_AchieMenu();
+            break;
+        case ABOUT_MENU:
+            Clicked_Back_AboutMenu();
+            break;
+        case LICE_MENU:
+            Clicked_Back_LiceMenu();
+            break;
+        case HELP_MENU:
+            Clicked_Back_HelpMenu();
+            break;
+        default:
+            break;
     }
 }
 

@@ -10,16 +10,41 @@ namespace {
 using S = Controller_StaticValues;
 
 constexpr std::array<GarageCategoryInfo, kGarageCategories> kCategories{{
-    {GarageCategory::Speed, "speed_TotalUnlocked", "speed_CurrentSelected", "UI Root/Options_TopSpeed",
-     "UI Root/Background/Button_HandleTopSpeed", "TOP SPEED", {0, 3000, 8000, 16000}},
-    {GarageCategory::Texture, "texture_TotalUnlocked", "texture_CurrentSelected", "UI Root/Options_Textures",
-     "UI Root/Background/Button_HandleTexture", "PAINT", {0, 1000, 6000, 10000}},
-    {GarageCategory::Steer, "steer_TotalUnlocked", "steer_CurrentSelected", "UI Root/Options_Steer",
-     "UI Root/Background/Button_HandleSteer", "STEERING", {0, 2000, 6000, 15000}},
-    {GarageCategory::Repair, "repair_TotalUnlocked", "repair_CurrentSelected", "UI Root/Options_Repair",
-     "UI Root/Background/Button_HandleRepair", "REPAIR", {0, 400, 1200, 2500}},
-    {GarageCategory::Tyre, "tyre_TotalUnlocked", "tyre_CurrentSelected", "UI Root/Options_Tyre",
-     "UI Root/Background/Button_HandleTyre", "TYRES", {0, 1000, 3000, 5000}},
+    {GarageCategory::Speed,
+     "speed_TotalUnlocked",
+     "speed_CurrentSelected",
+     "UI Root/Options_TopSpeed",
+     "UI Root/Background/Button_HandleTopSpeed",
+     "TOP SPEED",
+     {0, 3000, 8000, 16000}},
+    {GarageCategory::Texture,
+     "texture_TotalUnlocked",
+     "texture_CurrentSelected",
+     "UI Root/Options_Textures",
+     "UI Root/Background/Button_HandleTexture",
+     "PAINT",
+     {0, 1000, 6000, 10000}},
+    {GarageCategory::Steer,
+     "steer_TotalUnlocked",
+     "steer_CurrentSelected",
+     "UI Root/Options_Steer",
+     "UI Root/Background/Button_HandleSteer",
+     "STEERING",
+     {0, 2000, 6000, 15000}},
+    {GarageCategory::Repair,
+     "repair_TotalUnlocked",
+     "repair_CurrentSelected",
+     "UI Root/Options_Repair",
+     "UI Root/Background/Button_HandleRepair",
+     "REPAIR",
+     {0, 400, 1200, 2500}},
+    {GarageCategory::Tyre,
+     "tyre_TotalUnlocked",
+     "tyre_CurrentSelected",
+     "UI Root/Options_Tyre",
+     "UI Root/Background/Button_HandleTyre",
+     "TYRES",
+     {0, 1000, 3000, 5000}},
 }};
 
 constexpr std::array<float, kGarageLevels> kTopSpeeds{80, 100, 120, 150};
@@ -49,14 +74,22 @@ float garageTyreGrip(int level) { return kTyreGrips[static_cast<std::size_t>(val
 void applyGarageChoice(GarageCategory category, int level) {
     if (!validLevel(level)) return;
     switch (category) {
-        case GarageCategory::Speed: S::carSpeed_Top = garageTopSpeed(level); break;
-        case GarageCategory::Texture: S::carTexture = level; break;
+        case GarageCategory::Speed:
+            S::carSpeed_Top = garageTopSpeed(level);
+            break;
+        case GarageCategory::Texture:
+            S::carTexture = level;
+            break;
         case GarageCategory::Steer:
             S::carSTEER_Min = garageSteerLock(level).min;
             S::carSTEER_Max = garageSteerLock(level).max;
             break;
-        case GarageCategory::Repair: S::carRepair = level; break;
-        case GarageCategory::Tyre: S::tyreTexture = level; break;
+        case GarageCategory::Repair:
+            S::carRepair = level;
+            break;
+        case GarageCategory::Tyre:
+            S::tyreTexture = level;
+            break;
     }
 }
 

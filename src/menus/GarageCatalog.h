@@ -18,11 +18,11 @@ inline constexpr int kGarageCategories = 5;
 
 struct GarageCategoryInfo {
     GarageCategory category;
-    const char* ownedKey;    ///< owned-level array ("speed_TotalUnlocked")
-    const char* chosenKey;   ///< chosen level ("speed_CurrentSelected")
-    const char* panelPath;   ///< option panel ("UI Root/Options_TopSpeed")
-    const char* handlePath;  ///< handle button ("UI Root/Background/Button_HandleTopSpeed")
-    const char* title;       ///< shown on the handle and the panel
+    const char* ownedKey;                   ///< owned-level array ("speed_TotalUnlocked")
+    const char* chosenKey;                  ///< chosen level ("speed_CurrentSelected")
+    const char* panelPath;                  ///< option panel ("UI Root/Options_TopSpeed")
+    const char* handlePath;                 ///< handle button ("UI Root/Background/Button_HandleTopSpeed")
+    const char* title;                      ///< shown on the handle and the panel
     std::array<int, kGarageLevels> prices;  ///< level 0 is never sold
 };
 
@@ -36,7 +36,9 @@ struct GarageCategoryInfo {
 /// Top speed of a level, mph.
 [[nodiscard]] float garageTopSpeed(int level);
 /// Steering lock of a level, degrees: (carSTEER_Min, carSTEER_Max).
-struct SteerLock { float min, max; };
+struct SteerLock {
+    float min, max;
+};
 [[nodiscard]] SteerLock garageSteerLock(int level);
 /// Grip of a tyre level relative to the standard tyre (level 0).
 [[nodiscard]] float garageTyreGrip(int level);

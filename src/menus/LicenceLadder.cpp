@@ -50,10 +50,18 @@ int nextLicence(int licence, const AchieLevels& l) {
     if (!need || licence < 1) return licence;
     int level = 0;
     switch (need->ladder) {
-        case L::Distance: level = l.distance; break;
-        case L::Crash: level = l.crash; break;
-        case L::Delivery: level = l.delivery; break;
-        case L::Engine: level = l.engine; break;
+        case L::Distance:
+            level = l.distance;
+            break;
+        case L::Crash:
+            level = l.crash;
+            break;
+        case L::Delivery:
+            level = l.delivery;
+            break;
+        case L::Engine:
+            level = l.engine;
+            break;
     }
     return level >= need->level ? licence + 1 : licence;
 }
@@ -65,10 +73,14 @@ std::string licenceNeedsText(int licence) {
     const std::string badge = kBadgeNames[static_cast<std::size_t>(need->ladder)][step];
     const int total = achieRule(need->ladder).thresholds[step];
     switch (need->ladder) {
-        case L::Distance: return "Unlock " + badge + " (" + grouped(total) + " km)";
-        case L::Crash: return "Unlock " + badge + " (" + grouped(total) + " crashes)";
-        case L::Delivery: return "Unlock " + badge + " (" + grouped(total) + " drops)";
-        case L::Engine: return "Unlock " + badge + " (" + kOrdinals[step] + " engine)";
+        case L::Distance:
+            return "Unlock " + badge + " (" + grouped(total) + " km)";
+        case L::Crash:
+            return "Unlock " + badge + " (" + grouped(total) + " crashes)";
+        case L::Delivery:
+            return "Unlock " + badge + " (" + grouped(total) + " drops)";
+        case L::Engine:
+            return "Unlock " + badge + " (" + kOrdinals[step] + " engine)";
     }
     return {};
 }

@@ -62,8 +62,10 @@ void PrivacyPolicy::OnPrivacyOkButtonClick() {
 }
 
 void PrivacyPolicy::OnPrivacyButtonClick() {
-    if (auto* browser = runtime().service<Browser>()) (void)browser->openUrl(privacyUrl);
-    else log().print("PrivacyPolicy: no browser to open ", privacyUrl);
+    if (auto* browser = runtime().service<Browser>())
+        (void)browser->openUrl(privacyUrl);
+    else
+        log().print("PrivacyPolicy: no browser to open ", privacyUrl);
 }
 
 void PrivacyPolicy::OnPrivacyBackButtonClick() {

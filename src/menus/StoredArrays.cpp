@@ -1,7 +1,7 @@
 #include "menus/StoredArrays.h"
 
-#include "menus/Base64.h"
 #include "common/Log.h"
+#include "menus/Base64.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace taxi {
@@ -47,9 +47,14 @@ std::vector<std::int32_t> StoredArrays::GetIntArray(std::string_view key) const 
     if (!store_.hasKey(key)) return {};
     Decoded d = Decode(store_.getString(key));
     switch (d.status) {
-        case Status::Ok: return std::move(d.values);
-        case Status::Corrupt: log_.print("Corrupt preference file for ", key); break;
-        case Status::NotInt32: log_.print(key, " is not a ", kKindName, " array"); break;
+        case Status::Ok:
+            return std::move(d.values);
+        case Status::Corrupt:
+            log_.print("Corrupt preference file for ", key);
+            break;
+        case Status::NotInt32:
+            log_.print(key, " is not a ", kKindName, " array");
+            break;
     }
     return {};
 }

@@ -9,10 +9,14 @@ namespace taxi {
 
 std::string_view TimeOfDayButton::caption(TimeOfDayMode mode) {
     switch (mode) {
-    case TimeOfDayMode::Day: return "TIME: DAY";
-    case TimeOfDayMode::Dusk: return "TIME: DUSK";
-    case TimeOfDayMode::Night: return "TIME: NIGHT";
-    case TimeOfDayMode::Clock: return "TIME: CLOCK";
+        case TimeOfDayMode::Day:
+            return "TIME: DAY";
+        case TimeOfDayMode::Dusk:
+            return "TIME: DUSK";
+        case TimeOfDayMode::Night:
+            return "TIME: NIGHT";
+        case TimeOfDayMode::Clock:
+            return "TIME: CLOCK";
     }
     return "TIME: DAY";
 }

@@ -11,10 +11,14 @@ namespace taxi {
 
 std::string_view timeOfDayModeName(TimeOfDayMode mode) {
     switch (mode) {
-    case TimeOfDayMode::Day: return "day";
-    case TimeOfDayMode::Dusk: return "dusk";
-    case TimeOfDayMode::Night: return "night";
-    case TimeOfDayMode::Clock: return "clock";
+        case TimeOfDayMode::Day:
+            return "day";
+        case TimeOfDayMode::Dusk:
+            return "dusk";
+        case TimeOfDayMode::Night:
+            return "night";
+        case TimeOfDayMode::Clock:
+            return "clock";
     }
     return "day";
 }
@@ -27,20 +31,28 @@ std::optional<TimeOfDayMode> parseTimeOfDayMode(std::string_view name) {
 
 TimeOfDayMode nextTimeOfDayMode(TimeOfDayMode mode) {
     switch (mode) {
-    case TimeOfDayMode::Day: return TimeOfDayMode::Dusk;
-    case TimeOfDayMode::Dusk: return TimeOfDayMode::Night;
-    case TimeOfDayMode::Night: return TimeOfDayMode::Clock;
-    case TimeOfDayMode::Clock: return TimeOfDayMode::Day;
+        case TimeOfDayMode::Day:
+            return TimeOfDayMode::Dusk;
+        case TimeOfDayMode::Dusk:
+            return TimeOfDayMode::Night;
+        case TimeOfDayMode::Night:
+            return TimeOfDayMode::Clock;
+        case TimeOfDayMode::Clock:
+            return TimeOfDayMode::Day;
     }
     return TimeOfDayMode::Day;
 }
 
 TimeOfDay timeOfDayOf(TimeOfDayMode mode, int localHour) {
     switch (mode) {
-    case TimeOfDayMode::Day: return TimeOfDay::Day;
-    case TimeOfDayMode::Dusk: return TimeOfDay::Dusk;
-    case TimeOfDayMode::Night: return TimeOfDay::Night;
-    case TimeOfDayMode::Clock: return timeOfDayAtHour(localHour);
+        case TimeOfDayMode::Day:
+            return TimeOfDay::Day;
+        case TimeOfDayMode::Dusk:
+            return TimeOfDay::Dusk;
+        case TimeOfDayMode::Night:
+            return TimeOfDay::Night;
+        case TimeOfDayMode::Clock:
+            return timeOfDayAtHour(localHour);
     }
     return TimeOfDay::Day;
 }

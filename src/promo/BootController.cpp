@@ -119,8 +119,10 @@ void BootController::quitGame() {
 
 void BootController::openLink(const std::string& url) {
     Browser* browser = runtime().service<Browser>();
-    if (!browser) log().print("BootController: no browser to open ", url);
-    else (void)browser->openUrl(url);  // a refused link is logged by the browser
+    if (!browser)
+        log().print("BootController: no browser to open ", url);
+    else
+        (void)browser->openUrl(url);  // a refused link is logged by the browser
 }
 
 void BootController::onGUI() {
@@ -136,9 +138,7 @@ void BootController::prompt_cp() {
         drawPictures(*this, w, h);
     }
     auto rect = [&](int order, const std::shared_ptr<Texture>& t) { return pictureRect(order, t.get(), w, h); };
-    auto button = [&](int order, const std::shared_ptr<Texture>& t) {
-        return gui->button(rect(order, t), t.get());
-    };
+    auto button = [&](int order, const std::shared_ptr<Texture>& t) { return gui->button(rect(order, t), t.get()); };
     gui->setSkin(ads_skin);
     gui->drawTexture(rect(1, game_bg), game_bg.get());
     Color tint = gui->color();
@@ -160,8 +160,10 @@ void BootController::prompt_cp() {
         is_show_prompt = false;
         GameObject* root = runtime().find("UI Root");
         auto* offer = root ? root->getComponent<AdCoVideoAdCalling>() : nullptr;
-        if (offer) offer->onVideoAddCalling();
-        else log().line("BootController: no AdCoVideoAdCalling on \"UI Root\" for the free coins");
+        if (offer)
+            offer->onVideoAddCalling();
+        else
+            log().line("BootController: no AdCoVideoAdCalling on \"UI Root\" for the free coins");
     }
     gui->setSkin(nullptr);
 }

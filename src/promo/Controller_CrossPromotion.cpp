@@ -1,7 +1,7 @@
 #include "promo/Controller_CrossPromotion.h"
 
-#include "platform/core/GameObject.h"
 #include "common/Log.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -73,7 +73,8 @@ GameObject* Controller_CrossPromotion::Part(std::string_view path) const {
 
 void Controller_CrossPromotion::start() {
     totalButton = 4;
-    if (GameObject* feed = runtime().find("CrossProm_Object_InEngine")) crossPromotion = feed->getComponent<CrossPromotion>();
+    if (GameObject* feed = runtime().find("CrossProm_Object_InEngine"))
+        crossPromotion = feed->getComponent<CrossPromotion>();
     links = {servicesUrl(runtime(), "/links/friendlink.aspx?id=1053"),
              servicesUrl(runtime(), "/links/friendlink.aspx?id=1015"),
              servicesUrl(runtime(), "/links/friendlink.aspx?id=1048")};
@@ -90,7 +91,8 @@ void Controller_CrossPromotion::start() {
     buttonNextPosition = localOf(button_next);
     buttonPrevPosition = localOf(button_prev);
     spriteRoundPosition = localOf(sprite_RoundStrip);
-    if (GameObject* edge = Part("Button_Corner_Main/Sprite_RoundStrip/Sprite")) CornerPosition = edge->transform().position();
+    if (GameObject* edge = Part("Button_Corner_Main/Sprite_RoundStrip/Sprite"))
+        CornerPosition = edge->transform().position();
 
     RefreshPictures();
     invoke("Collapse", 0.1f, [this] { Collapse(); });
@@ -170,7 +172,8 @@ void Controller_CrossPromotion::ButtonsOut() {
 void Controller_CrossPromotion::ButtonsIn() {
     const float t = time().deltaTime();
     approach(sprite_RoundStrip, Vec3(0), 0, std::min(t * 10, 1.0f));
-    for (const ObjectRef* b : {&button_current, &button_next, &button_prev}) approach(*b, Vec3(0), 0, std::min(t * 20, 1.0f));
+    for (const ObjectRef* b : {&button_current, &button_next, &button_prev})
+        approach(*b, Vec3(0), 0, std::min(t * 20, 1.0f));
     follow(texture_current, button_current);
     follow(texture_next, button_next);
     follow(texture_prev, button_prev);
@@ -207,9 +210,12 @@ void Controller_CrossPromotion::RefreshPictures() {
     const int n = std::min(EntryCount(), static_cast<int>(source.size()));
     for (int i = 0; i < n; ++i) {
         const auto& picture = source[static_cast<std::size_t>(i)];
-        if (i == currentValue) showPicture(texture_current, picture);
-        else if (i == nextValue) showPicture(texture_next, picture);
-        else if (i == prevValue) showPicture(texture_prev, picture);
+        if (i == currentValue)
+            showPicture(texture_current, picture);
+        else if (i == nextValue)
+            showPicture(texture_next, picture);
+        else if (i == prevValue)
+            showPicture(texture_prev, picture);
     }
 }
 

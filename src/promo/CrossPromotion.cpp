@@ -1,7 +1,7 @@
 #include "promo/CrossPromotion.h"
 
-#include "platform/core/GameObject.h"
 #include "common/Log.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Texture.h"
 #include "platform/web/ServicesUrl.h"

@@ -54,8 +54,7 @@ void Controller_Main::setLabel(const Ref<Label>& label, std::string_view text) {
     if (Label* l = label.get()) l->setText(text);
 }
 
-void Controller_Main::showPrompt(const ObjectRef& prompt, bool& flag, float& value, PromptKind kind,
-                                 const char* clip) {
+void Controller_Main::showPrompt(const ObjectRef& prompt, bool& flag, float& value, PromptKind kind, const char* clip) {
     if (!flag) return;
     if (GameObject* p = prompt.get()) {
         if (GameObject* child = p->findChild("Label"))

@@ -10,7 +10,7 @@ namespace taxi {
 namespace {
 constexpr const char* kLowerMessagePath = "UI Root/MessageCentre/Sprite_LowerMessage";
 constexpr std::size_t kMessageRoom = 160;
-}
+}  // namespace
 
 void Controller_Message::start() {
     lowerMessage = runtime().findIncludingInactive(kLowerMessagePath);

@@ -64,9 +64,12 @@ void Controller_PickDrop::ActivatePickPoints() {
 void Controller_PickDrop::ActivateDropPoint(int id) {
     // The class of the id.
     const std::vector<ObjectRef>* drops = nullptr;
-    if (id < shortRangePick_Range) drops = &shortRangeDropPoints;
-    else if (id < midRangePick_Range) drops = &midRangeDropPoints;
-    else if (id < longRangePick_Range) drops = &longRangeDropPoints;
+    if (id < shortRangePick_Range)
+        drops = &shortRangeDropPoints;
+    else if (id < midRangePick_Range)
+        drops = &midRangeDropPoints;
+    else if (id < longRangePick_Range)
+        drops = &longRangeDropPoints;
     if (!drops) return;
     // The first drop point named by the id in decimal.
     char digits[16];

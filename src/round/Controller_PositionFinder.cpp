@@ -41,8 +41,10 @@ void Controller_PositionFinder::ChoosePickUp_Group() {
     S::currentRound_TimeLimit = 120;
     // A draw of 0 keeps the gap.
     S::currentCat = random().range(0, 10);
-    if (S::currentCat >= 1 && S::currentCat <= 7) S::currentGap = static_cast<S::byte>(S::currentCat);
-    else if (S::currentCat >= 8) S::currentGap = 8;
+    if (S::currentCat >= 1 && S::currentCat <= 7)
+        S::currentGap = static_cast<S::byte>(S::currentCat);
+    else if (S::currentCat >= 8)
+        S::currentGap = 8;
     // The next group along the current direction, the gap away.
     int g = stepGroup(S::currentStartPoint_Group, S::currentGap, S::currentDirection);
     // The first pick-up of a run is in group 1.

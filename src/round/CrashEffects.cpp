@@ -20,13 +20,13 @@ namespace taxi {
 namespace {
 
 constexpr float kGravity = 9.81f;
-constexpr float kSparkStreak = 0.045f;   // seconds of flight a spark's streak shows
-constexpr float kSparkWidth = 0.035f;    // half width, metres
-constexpr int kFlashStreaks = 10;        // a crash's first, brightest streaks
-constexpr float kFlashLife = 0.09f;      // seconds
-constexpr float kCarryShare = 0.6f;      // of the taxi's velocity the particles keep
+constexpr float kSparkStreak = 0.045f;  // seconds of flight a spark's streak shows
+constexpr float kSparkWidth = 0.035f;   // half width, metres
+constexpr int kFlashStreaks = 10;       // a crash's first, brightest streaks
+constexpr float kFlashLife = 0.09f;     // seconds
+constexpr float kCarryShare = 0.6f;     // of the taxi's velocity the particles keep
 constexpr int kScrapeSparks = 5;
-constexpr float kScrapeSound = 2.5f;     // m/s closing from which a scrape knocks too
+constexpr float kScrapeSound = 2.5f;                        // m/s closing from which a scrape knocks too
 constexpr float kGlassShare = 0.15f, kPlasticShare = 0.3f;  // of the chips; the rest is paint
 
 // Where the pools fold their free slots while nothing lives: far under the
@@ -156,8 +156,8 @@ void CrashEffects::emitSpark(const Vec3& point, const Vec3& n, const Vec3& carry
     Vec3 a, b;
     across(n, a, b);
     // Off the surface and along it, a little upward: a fan from the contact.
-    const Vec3 dir = glm::normalize(n * (0.3f + 0.7f * unit()) + a * (2 * unit() - 1) * 1.3f +
-                                    b * (unit() - 0.3f) + math::kUp * (0.5f + 1.0f * unit()));
+    const Vec3 dir = glm::normalize(n * (0.3f + 0.7f * unit()) + a * (2 * unit() - 1) * 1.3f + b * (unit() - 0.3f) +
+                                    math::kUp * (0.5f + 1.0f * unit()));
     Particle& p = sparks_[static_cast<std::size_t>(nextSpark_)];
     nextSpark_ = (nextSpark_ + 1) % kMaxSparks;
     p.position = point;
@@ -216,7 +216,8 @@ void CrashEffects::play(const std::shared_ptr<const AudioClip>& clip, float volu
 }
 
 int CrashEffects::liveSparks() const {
-    return static_cast<int>(std::count_if(sparks_.begin(), sparks_.end(), [](const Particle& p) { return p.age >= 0; }));
+    return static_cast<int>(
+        std::count_if(sparks_.begin(), sparks_.end(), [](const Particle& p) { return p.age >= 0; }));
 }
 
 int CrashEffects::liveChips() const {

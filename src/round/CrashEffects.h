@@ -107,7 +107,7 @@ private:
     Ref<VehicleController> vehicle_;
     const AudioClip* lastClip_ = nullptr;
     float lastVolume_ = 0;
-    float floor_ = 0;          // height the particles land on: the road under the taxi
+    float floor_ = 0;  // height the particles land on: the road under the taxi
     double lastScrape_ = -1e9;
     std::uint32_t seed_ = 0x9e3779b9u;
     int nextSpark_ = 0, nextChip_ = 0;

@@ -12,8 +12,10 @@ void DestroyTimerScript::onEnable() {
 void DestroyTimerScript::update() {
     timer += time().deltaTime();
     if (timer < destroyAfter) return;
-    if (hideWhenDone) gameObject().setActive(false);
-    else if (!gameObject().destroyPending()) runtime().destroy(gameObject());
+    if (hideWhenDone)
+        gameObject().setActive(false);
+    else if (!gameObject().destroyPending())
+        runtime().destroy(gameObject());
 }
 
 }  // namespace taxi

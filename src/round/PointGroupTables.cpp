@@ -32,9 +32,7 @@ constexpr std::array<float, 9> kDestinationTime{60, 90, 120, 150, 160, 170, 180,
 
 }  // namespace
 
-int groupCandidateCount(int group) {
-    return group >= 0 && group < kPointGroupCount ? kCandidates[group] : 0;
-}
+int groupCandidateCount(int group) { return group >= 0 && group < kPointGroupCount ? kCandidates[group] : 0; }
 
 std::optional<float> ladyYaw(int group, int point) {
     if (point < 0 || point >= groupCandidateCount(group)) return std::nullopt;
@@ -54,8 +52,10 @@ std::optional<float> pickUpLegTime(int cat) {
 int stepGroup(int base, int gap, int direction) {
     const float s = direction == S::DIR_LEFT ? 1.0f : -1.0f;
     int g = static_cast<int>(s * static_cast<float>(gap) + static_cast<float>(base));
-    if (g < S::Points_A) g += S::Points_L;
-    else if (g > S::Points_L) g += S::Points_A - S::Points_L;
+    if (g < S::Points_A)
+        g += S::Points_L;
+    else if (g > S::Points_L)
+        g += S::Points_A - S::Points_L;
     return g;
 }
 

@@ -15,7 +15,7 @@ class Rigidbody;
 
 /// The nearest hit of the ray on a collider not part of `own` (null: none
 /// skipped). `scratch` holds the raw hits, nearest first; size it once.
-bool raycastPastBody(PhysicsWorld& world, const Rigidbody* own, const Vec3& origin, const Vec3& direction,
-                     float length, std::span<RaycastHit> scratch, RaycastHit& hit);
+bool raycastPastBody(PhysicsWorld& world, const Rigidbody* own, const Vec3& origin, const Vec3& direction, float length,
+                     std::span<RaycastHit> scratch, RaycastHit& hit);
 
 }  // namespace taxi

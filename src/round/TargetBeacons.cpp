@@ -44,7 +44,8 @@ void TargetBeacons::start() {
     if (!destinationBeacon) destinationBeacon = rt.findIncludingInactive("beacon_Destination");
     if (!car) car = rt.find("Car");
     if (!pickDrop)
-        if (GameObject* o = rt.findIncludingInactive("Controller_PickDrop")) pickDrop = o->getComponent<Controller_PickDrop>();
+        if (GameObject* o = rt.findIncludingInactive("Controller_PickDrop"))
+            pickDrop = o->getComponent<Controller_PickDrop>();
 }
 
 GameObject* TargetBeacons::nearest(bool drops) const {

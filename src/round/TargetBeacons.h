@@ -19,9 +19,9 @@ public:
     /// Height of a beacon's foot, as the point-group chooser places it.
     static constexpr float kBeaconFootY = -11;
 
-    ObjectRef pickUpBeacon;       ///< "beacon_PickUp" unless set
-    ObjectRef destinationBeacon;  ///< "beacon_Destination" unless set
-    ObjectRef car;                ///< "Car" unless set
+    ObjectRef pickUpBeacon;             ///< "beacon_PickUp" unless set
+    ObjectRef destinationBeacon;        ///< "beacon_Destination" unless set
+    ObjectRef car;                      ///< "Car" unless set
     Ref<Controller_PickDrop> pickDrop;  ///< on "Controller_PickDrop" unless set
 
     /// The point the lit beacon stands on, or null.

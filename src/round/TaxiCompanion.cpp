@@ -22,8 +22,8 @@ namespace {
 using S = Controller_StaticValues;
 
 constexpr float kMusicVolume = 0.1f;
-constexpr float kProbeLift = 0.5f;      // the jump probe starts this far above the car's origin
-constexpr float kMinimumAirtime = 0.5f; // seconds
+constexpr float kProbeLift = 0.5f;       // the jump probe starts this far above the car's origin
+constexpr float kMinimumAirtime = 0.5f;  // seconds
 constexpr float kBonusPerSecond = 20;
 // A contact that is no crash shows sparks from this closing or sliding speed, m/s.
 constexpr float kScrapeClosing = 1.0f;
@@ -63,7 +63,8 @@ void TaxiCompanion::update() {
 
 bool TaxiCompanion::groundBelow() {
     const Vec3 origin = transform().position() + Vec3(0, kProbeLift, 0);
-    return world_ && raycastPastBody(*world_, rigidbody.get(), origin, -math::kUp, distToGround + kProbeLift, hits_, hit_);
+    return world_ &&
+           raycastPastBody(*world_, rigidbody.get(), origin, -math::kUp, distToGround + kProbeLift, hits_, hit_);
 }
 
 void TaxiCompanion::fixedUpdate() {

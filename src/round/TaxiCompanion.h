@@ -22,11 +22,11 @@ class TaxiHealth;
 
 class TaxiCompanion : public Component {
 public:
-    float distToGround = 0;   ///< ground clearance the jump probe reaches below the car, metres
-    bool isJump = false;      ///< the taxi is in the air
-    float jumpStartTime = 0;  ///< play clock at take-off
-    float jumpEndTime = 0;    ///< play clock at landing
-    Ref<Rigidbody> rigidbody; ///< the taxi's body, kept before the first frame
+    float distToGround = 0;    ///< ground clearance the jump probe reaches below the car, metres
+    bool isJump = false;       ///< the taxi is in the air
+    float jumpStartTime = 0;   ///< play clock at take-off
+    float jumpEndTime = 0;     ///< play clock at landing
+    Ref<Rigidbody> rigidbody;  ///< the taxi's body, kept before the first frame
 
     /// The jump bonus for an airtime: nothing up to half a second, then 20 a second, truncated.
     [[nodiscard]] static int jumpBonus(float airtime);
@@ -45,8 +45,8 @@ private:
     std::array<RaycastHit, 8> hits_{};
     RaycastHit hit_{};
     ImpactGate impacts_;
-    Ref<TaxiHealth> health_;  // on the same object, when the taxi keeps one
-    Ref<CrashEffects> effects_;  // on the same object, when the taxi shows its crashes
+    Ref<TaxiHealth> health_;      // on the same object, when the taxi keeps one
+    Ref<CrashEffects> effects_;   // on the same object, when the taxi shows its crashes
     float distanceFraction_ = 0;  // metres driven not yet counted
 };
 

@@ -29,7 +29,9 @@ void applyTexture(Runtime& rt, GameObject& car, const char* child, int choice, b
 
 // The body's paint material (its first) is shared by every painted part of
 // the taxi, so the whole car changes colour; its glass keeps its own texture.
-void applyTaxiPaint(Runtime& runtime, GameObject& car, int choice) { applyTexture(runtime, car, "Body", choice, false); }
+void applyTaxiPaint(Runtime& runtime, GameObject& car, int choice) {
+    applyTexture(runtime, car, "Body", choice, false);
+}
 
 // The wheels' tyre and rim materials both show the level's texture.
 void applyTaxiTyres(Runtime& runtime, GameObject& car, int choice) {

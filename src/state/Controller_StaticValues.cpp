@@ -22,8 +22,10 @@ namespace {
 // Bytes print as numbers, not characters.
 template <typename T>
 auto reportValue(T v) {
-    if constexpr (std::is_same_v<T, std::uint8_t>) return static_cast<int>(v);
-    else return v;
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return static_cast<int>(v);
+    else
+        return v;
 }
 }  // namespace
 

@@ -82,16 +82,15 @@ public:
     using byte = std::uint8_t;
 
     // Fare class / licence numbers.
-    static constexpr byte CAT_A = 1, CAT_B = 2, CAT_C = 3, CAT_D = 4, CAT_E = 5, CAT_F = 6, CAT_G = 7,
-                          CAT_H = 8, CAT_I = 9;
+    static constexpr byte CAT_A = 1, CAT_B = 2, CAT_C = 3, CAT_D = 4, CAT_E = 5, CAT_F = 6, CAT_G = 7, CAT_H = 8,
+                          CAT_I = 9;
     // Stepping direction of the point-group chooser.
     static constexpr byte DIR_LEFT = 1, DIR_RIGHT = 2;
     static constexpr byte TRUE = 1, FALSE = 2;
     // Values of whatIsCarDoing.
     static constexpr byte GOING_FOR_CUST = 1, GOING_TO_LEAVE_CUST = 2, NOTHING = 3;
     // Game state codes.
-    static constexpr byte GAME_PLAY = 1, GAME_PAUSE = 2, GAME_IDLE = 3, GAME_OVER = 4, NOT_IN_SCENE = 5,
-                          NONE = 99;
+    static constexpr byte GAME_PLAY = 1, GAME_PAUSE = 2, GAME_IDLE = 3, GAME_OVER = 4, NOT_IN_SCENE = 5, NONE = 99;
     // Grades of currentCarState.
     static constexpr byte EXCELLENT = 1, VERY_GOOD = 2, GOOD = 3, NORMAL = 4, POOR = 5, VERY_POOR = 6;
     // Scene codes.

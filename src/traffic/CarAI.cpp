@@ -20,9 +20,9 @@ namespace {
 using S = Controller_StaticValues;
 
 constexpr int kScorePerContact = 50;
-constexpr float kReverseBelow = 2;    // m/s
-constexpr float kRespawnBelow = 0.2f; // m/s
-constexpr float kRespawnLift = 2;     // metres, applied twice
+constexpr float kReverseBelow = 2;     // m/s
+constexpr float kRespawnBelow = 0.2f;  // m/s
+constexpr float kRespawnLift = 2;      // metres, applied twice
 // The sensors cast on one frame in this many; the cars are spread over them.
 constexpr unsigned kSenseEvery = 2;
 
@@ -66,8 +66,10 @@ void CarAI::steerToWaypoint() {
 void CarAI::drive() {
     currentSpeed = std::nearbyint(glm::length(rigidbody_->velocity()) * 3.6f);
     if (inSector) return;
-    if (currentSpeed <= topSpeed) setRearDrive(reversing ? -maxTorque : maxTorque, 0);
-    else setRearDrive(0, decellarationSpeed);
+    if (currentSpeed <= topSpeed)
+        setRearDrive(reversing ? -maxTorque : maxTorque, 0);
+    else
+        setRearDrive(0, decellarationSpeed);
 }
 
 void CarAI::castSensors() {
@@ -130,8 +132,10 @@ void CarAI::sense() {
     if (time().frameCount() % kSenseEvery == phase_) castSensors();
     flag = sensedFlag_;
     float s = sensedSwerve_;
-    if (ahead_ == Ahead::Obstacle) setRearBrake(decellarationSpeed);
-    else if (ahead_ == Ahead::Clear) setRearBrake(0);
+    if (ahead_ == Ahead::Obstacle)
+        setRearBrake(decellarationSpeed);
+    else if (ahead_ == Ahead::Clear)
+        setRearBrake(0);
 
     // Backing up: after standing nearly still long enough, for a while, swerving the other way.
     const float v = glm::length(rigidbody_->velocity());
@@ -170,8 +174,9 @@ void CarAI::checkRespawn() {
     t.setPosition(t.position() + Vec3(0, kRespawnLift, 0));
     const int count = static_cast<int>(path.size());
     const int previous = currentPathObj == 0 ? count - 1 : currentPathObj - 1;
-    const float x = path[static_cast<std::size_t>(previous)] ? path[static_cast<std::size_t>(previous)]->transform().position().x
-                                                             : t.position().x;
+    const float x = path[static_cast<std::size_t>(previous)]
+                        ? path[static_cast<std::size_t>(previous)]->transform().position().x
+                        : t.position().x;
     t.setPosition({x, t.position().y + kRespawnLift, t.position().z});
     respawnCounter = 0;
     const Vec3 e = t.eulerAngles();

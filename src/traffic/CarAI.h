@@ -26,33 +26,34 @@ class WheelCollider;
 
 class CarAI : public Component {
 public:
-    static inline float& vertical = AiVehicleController::sharedVertical;      ///< throttle/brake axis, -1..1; nothing sets it
+    static inline float& vertical =
+        AiVehicleController::sharedVertical;  ///< throttle/brake axis, -1..1; nothing sets it
     static inline float& horizontal = AiVehicleController::sharedHorizontal;  ///< steering axis, -1..1; nothing sets it
 
     // Set with the scene.
-    Vec3 centerOfMass{0};           ///< given to the body before the first frame, local metres
-    std::vector<ObjectRef> path;    ///< the waypoint loop; at least one entry
-    int currentPathObj = 0;         ///< index of the waypoint being driven to
-    float distFromPath = 20;        ///< metres at which a waypoint counts as reached
-    float maxSteer = 15;            ///< steering gain toward the waypoint, degrees
+    Vec3 centerOfMass{0};         ///< given to the body before the first frame, local metres
+    std::vector<ObjectRef> path;  ///< the waypoint loop; at least one entry
+    int currentPathObj = 0;       ///< index of the waypoint being driven to
+    float distFromPath = 20;      ///< metres at which a waypoint counts as reached
+    float maxSteer = 15;          ///< steering gain toward the waypoint, degrees
     Ref<WheelCollider> wheelFL, wheelFR, wheelRL, wheelRR;
-    float maxTorque = 50;           ///< rear motor torque, N·m
-    float topSpeed = 150;           ///< km/h
-    float decellarationSpeed = 10;  ///< rear brake torque to slow down and for obstacles, N·m
-    float currentSpeed = 0;         ///< last measured speed, km/h, rounded
-    bool inSector = false;          ///< while true the drive step leaves torques and brakes alone
-    float sensorLength = 5;         ///< forward rays, metres
+    float maxTorque = 50;             ///< rear motor torque, N·m
+    float topSpeed = 150;             ///< km/h
+    float decellarationSpeed = 10;    ///< rear brake torque to slow down and for obstacles, N·m
+    float currentSpeed = 0;           ///< last measured speed, km/h, rounded
+    bool inSector = false;            ///< while true the drive step leaves torques and brakes alone
+    float sensorLength = 5;           ///< forward rays, metres
     float frontSensorStartPoint = 5;  ///< how far ahead of the car the forward rays start, metres
-    float frontSensorSideDist = 5;  ///< sideways offset of the outer forward rays, metres
-    float frontSensorsAngle = 30;   ///< slant of the two angled forward rays, degrees
-    float sidewaySensorLength = 5;  ///< the two sideways rays, metres
-    float avoidSpeed = 10;          ///< steering gain while avoiding, degrees
-    int flag = 0;                   ///< sensors that saw an obstacle last frame
+    float frontSensorSideDist = 5;    ///< sideways offset of the outer forward rays, metres
+    float frontSensorsAngle = 30;     ///< slant of the two angled forward rays, degrees
+    float sidewaySensorLength = 5;    ///< the two sideways rays, metres
+    float avoidSpeed = 10;            ///< steering gain while avoiding, degrees
+    int flag = 0;                     ///< sensors that saw an obstacle last frame
     bool reversing = false;
-    float reverCounter = 0;         ///< seconds toward starting or ending a back-up
-    float waitToReverse = 2;        ///< seconds nearly still before backing up
-    float reverFor = 1.5f;          ///< seconds a back-up lasts
-    float respawnWait = 5;          ///< seconds still (in total) before the car is put back
+    float reverCounter = 0;   ///< seconds toward starting or ending a back-up
+    float waitToReverse = 2;  ///< seconds nearly still before backing up
+    float reverFor = 1.5f;    ///< seconds a back-up lasts
+    float respawnWait = 5;    ///< seconds still (in total) before the car is put back
     float respawnCounter = 0;
 
     void start() override;

@@ -24,11 +24,20 @@ unsigned nameHash(std::string_view name) {
 }
 
 constexpr std::array<std::pair<std::string_view, int>, 14> kStartTargets{{
-    {"TrafficCar_1_A", 47}, {"TrafficCar_1_B", 24}, {"TrafficCar_1_C", 14},
-    {"TrafficCar_2_A", 19}, {"TrafficCar_2_B", 14}, {"TrafficCar_2_C", 4},
-    {"TrafficCar_3_A", 5},  {"TrafficCar_3_B", 13}, {"TrafficCar_3_C", 19},
-    {"TrafficCar_4_A", 11}, {"TrafficCar_4_B", 5},  {"TrafficCar_4_C", 14},
-    {"van_A", 26},          {"van_B", 1},
+    {"TrafficCar_1_A", 47},
+    {"TrafficCar_1_B", 24},
+    {"TrafficCar_1_C", 14},
+    {"TrafficCar_2_A", 19},
+    {"TrafficCar_2_B", 14},
+    {"TrafficCar_2_C", 4},
+    {"TrafficCar_3_A", 5},
+    {"TrafficCar_3_B", 13},
+    {"TrafficCar_3_C", 19},
+    {"TrafficCar_4_A", 11},
+    {"TrafficCar_4_B", 5},
+    {"TrafficCar_4_C", 14},
+    {"van_A", 26},
+    {"van_B", 1},
 }};
 
 }  // namespace

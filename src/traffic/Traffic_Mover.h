@@ -42,7 +42,7 @@ private:
     PhysicsWorld* world_ = nullptr;
     LayerMask carMask_ = 0;
     RaycastHit hit_{};
-    bool felt_ = false;    // cast at least once
+    bool felt_ = false;     // cast at least once
     bool blocked_ = false;  // a car was just ahead at the last cast
     unsigned phase_ = 0;    // which frames this vehicle casts on
 };

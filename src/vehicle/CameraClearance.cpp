@@ -29,8 +29,10 @@ Vec3 CameraClearance::place(PhysicsWorld& world, const Vec3& pivot, const Vec3& 
     const float allowed = lift_ > 0 ? clearDistance(world, pivot, target, mask) : distance - lost;
     // In at once, so the wall never shows from inside; out gently, so the
     // view does not jump back when the taxi clears a corner.
-    if (reach_ < 0 || allowed < reach_) reach_ = allowed;
-    else reach_ = std::min(allowed, reach_ + step);
+    if (reach_ < 0 || allowed < reach_)
+        reach_ = allowed;
+    else
+        reach_ = std::min(allowed, reach_ + step);
     return pivot + offset / distance * std::min(distance, reach_);
 }
 

@@ -12,8 +12,10 @@ namespace {
 // A flag follows a pair of keys: set when either goes down, cleared when
 // both are up after one of them was released.
 void follow(const Input& in, Key a, Key b, bool& flag) {
-    if (in.keyDown(a) || in.keyDown(b)) flag = true;
-    else if ((in.keyUp(a) || in.keyUp(b)) && !in.key(a) && !in.key(b)) flag = false;
+    if (in.keyDown(a) || in.keyDown(b))
+        flag = true;
+    else if ((in.keyUp(a) || in.keyUp(b)) && !in.key(a) && !in.key(b))
+        flag = false;
 }
 }  // namespace
 

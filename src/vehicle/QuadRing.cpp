@@ -9,8 +9,8 @@
 
 namespace taxi {
 
-std::shared_ptr<Mesh> makeQuadRing(Runtime& runtime, const std::string& name, int quads,
-                                   const std::array<Vec2, 4>& uv, std::shared_ptr<Material> material) {
+std::shared_ptr<Mesh> makeQuadRing(Runtime& runtime, const std::string& name, int quads, const std::array<Vec2, 4>& uv,
+                                   std::shared_ptr<Material> material) {
     const auto n = static_cast<std::size_t>(quads);
     std::vector<Vec2> uvs(4 * n);
     std::vector<std::uint32_t> tris;

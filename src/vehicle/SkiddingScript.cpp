@@ -68,8 +68,10 @@ void SkiddingScript::step(float dt, const WheelHit* hit, float rpm) {
     }
     soundWait -= dt * soundEmition;
     // Skid marks while skidding.
-    if (skid) layQuad(*hit);
-    else skidding = 0;
+    if (skid)
+        layQuad(*hit);
+    else
+        skidding = 0;
     if (GameObject* smoke = skidSmoke.get())
         if (auto* puffs = smoke->getComponent<TyreSmoke>())
             puffs->setEmitting(skid || (hit && std::abs(hit->forwardSlip) >= smokeAtForwardSlip));
@@ -93,8 +95,10 @@ void SkiddingScript::layQuad(const WheelHit& hit) {
     laidAt_[static_cast<std::size_t>(quad)] = clock_;
     next_ = (next_ + 1) % kMaxQuads;
     // A full ring gives up its oldest quad to the new one.
-    if (live_ == kMaxQuads) oldest_ = next_;
-    else ++live_;
+    if (live_ == kMaxQuads)
+        oldest_ = next_;
+    else
+        ++live_;
     upload();
 }
 

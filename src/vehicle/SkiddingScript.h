@@ -28,17 +28,17 @@ public:
     /// Quads one wheel's ring holds: seven seconds at 60 frames a second.
     static constexpr int kMaxQuads = 420;
 
-    float skidAt = 7.5f;        ///< sideways slip magnitude from which the wheel skids
-    float soundEmition = 15;    ///< rate at which the sound lock-out runs down, per second
-    std::string skidSound;      ///< template path spawned at the contact for each skid sound (none: silent)
-    ObjectRef skidSmoke;        ///< smoke object, placed under the wheel at start (a TyreSmoke on it smokes)
-    float smokeDepth = 0.4f;    ///< how far below the wheel the smoke object goes
+    float skidAt = 7.5f;      ///< sideways slip magnitude from which the wheel skids
+    float soundEmition = 15;  ///< rate at which the sound lock-out runs down, per second
+    std::string skidSound;    ///< template path spawned at the contact for each skid sound (none: silent)
+    ObjectRef skidSmoke;      ///< smoke object, placed under the wheel at start (a TyreSmoke on it smokes)
+    float smokeDepth = 0.4f;  ///< how far below the wheel the smoke object goes
     /// |forward slip| from which a locked or spinning wheel smokes too (above 1: never)
     float smokeAtForwardSlip = 2;
-    float markWidth = 0.2f;     ///< half width of a mark quad
-    bool startSkid = false;     ///< marks and sounds for wheel spin when taking off
+    float markWidth = 0.2f;  ///< half width of a mark quad
+    bool startSkid = false;  ///< marks and sounds for wheel spin when taking off
     std::shared_ptr<Material> skidMaterial;
-    float markLifetime = 7;     ///< seconds a quad stays (DestroyTimerScript's default)
+    float markLifetime = 7;  ///< seconds a quad stays (DestroyTimerScript's default)
 
     // State.
     float currentFrictionValue = 0;  ///< |sideways slip| of the last ground hit
@@ -51,7 +51,9 @@ public:
     /// Take-off spin: slow but turning wheel under throttle, on a collider.
     [[nodiscard]] static bool takeOffSpin(float rpm, float vertical, bool startSkid, bool onCollider);
     /// The wheel skids at `skidAt` and above, or in a take-off spin.
-    [[nodiscard]] static bool skids(float friction, float skidAt, bool takeOff) { return friction >= skidAt || takeOff; }
+    [[nodiscard]] static bool skids(float friction, float skidAt, bool takeOff) {
+        return friction >= skidAt || takeOff;
+    }
 
     /// One frame with this ground hit (null: not grounded) and wheel rpm.
     void step(float dt, const WheelHit* hit, float rpm);

@@ -27,9 +27,9 @@ public:
 
     struct Lamp {
         std::shared_ptr<Material> material;
-        Color off{0, 0, 0, 1};  ///< the lens's colour unlit
-        Color lit{1, 1, 1, 1};  ///< the lens's colour lit
-        Color glow{0, 0, 0, 1}; ///< emission at full strength (may exceed 1)
+        Color off{0, 0, 0, 1};   ///< the lens's colour unlit
+        Color lit{1, 1, 1, 1};   ///< the lens's colour lit
+        Color glow{0, 0, 0, 1};  ///< emission at full strength (may exceed 1)
         float shown = -1;
     };
     Lamp head, tail, reverse, sign;

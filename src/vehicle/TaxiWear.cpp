@@ -7,8 +7,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collision.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "state/Controller_StaticValues.h"
 #include "vehicle/TyreSmoke.h"
@@ -148,7 +148,8 @@ void TaxiWear::show(int health) {
     hang(bumperRear_, health < kRearBumperLoose, {0, -0.05f, -0.02f}, {-5, 0, -9});
     hang(sign_, health < kSignLoose, {0.1f, -0.04f, 0}, {0, 8, -16});
     if (GameObject* light = headlight_.get())
-        if (auto* r = light->getComponent<MeshRenderer>()) r->setSharedMaterial(health < kHeadlightBroken ? broken_ : lit_);
+        if (auto* r = light->getComponent<MeshRenderer>())
+            r->setSharedMaterial(health < kHeadlightBroken ? broken_ : lit_);
 }
 
 }  // namespace taxi

@@ -21,11 +21,11 @@ class TyreSmoke : public Component {
 public:
     static constexpr int kMaxPuffs = 80;
 
-    float rate = 40;           ///< puffs per second while emitting
-    float lifetime = 1.8f;     ///< seconds
-    float startSize = 0.45f;   ///< half size at birth, m
-    float endSize = 2.0f;      ///< half size at the end, m
-    float rise = 0.7f;         ///< m/s upward
+    float rate = 40;          ///< puffs per second while emitting
+    float lifetime = 1.8f;    ///< seconds
+    float startSize = 0.45f;  ///< half size at birth, m
+    float endSize = 2.0f;     ///< half size at the end, m
+    float rise = 0.7f;        ///< m/s upward
     Color color = rgb(0xe4e4e4, 0.75f);
     std::shared_ptr<Material> material;
 

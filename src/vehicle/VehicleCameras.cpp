@@ -86,18 +86,21 @@ void VehicleController::prepareCameras() {
         Camera& camera = *slot._camera;
         Transform& ct = camera.transform();
         // Orbit distance.
-        distanceOrbitCamera[i] = math::clamp(glm::distance(ct.position(), transform().position()),
-                                             orbital.minDistance, orbital.maxDistance);
+        distanceOrbitCamera[i] =
+            math::clamp(glm::distance(ct.position(), transform().position()), orbital.minDistance, orbital.maxDistance);
         // By type.
         switch (slot.rotationType) {
             case TipoRotac::StraightStop: {
-                GameObject& aim = runtime().createObject("positionCameraStop" + std::to_string(i), &camera.gameObject());
+                GameObject& aim =
+                    runtime().createObject("positionCameraStop" + std::to_string(i), &camera.gameObject());
                 aim.transform().setLocalPosition({0, 0, 1});
                 aim.setParent(&gameObject(), true);
                 objStraightStopCameras[i] = &aim;
                 break;
             }
-            case TipoRotac::FirstPerson: startRotationCameras[i] = ct.localRotation(); break;
+            case TipoRotac::FirstPerson:
+                startRotationCameras[i] = ct.localRotation();
+                break;
             case TipoRotac::FollowPlayer:
             case TipoRotac::OrbitalThatFollows: {
                 GameObject& marker = runtime().createObject("positionCameraFollow" + std::to_string(i), &gameObject());
@@ -118,7 +121,8 @@ void VehicleController::prepareCameras() {
                 startETSCamerasPosition[i] = ct.localPosition();
                 break;
             case TipoRotac::LookAtThePlayer:
-            case TipoRotac::Stop: break;
+            case TipoRotac::Stop:
+                break;
         }
         // Every camera hears; a volume of 0 means full volume.
         if (!camera.gameObject().getComponent<AudioListener>()) camera.gameObject().addComponent<AudioListener>();
@@ -131,8 +135,12 @@ void VehicleController::prepareCameras() {
             case TipoRotac::LookAtThePlayer:
             case TipoRotac::FollowPlayer:
             case TipoRotac::Orbital:
-            case TipoRotac::OrbitalThatFollows: camera.setNearClipPlane(kChaseNearPlane); break;
-            default: camera.setNearClipPlane(_cameras.cameraSettings.near); break;
+            case TipoRotac::OrbitalThatFollows:
+                camera.setNearClipPlane(kChaseNearPlane);
+                break;
+            default:
+                camera.setNearClipPlane(_cameras.cameraSettings.near);
+                break;
         }
     }
 }
@@ -155,8 +163,10 @@ void VehicleController::updateCameras() {
         for (CameraTypeClassFree& slot : list) {
             Camera* c = slot._camera.get();
             if (!c || slot.rotationType != TipoRotac::FollowPlayer) continue;
-            if (c->gameObject().activeInHierarchy() && c->enabled()) c->gameObject().setParent(nullptr);
-            else c->gameObject().setParent(&gameObject());
+            if (c->gameObject().activeInHierarchy() && c->enabled())
+                c->gameObject().setParent(nullptr);
+            else
+                c->gameObject().setParent(&gameObject());
         }
         AudioListener::setVolume(runtime(), list[static_cast<std::size_t>(indexCamera)].volume);
         changeTypeCamera = true;
@@ -172,7 +182,9 @@ void VehicleController::updateCameras() {
     const Vec3 left = -math::kRight;
 
     switch (slot.rotationType) {
-        case TipoRotac::LookAtThePlayer: ct.lookAt(transform().position()); break;
+        case TipoRotac::LookAtThePlayer:
+            ct.lookAt(transform().position());
+            break;
         case TipoRotac::FirstPerson: {
             const FirstPersonCameraSettingsClassFree& fp = settings.firstPersonCamera;
             rotationX = ClampAngle(rotationX + mouseXInput * fp.sensibility, -fp.horizontalAngle, fp.horizontalAngle);
@@ -182,9 +194,14 @@ void VehicleController::updateCameras() {
             ct.setLocalRotation(lerpRotation(ct.localRotation(), target, dt * 10 * timeScaleSpeed));
             break;
         }
-        case TipoRotac::FollowPlayer: cameraFollow(i); break;
-        case TipoRotac::Orbital: cameraOrbital(i); break;
-        case TipoRotac::Stop: break;
+        case TipoRotac::FollowPlayer:
+            cameraFollow(i);
+            break;
+        case TipoRotac::Orbital:
+            cameraOrbital(i);
+            break;
+        case TipoRotac::Stop:
+            break;
         case TipoRotac::StraightStop:
             if (GameObject* aim = objStraightStopCameras[static_cast<std::size_t>(i)].get())
                 ct.setRotation(math::slerp(ct.rotation(),
@@ -192,8 +209,8 @@ void VehicleController::updateCameras() {
                                            dt * 15));
             break;
         case TipoRotac::OrbitalThatFollows: {
-            const bool look = mouseXInput > 0 || mouseYInput > 0 || mouseScrollWheelInput > 0 || mouseXInput != 0 ||
-                              mouseYInput != 0;
+            const bool look =
+                mouseXInput > 0 || mouseYInput > 0 || mouseScrollWheelInput > 0 || mouseXInput != 0 || mouseYInput != 0;
             if (look) {
                 orbitalOn = true;
                 orbitTime = 0;
@@ -201,8 +218,10 @@ void VehicleController::updateCameras() {
                 orbitTime += dt;
                 if (orbitTime > 3) orbitalOn = false;
             }
-            if (orbitalOn) cameraOrbital(i);
-            else cameraFollow(i);
+            if (orbitalOn)
+                cameraOrbital(i);
+            else
+                cameraFollow(i);
             break;
         }
         case TipoRotac::CabStyleCamera: {
@@ -250,8 +269,8 @@ void VehicleController::cameraFollow(int i) {
     // A point over and ahead of the car: the car sits low in the frame and the street ahead shows.
     const Vec3 look = transform().position() + math::kUp * follow.lookHeight + transform().forward() * follow.lookAhead;
     if (follow.customLookAt)
-        ct.setRotation(math::slerp(ct.rotation(), math::lookRotation(look - ct.position(), math::kUp),
-                                   dt * follow.spinSpeed));
+        ct.setRotation(
+            math::slerp(ct.rotation(), math::lookRotation(look - ct.position(), math::kUp), dt * follow.spinSpeed));
     else
         ct.setRotation(math::lookRotation(look - ct.position(), math::kUp));
     // The jolt of an impact turns the view only, so it never shows a wall from inside.
@@ -271,8 +290,8 @@ void VehicleController::cameraOrbital(int i) {
     camerasMovZ = mouseScrollWheelInput;
     RaycastHit hit;
     if (PhysicsWorld* world = runtime().service<PhysicsWorld>();
-        world && world->linecast(transform().position(), ct.position(), hit, kCameraCastMask,
-                                 QueryTriggerInteraction::Ignore)) {
+        world &&
+        world->linecast(transform().position(), ct.position(), hit, kCameraCastMask, QueryTriggerInteraction::Ignore)) {
         distanceOrbitCamera[idx] = glm::distance(transform().position(), hit.point);
         minDistanceOrbitalCamera =
             math::clamp(distanceOrbitCamera[idx], orbital.minDistance * 0.5f, orbital.maxDistance);

@@ -31,16 +31,18 @@ void VehicleController::awake() {
     }
     for (WheelClassFree* w : wheels()) {
         if (!w->wheelCollider) {
-            log().line("The vehicle must have at least the four main wheels associated with its variables, "
-                       "within class '_wheels'.");
+            log().line(
+                "The vehicle must have at least the four main wheels associated with its variables, "
+                "within class '_wheels'.");
             gameObject().setActive(false);
             return;
         }
     }
     for (WheelClassFree* w : wheels()) {
         if (!w->wheelMesh) {
-            log().line("The meshes of the four main wheels must be associated with their respective variables "
-                       "within the class '_wheels'.");
+            log().line(
+                "The meshes of the four main wheels must be associated with their respective variables "
+                "within the class '_wheels'.");
             gameObject().setActive(false);
             return;
         }
@@ -119,8 +121,10 @@ void VehicleController::setUpValues() {
     }
     speedLerpSound = 5;
     // Skid marks need a shader; without one they stay off.
-    if (!skidMarksShader) enableSkidMarksOnStart = false;
-    else if (enableSkidMarksOnStart) buildSkidMarks();
+    if (!skidMarksShader)
+        enableSkidMarksOnStart = false;
+    else if (enableSkidMarksOnStart)
+        buildSkidMarks();
 }
 
 void VehicleController::update() {
@@ -181,7 +185,7 @@ void VehicleController::fixedUpdate() {
     applyBrakes();
     if (isInsideTheCar) steering();
     engineBraking();
-    coastingBrake();               // 4b: no pedal, the car slows and stops
+    coastingBrake();  // 4b: no pedal, the car slows and stops
     antiRoll();
     airRotation();
     yawDamping();

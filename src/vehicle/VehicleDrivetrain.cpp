@@ -63,8 +63,10 @@ void VehicleController::averageRpm() {
 }
 
 void VehicleController::trackBrakeAtRest() {
-    if (verticalInput < -0.2f && gaugeSpeed < kAtRest) brakeHeldAtRest += time().deltaTime();
-    else brakeHeldAtRest = 0;
+    if (verticalInput < -0.2f && gaugeSpeed < kAtRest)
+        brakeHeldAtRest += time().deltaTime();
+    else
+        brakeHeldAtRest = 0;
 }
 
 void VehicleController::automaticGearbox() {
@@ -74,8 +76,10 @@ void VehicleController::automaticGearbox() {
     // Neutral, reverse and first gear are chosen at once, from the wheels'
     // direction and the pedal.
     if (g == 0) {
-        if (0 <= m && m < 5) g = 1;
-        else if (-5 < m && m < 0) g = -1;
+        if (0 <= m && m < 5)
+            g = 1;
+        else if (-5 < m && m < 0)
+            g = -1;
     }
     if (m < -0.1f && std::fabs(v) < 0.1f) g = -1;
     if (std::fabs(v) < 0.1f && m >= 0 && g <= 1) g = 1;
@@ -83,8 +87,10 @@ void VehicleController::automaticGearbox() {
     // or at once when it already rolls backward.
     if (v < -0.2f && (brakeHeldAtRest >= kReverseDelay || m < -2)) g = -1;
     if (v > 0.2f) {
-        if (s < 5) g = 1;
-        else if (m > 2 && g <= 1) g = 1;
+        if (s < 5)
+            g = 1;
+        else if (m > 2 && g <= 1)
+            g = 1;
     }
     if (g < 1) return;
     // Up or down around the gear's reference speed; an upshift made without

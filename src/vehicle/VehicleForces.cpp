@@ -26,8 +26,10 @@ void VehicleController::steering() {
 
     // The wheel inside the turn steers 20 % more.
     float right = steeringAngle, left = steeringAngle;
-    if (angle1Ref > 0.2f) right *= 1.2f;
-    else if (angle1Ref < -0.2f) left *= 1.2f;
+    if (angle1Ref > 0.2f)
+        right *= 1.2f;
+    else if (angle1Ref < -0.2f)
+        left *= 1.2f;
     const auto list = wheels();
     for (std::size_t i = 0; i < 4; ++i)
         if (list[i]->wheelTurn) wheelColliderList[i]->setSteerAngle(i % 2 == 0 ? right : left);
@@ -68,14 +70,12 @@ void VehicleController::tireSlips(const WheelCollider& collider, const WheelHit&
     reverseForce = gaugeSpeed > topSpeedLimit() ? -5 * glm::length(body.velocity()) : 0.0f;
     // Wheel speed, load share and the force that stops the slide within a step.
     angularWheelVelocity =
-        (localVelocityWheel.y - hit.sidewaysSlip * (std::fabs(verticalInput) + std::fabs(horizontalInput))) /
-        radius;
+        (localVelocityWheel.y - hit.sidewaysSlip * (std::fabs(verticalInput) + std::fabs(horizontalInput))) / radius;
     estimatedSprungMass = math::clamp(hit.force / kGravity, 0.0f, collider.sprungMass()) * 0.5f;
     localRigForce = -estimatedSprungMass * localVelocityWheel / step + localSurfaceForceD;
 
     // Slip and its minimum.
-    tireSlip = {localVelocityWheel.x,
-                         localVelocityWheel.y - angularWheelVelocity * radius};
+    tireSlip = {localVelocityWheel.x, localVelocityWheel.y - angularWheelVelocity * radius};
     tireDownForce = currentDownForceVehicle * static_cast<float>(_vehicleSettings.vehicleMass) * tyreGrip_;
     const float brake = collider.brakeTorque();
     const float pushBack = std::fabs(reverseForce * tireSlip.x) / tireDownForce;
@@ -86,8 +86,7 @@ void VehicleController::tireSlips(const WheelCollider& collider, const WheelHit&
         minSlipY = std::min(pushBack, math::clamp(verticalInput * 2.5f, -2.5f, 1.0f));
         if (reverseForce != 0 && minSlipY < 0.1f) minSlipY = 0.1f;
     }
-    if (std::fabs(tireSlip.y) < minSlipY)
-        tireSlip.y = minSlipY * signOf(tireSlip.y);
+    if (std::fabs(tireSlip.y) < minSlipY) tireSlip.y = minSlipY * signOf(tireSlip.y);
 
     // Friction limits and the forces within them.
     const float slipLength = glm::length(tireSlip);
@@ -186,9 +185,7 @@ void VehicleController::extraGravity() {
     Rigidbody& body = *ms_Rigidbody;
     const bool allGrounded = frontRightGrounded && frontLeftGrounded && rearRightGrounded && rearLeftGrounded;
     gravityValueFixedUpdate =
-        allGrounded ? body.mass() * 4 *
-                          math::clamp(gaugeSpeed / topSpeedLimit(), 0.05f, 1.0f)
-                    : body.mass() * 4 * 3;
+        allGrounded ? body.mass() * 4 * math::clamp(gaugeSpeed / topSpeedLimit(), 0.05f, 1.0f) : body.mass() * 4 * 3;
     additionalCurrentGravity = math::lerp(additionalCurrentGravity, gravityValueFixedUpdate, time().fixedDeltaTime());
     body.addForce(Vec3(0, -additionalCurrentGravity, 0));
 }
@@ -214,8 +211,7 @@ void VehicleController::downForceStep() {
 }
 
 void VehicleController::airDrag() {
-    ms_Rigidbody->setDrag(
-        math::clamp(gaugeSpeed / topSpeedLimit() * 0.075f, 0.001f, 0.075f));
+    ms_Rigidbody->setDrag(math::clamp(gaugeSpeed / topSpeedLimit() * 0.075f, 0.001f, 0.075f));
 }
 
 }  // namespace taxi

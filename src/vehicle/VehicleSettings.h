@@ -23,12 +23,12 @@ class Mesh;
 
 /// One wheel: settings and per-wheel state.
 struct WheelClassFree {
-    ObjectRef wheelMesh;            ///< visible wheel; required
+    ObjectRef wheelMesh;               ///< visible wheel; required
     Ref<WheelCollider> wheelCollider;  ///< physics wheel; required
-    bool wheelDrive = true;         ///< receives motor torque and engine braking
-    bool wheelHandBrake = true;     ///< receives the hand-brake torque
-    float skidMarkShift = 0;        ///< sideways offset of this wheel's skid mark
-    bool wheelTurn = false;         ///< steered wheel
+    bool wheelDrive = true;            ///< receives motor torque and engine braking
+    bool wheelHandBrake = true;        ///< receives the hand-brake torque
+    float skidMarkShift = 0;           ///< sideways offset of this wheel's skid mark
+    bool wheelTurn = false;            ///< steered wheel
     // State.
     Vec3 wheelWorldPosition{0};
     std::shared_ptr<Mesh> rendSKDmarks;
@@ -127,7 +127,7 @@ enum class TipoRotac {
 struct CameraTypeClassFree {
     Ref<Camera> _camera;  ///< an empty slot gets an automatic orbital camera
     TipoRotac rotationType = TipoRotac::LookAtThePlayer;
-    float volume = 1;     ///< listener volume while this camera is in use
+    float volume = 1;  ///< listener volume while this camera is in use
 };
 
 struct CabStyleCameraSettingsClassFree {

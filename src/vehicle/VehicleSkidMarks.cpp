@@ -53,8 +53,8 @@ void VehicleController::buildSkidMarks() {
     const std::vector<Color> zerosC(kSkidVertices, Color(0));
     const std::vector<std::uint32_t> zerosI(kSkidIndices, 0);
     for (WheelClassFree* w : wheels()) {
-        GameObject& o = runtime().createObject(
-            "SkidMesh " + w->wheelCollider->gameObject().name() + " " + gameObject().name());
+        GameObject& o =
+            runtime().createObject("SkidMesh " + w->wheelCollider->gameObject().name() + " " + gameObject().name());
         auto mesh = std::make_shared<Mesh>();
         mesh->setVertices(zeros3);
         mesh->setNormals(zeros3);
@@ -77,8 +77,10 @@ void VehicleController::skidMarks() {
     const auto list = wheels();
     for (std::size_t i = 0; i < 4; ++i) {
         WheelClassFree& w = *list[i];
-        if (!w.wheelCollider->isGrounded()) w.generateSkidBool = false;
-        else w.generateSkidBool = layMark(i);
+        if (!w.wheelCollider->isGrounded())
+            w.generateSkidBool = false;
+        else
+            w.generateSkidBool = layMark(i);
     }
 }
 

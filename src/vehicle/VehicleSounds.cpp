@@ -109,9 +109,9 @@ void VehicleController::sounds() {
             if (!handBrakeTrue && currentGear != 0)
                 engine->setPitch(math::lerp(engine->pitch(), pitchAUD, dt * speedLerpSound));
             else
-                engine->setPitch(math::lerp(
-                    engine->pitch(), std::fabs(verticalInput) * (_sounds.speedOfEngineSound * 0.7f - 0.85f) + 0.85f,
-                    dt * 5));
+                engine->setPitch(
+                    math::lerp(engine->pitch(),
+                               std::fabs(verticalInput) * (_sounds.speedOfEngineSound * 0.7f - 0.85f) + 0.85f, dt * 5));
         } else {
             engine->setVolume(math::lerp(engine->volume(), 0.0f, dt));
             engine->setPitch(math::lerp(engine->pitch(), 0.0f, dt));

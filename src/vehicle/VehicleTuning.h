@@ -13,7 +13,7 @@ struct VehicleTuning {
     float lockAtSpeed;   ///< steer angle at full lock at speed, degrees
     /// Speed (controller's unit) from which the lock is lockAtSpeed; 0: the top speed.
     float lockEaseSpeed = 0;
-    float grip = 1;      ///< tyre grip relative to the standard tyre
+    float grip = 1;  ///< tyre grip relative to the standard tyre
     /// How far past the top speed the driven wheels' rim may turn before the
     /// gearbox runs out (1.1: 10 %): room for the tyres' slip at top speed.
     float gearboxReach = 1.1f;

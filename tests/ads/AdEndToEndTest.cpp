@@ -41,9 +41,8 @@ struct GameRun {
         addPlatformServices(rt, options);
         registerScenes(rt);
         rt.loadSceneImmediately(kStartupScene);
-        rt.registerScene("Scene_Offer", [this](Runtime& r) {
-            offer = &addRewardedVideoOffer(r, r.createObject("UI Root"));
-        });
+        rt.registerScene("Scene_Offer",
+                         [this](Runtime& r) { offer = &addRewardedVideoOffer(r, r.createObject("UI Root")); });
         rt.loadSceneImmediately("Scene_Offer");
     }
     ~GameRun() {
@@ -86,12 +85,14 @@ TEST(AdEndToEnd, BannerInterstitialAndAPaidVideoFromTheRealServices) {
     GameRun run(services.url());
     AdEngine* engine = AdEngine::_instance;
     ASSERT_NE(engine, nullptr);
-    ASSERT_TRUE(run.step([&] {
-        // The three lists arrive on requests of their own, in any order.
-        return !engine->bannerPriority.empty() && !engine->fulladPriority.empty() &&
-               !engine->videoadPriority.empty() &&
-               AdUnits::AdsManager::isInitializeAds && AdEngine::is_Video_Configured;
-    }, 10));
+    ASSERT_TRUE(run.step(
+        [&] {
+            // The three lists arrive on requests of their own, in any order.
+            return !engine->bannerPriority.empty() && !engine->fulladPriority.empty() &&
+                   !engine->videoadPriority.empty() && AdUnits::AdsManager::isInitializeAds &&
+                   AdEngine::is_Video_Configured;
+        },
+        10));
     EXPECT_EQ(engine->bannerPriority, (std::vector<int>{4, 3}));
     EXPECT_EQ(engine->fulladPriority, (std::vector<int>{3, 4}));
     EXPECT_TRUE(engine->nativeAdBlank);  // the probe's answer is the developer page

@@ -43,7 +43,8 @@ TEST(AdListAnswer, InterstitialAnswer) {
     const Case cases[] = {
         {"3#4~1", {3, 4}, 1},
         {"3~1~2", {3}, 2},
-        {"3#4", {}, 1},  // no "~": the whole text is no type, nothing is appended
+        {"3#4", {}, 1},  // no "~": the whole text is no type, nothing is
+                         // appended
         {"3", {}, 3},    // no "~": the whole text is the type
         {"3#4~", {}, 1},
         {"4#x~2", {4}, 2},
@@ -71,7 +72,7 @@ TEST(AdListAnswer, InterstitialCapBetweenTheIdsAndTheType) {
         {"3#4~2#90~1", {2, 90}, {3, 4}, 1},
         {"3#4~3~1", {3, 0}, {3, 4}, 1},  // a lone number: rounds
         {"3~1~2", {}, {3}, 2},
-        {"3#4~0#30~1", {}, {3, 4}, 1},   // no round count below one
+        {"3#4~0#30~1", {}, {3, 4}, 1},  // no round count below one
         {"3#4~2#-5~1", {}, {3, 4}, 1},
         {"3#4~x#30~1", {}, {3, 4}, 1},
         {"3#4~2#30#7~1", {}, {3, 4}, 1},

@@ -90,8 +90,15 @@ struct InterCase {
 
 TEST_F(AdFixture, InterstitialFlows) {
     const InterCase cases[] = {
-        {"network 4 fails, 3 shows", {4, 3}, {}, 1, {O::Fill}, {O::Error}, "interLoading,interLoaded",
-         "Interstitial_Android", ""},
+        {"network 4 fails, 3 shows",
+         {4, 3},
+         {},
+         1,
+         {O::Fill},
+         {O::Error},
+         "interLoading,interLoaded",
+         "Interstitial_Android",
+         ""},
         {"network 4 shows", {4, 3}, {}, 1, {}, {O::Fill}, "interLoading,interLoaded", "", "zone-inter"},
         {"every network fails", {3, 4}, {}, 1, {O::NoFill}, {O::NoFill}, "interLoading,interLoaded", "", ""},
         // Nothing is asked in these: no prompt opens to wait for an answer that never comes.
@@ -183,7 +190,8 @@ TEST_F(AdFixture, VendorUnitEventsGoToAnalytics) {
         engine->videoAd();
         frames(4);
         std::vector<std::string> expected;
-        for (const auto& r : c.reports) expected.push_back("Vantic Ads Callback|AdUnitID_ANDROID=Rewarded_Android " + r);
+        for (const auto& r : c.reports)
+            expected.push_back("Vantic Ads Callback|AdUnitID_ANDROID=Rewarded_Android " + r);
         EXPECT_EQ(events, expected);
         engine->videoadPriority.clear();
     }

@@ -55,8 +55,10 @@ struct FakeVendorAds : VendorAds {
         later([this, l] {
             if (auto listener = l.lock()) {
                 initialized = initSucceeds;
-                if (initSucceeds) listener->OnInitializationComplete();
-                else listener->OnInitializationFailed(VendorAdsInitError::NetworkError, "down");
+                if (initSucceeds)
+                    listener->OnInitializationComplete();
+                else
+                    listener->OnInitializationFailed(VendorAdsInitError::NetworkError, "down");
             }
         });
     }
@@ -68,9 +70,11 @@ struct FakeVendorAds : VendorAds {
         later([unit, l, o] {
             auto listener = l.lock();
             if (!listener) return;
-            if (o == Outcome::Fill) listener->OnUnitAdLoaded(unit);
-            else listener->OnUnitAdFailedToLoad(unit, o == Outcome::NoFill ? VendorAdsLoadError::NoFill
-                                                                              : VendorAdsLoadError::InternalError, "");
+            if (o == Outcome::Fill)
+                listener->OnUnitAdLoaded(unit);
+            else
+                listener->OnUnitAdFailedToLoad(
+                    unit, o == Outcome::NoFill ? VendorAdsLoadError::NoFill : VendorAdsLoadError::InternalError, "");
         });
     }
     void show(const std::string& unit, std::weak_ptr<VendorAdsShowListener> l) override {
@@ -88,8 +92,10 @@ struct FakeVendorAds : VendorAds {
         calls.push_back(position == VendorBannerPosition::TopCenter ? "bannerLoad top" : "bannerLoad bottom");
         later([this, loaded, error] {
             bannerLoaded = bannerLoads;
-            if (bannerLoads) loaded();
-            else error("no banner");
+            if (bannerLoads)
+                loaded();
+            else
+                error("no banner");
         });
     }
     void bannerShow(const std::string&, std::function<void()>, std::function<void()>, std::function<void()>) override {
@@ -127,8 +133,10 @@ struct FakeVideoAds : VideoAds {
         const Outcome o = script.next();
         if (o == Outcome::Hang) return;
         later([this, zone, o] {
-            if (o == Outcome::Fill) OnRequestInterstitial.raise(std::make_shared<VideoInterstitial>(zone));
-            else OnRequestInterstitialFailedWithZone.raise(zone);
+            if (o == Outcome::Fill)
+                OnRequestInterstitial.raise(std::make_shared<VideoInterstitial>(zone));
+            else
+                OnRequestInterstitialFailedWithZone.raise(zone);
         });
     }
     void show(const std::shared_ptr<VideoInterstitial>& ad) override {
@@ -142,8 +150,10 @@ struct FakeVideoAds : VideoAds {
         calls.push_back(p == VideoAdPosition::Top ? "view top" : "view bottom");
         later([this, zone] {
             auto view = std::make_shared<VideoAdView>(zone);
-            if (viewsLoad) OnAdViewLoaded.raise(view);
-            else OnAdViewFailedToLoad.raise(view);
+            if (viewsLoad)
+                OnAdViewLoaded.raise(view);
+            else
+                OnAdViewFailedToLoad.raise(view);
         });
     }
     void showAdView(const std::shared_ptr<VideoAdView>&) override { calls.push_back("view again"); }

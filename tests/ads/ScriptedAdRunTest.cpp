@@ -27,7 +27,8 @@ namespace {
 
 // The edge button at 1280 × 720 is at the right, half-way down; the claim
 // button in the middle of the reward prompt.
-constexpr const char* kWatchAndClaim = R"(1 tap UI Root/Panel_PrivacyPolicy/Draggable/LagPosition/DragTilt/Panel/Button_Ok
+constexpr const char* kWatchAndClaim =
+    R"(1 tap UI Root/Panel_PrivacyPolicy/Draggable/LagPosition/DragTilt/Panel/Button_Ok
 +1 tap UI Root/privacy_policy_prompt/Draggable/LagPosition/DragTilt/Panel/Button_Accept
 +0.5 tap UI Root/DailyBonus/Panel/Button_Ok
 +0.5 tap UI Root/Button_Start

@@ -20,7 +20,7 @@ TEST(HouseAdAnswer, Reads) {
         {"ad\ntitle=a=b\npicture=http://h/p.png\nlink=http://h/l\nseconds=999\nzzz\n", K::Ad, "a=b", 15},
         {"nofill", K::NoFill, "", 15},
         {"nofill\n", K::NoFill, "", 15},
-        {"ad\npicture=http://h/p.png\n", K::Malformed, "", 15},               // no link
+        {"ad\npicture=http://h/p.png\n", K::Malformed, "", 15},  // no link
         {"ad\npicture=file:///etc/passwd\nlink=http://h/l\n", K::Malformed, "", 15},
         {"ad\npicture=http://h/p.png\nlink=javascript:alert(1)\n", K::Malformed, "", 15},
         {"", K::Malformed, "", 15},

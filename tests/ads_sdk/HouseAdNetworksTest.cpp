@@ -58,13 +58,19 @@ protected:
             switch (m) {
                 case Mode::Fill:
                 case Mode::BadPicture:
-                    return res.set_content("ad\nid=1053\ntitle=Cargo Drift\npicture=" + picture + "\nlink=" +
-                                               server.url("/store") + "\nseconds=4\n",
+                    return res.set_content("ad\nid=1053\ntitle=Cargo Drift\npicture=" + picture +
+                                               "\nlink=" + server.url("/store") + "\nseconds=4\n",
                                            "text/plain");
-                case Mode::NoFill: return res.set_content("nofill", "text/plain");
-                case Mode::Error: res.status = 503; return res.set_content("busy", "text/plain");
-                case Mode::Garbage: return res.set_content("<html>", "text/plain");
-                case Mode::Stall: server.stallUntilStopped(); return;
+                case Mode::NoFill:
+                    return res.set_content("nofill", "text/plain");
+                case Mode::Error:
+                    res.status = 503;
+                    return res.set_content("busy", "text/plain");
+                case Mode::Garbage:
+                    return res.set_content("<html>", "text/plain");
+                case Mode::Stall:
+                    server.stallUntilStopped();
+                    return;
             }
         });
         r.Get("/pic.png", [](const httplib::Request&, httplib::Response& res) {
@@ -82,8 +88,8 @@ protected:
         web = &rt.addService(std::make_unique<WebService>(rt.log()));
         HouseAdSettings s;
         s.servicesUrl = server.url();
-        s.videoZones = {{"zone-inter", AdKind::Interstitial}, {"zone-banner", AdKind::Banner},
-                        {"zone-reward", AdKind::Rewarded}};
+        s.videoZones = {
+            {"zone-inter", AdKind::Interstitial}, {"zone-banner", AdKind::Banner}, {"zone-reward", AdKind::Rewarded}};
         s.queueLimit = 10;
         s.batchEvents = 5;
         networks = &rt.addService(std::make_unique<HouseAdNetworks>(rt, s));
@@ -206,7 +212,8 @@ TEST_F(HouseAdNetworksTest, VendorBannerLoadsHiddenAndAStaleLoadIsDropped) {
     initVendor();
     bool loaded = false;
     networks->vendor->bannerSetPosition(VendorBannerPosition::TopCenter);
-    networks->vendor->bannerLoad("Banner_Android", [&] { loaded = true; }, nullptr);
+    networks->vendor->bannerLoad(
+        "Banner_Android", [&] { loaded = true; }, nullptr);
     ASSERT_TRUE(step([&] { return loaded; }));
     EXPECT_EQ(screen() ? screen()->visibleBanners() : 0, 0);
     networks->vendor->bannerShow("Banner_Android", nullptr, nullptr, nullptr);
@@ -216,7 +223,8 @@ TEST_F(HouseAdNetworksTest, VendorBannerLoadsHiddenAndAStaleLoadIsDropped) {
     EXPECT_TRUE(networks->vendor->bannerIsLoaded());
 
     loaded = false;
-    networks->vendor->bannerLoad("Banner_Android", [&] { loaded = true; }, nullptr);
+    networks->vendor->bannerLoad(
+        "Banner_Android", [&] { loaded = true; }, nullptr);
     networks->vendor->bannerHide(true);  // destroyed before the answer came
     step([&] { return false; }, 30);
     EXPECT_FALSE(loaded);
@@ -267,7 +275,8 @@ TEST_F(HouseAdNetworksTest, AnalyticsBatchesWaitWhileOfflineInABoundedQueue) {
         std::lock_guard lock(mutex);
         eventsStatus = 503;  // the service is down
     }
-    for (int i = 0; i < 15; ++i) analytics.customEvent("Vantic Ads Callback", {{"AdUnitID_ANDROID", std::to_string(i)}});
+    for (int i = 0; i < 15; ++i)
+        analytics.customEvent("Vantic Ads Callback", {{"AdUnitID_ANDROID", std::to_string(i)}});
     step([&] { return false; }, 20);
     EXPECT_EQ(analytics.queued(), 10u);
     EXPECT_EQ(analytics.dropped(), 5u);

@@ -6,8 +6,8 @@
 #include <regex>
 
 #include "../web/LoopbackServer.h"
-#include "platform/ads_sdk/HouseAdClient.h"
 #include "common/Log.h"
+#include "platform/ads_sdk/HouseAdClient.h"
 #include "platform/render/Texture.h"
 #include "platform/web/WebService.h"
 #include "support/PngBytes.h"
@@ -64,10 +64,8 @@ TEST_F(HouseAdPictureTest, PicturesAreHeldToTheLimitsOfTheirKind) {
         bool filled;
     };
     const Case cases[] = {
-        {AdKind::Banner, "2048x64", true},
-        {AdKind::Banner, "2049x64", false},
-        {AdKind::Interstitial, "1280x2048", true},
-        {AdKind::Interstitial, "4096x4096", false},
+        {AdKind::Banner, "2048x64", true},         {AdKind::Banner, "2049x64", false},
+        {AdKind::Interstitial, "1280x2048", true}, {AdKind::Interstitial, "4096x4096", false},
         {AdKind::Rewarded, "64x2049", false},
     };
     for (const Case& c : cases) {

@@ -11,9 +11,7 @@ bool yellow(Rgba8 p) { return p.a == 255 && p.r > 230 && p.g > 150 && p.b < 90; 
 bool dark(Rgba8 p) { return p.a == 255 && p.r < 60 && p.g < 60 && p.b < 70; }
 
 TEST(AppIcon, IsASquareOfTheAskedSideWithinBounds) {
-    const struct {
-        int asked, side;
-    } cases[] = {{256, 256}, {48, 48}, {8, 16}, {4096, 1024}};
+    const struct { int asked, side; } cases[] = {{256, 256}, {48, 48}, {8, 16}, {4096, 1024}};
     for (const auto& c : cases) {
         const Image icon = appIcon(c.asked);
         EXPECT_EQ(icon.width(), c.side) << c.asked;
@@ -25,7 +23,8 @@ TEST(AppIcon, AYellowTileWithClearCornersAndADarkTaxi) {
     for (const int side : {48, 128, 256}) {
         const Image icon = appIcon(side);
         const auto at = [&](float fx, float fy) {
-            return icon.at(static_cast<int>(fx * static_cast<float>(side)), static_cast<int>(fy * static_cast<float>(side)));
+            return icon.at(static_cast<int>(fx * static_cast<float>(side)),
+                           static_cast<int>(fy * static_cast<float>(side)));
         };
         EXPECT_EQ(at(0, 0).a, 0) << side;
         EXPECT_EQ(at(0.99f, 0.99f).a, 0) << side;

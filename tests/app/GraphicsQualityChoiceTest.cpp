@@ -24,7 +24,9 @@ TEST(QualityProbe, JudgesTheMedianOfTheMeasuredFrames) {
     struct Case {
         double seconds;
         Verdict verdict;
-    } cases[] = {{1.0 / 60, Verdict::Holds}, {1.0 / 51, Verdict::Holds}, {1.0 / 45, Verdict::StepDown},
+    } cases[] = {{1.0 / 60, Verdict::Holds},
+                 {1.0 / 51, Verdict::Holds},
+                 {1.0 / 45, Verdict::StepDown},
                  {0.2, Verdict::StepDown}};
     for (const Case& c : cases) {
         QualityProbe probe;

@@ -7,10 +7,29 @@ namespace taxi {
 namespace {
 
 TEST(Options, ParsesTheFlags) {
-    const ParseResult r = parseOptions({"--headless", "--scene", "Scene_TestTrack", "--seconds", "30", "--autopilot",
-                                        "--prefs=p.db", "--seed", "7", "--report", "--size", "640x360",
-                                        "--screenshot", "shot.png", "--services", "http://127.0.0.1:9", "--quality",
-                                        "high", "--gles", "--script", "walk.txt", "--time", "night"});
+    const ParseResult r = parseOptions({"--headless",
+                                        "--scene",
+                                        "Scene_TestTrack",
+                                        "--seconds",
+                                        "30",
+                                        "--autopilot",
+                                        "--prefs=p.db",
+                                        "--seed",
+                                        "7",
+                                        "--report",
+                                        "--size",
+                                        "640x360",
+                                        "--screenshot",
+                                        "shot.png",
+                                        "--services",
+                                        "http://127.0.0.1:9",
+                                        "--quality",
+                                        "high",
+                                        "--gles",
+                                        "--script",
+                                        "walk.txt",
+                                        "--time",
+                                        "night"});
     ASSERT_EQ(r.error, "");
     const AppOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -33,7 +52,10 @@ TEST(Options, ParsesTheFlags) {
 }
 
 TEST(Options, RefusesWhatItDoesNotUnderstand) {
-    struct Case { std::vector<std::string> args; const char* error; };
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
     const Case cases[] = {
         {{"--fly"}, "unknown option: --fly"},
         {{"--frames"}, "option --frames needs a value N"},
@@ -86,7 +108,7 @@ TEST(Options, AReplayRunsHeadlessOnSettingsOfItsOwnAndNothingElseDrives) {
     EXPECT_TRUE(parseOptions({"--build-id"}).options.buildId);
     for (const std::vector<std::string>& bad : {
              std::vector<std::string>{"--replay", "run.txt", "--prefs", "fresh.db"},  // a window
-             {"--headless", "--replay", "run.txt"},                                    // the player's own settings
+             {"--headless", "--replay", "run.txt"},                                   // the player's own settings
              {"--headless", "--replay", "run.txt", "--prefs", "f.db", "--autopilot"},
              {"--headless", "--replay", "run.txt", "--prefs", "f.db", "--script", "s.txt"},
              {"--headless", "--replay", "run.txt", "--prefs", "f.db", "--scene", "Scene_Game"},
@@ -97,9 +119,9 @@ TEST(Options, AReplayRunsHeadlessOnSettingsOfItsOwnAndNothingElseDrives) {
 
 TEST(Options, UsageListsEveryFlag) {
     const std::string text = usage();
-    for (const char* flag : {"--headless", "--scene", "--seconds", "--frames", "--autopilot", "--prefs", "--services",
-                             "--seed", "--screenshot", "--size", "--report", "--help", "--quality", "--gles", "--replay",
-                             "--build-id", "--time"})
+    for (const char* flag :
+         {"--headless", "--scene", "--seconds", "--frames", "--autopilot", "--prefs", "--services", "--seed",
+          "--screenshot", "--size", "--report", "--help", "--quality", "--gles", "--replay", "--build-id", "--time"})
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
 }
 

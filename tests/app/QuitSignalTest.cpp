@@ -117,8 +117,10 @@ public:
     std::optional<int> wait(int seconds) {
         for (int i = 0; i < seconds * 20 && !status_; ++i) {
             int st = 0;
-            if (waitpid(pid_, &st, WNOHANG) == pid_) status_ = st;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (waitpid(pid_, &st, WNOHANG) == pid_)
+                status_ = st;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return status_;
     }
@@ -165,8 +167,8 @@ TEST_P(QuitSignalRun, ARoundEndedBySignalIsSavedAsOnQuit) {
 
     // What the run ended with is what the next launch will read.
     const std::string report = game.out();
-    for (const char* key : {"totalCrash", "totalDistance", "totalDelivery", "totalCarValue", "currentMoney",
-                            "highScore"}) {
+    for (const char* key :
+         {"totalCrash", "totalDistance", "totalDelivery", "totalCarValue", "currentMoney", "highScore"}) {
         SCOPED_TRACE(key);
         const std::optional<long long> reported = reportedInt(report, key);
         ASSERT_TRUE(reported) << report.substr(0, 400);

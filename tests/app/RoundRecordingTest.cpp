@@ -20,10 +20,10 @@ RoundRecording sample() {
     round.settings = {{"speed_CurrentSelected", 2}, {"totalCarHealth", 75}, {"currentControl", 2}};
     round.frames = 9000;
     round.paths = {"UI Root/Tutorial/Done", "UI Root/GamePlay/Pause"};
-    round.events = {{0, Kind::Button, 0, 0, 0},      {0, Kind::Button, 2, 0, 0},
-                    {3, Kind::KeyDown, 23, 0, 0},    {3, Kind::Drive, RoundRecording::kDriveAccelerate, 0, 0},
-                    {40, Kind::KeyUp, 23, 0, 0},     {41, Kind::PadAxis, 0, 5, 0.75f},
-                    {41, Kind::Tilt, 0, 0, -0.25f},  {8999, Kind::Button, 1, 1, 0}};
+    round.events = {{0, Kind::Button, 0, 0, 0},     {0, Kind::Button, 2, 0, 0},
+                    {3, Kind::KeyDown, 23, 0, 0},   {3, Kind::Drive, RoundRecording::kDriveAccelerate, 0, 0},
+                    {40, Kind::KeyUp, 23, 0, 0},    {41, Kind::PadAxis, 0, 5, 0.75f},
+                    {41, Kind::Tilt, 0, 0, -0.25f}, {8999, Kind::Button, 1, 1, 0}};
     r.rounds = {round, round};
     r.rounds[1].seed = 42;
     return r;

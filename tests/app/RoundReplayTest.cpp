@@ -58,8 +58,7 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) return -1;
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         std::ifstream in(out);
         report.assign(std::istreambuf_iterator<char>(in), {});
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -135,10 +134,10 @@ TEST_F(RoundReplay, ARecordedRoundReplaysToTheSameScoreDistanceAndCrashes) {
     other[5] = other[5] == 'A' ? 'B' : 'A';
     std::ofstream(dir / "other.txt") << other;
     std::string refused;
-    EXPECT_EQ(run({"--headless", "--replay", (dir / "other.txt").string(), "--prefs", (dir / "r.db").string(),
-                   "--report"},
-                  refused),
-              3);
+    EXPECT_EQ(
+        run({"--headless", "--replay", (dir / "other.txt").string(), "--prefs", (dir / "r.db").string(), "--report"},
+            refused),
+        3);
     EXPECT_NE(refused.find("\"problem\":\"unknown build\""), std::string::npos) << refused;
     // And a damaged one is refused outright.
     std::ofstream(dir / "bad.txt") << recording.substr(0, recording.size() / 2);

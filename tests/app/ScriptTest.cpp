@@ -52,7 +52,10 @@ TEST(ScriptParse, ReadsEveryCommand) {
 }
 
 TEST(ScriptParse, StopsAtTheFirstBadLineWithItsNumberAndReason) {
-    struct Case { const char* line; const char* reason; };
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
     const Case cases[] = {
         {"tap X", "bad time \"tap\": seconds like 2.5 or +0.5"},
         {"-1 quit", "bad time \"-1\": seconds like 2.5 or +0.5"},
@@ -98,11 +101,10 @@ TEST(ScriptParse, BoundsItsInput) {
 }
 
 TEST(ScriptParse, KnowsTheKeyNames) {
-    const std::pair<const char*, Key> keys[] = {{"a", Key::A},         {"Z", Key::Z},       {"0", Key::Num0},
-                                                {"9", Key::Num9},      {"f1", Key::F1},     {"F12", Key::F12},
-                                                {"space", Key::Space}, {"ESCAPE", Key::Escape}, {"back", Key::Back},
-                                                {"left", Key::Left},   {"f0", Key::Unknown},  {"ab", Key::Unknown},
-                                                {"", Key::Unknown}};
+    const std::pair<const char*, Key> keys[] = {
+        {"a", Key::A},        {"Z", Key::Z},         {"0", Key::Num0},        {"9", Key::Num9},    {"f1", Key::F1},
+        {"F12", Key::F12},    {"space", Key::Space}, {"ESCAPE", Key::Escape}, {"back", Key::Back}, {"left", Key::Left},
+        {"f0", Key::Unknown}, {"ab", Key::Unknown},  {"", Key::Unknown}};
     for (const auto& [name, key] : keys) EXPECT_EQ(scriptKey(name), key) << name;
 }
 
@@ -140,7 +142,10 @@ TEST_F(ScriptPlayerTest, StopsTheRunOnATapThatCannotHappen) {
     button("Under", nullptr, {300, 0}, {100, 100});
     button("Over", nullptr, {300, 0}, {200, 200});
     widget("Picture", nullptr, {-300, 0}, {100, 100});
-    struct Case { const char* script; const char* reason; };
+    struct Case {
+        const char* script;
+        const char* reason;
+    };
     const Case cases[] = {
         {"0 tap UI Root/Nothing", "no object \"UI Root/Nothing\""},
         {"0 tap UI Root/Hidden", "\"UI Root/Hidden\" is not active"},

@@ -13,12 +13,12 @@
 #include "ads/AdEngine.h"
 #include "ads/AdLoading.h"
 #include "ads/AdsManager.h"
-#include "hud/Controller_GUIController.h"
 #include "app/Options.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
 #include "app/Services.h"
 #include "content/Scenes.h"
+#include "hud/Controller_GUIController.h"
 #include "platform/core/Runtime.h"
 #include "platform/settings/SettingsStore.h"
 #include "promo/BootController.h"
@@ -53,7 +53,8 @@ std::string keyboardWalk() {
 
 // To the garage by touch; DRIVE; then the tutorial answers a key and a tap
 // within two seconds, with the services down.
-constexpr const char* kDriveOffline = R"(1 tap UI Root/Panel_PrivacyPolicy/Draggable/LagPosition/DragTilt/Panel/Button_Ok
+constexpr const char* kDriveOffline =
+    R"(1 tap UI Root/Panel_PrivacyPolicy/Draggable/LagPosition/DragTilt/Panel/Button_Ok
 +1 tap UI Root/privacy_policy_prompt/Draggable/LagPosition/DragTilt/Panel/Button_Accept
 +0.5 tap UI Root/DailyBonus/Panel/Button_Ok
 +0.5 tap UI Root/Button_Start
@@ -77,8 +78,7 @@ void resetStatics() {
 
 class ScriptedRun : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("scripted-run-" + std::to_string(::getpid()));
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("scripted-run-" + std::to_string(::getpid()));
     void SetUp() override {
         std::filesystem::create_directories(dir);
         resetStatics();
@@ -100,7 +100,8 @@ protected:
         addPlatformServices(rt, options);
         registerScenes(rt);
         // Stands in for the garage when this build has none.
-        if (!rt.hasScene("Scene_Garage")) rt.registerScene("Scene_Garage", [](Runtime& r) { r.createObject("Garage"); });
+        if (!rt.hasScene("Scene_Garage"))
+            rt.registerScene("Scene_Garage", [](Runtime& r) { r.createObject("Garage"); });
         Script parsed = parseScript(script);
         EXPECT_FALSE(parsed.error);
         auto& player = rt.addService(std::make_unique<ScriptPlayer>(std::move(parsed.steps), true));
@@ -130,11 +131,12 @@ TEST_F(ScriptedRun, FromAFreshStartThroughConsentAndTheMenuToTheGarage) {
         EXPECT_TRUE(prefs->hasKey("CurDate3"));
     }
     // A second launch the same day: straight to the splash, with no prompt and no bonus.
-    EXPECT_EQ(launch("1 quit\n", [](Runtime& rt) {
-                  EXPECT_EQ(rt.find("UI Root/privacy_policy_prompt"), nullptr);
-                  EXPECT_EQ(rt.find("UI Root/DailyBonus"), nullptr);
-                  EXPECT_NE(rt.find("UI Root/Button_Start"), nullptr);
-              }),
+    EXPECT_EQ(launch("1 quit\n",
+                     [](Runtime& rt) {
+                         EXPECT_EQ(rt.find("UI Root/privacy_policy_prompt"), nullptr);
+                         EXPECT_EQ(rt.find("UI Root/DailyBonus"), nullptr);
+                         EXPECT_NE(rt.find("UI Root/Button_Start"), nullptr);
+                     }),
               "Scene_Splash");
     EXPECT_EQ(Controller_StaticValues::isSound, 0);
 }
@@ -148,14 +150,15 @@ TEST_F(ScriptedRun, TheKeyboardAloneReachesTheRoundFromAFreshStart) {
 }
 
 TEST_F(ScriptedRun, OfflineTheTutorialAnswersWithinTwoSecondsOfDrive) {
-    EXPECT_EQ(launch(kDriveOffline, [](Runtime& rt) {
-                  auto* screen = rt.find("UI Root")->getComponent<Controller_GUIController>();
-                  ASSERT_NE(screen, nullptr);
-                  EXPECT_EQ(screen->currentTutorialScreen, 3);  // the key and the tap both turned a page
-                  GameObject* loading = rt.findIncludingInactive("AdLoading/InterLoadingPrompt");
-                  ASSERT_NE(loading, nullptr);
-                  EXPECT_FALSE(loading->activeInHierarchy());
-              }),
+    EXPECT_EQ(launch(kDriveOffline,
+                     [](Runtime& rt) {
+                         auto* screen = rt.find("UI Root")->getComponent<Controller_GUIController>();
+                         ASSERT_NE(screen, nullptr);
+                         EXPECT_EQ(screen->currentTutorialScreen, 3);  // the key and the tap both turned a page
+                         GameObject* loading = rt.findIncludingInactive("AdLoading/InterLoadingPrompt");
+                         ASSERT_NE(loading, nullptr);
+                         EXPECT_FALSE(loading->activeInHierarchy());
+                     }),
               "Scene_Game");
 }
 

@@ -19,7 +19,8 @@ TEST(SettingsRefusal, ASettingsPathThatIsNoSettingsFileStopsTheGame) {
     std::ofstream(dir / "notes.txt") << "mine";
     AppOptions o;
     o.prefs = (dir / "folder").string();
-    EXPECT_EQ(settingsRefusal(o), "\"" + o.prefs + "\" cannot hold the settings: it is a directory; it was left as it is");
+    EXPECT_EQ(settingsRefusal(o),
+              "\"" + o.prefs + "\" cannot hold the settings: it is a directory; it was left as it is");
     o.prefs = (dir / "notes.txt").string();
     EXPECT_NE(settingsRefusal(o).find("is not an SQLite database"), std::string::npos);
     o.prefs = (dir / "new.db").string();

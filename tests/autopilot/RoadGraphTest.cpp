@@ -41,7 +41,8 @@ float sharpestTurn(const RoadGraph::Route& r) {
     for (std::size_t i = 2; i < r.points.size(); ++i) {
         const Vec3 a = r.points[i - 1] - r.points[i - 2], b = r.points[i] - r.points[i - 1];
         if (glm::length(a) < 1e-3f || glm::length(b) < 1e-3f) continue;
-        worst = std::max(worst, glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f))));
+        worst = std::max(
+            worst, glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f))));
     }
     return worst;
 }
@@ -105,7 +106,11 @@ TEST(CityPlan, PointsFitTheWavesAndTheRoads) {
     ASSERT_GE(p.longRange.size(), 12u);
     std::set<int> ids;
     std::vector<Vec3> all;
-    struct Class { const std::vector<city::PointPair>* pairs; int lo, hi, cat; float minDist, maxDist; };
+    struct Class {
+        const std::vector<city::PointPair>* pairs;
+        int lo, hi, cat;
+        float minDist, maxDist;
+    };
     const Class classes[] = {{&p.shortRange, 0, 1000, 1, city::kShortDropMin, city::kShortDropMax},
                              {&p.midRange, 1000, 2000, 2, city::kMidDropMin, city::kMidDropMax},
                              {&p.longRange, 2000, 3000, 3, city::kLongDropMin, 1e9f}};
@@ -135,7 +140,8 @@ TEST(CityPlan, PointsFitTheWavesAndTheRoads) {
             EXPECT_GE(glm::distance(all[i], all[j]), city::kPointSpacing) << i << " " << j;
 
     const int candidates[] = {2, 2, 4, 2, 6, 5, 4, 4, 3, 6, 6, 4};
-    for (int g = 0; g < 12; ++g) EXPECT_EQ(static_cast<int>(p.groups[static_cast<std::size_t>(g)].size()), candidates[g]) << g;
+    for (int g = 0; g < 12; ++g)
+        EXPECT_EQ(static_cast<int>(p.groups[static_cast<std::size_t>(g)].size()), candidates[g]) << g;
 }
 
 TEST(CityPlan, EveryCustomerCanBeDrivenHome) {

@@ -74,7 +74,8 @@ TEST(RoundPause, TenSecondsOfPauseHoldEveryCarAndTheTrafficDrivesOnAfter) {
     ASSERT_GE(cars.size(), 2u);
     ASSERT_GE(movers.size(), 2u);
     std::vector<Pose> poses;
-    for (Rigidbody* b : bodies) poses.push_back({&b->transform(), b->transform().position(), b->transform().rotation()});
+    for (Rigidbody* b : bodies)
+        poses.push_back({&b->transform(), b->transform().position(), b->transform().rotation()});
     for (Traffic_Mover* m : movers)
         poses.push_back({&m->transform(), m->transform().position(), m->transform().rotation()});
     std::vector<float> respawnCounters, reverseCounters;

@@ -37,9 +37,9 @@ TEST(FormCodec, DecodingIsStrict) {
         bool ok;
         const char* decoded;
     } cases[] = {
-        {"a+b", true, "a b"},     {"%41%62", true, "Ab"}, {"%e2%82%ac", true, "\xe2\x82\xac"},
-        {"%4", false, ""},        {"%", false, ""},       {"abc%", false, ""},
-        {"%G1", false, ""},       {"%1g", false, ""},     {"", true, ""},
+        {"a+b", true, "a b"}, {"%41%62", true, "Ab"}, {"%e2%82%ac", true, "\xe2\x82\xac"},
+        {"%4", false, ""},    {"%", false, ""},       {"abc%", false, ""},
+        {"%G1", false, ""},   {"%1g", false, ""},     {"", true, ""},
     };
     for (const auto& c : cases) {
         std::string out = "left over";

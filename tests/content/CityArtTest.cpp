@@ -20,7 +20,8 @@ int litWindows(const Image& lights, int row) {
     for (int bay = 0; bay < kBays; ++bay) {
         bool any = false;
         for (int y = row * cell + cell / 4; y < row * cell + 3 * cell / 4 && !any; ++y)
-            for (int x = bay * cell + cell / 4; x < bay * cell + 3 * cell / 4 && !any; ++x) any = !dark(lights.at(x, y));
+            for (int x = bay * cell + cell / 4; x < bay * cell + 3 * cell / 4 && !any; ++x)
+                any = !dark(lights.at(x, y));
         lit += any ? 1 : 0;
     }
     return lit;

@@ -136,14 +136,16 @@ TEST_F(City, ParksHaveTreesWithTrunksAndCrowns) {
         if (b.use != city::BlockUse::Park) continue;
         const auto trunks = std::count_if(boxes.begin(), boxes.end(), [&](const BoxCollider* c) {
             const Vec3 p = c->gameObject().transform().position();
-            return c->gameObject().name() == "Trunk" && p.x > b.min.x && p.x < b.max.x && p.z > b.min.y && p.z < b.max.y;
+            return c->gameObject().name() == "Trunk" && p.x > b.min.x && p.x < b.max.x && p.z > b.min.y &&
+                   p.z < b.max.y;
         });
         EXPECT_GE(trunks, 10) << "park " << b.ix << ", " << b.iz;
     }
     int cards = 0;
     for (const MeshRenderer* r : renderers())
         for (int s = 0; s < static_cast<int>(r->materials().size()); ++s)
-            if (r->materials()[static_cast<std::size_t>(s)]->name() == "Leaves") cards += static_cast<int>(r->mesh()->triangles(s).size() / 6);
+            if (r->materials()[static_cast<std::size_t>(s)]->name() == "Leaves")
+                cards += static_cast<int>(r->mesh()->triangles(s).size() / 6);
     EXPECT_GT(cards, 4 * 100);
 }
 

@@ -29,8 +29,8 @@ TEST_P(FaceWinding, TrianglesFaceTheSameWayAsABoxSide) {
     const Vec3 out = GetParam().outward;
     const std::array<Vec3, 4> corners = {Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(1, 1, 0), Vec3(1, 0, 0)};
     CityMesh m;
-    m.face(corners, {Vec2(0), Vec2(0, 1), Vec2(1), Vec2(1, 0)}, {colors::kWhite, colors::kWhite, colors::kWhite, colors::kWhite},
-           out);
+    m.face(corners, {Vec2(0), Vec2(0, 1), Vec2(1), Vec2(1, 0)},
+           {colors::kWhite, colors::kWhite, colors::kWhite, colors::kWhite}, out);
     CityMesh box;
     box.box({0, 0, -1}, {1, 1, 0}, colors::kWhite);
     const auto built = m.build(), boxed = box.build();
@@ -47,7 +47,8 @@ TEST(CityMeshFace, KeepsUvAndColoursWithTheirCorners) {
     CityMesh m;
     const std::array<Vec3, 4> corners = {Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(1, 1, 0), Vec3(1, 0, 0)};
     const std::array<Vec2, 4> uv = {Vec2(0, 0.25f), Vec2(0, 0), Vec2(0.5f, 0), Vec2(0.5f, 0.25f)};
-    const std::array<Color, 4> col = {Color(0.5f, 0.5f, 0.5f, 1), colors::kWhite, colors::kWhite, Color(0.5f, 0.5f, 0.5f, 1)};
+    const std::array<Color, 4> col = {Color(0.5f, 0.5f, 0.5f, 1), colors::kWhite, colors::kWhite,
+                                      Color(0.5f, 0.5f, 0.5f, 1)};
     for (const Vec3 out : {Vec3(0, 0, -1), Vec3(0, 0, 1)}) m.face(corners, uv, col, out);
     const auto built = m.build();
     for (int i = 0; i < built->vertexCount(); ++i) {

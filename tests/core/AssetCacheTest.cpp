@@ -8,8 +8,8 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/core/AssetCache.h"
 #include "common/Log.h"
+#include "platform/core/AssetCache.h"
 
 namespace taxi {
 namespace {
@@ -48,18 +48,24 @@ TEST_F(AssetCacheTest, WhatIsStoredComesBackUnderTheSameKeyOnly) {
 TEST_F(AssetCacheTest, DamagedForeignOrTruncatedFilesReadAsMissingAndAreReplaced) {
     AssetCache cache(folder, 7, log);
     const auto payload = bytes(4096);
-    struct Case { const char* what; std::function<void(const std::filesystem::path&)> spoil; };
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> spoil;
+    };
     const Case cases[] = {
-        {"a flipped payload byte", [](const std::filesystem::path& p) {
+        {"a flipped payload byte",
+         [](const std::filesystem::path& p) {
              std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
              f.seekp(100);
              f.put('\x55');
          }},
         {"cut short", [](const std::filesystem::path& p) { std::filesystem::resize_file(p, 50); }},
         {"grown", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::app | std::ios::binary) << "x"; }},
-        {"another program's file", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << "GIF89a..."; }},
+        {"another program's file",
+         [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << "GIF89a..."; }},
         {"empty", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary | std::ios::trunc); }},
-        {"a folder in its place", [](const std::filesystem::path& p) {
+        {"a folder in its place",
+         [](const std::filesystem::path& p) {
              std::filesystem::remove(p);
              std::filesystem::create_directory(p);
          }},
@@ -121,7 +127,10 @@ TEST_F(AssetCacheTest, AnEntryThatIsALinkOrNotAPlainFileIsRebuilt) {
     AssetCache cache(folder, 5, log);
     const auto payload = bytes(500);
     const auto other = bytes(200);
-    struct Case { const char* what; std::function<void(const fs::path&)> plant; };
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+    };
     const Case cases[] = {
         {"a link to another good entry", [&](const fs::path& p) { fs::create_symlink(file("other"), p); }},
         {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},

@@ -42,7 +42,9 @@ TEST(BlockPool, ReadyBlocksServeABurstWithoutMalloc) {
 
 // Cases: large requests and a full pool both go to malloc every time.
 TEST(BlockPool, WhatItCannotKeepIsNotReused) {
-    struct Case { std::size_t keep, size; };
+    struct Case {
+        std::size_t keep, size;
+    };
     for (const Case& c : {Case{1 << 20, 200'000}, Case{0, 64}}) {
         BlockPool pool(c.keep);
         pool.release(pool.allocate(c.size));

@@ -26,6 +26,7 @@ public:
     void lateUpdate() override { j_.add(tag_ + ".late"); }
     void onDisable() override { j_.add(tag_ + ".disable"); }
     void onDestroy() override { j_.add(tag_ + ".destroy"); }
+
 private:
     Journal& j_;
     std::string tag_;
@@ -158,6 +159,7 @@ class OrderedRecorder : public Recorder {
 public:
     OrderedRecorder(Journal& j, std::string tag, int order) : Recorder(j, std::move(tag)), order_(order) {}
     [[nodiscard]] int executionOrder() const override { return order_; }
+
 private:
     int order_;
 };

@@ -10,14 +10,27 @@ namespace taxi {
 namespace {
 
 TEST(Math, ScalarHelpers) {
-    struct Case { float got, want; };
+    struct Case {
+        float got, want;
+    };
     const Case cases[] = {
-        {math::moveTowards(0, 10, 3), 3},  {math::moveTowards(9, 10, 3), 10}, {math::moveTowards(0, -10, 4), -4},
-        {math::lerp(2, 4, 0.5f), 3},       {math::lerp(2, 4, 2), 4},          {math::lerpUnclamped(2, 4, 2), 6},
-        {math::inverseLerp(10, 20, 15), 0.5f}, {math::inverseLerp(10, 20, 30), 1}, {math::inverseLerp(5, 5, 5), 0},
-        {math::clamp(5.0f, 0.0f, 1.0f), 1}, {math::sign(0), 1},               {math::sign(-0.1f), -1},
-        {math::deltaAngle(350, 10), 20},   {math::deltaAngle(10, 350), -20},  {math::normalizeAngle(270), -90},
-        {math::moveTowardsAngle(350, 10, 5), 355}, {math::repeat(-1, 360), 359},
+        {math::moveTowards(0, 10, 3), 3},
+        {math::moveTowards(9, 10, 3), 10},
+        {math::moveTowards(0, -10, 4), -4},
+        {math::lerp(2, 4, 0.5f), 3},
+        {math::lerp(2, 4, 2), 4},
+        {math::lerpUnclamped(2, 4, 2), 6},
+        {math::inverseLerp(10, 20, 15), 0.5f},
+        {math::inverseLerp(10, 20, 30), 1},
+        {math::inverseLerp(5, 5, 5), 0},
+        {math::clamp(5.0f, 0.0f, 1.0f), 1},
+        {math::sign(0), 1},
+        {math::sign(-0.1f), -1},
+        {math::deltaAngle(350, 10), 20},
+        {math::deltaAngle(10, 350), -20},
+        {math::normalizeAngle(270), -90},
+        {math::moveTowardsAngle(350, 10, 5), 355},
+        {math::repeat(-1, 360), 359},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_NEAR(cases[i].got, cases[i].want, 1e-4f) << "case " << i;
 }

@@ -74,7 +74,11 @@ TEST(Scene, FindByNameAndPath) {
     GameObject& hidden = rt.createObject("Hidden", &gameplay);
     hidden.setActive(false);
 
-    struct Case { const char* query; GameObject* active; GameObject* any; };
+    struct Case {
+        const char* query;
+        GameObject* active;
+        GameObject* any;
+    };
     const Case cases[] = {
         {"UI Root/GamePlay/Timer/Label", &label, &label},
         {"/UI Root/GamePlay", &gameplay, &gameplay},

@@ -48,7 +48,9 @@ struct SchedulerFixture : ::testing::Test {
     Runtime rt;
     GameObject& object = rt.createObject("Host");
     Host& host = object.addComponent<Host>();
-    void frames(int n) { for (int i = 0; i < n; ++i) rt.frame(kFrame); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) rt.frame(kFrame);
+    }
 };
 
 TEST_F(SchedulerFixture, RoutineRunsToItsFirstWaitThenResumesOnTime) {

@@ -10,8 +10,8 @@
 #include "platform/ui/Sprite.h"
 #include "round/Controller_Main.h"
 #include "round/TaxiCompanion.h"
-#include "vehicle/VehicleController.h"
 #include "support/GameScreenFixture.h"
+#include "vehicle/VehicleController.h"
 
 namespace taxi::test {
 namespace {
@@ -48,8 +48,10 @@ TEST_F(GameScreen, StartsWithTutorialThenControlOptionsThenPlay) {
     // Steer buttons chosen: their "isSelected" veil goes, the tilt one stays.
     screen->Clicked_JoyStick();
     EXPECT_EQ(S::currentControl, 2);
-    EXPECT_EQ(object("UI Root/menu_ControlOption/Control_Option/control_2/isSelected").transform().localScale(), Vec3(0));
-    EXPECT_EQ(object("UI Root/menu_ControlOption/Control_Option/control_1/isSelected").transform().localScale(), Vec3(1));
+    EXPECT_EQ(object("UI Root/menu_ControlOption/Control_Option/control_2/isSelected").transform().localScale(),
+              Vec3(0));
+    EXPECT_EQ(object("UI Root/menu_ControlOption/Control_Option/control_1/isSelected").transform().localScale(),
+              Vec3(1));
     screen->Clicked_OkControl();
     EXPECT_EQ(S::currentGameState, S::GAME_PLAY);
     EXPECT_TRUE(active("UI Root/GamePlay"));
@@ -292,7 +294,8 @@ TEST_F(GameScreen, GameOverShowsTheRoundsResult) {
     screen->SetGameOver();
     const auto value = [&](const char* row) {
         return object((std::string("UI Root/GameOver/Background_GameOver/Result/") + row + "/Value").c_str())
-            .getComponent<Label>()->text();
+            .getComponent<Label>()
+            ->text();
     };
     EXPECT_TRUE(active("UI Root/GameOver/Background_GameOver/Result"));
     EXPECT_EQ(value("Score"), "190");
@@ -509,9 +512,10 @@ TEST_F(GameScreen, BonusEveryThreeMinutesOfPlayAndStatisticsEveryTen) {
     S::totalDelivery = 6;
     Label& header = *object("UI Root/GamePlay/Stat/header").getComponent<Label>();
     Label& data = *object("UI Root/GamePlay/Stat/data").getComponent<Label>();
-    const std::pair<float, std::pair<const char*, const char*>> lines[] = {
-        {10, {"Total Distance", "987"}}, {20, {"Total Crash", "5"}}, {30, {"Total Delivery", "6"}},
-        {40, {"Total Distance", "987"}}};
+    const std::pair<float, std::pair<const char*, const char*>> lines[] = {{10, {"Total Distance", "987"}},
+                                                                           {20, {"Total Crash", "5"}},
+                                                                           {30, {"Total Delivery", "6"}},
+                                                                           {40, {"Total Distance", "987"}}};
     for (const auto& [at, line] : lines) {
         S::currentTime = at;
         frames(1);
@@ -542,7 +546,10 @@ TEST_F(GameScreen, PedalsAndSteerButtonsUnderThePointer) {
     build(false, false, false);
     S::currentControl = 2;
     frames(2);
-    struct Row { const char* path; bool* flag; };
+    struct Row {
+        const char* path;
+        bool* flag;
+    };
     const Row rows[] = {
         {"UI Root/GamePlay/Pedals/Accelerator", &S::isAccPressed},
         {"UI Root/GamePlay/Pedals/Brake", &S::isBrakePressed},

@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "hud/CamSmoothFollow.h"
-#include "hud/CarCamera.h"
 #include "content/CityPlan.h"
 #include "content/GameScreenArt.h"
+#include "hud/CamSmoothFollow.h"
+#include "hud/CarCamera.h"
 #include "hud/MiniMapScript.h"
-#include "platform/render/Image.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Image.h"
 #include "platform/render/Texture.h"
 #include "support/GameScreenFixture.h"
 
@@ -53,9 +53,10 @@ TEST_F(MiniMap, IconsLandWhereTheirPlacesAreInTheCity) {
         frames(1);
         const auto q = gui->offlineCanvas().quads();
         ASSERT_EQ(q.size(), 3u) << "map, taxi, pick-up";
-        const auto box = [](const DrawQuad& d) { return Rect{d.corners[0].x, d.corners[0].y,
-                                                             d.corners[2].x - d.corners[0].x,
-                                                             d.corners[2].y - d.corners[0].y}; };
+        const auto box = [](const DrawQuad& d) {
+            return Rect{d.corners[0].x, d.corners[0].y, d.corners[2].x - d.corners[0].x,
+                        d.corners[2].y - d.corners[0].y};
+        };
         // The map's area first; the taxi's mark is the smaller of the two icons.
         const Rect area = box(q[0]);
         Rect taxi = box(q[1]), customer = box(q[2]);
@@ -79,7 +80,10 @@ TEST_F(MiniMap, IconsLandWhereTheirPlacesAreInTheCity) {
 // for the square city (twice as wide as tall for a city of 1000 × 500 m).
 TEST_F(MiniMap, TheMappingKeepsTheCitysShape) {
     S::currentGameState = S::GAME_PLAY;
-    struct Case { int w, h; float sceneWidth, sceneHeight; };
+    struct Case {
+        int w, h;
+        float sceneWidth, sceneHeight;
+    };
     for (const Case& c : {Case{1280, 720, 500, 500}, Case{800, 480, 500, 500}, Case{1080, 2340, 500, 500},
                           Case{1024, 768, 500, 500}, Case{2560, 720, 500, 500}, Case{1280, 720, 1000, 500}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " city " + std::to_string(c.sceneWidth));
@@ -110,7 +114,9 @@ TEST_F(MiniMap, TheTaxisArrowTurnsWithItsYaw) {
     auto marker = std::make_shared<Texture>(4, 4, colors::kWhite);
     map->playerIcon.normal.background = marker;
     S::currentGameState = S::GAME_PLAY;
-    struct Row { float yaw, pitch, heading; };
+    struct Row {
+        float yaw, pitch, heading;
+    };
     for (const Row& r : {Row{0, 0, 0}, Row{45, 0, 45}, Row{90, 0, 90}, Row{135, 0, 135}, Row{180, 0, 180},
                          Row{-90, 0, -90}, Row{-30, 0, -30}, Row{270, 0, -90}, Row{60, -12, 60}, Row{-150, 8, -150}}) {
         SCOPED_TRACE(r.yaw);

@@ -11,7 +11,9 @@
 namespace taxi::test {
 namespace {
 
-struct Size { int w, h; };
+struct Size {
+    int w, h;
+};
 
 struct ScreenLayout : GameScreenFixture, ::testing::WithParamInterface<Size> {
     /// The widget's box in screen pixels.
@@ -42,12 +44,15 @@ TEST_P(ScreenLayout, HudFitsWithoutOverlaps) {
     object("UI Root/GamePlay/BonusAnchor/BonusButton").setActive(true);
     frames(1);
     const std::string hud = "UI Root/GamePlay/";
-    struct Item { std::string name; Rect r; };
+    struct Item {
+        std::string name;
+        Rect r;
+    };
     std::vector<Item> items;
-    for (const char* path : {"Timer", "Money", "Score", "PauseAnchor/Pause", "Stat", "SpeedoMeter",
-                             "LeftControls/TouchControl/Left", "LeftControls/TouchControl/Right",
-                             "MidControls/HandBrake_Mid", "Pedals/Accelerator", "Pedals/Brake",
-                             "BonusAnchor/BonusButton"})
+    for (const char* path :
+         {"Timer", "Money", "Score", "PauseAnchor/Pause", "Stat", "SpeedoMeter", "LeftControls/TouchControl/Left",
+          "LeftControls/TouchControl/Right", "MidControls/HandBrake_Mid", "Pedals/Accelerator", "Pedals/Brake",
+          "BonusAnchor/BonusButton"})
         items.push_back({path, box(hud + path)});
     items.push_back({"lower message", box("UI Root/MessageCentre/Sprite_LowerMessage")});
     items.push_back({"mini-map", {map.mapOffSetX, map.mapOffSetY, map.mapWidth, map.mapHeight}});

@@ -5,8 +5,8 @@
 // the promotion corner's picture opens the feed's link in a recording browser.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "../web/FrameDriver.h"
@@ -118,8 +118,8 @@ TEST_F(OnlineEndToEnd, ASubmittedScoreShowsRankedWithItsNameIconAndStars) {
     rt.registerScene("Scene_MainMenu", [](Runtime& r) { r.createObject("Menu"); });
     // Other drivers' scores of today, above and below.
     ScoreService client = ScoreService::from(rt);
-    const std::pair<const char*, int> others[] = {{"Maria", 2480}, {"Kenji", 1990}, {"Aisha", 1610}, {"Lukas", 990},
-                                                  {"Priya", 720}, {"Omar", 450}};
+    const std::pair<const char*, int> others[] = {{"Maria", 2480}, {"Kenji", 1990}, {"Aisha", 1610},
+                                                  {"Lukas", 990},  {"Priya", 720},  {"Omar", 450}};
     std::vector<SubmissionOutcome> sent(std::size(others));
     for (std::size_t i = 0; i < std::size(others); ++i) {
         ScoreSubmission s;
@@ -131,7 +131,8 @@ TEST_F(OnlineEndToEnd, ASubmittedScoreShowsRankedWithItsNameIconAndStars) {
         s.date = "today";
         driver.host.startRoutine(client.submitscore(ScoreService::score(s), sent[i]));
     }
-    ASSERT_TRUE(driver.stepUntil([&] { return std::all_of(sent.begin(), sent.end(), [](auto& o) { return o.done; }); }));
+    ASSERT_TRUE(
+        driver.stepUntil([&] { return std::all_of(sent.begin(), sent.end(), [](auto& o) { return o.done; }); }));
     Controller_StaticValues::highScore = 1234;
     ASSERT_TRUE(rt.loadSceneImmediately(kSubmitScoreScene));
     frames(2);

@@ -45,7 +45,10 @@ TEST(ScoreList, RowsAndFieldsAsTheServiceJoinsThem) {
 
 TEST(ScoreList, StarsIconsAndCountryRules) {
     Random random(7);
-    struct Case { const char* star; int stars; };
+    struct Case {
+        const char* star;
+        int stars;
+    };
     for (const Case c : {Case{"1", 1}, {"4", 4}, {"0", 5}, {"5", 5}, {"-2", 5}, {" 2", 2}})
         EXPECT_EQ(ScoreRow::read(row("A", c.star))->starsShown(), c.stars) << c.star;
     EXPECT_EQ(ScoreRow::read(row("A", "3", "7"))->iconShown(random), 7);
@@ -70,15 +73,35 @@ TEST(ScoreList, StarsIconsAndCountryRules) {
 // Star and icon fields are read as integers the way the screens read them:
 // blanks around, one sign, decimal digits; any other form makes the row unreadable.
 TEST(ScoreList, IntegerFieldsTakeOneSignBesideLeadingBlanks) {
-    struct Case { const char* text; std::optional<int> value; };
+    struct Case {
+        const char* text;
+        std::optional<int> value;
+    };
     const Case cases[] = {
-        {" 2", 2},          {"   +4", 4},        {" -2", -2},       {" 003", 3},
-        {" -0", 0},         {" 3 ", 3},          {" 2147483647", 2147483647},
-        {" -2147483648", -2147483647 - 1},       {" 2147483648", {}}, {" +-3", {}},
-        {" -+3", {}},       {" ++3", {}},        {" --3", {}},      {" + 3", {}},
-        {" - 3", {}},       {" 0x3", {}},        {" 3.0", {}},      {" 1e1", {}},
-        {" +", {}},         {" -", {}},          {" ", {}},         {" 3-", {}},
-        {" 3 4", {}},       {" Ù£", {}},
+        {" 2", 2},
+        {"   +4", 4},
+        {" -2", -2},
+        {" 003", 3},
+        {" -0", 0},
+        {" 3 ", 3},
+        {" 2147483647", 2147483647},
+        {" -2147483648", -2147483647 - 1},
+        {" 2147483648", {}},
+        {" +-3", {}},
+        {" -+3", {}},
+        {" ++3", {}},
+        {" --3", {}},
+        {" + 3", {}},
+        {" - 3", {}},
+        {" 0x3", {}},
+        {" 3.0", {}},
+        {" 1e1", {}},
+        {" +", {}},
+        {" -", {}},
+        {" ", {}},
+        {" 3-", {}},
+        {" 3 4", {}},
+        {" Ù£", {}},
     };
     for (const Case& c : cases) {
         const auto asStar = ScoreRow::read(row("A", c.text));
@@ -100,9 +123,23 @@ TEST(ScoreList, OwnRowsByTheWholeIdentifierField) {
 
 TEST(ScoreList, MalformedAnswersNeverBreakTheReader) {
     const std::string_view table[] = {
-        "#", "##", "###", "####", "#####", "######", "#######", "############", ",", ",,,", "NA###",
-        "1##2##3##4##5##6##7", "1##2##3##4##5##6##7##", "##############", "1##2##3##4##5##6##7##8,",
-        "\n\r\t", std::string_view("1\0##2", 5),
+        "#",
+        "##",
+        "###",
+        "####",
+        "#####",
+        "######",
+        "#######",
+        "############",
+        ",",
+        ",,,",
+        "NA###",
+        "1##2##3##4##5##6##7",
+        "1##2##3##4##5##6##7##",
+        "##############",
+        "1##2##3##4##5##6##7##8,",
+        "\n\r\t",
+        std::string_view("1\0##2", 5),
     };
     Random random(3);
     auto check = [&](std::string_view body) {
@@ -134,7 +171,10 @@ TEST(EntryDate, ReadsTheServiceDatesAndKeepsThePreviousOnBadText) {
     using namespace std::chrono;
     const EntryTime may1 = sys_days{2026y / 5 / 1} + 13h + 45min;
     const EntryTime previous = sys_days{2020y / 1 / 1};
-    struct Case { const char* text; EntryTime expected; };
+    struct Case {
+        const char* text;
+        EntryTime expected;
+    };
     const Case cases[] = {
         {"2026-05-01T13:45:00Z", may1},
         {"2026-05-01T13:45:00.123Z", may1},

@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "../web/FrameDriver.h"
-#include "../web/LoopbackServer.h"
 #include "../web/LiveServicesTest.h"
+#include "../web/LoopbackServer.h"
 #include "leaderboard/DeviceCredential.h"
 #include "leaderboard/EntryDate.h"
 #include "leaderboard/ScoreService.h"
@@ -106,18 +106,19 @@ TEST_F(ScoreServiceLive, RefusalsAndEmptyListsAreFailures) {
 class ScoreServiceOdd : public ::testing::Test {
 protected:
     ScoreServiceOdd() {
-        server.routes().Post(R"(/vantic/games/(\w+)\.aspx)", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            bodies.push_back(req.body);
-            if (busyAnswers > 0) {
-                --busyAnswers;
-                res.status = 503;
-                res.set_content("storage unavailable", "text/plain");
-                return;
-            }
-            res.status = status;
-            res.set_content(answer, "text/plain");
-        });
+        server.routes().Post(R"(/vantic/games/(\w+)\.aspx)",
+                             [this](const httplib::Request& req, httplib::Response& res) {
+                                 std::lock_guard lock(mutex);
+                                 bodies.push_back(req.body);
+                                 if (busyAnswers > 0) {
+                                     --busyAnswers;
+                                     res.status = 503;
+                                     res.set_content("storage unavailable", "text/plain");
+                                     return;
+                                 }
+                                 res.status = status;
+                                 res.set_content(answer, "text/plain");
+                             });
         server.start();
     }
     void answerWith(int s, std::string text) {
@@ -150,7 +151,13 @@ protected:
 };
 
 TEST_F(ScoreServiceOdd, ListOutcomes) {
-    struct Case { int status; std::string body; bool failed; std::size_t lines, readable; bool complete; };
+    struct Case {
+        int status;
+        std::string body;
+        bool failed;
+        std::size_t lines, readable;
+        bool complete;
+    };
     const std::string good = "9##A##1##2##u##IN##India##2026-05-01T00:00:00Z";
     const Case cases[] = {
         {500, good, true, 0, 0, true},
@@ -226,8 +233,14 @@ TEST_F(ScoreServiceOdd, ADeviceRegistersOnceThenSignsEverySubmission) {
 TEST(DeviceCredential, SignsTheFieldsTheServiceChecks) {
     // A value computed apart from this code, with the service's rule.
     WebForm form;
-    for (const auto& [k, v] : {std::pair{"gameid", "1093"}, {"name", "Jo Jo"}, {"score", "1500"}, {"iconid", "7"},
-                               {"star", "5"}, {"uid", "u-1"}, {"date", "d"}, {"ts", "1767225600000"}})
+    for (const auto& [k, v] : {std::pair{"gameid", "1093"},
+                               {"name", "Jo Jo"},
+                               {"score", "1500"},
+                               {"iconid", "7"},
+                               {"star", "5"},
+                               {"uid", "u-1"},
+                               {"date", "d"},
+                               {"ts", "1767225600000"}})
         form.addField(k, v);
     EXPECT_EQ(DeviceCredential::signature("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", form),
               "bc97407b887a7de2f03fea69b89256946bb9677b24d04eff2894119eb27acba8");
@@ -235,9 +248,15 @@ TEST(DeviceCredential, SignsTheFieldsTheServiceChecks) {
 
 TEST(DeviceCredential, SignsTheRequestKeyWhenTheFormHasOne) {
     WebForm form;
-    for (const auto& [k, v] : {std::pair{"gameid", "1093"}, {"name", "Jo Jo"}, {"score", "1500"}, {"iconid", "7"},
-                               {"star", "5"}, {"uid", "u-1"}, {"date", "d"},
-                               {"key", "0123456789abcdef0123456789abcdef"}, {"ts", "1767225600000"}})
+    for (const auto& [k, v] : {std::pair{"gameid", "1093"},
+                               {"name", "Jo Jo"},
+                               {"score", "1500"},
+                               {"iconid", "7"},
+                               {"star", "5"},
+                               {"uid", "u-1"},
+                               {"date", "d"},
+                               {"key", "0123456789abcdef0123456789abcdef"},
+                               {"ts", "1767225600000"}})
         form.addField(k, v);
     EXPECT_EQ(DeviceCredential::signature("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", form),
               "c0e08dfc857d64976870a46cf14e96f3bdc2b08f4a5253622583bb26704bd97f");
@@ -245,9 +264,15 @@ TEST(DeviceCredential, SignsTheRequestKeyWhenTheFormHasOne) {
 
 TEST(DeviceCredential, SignsTheRoundRecordingWhenTheFormHasOne) {
     WebForm form;
-    for (const auto& [k, v] : {std::pair{"gameid", "1093"}, {"name", "Jo Jo"}, {"score", "1500"}, {"iconid", "7"},
-                               {"star", "5"}, {"uid", "u-1"}, {"date", "d"},
-                               {"key", "0123456789abcdef0123456789abcdef"}, {"replay", "VFIBrecording_text-0"},
+    for (const auto& [k, v] : {std::pair{"gameid", "1093"},
+                               {"name", "Jo Jo"},
+                               {"score", "1500"},
+                               {"iconid", "7"},
+                               {"star", "5"},
+                               {"uid", "u-1"},
+                               {"date", "d"},
+                               {"key", "0123456789abcdef0123456789abcdef"},
+                               {"replay", "VFIBrecording_text-0"},
                                {"ts", "1767225600000"}})
         form.addField(k, v);
     EXPECT_EQ(DeviceCredential::signature("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", form),

@@ -141,24 +141,44 @@ TEST_F(ScoreUITest, ViewsFollowTheModeAndPeriodRules) {
         return out;
     };
     const EntryTime the4th = at(2026, 3, 4), the20th = at(2026, 3, 20), the2nd = at(2026, 3, 2);
-    const std::vector<Entry> byAge = {{"A0", 2}, {"Me", 30, true}, {"A3", 3 * 24 + 1}, {"A4", 4 * 24 + 1},
-                                      {"A5", 5 * 24 + 1}, {"A8", 8 * 24 + 1}};
+    const std::vector<Entry> byAge = {{"A0", 2},          {"Me", 30, true},   {"A3", 3 * 24 + 1},
+                                      {"A4", 4 * 24 + 1}, {"A5", 5 * 24 + 1}, {"A8", 8 * 24 + 1}};
     const Case cases[] = {
         {"own row at 13 of 20 today: rows 8..17", the20th, ownAt(20, 13, 1, 1), 0, 0, ranks(9, 18, 13)},
         {"own row near the top: from the first row", the20th, ownAt(12, 4, 1, 1), 0, 0, ranks(1, 10, 4)},
         {"own entry two days old: no world ranking today", the20th, ownAt(5, 2, 48, 1), 0, 0, {}},
-        {"... while the top ten of today lists the others", the20th, ownAt(5, 2, 48, 1), 1, 0,
+        {"... while the top ten of today lists the others",
+         the20th,
+         ownAt(5, 2, 48, 1),
+         1,
+         0,
          {{"1", "P0"}, {"2", "P1"}, {"3", "P3"}, {"4", "P4"}}},
         {"no own entry: no world ranking", the20th, named(4), 0, 0, {}},
         {"20 hours ago is today", the20th, {{"Late", 20}, {"Old", 25}}, 1, 0, {{"1", "Late"}}},
-        {"week of the world ranking on the 4th: ages 0 to 4", the4th, byAge, 0, 1,
+        {"week of the world ranking on the 4th: ages 0 to 4",
+         the4th,
+         byAge,
+         0,
+         1,
          {{"1", "A0"}, {"2", "Me", true}, {"3", "A3"}, {"4", "A4"}}},
         {"... on the 20th: age 0 only, and the own row is 1 day old", the20th, byAge, 0, 1, {}},
-        {"week of the top ten: ages 0 to 7", the20th, byAge, 1, 1,
+        {"week of the top ten: ages 0 to 7",
+         the20th,
+         byAge,
+         1,
+         1,
          {{"1", "A0"}, {"2", "Me"}, {"3", "A3"}, {"4", "A4"}, {"5", "A5"}}},
-        {"month: an entry of last month 3 days old is out", the2nd, {{"Feb", 3 * 24}, {"Mar", 20}}, 1, 2,
+        {"month: an entry of last month 3 days old is out",
+         the2nd,
+         {{"Feb", 3 * 24}, {"Mar", 20}},
+         1,
+         2,
          {{"1", "Mar"}}},
-        {"month of the world ranking", the20th, {{"A", 100}, {"Me", 5, true}, {"B", 30 * 24}}, 0, 2,
+        {"month of the world ranking",
+         the20th,
+         {{"A", 100}, {"Me", 5, true}, {"B", 30 * 24}},
+         0,
+         2,
          {{"1", "A"}, {"2", "Me", true}}},
     };
     for (const Case& c : cases) {
@@ -189,7 +209,12 @@ TEST_F(ScoreUITest, TabsShowTheirStateAndModeChangesGoBackToToday) {
 }
 
 TEST_F(ScoreUITest, RowRulesForIconsStarsAndCountries) {
-    struct Row { std::string star, icon, country, countryLong; int stars; std::string shownCountry; bool randomIcon; };
+    struct Row {
+        std::string star, icon, country, countryLong;
+        int stars;
+        std::string shownCountry;
+        bool randomIcon;
+    };
     const Row rows[] = {
         {"1", "7", "ABCDEF", "long", 1, "ABCDEF", false},
         {"4", "10", "ABCDEFG", "Seventh", 4, "Seventh", false},
@@ -220,7 +245,11 @@ TEST_F(ScoreUITest, RowRulesForIconsStarsAndCountries) {
 }
 
 TEST_F(ScoreUITest, FailuresShowTheNoticeAndLeaveTheTabsInert) {
-    struct Case { int status; std::string body; int strips; };
+    struct Case {
+        int status;
+        std::string body;
+        int strips;
+    };
     const Case cases[] = {{500, "9##A##1##2##u##IN##India##2026-03-10T10:00:00Z", 0}, {200, "NA", 0}, {200, "", 0}};
     for (const Case& c : cases) {
         answerWith(c.status, c.body);

@@ -30,21 +30,23 @@ protected:
     ScreenFixture() {
         // A device's first submission registers it, as with the real service;
         // registrations are kept apart from the score requests.
-        server.routes().Post("/vantic/games/register.aspx", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            registrations.push_back(req.body);
-            res.set_content(std::string(64, 'a'), "text/plain");
-        });
-        server.routes().Post(R"(/vantic/games/(\w+)\.aspx)", [this](const httplib::Request& req, httplib::Response& res) {
-            {
-                std::lock_guard lock(mutex);
-                posts.push_back(req.matches[1].str() + "?" + req.body);
-            }
-            if (stall) server.stallUntilStopped();
-            std::lock_guard lock(mutex);
-            res.status = status;
-            res.set_content(answer, "text/plain");
-        });
+        server.routes().Post("/vantic/games/register.aspx",
+                             [this](const httplib::Request& req, httplib::Response& res) {
+                                 std::lock_guard lock(mutex);
+                                 registrations.push_back(req.body);
+                                 res.set_content(std::string(64, 'a'), "text/plain");
+                             });
+        server.routes().Post(R"(/vantic/games/(\w+)\.aspx)",
+                             [this](const httplib::Request& req, httplib::Response& res) {
+                                 {
+                                     std::lock_guard lock(mutex);
+                                     posts.push_back(req.matches[1].str() + "?" + req.body);
+                                 }
+                                 if (stall) server.stallUntilStopped();
+                                 std::lock_guard lock(mutex);
+                                 res.status = status;
+                                 res.set_content(answer, "text/plain");
+                             });
         // One request per connection: a kept-alive one would hold the server's stop for seconds.
         server.routes().set_keep_alive_max_count(1);
         server.start();

@@ -43,7 +43,8 @@ struct Page {
 
 TEST_F(ScreenLayout, HeadingsAndContentStartBelowTheBannersStrip) {
     const Page pages[] = {
-        {"Scene_Leaderboard", buildLeaderboardScene,
+        {"Scene_Leaderboard",
+         buildLeaderboardScene,
          {"UI Root/Leaderboard/MyWorldRanking", "UI Root/Leaderboard/Top10Players", "UI Root/Leaderboard/TodaySprite",
           "UI Root/Leaderboard/Board"}},
         {"Scene_SubmitScore", buildSubmitScoreScene, {"UI Root/Panel - SubmitBoard/Board"}},

@@ -37,8 +37,8 @@ protected:
 
     /// Runs the game with the shared settings and services; its exit status (-1: not started).
     int runTaxi(std::vector<std::string> args) {
-        args.insert(args.begin(), {TAXI_EXE, "--headless", "--prefs", (dir / "settings.db").string(), "--services",
-                                   services->url()});
+        args.insert(args.begin(),
+                    {TAXI_EXE, "--headless", "--prefs", (dir / "settings.db").string(), "--services", services->url()});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -84,9 +84,11 @@ TEST_F(ScriptedRun, ARoundsBestScoreIsSubmittedAndRanked) {
     const std::string shot = (dir / "leaderboard.png").string();
     const std::string board = script("board.txt",
                                      "1 tap UI Root/MainMenu/BottomRight/Button_Leaderboard\n"
-                                     "4 screenshot " + shot + "\n"
-                                     "4.5 back\n"
-                                     "6 quit\n");
+                                     "4 screenshot " +
+                                         shot +
+                                         "\n"
+                                         "4.5 back\n"
+                                         "6 quit\n");
     ASSERT_EQ(runTaxi({"--scene", "Scene_MainMenu", "--script", board, "--size", "640x360"}), 0) << output();
     EXPECT_GT(std::filesystem::file_size(shot), 10'000u);
 

@@ -30,8 +30,8 @@ protected:
 };
 
 TEST(SubmitScoreStars, FollowTheHighScore) {
-    const std::pair<int, int> table[] = {{0, 1}, {100, 1}, {101, 2}, {200, 2}, {201, 3}, {500, 3},
-                                         {501, 4}, {1000, 4}, {1001, 5}, {99999, 5}};
+    const std::pair<int, int> table[] = {{0, 1},   {100, 1}, {101, 2},  {200, 2},  {201, 3},
+                                         {500, 3}, {501, 4}, {1000, 4}, {1001, 5}, {99999, 5}};
     for (const auto& [score, stars] : table) EXPECT_EQ(SubmitScoreUI::StarsFor(score), stars) << score;
 }
 
@@ -198,8 +198,11 @@ TEST_F(SubmitScoreUITest, TheChosenIconIsKeptForLaterVisits) {
 }
 
 TEST_F(SubmitScoreUITest, AStoredIconThatIsNoneOfTheTenIsDrawnAgain) {
-    struct Case { const char* stored; const char* shown; };  // null: drawn from 1..10
-    const Case cases[] = {{"1", "1"}, {"10", "10"}, {"07", "7"}, {"0", nullptr}, {"11", nullptr},
+    struct Case {
+        const char* stored;
+        const char* shown;
+    };  // null: drawn from 1..10
+    const Case cases[] = {{"1", "1"},      {"10", "10"},    {"07", "7"},   {"0", nullptr},          {"11", nullptr},
                           {"-3", nullptr}, {"3x", nullptr}, {"", nullptr}, {"character_4", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");

@@ -19,23 +19,47 @@ struct StepCase {
 TEST(AchieLadders, EachStepNeedsItsLifetimeTotal) {
     using L = AchieLadder;
     const StepCase cases[] = {
-        {L::Distance, 0, 999, false},   {L::Distance, 0, 1000, true},   {L::Distance, 0, 25000, true},
-        {L::Distance, 1, 9999, false},  {L::Distance, 1, 10000, true},  {L::Distance, 2, 49999, false},
-        {L::Distance, 2, 50000, true},  {L::Distance, 3, 99999, false}, {L::Distance, 3, 100000, true},
+        {L::Distance, 0, 999, false},
+        {L::Distance, 0, 1000, true},
+        {L::Distance, 0, 25000, true},
+        {L::Distance, 1, 9999, false},
+        {L::Distance, 1, 10000, true},
+        {L::Distance, 2, 49999, false},
+        {L::Distance, 2, 50000, true},
+        {L::Distance, 3, 99999, false},
+        {L::Distance, 3, 100000, true},
         // A crash counts once per impact, about five a round.
-        {L::Crash, 0, 4, false},        {L::Crash, 0, 5, true},         {L::Crash, 1, 9, false},
-        {L::Crash, 1, 10, true},        {L::Crash, 2, 49, false},       {L::Crash, 2, 50, true},
-        {L::Crash, 3, 99, false},       {L::Crash, 3, 100, true},       {L::Delivery, 0, 9, false},
-        {L::Delivery, 0, 10, true},     {L::Delivery, 1, 49, false},    {L::Delivery, 1, 50, true},
-        {L::Delivery, 2, 249, false},   {L::Delivery, 2, 250, true},    {L::Delivery, 3, 999, false},
+        {L::Crash, 0, 4, false},
+        {L::Crash, 0, 5, true},
+        {L::Crash, 1, 9, false},
+        {L::Crash, 1, 10, true},
+        {L::Crash, 2, 49, false},
+        {L::Crash, 2, 50, true},
+        {L::Crash, 3, 99, false},
+        {L::Crash, 3, 100, true},
+        {L::Delivery, 0, 9, false},
+        {L::Delivery, 0, 10, true},
+        {L::Delivery, 1, 49, false},
+        {L::Delivery, 1, 50, true},
+        {L::Delivery, 2, 249, false},
+        {L::Delivery, 2, 250, true},
+        {L::Delivery, 3, 999, false},
         {L::Delivery, 3, 1000, true},
         // Engines owned, the stock one included; more than enough also steps.
-        {L::Engine, 0, 0, false},        {L::Engine, 0, 1, true},         {L::Engine, 0, 2, true},
-        {L::Engine, 1, 1, false},        {L::Engine, 1, 2, true},         {L::Engine, 1, 3, true},
-        {L::Engine, 2, 2, false},        {L::Engine, 2, 3, true},         {L::Engine, 3, 3, false},
+        {L::Engine, 0, 0, false},
+        {L::Engine, 0, 1, true},
+        {L::Engine, 0, 2, true},
+        {L::Engine, 1, 1, false},
+        {L::Engine, 1, 2, true},
+        {L::Engine, 1, 3, true},
+        {L::Engine, 2, 2, false},
+        {L::Engine, 2, 3, true},
+        {L::Engine, 3, 3, false},
         {L::Engine, 3, 4, true},
         // A level of 4 or more is final; a broken stored level never steps.
-        {L::Distance, 4, 1000000, false}, {L::Crash, 7, 1000000, false}, {L::Engine, 4, 4, false},
+        {L::Distance, 4, 1000000, false},
+        {L::Crash, 7, 1000000, false},
+        {L::Engine, 4, 4, false},
         {L::Delivery, -1, 1000000, false},
     };
     for (const StepCase& c : cases)
@@ -52,7 +76,7 @@ struct ReachedCase {
 TEST(AchieLadders, ALevelProvesTheTotalOfItsLastStep) {
     using L = AchieLadder;
     const ReachedCase cases[] = {
-        {L::Distance, 0, 0},     {L::Distance, 1, 1000}, {L::Distance, 2, 10000}, {L::Distance, 4, 100000},
+        {L::Distance, 0, 0},      {L::Distance, 1, 1000}, {L::Distance, 2, 10000}, {L::Distance, 4, 100000},
         {L::Crash, 3, 50},        {L::Delivery, 2, 50},   {L::Engine, 1, 1},       {L::Engine, 4, 4},
         {L::Distance, 9, 100000}, {L::Crash, -2, 0},
     };
@@ -105,19 +129,29 @@ struct LicenceCase {
 
 TEST(LicenceLadder, EachLicenceAsksForOneLevel) {
     const LicenceCase cases[] = {
-        {1, {0, 0, 0, 0}, 1}, {1, {0, 1, 0, 0}, 2}, {1, {4, 0, 4, 4}, 1},
-        {2, {0, 4, 4, 4}, 2}, {2, {1, 0, 0, 0}, 3},
-        {3, {4, 1, 4, 4}, 3}, {3, {0, 2, 0, 0}, 4},
-        {4, {1, 4, 4, 4}, 4}, {4, {2, 0, 0, 0}, 5},
-        {5, {4, 4, 0, 4}, 5}, {5, {0, 0, 1, 0}, 6},
-        {6, {2, 4, 4, 4}, 6}, {6, {3, 0, 0, 0}, 7},
-        {7, {4, 4, 2, 4}, 7}, {7, {0, 0, 3, 0}, 8},
-        {8, {4, 4, 4, 3}, 8}, {8, {0, 0, 0, 4}, 9},
+        {1, {0, 0, 0, 0}, 1},
+        {1, {0, 1, 0, 0}, 2},
+        {1, {4, 0, 4, 4}, 1},
+        {2, {0, 4, 4, 4}, 2},
+        {2, {1, 0, 0, 0}, 3},
+        {3, {4, 1, 4, 4}, 3},
+        {3, {0, 2, 0, 0}, 4},
+        {4, {1, 4, 4, 4}, 4},
+        {4, {2, 0, 0, 0}, 5},
+        {5, {4, 4, 0, 4}, 5},
+        {5, {0, 0, 1, 0}, 6},
+        {6, {2, 4, 4, 4}, 6},
+        {6, {3, 0, 0, 0}, 7},
+        {7, {4, 4, 2, 4}, 7},
+        {7, {0, 0, 3, 0}, 8},
+        {8, {4, 4, 4, 3}, 8},
+        {8, {0, 0, 0, 4}, 9},
         // Licence 9 is the last; unknown numbers stay as they are.
-        {9, {4, 4, 4, 4}, 9}, {0, {4, 4, 4, 4}, 0}, {10, {4, 4, 4, 4}, 10},
+        {9, {4, 4, 4, 4}, 9},
+        {0, {4, 4, 4, 4}, 0},
+        {10, {4, 4, 4, 4}, 10},
     };
-    for (const LicenceCase& c : cases)
-        EXPECT_EQ(nextLicence(c.licence, c.levels), c.next) << "licence " << c.licence;
+    for (const LicenceCase& c : cases) EXPECT_EQ(nextLicence(c.licence, c.levels), c.next) << "licence " << c.licence;
 }
 
 struct NeedsCase {

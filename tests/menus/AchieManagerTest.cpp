@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "common/Log.h"
 #include "content/EngineScene.h"
 #include "menus/Controller_AchieManager.h"
 #include "menus/StoredArrays.h"
 #include "platform/core/GameObject.h"
-#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Label.h"
@@ -32,8 +32,7 @@ const char* const kKeys[] = {"achie_OpenCrash", "achie_OpenDistance", "achie_Ope
 void buildPage(Runtime& r) {
     GameObject& root = r.createObject("UI Root");
     GameObject& page = r.createObject("Achievment", &root);
-    for (int n = 1; n <= 16; ++n)
-        r.createObject("isLocked", &r.createObject("Achi_" + std::to_string(n), &page));
+    for (int n = 1; n <= 16; ++n) r.createObject("isLocked", &r.createObject("Achi_" + std::to_string(n), &page));
 }
 
 void buildBanner(Runtime& r) {
@@ -69,8 +68,7 @@ struct GameRun {
     }
     Label& banner() { return *rt.find("UI Root/MessageCentre/Sprite_LowerMessage/message")->getComponent<Label>(); }
     bool locked(int badge) {
-        return rt.findIncludingInactive("UI Root/Achievment/Achi_" + std::to_string(badge) + "/isLocked")
-            ->activeSelf();
+        return rt.findIncludingInactive("UI Root/Achievment/Achi_" + std::to_string(badge) + "/isLocked")->activeSelf();
     }
 };
 
@@ -133,16 +131,24 @@ struct LadderWalk {
 // a total back.
 TEST_F(AchieManagerFixture, EveryLadderStepsFourTimesOnItsLifetimeTotal) {
     const LadderWalk walks[] = {
-        {"achie_OpenDistance", &S::totalDistance, {1000, 10000, 50000, 100000},
+        {"achie_OpenDistance",
+         &S::totalDistance,
+         {1000, 10000, 50000, 100000},
          {"You Unlocked SMART RIDER Achievement", "You Unlocked CRAZY RUNNER Achievement",
           "You Unlocked AMAZING RUN Achievement", "You Unlocked DOWNTOWN CHASER Achievement"}},
-        {"achie_OpenCrash", &S::totalCrash, {5, 10, 50, 100},
+        {"achie_OpenCrash",
+         &S::totalCrash,
+         {5, 10, 50, 100},
          {"You Unlocked LITTLE WRECKER Achievement", "You Unlocked ROAD SLAMMER Achievement",
           "You Unlocked DEMOLISHER Achievement", "You Unlocked DOWNTOWN CRUSHER Achievement"}},
-        {"achie_OpenDelivary", &S::totalDelivery, {10, 50, 250, 1000},
+        {"achie_OpenDelivary",
+         &S::totalDelivery,
+         {10, 50, 250, 1000},
          {"You Unlocked FIRST MET Achievement", "You Unlocked TOWN TRAVELLER Achievement",
           "You Unlocked PEOPLE'S CHOICE  Achievement", "You Unlocked DOWNTOWN CHAUFFEUR Achievement"}},
-        {"achie_OpenCarValue", &S::totalCarValue, {1, 2, 3, 4},
+        {"achie_OpenCarValue",
+         &S::totalCarValue,
+         {1, 2, 3, 4},
          {"", "You Unlocked LATINO HEAT Achievement", "You Unlocked BULL DOG  Achievement",
           "You Unlocked HOT STREAK Achievement"}},
     };
@@ -225,7 +231,7 @@ TEST_F(AchieManagerFixture, AStartRaisesLostTotalsToTheProgressOnRecord) {
     struct Case {
         const char* name;
         int distanceLevel, crashLevel, deliveryLevel, engineLevel;
-        const char* topSpeedOwned;  // stored garage array, or null
+        const char* topSpeedOwned;                 // stored garage array, or null
         int metres, crashes, deliveries, engines;  // totals before the start
         int wantMetres, wantCrashes, wantDeliveries, wantEngines;
     };
@@ -381,12 +387,10 @@ TEST_F(AchieManagerFixture, LaddersAndLicencesClimbAcrossLaunches) {
         int licence;                               // taken at its start
     };
     const Step steps[] = {
-        {800, 3, 5, 0, 0, 0, 0, 1, 1},           {800, 3, 6, 1, 1, 1, 1, 2, 1},
-        {0, 0, 0, 0, 1, 1, 1, 2, 2},             {10000, 10, 0, 0, 2, 2, 1, 2, 3},
-        {50000, 0, 50, 0, 3, 2, 2, 2, 4},        {100000, 50, 0, 2, 4, 3, 2, 4, 5},
-        {0, 0, 500, 0, 4, 3, 3, 4, 6},           {0, 0, 0, 0, 4, 3, 3, 4, 7},
-        {0, 100, 1000, 0, 4, 4, 4, 4, 8},        {0, 0, 0, 0, 4, 4, 4, 4, 9},
-        {0, 0, 0, 0, 4, 4, 4, 4, 9},
+        {800, 3, 5, 0, 0, 0, 0, 1, 1},    {800, 3, 6, 1, 1, 1, 1, 2, 1},    {0, 0, 0, 0, 1, 1, 1, 2, 2},
+        {10000, 10, 0, 0, 2, 2, 1, 2, 3}, {50000, 0, 50, 0, 3, 2, 2, 2, 4}, {100000, 50, 0, 2, 4, 3, 2, 4, 5},
+        {0, 0, 500, 0, 4, 3, 3, 4, 6},    {0, 0, 0, 0, 4, 3, 3, 4, 7},      {0, 100, 1000, 0, 4, 4, 4, 4, 8},
+        {0, 0, 0, 0, 4, 4, 4, 4, 9},      {0, 0, 0, 0, 4, 4, 4, 4, 9},
     };
     int metres = 0, crashes = 0, deliveries = 0;
     for (std::size_t i = 0; i < std::size(steps); ++i) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ads/AdEngine.h"
+#include "common/Log.h"
 #include "content/EngineScene.h"
 #include "content/GameScene.h"
 #include "content/GarageScene.h"
@@ -19,7 +20,6 @@
 #include "menus/StoredArrays.h"
 #include "menus/TimeOfDayChoice.h"
 #include "platform/core/GameObject.h"
-#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -89,7 +89,9 @@ struct GarageRun {
         AdEngine::ResetStatics();
     }
 
-    void frames(int n) { for (int i = 0; i < n; ++i) rt.frame(kFrame); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) rt.frame(kFrame);
+    }
     [[nodiscard]] GameObject& object(const std::string& path) const {
         GameObject* o = rt.findIncludingInactive(path);
         EXPECT_NE(o, nullptr) << path;
@@ -125,7 +127,8 @@ struct GarageRun {
     }
     [[nodiscard]] float meter(int category) const {
         return object(std::string("UI Root/Background/") + kHandles[category] + "/CurrentValue/Meter")
-            .getComponent<Sprite>()->fillAmount();
+            .getComponent<Sprite>()
+            ->fillAmount();
     }
     [[nodiscard]] std::vector<std::int32_t> storedOwned(const char* key) const {
         return StoredArrays(*prefs, const_cast<Runtime&>(rt).log()).GetIntArray(key);
@@ -160,8 +163,8 @@ TEST(Garage, FirstVisitStoresTheFreshSetAndLevelZero) {
 
 TEST(Garage, EveryLockedLevelIsOfferedAtItsPrice) {
     GarageRun run({}, 0);
-    const int kPrices[5][3] = {{3000, 8000, 16000}, {1000, 6000, 10000}, {2000, 6000, 15000}, {400, 1200, 2500},
-                               {1000, 3000, 5000}};
+    const int kPrices[5][3] = {
+        {3000, 8000, 16000}, {1000, 6000, 10000}, {2000, 6000, 15000}, {400, 1200, 2500}, {1000, 3000, 5000}};
     for (int c = 0; c < 5; ++c) {
         run.tapHandle(c);
         EXPECT_EQ(run.garage->currentScene, G::TOP_SPEED_OPTIONS + c);
@@ -183,9 +186,9 @@ TEST(Garage, BuyingNeedsTheWholePriceAndSavesAtOnce) {
         bool bought;
         int carValueGain;
     } kCases[] = {
-        {0, 2, 8000, true, 1},  {0, 2, 7999, false, 0}, {0, 1, 3000, true, 1},   {0, 3, 20000, true, 1},
-        {1, 3, 10000, true, 0}, {1, 1, 999, false, 0},  {2, 3, 15000, true, 0},  {3, 1, 400, true, 0},
-        {3, 3, 2499, false, 0},  {4, 2, 3000, true, 0},  {4, 3, 4999, false, 0},
+        {0, 2, 8000, true, 1},  {0, 2, 7999, false, 0}, {0, 1, 3000, true, 1},  {0, 3, 20000, true, 1},
+        {1, 3, 10000, true, 0}, {1, 1, 999, false, 0},  {2, 3, 15000, true, 0}, {3, 1, 400, true, 0},
+        {3, 3, 2499, false, 0}, {4, 2, 3000, true, 0},  {4, 3, 4999, false, 0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::Message() << "category " << c.category << " level " << c.level << " money " << c.money);
@@ -214,7 +217,9 @@ TEST(Garage, BuyingNeedsTheWholePriceAndSavesAtOnce) {
         EXPECT_EQ(S::carSpeed_Top, topSpeed);
         EXPECT_FLOAT_EQ(run.meter(c.category), 0.25f);
         EXPECT_EQ(run.object(std::string("UI Root/") + kPanels[c.category] + "/Button_Option_" +
-                             std::to_string(c.level + 1) + "/IsLocked").activeSelf(), !c.bought);
+                             std::to_string(c.level + 1) + "/IsLocked")
+                      .activeSelf(),
+                  !c.bought);
     }
 }
 
@@ -301,7 +306,8 @@ TEST(Garage, TheBuyPromptBlocksThePanelsOptions) {
     run.tapHandle(3);
     run.tapOption(3, 2);
     auto collider = [&](int level) {
-        return run.object("UI Root/Options_Repair/Button_Option_" + std::to_string(level)).getComponent<TouchCollider>();
+        return run.object("UI Root/Options_Repair/Button_Option_" + std::to_string(level))
+            .getComponent<TouchCollider>();
     };
     for (int n = 1; n <= 4; ++n) EXPECT_FALSE(collider(n)->enabled());
     run.tap("UI Root/Prompt_Buy/Button_Buy");  // 0 money: nothing happens
@@ -317,7 +323,11 @@ TEST(Garage, TheBuyPromptBlocksThePanelsOptions) {
 TEST(Garage, TheRepairLevelInUseGoesToTheRoundAndItsCardsSayWhatItDoes) {
     GarageRun run({}, 5000, [] { S::totalCarHealth = 64; });
     EXPECT_EQ(run.text("UI Root/Options_Repair/Hint"), "Your taxi's health: 64%");
-    const struct { int option; const char* value; const char* detail; } kCards[] = {
+    const struct {
+        int option;
+        const char* value;
+        const char* detail;
+    } kCards[] = {
         {1, "Stock body", "mends 20% a round"},
         {2, "-25% damage", "mends 40% a round"},
         {3, "-50% damage", "mends 70% a round"},
@@ -471,7 +481,7 @@ TEST(Garage, TheKeysOpenAPanelOfferALevelAndCloseEachLayerInTurn) {
 
 TEST(Garage, AnOpenPanelTakesTheKeysFromTheMainScreen) {
     GarageRun run({}, 5000);
-    run.tapHandle(1);  // paint, by touch
+    run.tapHandle(1);     // paint, by touch
     run.key(Key::Enter);  // OK of the paint panel, not DRIVE
     run.frames(40);
     EXPECT_EQ(run.garage->currentScene, G::MAIN_SCREEN);

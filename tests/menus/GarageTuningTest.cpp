@@ -69,7 +69,10 @@ TEST(GarageTuning, TopSpeedLevelThreeOutrunsLevelZero) {
 
 TEST(GarageTuning, SteeringLevelSetsTheLock) {
     // The level's larger lock at rest; from 40 mph on, every level steers 20 degrees.
-    const struct { int level; float atRest; } kCases[] = {{0, 20}, {1, 21}, {3, 23}};
+    const struct {
+        int level;
+        float atRest;
+    } kCases[] = {{0, 20}, {1, 21}, {3, 23}};
     for (const auto& c : kCases) {
         TestTrackDrive drive(3, c.level);
         EXPECT_NEAR(drive.lockAtRest(), c.atRest, 0.05f) << "level " << c.level;

@@ -24,7 +24,8 @@ struct Carousel {
 Carousel carousel(const Menu& m) { return {m.prevOptionButton, m.currentOptionButton, m.nextOptionButton}; }
 std::string spriteOf(const Runtime& rt, const char* button) {
     return rt.find((std::string("UI Root/MainMenu/Butons_MainMenu/") + button).c_str())
-        ->getComponent<Sprite>()->spriteName();
+        ->getComponent<Sprite>()
+        ->spriteName();
 }
 
 class MainMenu : public MenuFixture {};
@@ -50,7 +51,8 @@ TEST_F(MainMenu, CarouselTurnsThroughPlaySoundAchievementsLicencesHelpButNeverAb
     m.Clicked_Next();
     for (int i = 1; i <= 6; ++i)
         EXPECT_EQ(rt.find(("UI Root/MainMenu/Butons_MainMenu/Button_Current/Detail_" + std::to_string(i)).c_str())
-                      ->getComponent<Sprite>()->enabled(),
+                      ->getComponent<Sprite>()
+                      ->enabled(),
                   i == 3)
             << i;
 }
@@ -88,7 +90,8 @@ TEST_F(MainMenu, PromptCardsOverOtherTextAreOpaque) {
     rt.loadSceneImmediately("Scene_Engine");
     rt.loadSceneImmediately("Scene_Splash");
     frames(1);
-    for (const char* path : {"UI Root/privacy_policy_prompt/Draggable/LagPosition/DragTilt/Panel", "UI Root/DailyBonus/Panel"})
+    for (const char* path :
+         {"UI Root/privacy_policy_prompt/Draggable/LagPosition/DragTilt/Panel", "UI Root/DailyBonus/Panel"})
         EXPECT_TRUE(opaque(path)) << path;
     openMenu();
     for (const char* path : {"UI Root/privacy_policy_prompt/Draggable/LagPosition/DragTilt/Panel",
@@ -99,9 +102,12 @@ TEST_F(MainMenu, PromptCardsOverOtherTextAreOpaque) {
 TEST_F(MainMenu, SwipesLongerThanATenthOfTheScreenTurnTheCarousel) {
     Menu& m = openMenu();
     ASSERT_FLOAT_EQ(m.touchThreshhold_X, 128);
-    struct Case { float dx, dy; int current; };
-    const Case cases[] = {{-128, 0, 2}, {128, 0, 2}, {-129, 0, 3}, {129, 0, 2}, {129, 0, 6},
-                          {0, 300, 6},  {-40, 0, 6}, {-600, 0, 2}};
+    struct Case {
+        float dx, dy;
+        int current;
+    };
+    const Case cases[] = {{-128, 0, 2}, {128, 0, 2}, {-129, 0, 3}, {129, 0, 2},
+                          {129, 0, 6},  {0, 300, 6}, {-40, 0, 6},  {-600, 0, 2}};
     for (const Case& c : cases) {
         swipe(c.dx, c.dy);
         EXPECT_EQ(m.currentOptionButton, c.current) << c.dx << "," << c.dy;
@@ -140,8 +146,9 @@ TEST_F(MainMenu, HandlersActOnlyInTheirOwnMenuState) {
         EXPECT_TRUE(active(c.page)) << c.name;
         EXPECT_FALSE(active("UI Root/MainMenu")) << c.name;
         // Out of the main menu nothing else opens and the carousel stays.
-        for (auto other : {&Menu::Clicked_About, &Menu::Clicked_Help, &Menu::Clicked_Achievement, &Menu::Clicked_License,
-                           &Menu::Clicked_Play, &Menu::Clicked_CurrentButton, &Menu::Clicked_Next})
+        for (auto other :
+             {&Menu::Clicked_About, &Menu::Clicked_Help, &Menu::Clicked_Achievement, &Menu::Clicked_License,
+              &Menu::Clicked_Play, &Menu::Clicked_CurrentButton, &Menu::Clicked_Next})
             (m.*other)();
         EXPECT_EQ(m.currentMenu, c.state) << c.name;
         EXPECT_EQ(m.currentOptionButton, 2) << c.name;

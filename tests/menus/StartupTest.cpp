@@ -132,7 +132,9 @@ TEST(BonusDate, StoresLocalTimeAsUtcTicksWithTheLocalKind) {
 TEST(BonusDate, CountsCalendarDaysNotHours) {
     const std::int64_t h = 3600 * kTicksPerSecond;
     const std::int64_t day = localMoment(1709251200, 0).localTicks;  // a local midnight
-    struct Case { std::int64_t from, to, days; };
+    struct Case {
+        std::int64_t from, to, days;
+    };
     const Case cases[] = {{day - h / 60, day + h / 60, 1},  // 23:59 to 00:01
                           {day + 8 * h, day + 20 * h, 0},
                           {day + 23 * h, day + 49 * h, 2},
@@ -166,7 +168,10 @@ TEST_F(DailyBonus, OfferedOnTheFirstStartOfEachDayOnly) {
     EXPECT_EQ(rt.find("UI Root/DailyBonus/Panel/Label")->getComponent<Label>()->text(),
               std::to_string(first.bonusCoin) + " Coins");
     EXPECT_EQ(prefs->getString("CurDate3"), EncodeLocalDate(now));
-    struct Step { std::int64_t advance; bool offered; };
+    struct Step {
+        std::int64_t advance;
+        bool offered;
+    };
     // now is 13:00 local: later that day, just after midnight, the same night, two days on.
     const Step steps[] = {{7 * h, false}, {4 * h + h / 60, true}, {5 * h, false}, {48 * h, true}, {-72 * h, false}};
     for (const Step& s : steps) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/Log.h"
 #include "menus/Base64.h"
 #include "menus/StoredArrays.h"
-#include "common/Log.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace taxi {
@@ -18,9 +18,18 @@ namespace {
 std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
 TEST(Base64, EncodesAndDecodesTheStandardVectors) {
-    const struct { const char* plain; const char* coded; } kVectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
-        {"foobar", "Zm9vYmFy"}, {"\xfb\xff\xbf", "+/+/"},
+    const struct {
+        const char* plain;
+        const char* coded;
+    } kVectors[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xfb\xff\xbf", "+/+/"},
     };
     for (const auto& v : kVectors) {
         EXPECT_EQ(base64::encode(bytes(v.plain)), v.coded) << v.plain;
@@ -43,7 +52,10 @@ struct StoredArraysTest : ::testing::Test {
 };
 
 TEST_F(StoredArraysTest, StoresTheKindByteAndLittleEndianElements) {
-    const struct { std::vector<std::int32_t> values; const char* text; } kCases[] = {
+    const struct {
+        std::vector<std::int32_t> values;
+        const char* text;
+    } kCases[] = {
         {{1, 0, 0, 0}, "AQEAAAAAAAAAAAAAAAAAAAA="},
         {{1, 1, 0, 0}, "AQEAAAABAAAAAAAAAAAAAAA="},
         {{-1}, "Af////8="},
@@ -71,7 +83,11 @@ TEST_F(StoredArraysTest, AnEmptyArrayIsRefusedAndLeavesTheStoredValue) {
 TEST_F(StoredArraysTest, CorruptForeignAndEmptyValuesReadEmptyWithTheirMessage) {
     const std::string corrupt = "Corrupt preference file for k";
     const std::string notInt = "k is not a Int32 array";
-    const struct { const char* what; std::function<void()> put; std::string message; } kCases[] = {
+    const struct {
+        const char* what;
+        std::function<void()> put;
+        std::string message;
+    } kCases[] = {
         {"missing key", [] {}, ""},
         {"empty text", [&] { store->setString("k", ""); }, corrupt},
         {"an integer under the key", [&] { store->setInt("k", 7); }, corrupt},
@@ -88,8 +104,10 @@ TEST_F(StoredArraysTest, CorruptForeignAndEmptyValuesReadEmptyWithTheirMessage) 
         c.put();
         LogCapture capture(log);
         EXPECT_TRUE(arrays.GetIntArray("k").empty()) << c.what;
-        if (c.message.empty()) EXPECT_TRUE(capture.lines().empty()) << c.what;
-        else EXPECT_EQ(capture.lines(), std::vector<std::string>{c.message}) << c.what;
+        if (c.message.empty())
+            EXPECT_TRUE(capture.lines().empty()) << c.what;
+        else
+            EXPECT_EQ(capture.lines(), std::vector<std::string>{c.message}) << c.what;
     }
 }
 

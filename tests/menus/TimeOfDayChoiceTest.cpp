@@ -38,7 +38,8 @@ TEST(TimeOfDayChoice, NamesRoundTripAndTheChoicesCycle) {
         EXPECT_EQ(parseTimeOfDayMode(name), m);
     }
     for (const char* bad : {"", "Day", "noon", "night "}) EXPECT_FALSE(parseTimeOfDayMode(bad)) << bad;
-    for (TimeOfDay t : {TimeOfDay::Day, TimeOfDay::Dusk, TimeOfDay::Night}) EXPECT_EQ(parseTimeOfDay(timeOfDayName(t)), t);
+    for (TimeOfDay t : {TimeOfDay::Day, TimeOfDay::Dusk, TimeOfDay::Night})
+        EXPECT_EQ(parseTimeOfDay(timeOfDayName(t)), t);
     EXPECT_FALSE(parseTimeOfDay("clock"));
 }
 

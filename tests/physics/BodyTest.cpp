@@ -47,7 +47,11 @@ TEST_F(BodyTest, ABoxFallsAndComesToRestOnTheGround) {
 }
 
 TEST_F(BodyTest, ForceModesChangeVelocityAsDefined) {
-    struct Case { ForceMode mode; float linear; float angular; };
+    struct Case {
+        ForceMode mode;
+        float linear;
+        float angular;
+    };
     // 10 units on a 2 kg body with unit inertia over one 0.02 s step.
     const Case cases[] = {
         {ForceMode::Force, 10 / 2.0f * kStep, 10 * kStep},
@@ -148,7 +152,7 @@ TEST_F(BodyTest, InterpolatedBodiesShowThePoseBetweenSteps) {
     auto& probe = ball.gameObject().addComponent<Probe>();
     steps(1);
     ball.setVelocity({1, 0, 0});
-    steps(1);  // one step: physics at 0.02, shown at the previous step (alpha 0)
+    steps(1);              // one step: physics at 0.02, shown at the previous step (alpha 0)
     runtime.frame(0.01f);  // no step: half way
     EXPECT_NEAR(ball.position().x, 0.02f, 1e-5f);
     EXPECT_NEAR(ball.transform().position().x, 0.01f, 1e-4f);

@@ -15,11 +15,14 @@ const btTransform kSlab(btQuaternion(btVector3(0, 1, 0), 0.5235988f), btVector3(
 const btVector3 kHalf(2, 0.5f, 2);
 
 TEST(BoxSweep, AFallingBallMeetsTheTopFaceWhereItsRadiusTouches) {
-    struct Case { btVector3 from, to; float r, fraction; };
+    struct Case {
+        btVector3 from, to;
+        float r, fraction;
+    };
     const Case cases[] = {
-        {{10, 2, 5}, {10, -1, 5}, 0.34f, (2 - 0.34f) / 3},      // centre of the face
-        {{11.5f, 1, 5.5f}, {11.5f, 0, 5.5f}, 0.5f, 0.5f},       // off centre, still over the face
-        {{10, 3, 5}, {10, 1, 5}, 0.3f, 1},                      // stops short: a miss
+        {{10, 2, 5}, {10, -1, 5}, 0.34f, (2 - 0.34f) / 3},  // centre of the face
+        {{11.5f, 1, 5.5f}, {11.5f, 0, 5.5f}, 0.5f, 0.5f},   // off centre, still over the face
+        {{10, 3, 5}, {10, 1, 5}, 0.3f, 1},                  // stops short: a miss
     };
     for (const Case& c : cases) {
         BoxSweepHit hit;
@@ -59,7 +62,11 @@ TEST(BoxSweep, EdgesCornersAndTouchesAtTheStartGoToTheGeneralSweep) {
     // Points in the slab's own frame (its top face at y = 0.5).
     const btTransform at = kSlab;
     const auto world = [&](float x, float y, float z) { return at * btVector3(x, y, z); };
-    struct Case { const char* what; btVector3 from, to; BoxSweepResult expected; };
+    struct Case {
+        const char* what;
+        btVector3 from, to;
+        BoxSweepResult expected;
+    };
     const Case cases[] = {
         {"down over the corner", world(2.2f, 1.5f, 2.2f), world(2.2f, -1, 2.2f), BoxSweepResult::Unsure},
         {"down over an edge", world(0, 1.5f, 2.2f), world(0, -1, 2.2f), BoxSweepResult::Unsure},
@@ -80,7 +87,11 @@ TEST(BoxSweep, ARayFromInsideMeetsNothingAsInBulletsRayTest) {
     object.setCollisionShape(&box);
     object.setWorldTransform(kSlab);
     const auto world = [&](float x, float y, float z) { return kSlab * btVector3(x, y, z); };
-    struct Case { const char* what; btVector3 from, to; BoxSweepResult expected; };
+    struct Case {
+        const char* what;
+        btVector3 from, to;
+        BoxSweepResult expected;
+    };
     const Case cases[] = {
         {"out through the side", world(0.5f, 0, 0.3f), world(4, 0, 0.3f), BoxSweepResult::Overlapping},
         {"out through the top", world(-1, 0.2f, 1), world(-1, 3, 1), BoxSweepResult::Overlapping},

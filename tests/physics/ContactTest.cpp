@@ -22,8 +22,14 @@ struct Recorder : Component {
         lastOther = &other;
         if (disableSelfOnEnter) gameObject().setActive(false);
     }
-    void onTriggerStay(Collider& other) override { ++triggerStay; lastOther = &other; }
-    void onTriggerExit(Collider& other) override { ++triggerExit; lastOther = &other; }
+    void onTriggerStay(Collider& other) override {
+        ++triggerStay;
+        lastOther = &other;
+    }
+    void onTriggerExit(Collider& other) override {
+        ++triggerExit;
+        lastOther = &other;
+    }
     void onCollisionEnter(const Collision& c) override {
         ++collisionEnter;
         lastEnter = c;

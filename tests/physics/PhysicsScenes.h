@@ -46,7 +46,8 @@ struct TestCar {
 };
 
 /// Builds the car with its body origin at position, turned by rotation.
-TestCar makeCar(Runtime& runtime, const Vec3& position, const CarSpec& spec = {}, const Quat& rotation = Quat(1, 0, 0, 0));
+TestCar makeCar(Runtime& runtime, const Vec3& position, const CarSpec& spec = {},
+                const Quat& rotation = Quat(1, 0, 0, 0));
 /// A static box whose top face is at height topY (turned by rotation about its centre).
 GameObject& makeGround(Runtime& runtime, float topY = 0, const Vec3& size = {400, 2, 400},
                        const Quat& rotation = Quat(1, 0, 0, 0));

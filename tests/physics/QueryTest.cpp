@@ -85,16 +85,28 @@ TEST_F(QueryTest, CastsSeeWhatGameCodeMovedOrRelayeredSinceTheLastCast) {
         float distance;  // along +z from the origin; < 0: no hit on layer 0
     };
     const Case cases[] = {
-        {"moved itself", [&] { box.transform().setPosition({0, 0, 20}); }, 19},
-        {"moved twice without a read", [&] {
+        {"moved itself",
+         [&] {
+             box.transform().setPosition({0, 0, 20});
+         },
+         19},
+        {"moved twice without a read",
+         [&] {
              box.transform().setPosition({0, 0, 30});
              box.transform().setPosition({0, 0, 15});
-         }, 14},
-        {"its parent moved", [&] { holder.transform().setPosition({0, 0, -5}); }, 9},
-        {"parent and then itself", [&] {
+         },
+         14},
+        {"its parent moved",
+         [&] {
+             holder.transform().setPosition({0, 0, -5});
+         },
+         9},
+        {"parent and then itself",
+         [&] {
              holder.transform().setPosition({0, 0, 0});
              box.transform().setLocalPosition({0, 0, 25});
-         }, 24},
+         },
+         24},
         {"another layer", [&] { box.gameObject().setLayer(8); }, -1},
         {"back on layer 0", [&] { box.gameObject().setLayer(0); }, 24},
     };
@@ -219,7 +231,13 @@ TEST_F(QueryTest, SphereCastsOnBodyLayersMeetTheBodiesPartsButNotTheOneTheyStart
     car("Own", 0, 0);
     car("Ahead", 12, 90);  // turned: its parts lie across the way, side by side
     steps(1);
-    struct Case { Vec3 from; float radius, reach; const char* hit; const char* part; float distance; };
+    struct Case {
+        Vec3 from;
+        float radius, reach;
+        const char* hit;
+        const char* part;
+        float distance;
+    };
     const Case cases[] = {
         // From inside "Own": it is not reported; "Ahead" (1 m half width once turned) is met at z = 11.
         {{0, 0, 0}, 0.5f, 20, "Ahead", nullptr, 11 - 0.5f},

@@ -51,9 +51,10 @@ TEST_F(WheelTest, RestsAtTheSpringRestPointWithoutCreepOrSpin) {
     }
 }
 
-
 TEST_F(WheelTest, SprungMassesSumToTheMassAndBalanceTheCentreOfMass) {
-    struct Case { Vec3 centerOfMass; };
+    struct Case {
+        Vec3 centerOfMass;
+    };
     const Case cases[] = {{{0, 0, 0}}, {{0, 0, 0.4f}}, {{0.2f, -0.3f, -0.5f}}};
     makeGround(runtime);
     for (const Case& c : cases) {
@@ -247,7 +248,9 @@ TEST(WheelForcePoint, RaisedToTheCentreOfMassTheBodyTurnsWithoutRolling) {
         const CarSpec spec;
         TestCar car = makeCar(runtime, {0, spec.restHeight(), 0}, spec);
         for (WheelCollider* w : car.wheels) w->setForceAppPointDistance(forcePoint);
-        auto run = [&](float s) { for (int i = 0; i < static_cast<int>(s * 60); ++i) runtime.frame(1.0f / 60); };
+        auto run = [&](float s) {
+            for (int i = 0; i < static_cast<int>(s * 60); ++i) runtime.frame(1.0f / 60);
+        };
         run(0.5f);
         car.body->setVelocity({0, 0, 14});
         run(0.5f);

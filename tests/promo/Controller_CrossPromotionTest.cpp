@@ -153,13 +153,16 @@ TEST_F(CornerTest, VerticalSwipesNearTheCornerTurnTheWheel) {
     const Vec2 o = onScreen("Button_Corner_Main");
     const Vec2 inward = glm::normalize(Vec2(640, 360) - o);  // the swipe reaches 250 pixels from the button
     const Vec2 near = o + inward * 110.0f, far = o + inward * 400.0f;
-    struct Case { Vec2 from, to; std::array<int, 3> wheel; };
+    struct Case {
+        Vec2 from, to;
+        std::array<int, 3> wheel;
+    };
     const Case cases[] = {
-        {near, near + Vec2(0, 20), {0, 1, 2}},           // 20 pixels: nothing
-        {near, near + Vec2(0, 21), {1, 2, 3}},           // downward: forward
-        {near + Vec2(0, 21), near, {2, 0, 1}},           // upward: backward
-        {Vec2(300, 200), Vec2(300, 400), {0, 1, 2}},     // far from the corner
-        {near, far, {0, 1, 2}},                          // ends far from it
+        {near, near + Vec2(0, 20), {0, 1, 2}},        // 20 pixels: nothing
+        {near, near + Vec2(0, 21), {1, 2, 3}},        // downward: forward
+        {near + Vec2(0, 21), near, {2, 0, 1}},        // upward: backward
+        {Vec2(300, 200), Vec2(300, 400), {0, 1, 2}},  // far from the corner
+        {near, far, {0, 1, 2}},                       // ends far from it
     };
     for (const Case& c : cases) {
         promo->prevValue = 0, promo->currentValue = 1, promo->nextValue = 2;
@@ -177,7 +180,8 @@ TEST_F(CornerTest, TheCurrentPictureOpensItsLinkOnly) {
     promo->Clicked_ButtonPrev();
     promo->Clicked_ButtonPrev();  // entry 3 has no link
     promo->Clicked_ButtonCurrent();
-    EXPECT_EQ(browser->openedUrls(), (std::vector<std::string>{std::string(kServices) + "/links/friendlink.aspx?id=1015"}));
+    EXPECT_EQ(browser->openedUrls(),
+              (std::vector<std::string>{std::string(kServices) + "/links/friendlink.aspx?id=1015"}));
 }
 
 TEST_F(CornerTest, ACompleteFeedTakesOverPicturesAndLinks) {

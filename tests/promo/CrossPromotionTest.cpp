@@ -50,10 +50,14 @@ protected:
             std::lock_guard lock(mutex);
             const std::string name = req.matches[1];
             pictures.push_back(name);
-            if (name == "bad") res.status = 404;
-            else if (name == "junk") res.set_content("not a picture", "image/png");
-            else if (name.starts_with("huge")) res.set_content(huge, "image/png");
-            else if (name.starts_with("icon")) res.set_content(icon, "image/png");
+            if (name == "bad")
+                res.status = 404;
+            else if (name == "junk")
+                res.set_content("not a picture", "image/png");
+            else if (name.starts_with("huge"))
+                res.set_content(huge, "image/png");
+            else if (name.starts_with("icon"))
+                res.set_content(icon, "image/png");
             else {
                 const auto png = Image(20, 10, Rgba8{200, 0, 0, 255}).encodePng();
                 res.set_content(std::string(png.begin(), png.end()), "image/png");
@@ -107,7 +111,12 @@ TEST_F(CrossPromotionTest, AnswersAndThePictureChain) {
         {200, "{b}/pics/a.png#s1#extra", false, true, {"s1"}, {"a"}},
         {200, "{b}/pics/a.png", true, false, {}, {}},
         {200, "{b}/pics/a.png#s1##{b}/pics/b.png", true, false, {"s1"}, {}},
-        {200, "{b}/pics/a.png#s1##{b}/pics/bad.png#s2##{b}/pics/c.png#s3", false, false, {"s1", "s2", "s3"}, {"a", "bad"}},
+        {200,
+         "{b}/pics/a.png#s1##{b}/pics/bad.png#s2##{b}/pics/c.png#s3",
+         false,
+         false,
+         {"s1", "s2", "s3"},
+         {"a", "bad"}},
         {200, "{b}/pics/junk.png#s1##{b}/pics/a.png#s2", false, false, {"s1", "s2"}, {"junk"}},
         {200, "file:///etc/passwd#s1", false, false, {"s1"}, {}},
         {200, "NA", true, false, {}, {}},

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "content/EngineScene.h"
-#include "content/StartScene.h"
 #include "content/ExitPromptArt.h"
+#include "content/StartScene.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
@@ -29,13 +29,20 @@ struct Screen_ {
 
 std::shared_ptr<Texture> picture(const BootController& boot, int order) {
     switch (order) {
-        case 3: return boot.txt_exit_text;
-        case 4: return boot.txt_exit;
-        case 5: return boot._txt_rateus;
-        case 6: return boot.txt_back;
-        case 7: return boot.games;
-        case 8: return boot.freecoin;
-        default: return boot.txt_bg;
+        case 3:
+            return boot.txt_exit_text;
+        case 4:
+            return boot.txt_exit;
+        case 5:
+            return boot._txt_rateus;
+        case 6:
+            return boot.txt_back;
+        case 7:
+            return boot.games;
+        case 8:
+            return boot.freecoin;
+        default:
+            return boot.txt_bg;
     }
 }
 
@@ -77,16 +84,14 @@ TEST_F(ExitPromptLook, TheBandHoldsTheQuestionAndButtonsAndFreeCoinsStayOffIt) {
         SCOPED_TRACE(testing::Message() << s.w << " x " << s.h);
         drawExitPromptPictures(*boot, nullptr, backdrop, s.w, s.h);
         const Image& screen = boot->txt_bg->image();
-        auto onBand = [&](float x, float y) {
-            return screen.at(static_cast<int>(x), static_cast<int>(y)) != kGreen;
-        };
+        auto onBand = [&](float x, float y) { return screen.at(static_cast<int>(x), static_cast<int>(y)) != kGreen; };
         std::vector<Rect> buttons;
         for (int order = 3; order <= 8; ++order) {
             const Rect r = boot->pictureRect(order, picture(*boot, order).get(), s.w, s.h);
             EXPECT_GE(r.x, 0) << order;
             EXPECT_LE(r.xMax(), s.w) << order;
-            const Vec2 corners[] = {{r.x + 1, r.y + 1}, {r.xMax() - 1, r.y + 1}, {r.x + 1, r.yMax() - 1},
-                                    {r.xMax() - 1, r.yMax() - 1}};
+            const Vec2 corners[] = {
+                {r.x + 1, r.y + 1}, {r.xMax() - 1, r.y + 1}, {r.x + 1, r.yMax() - 1}, {r.xMax() - 1, r.yMax() - 1}};
             for (const Vec2 c : corners) {
                 if (order == 3) continue;  // the question starts above the band; its text is on it
                 EXPECT_EQ(onBand(c.x, c.y), order != 8) << order << " at " << c.x << ", " << c.y;

@@ -66,7 +66,8 @@ protected:
     }
     /// A tap in the middle of the prompt element of that order.
     void tap(int order, const std::shared_ptr<Texture>& t) {
-        const Rect r = boot->layoutRect(order, static_cast<float>(t->width()), static_cast<float>(t->height()), 1280, 720);
+        const Rect r =
+            boot->layoutRect(order, static_cast<float>(t->width()), static_cast<float>(t->height()), 1280, 720);
         input->injectTap(r.center());
         frames(3);
     }
@@ -101,7 +102,11 @@ TEST_F(ExitPrompt, OnAFirstStartTheConsentGoesFirst) {
 
 TEST_F(ExitPrompt, LaysTheElementsOutOnTheReferenceScaledToTheScreen) {
     boot_();
-    struct Case { int order; float tw, th, w, h; Rect expected; };
+    struct Case {
+        int order;
+        float tw, th, w, h;
+        Rect expected;
+    };
     const Case cases[] = {
         {1, 64, 64, 1280, 720, {0, 0, 1280, 720}},
         {3, 340, 110, 800, 480, {230, 20, 340, 110}},
@@ -123,9 +128,9 @@ TEST_F(ExitPrompt, LaysTheElementsOutOnTheReferenceScaledToTheScreen) {
 // shape, every button on the screen, none over another, the text unstretched.
 TEST_F(ExitPrompt, ANarrowScreenKeepsThePromptsShapeInACentredBand) {
     boot_();
-    const std::shared_ptr<Texture> faces[9] = {nullptr,           boot->game_bg,   boot->txt_bg,
-                                               boot->txt_exit_text, boot->txt_exit, boot->_txt_rateus,
-                                               boot->txt_back,    boot->more_games, boot->freecoin};
+    const std::shared_ptr<Texture> faces[9] = {nullptr,        boot->game_bg,     boot->txt_bg,   boot->txt_exit_text,
+                                               boot->txt_exit, boot->_txt_rateus, boot->txt_back, boot->more_games,
+                                               boot->freecoin};
     for (const Vec2 screen : {Vec2(1080, 2340), Vec2(1024, 768), Vec2(480, 800)}) {
         SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
         std::vector<Rect> rects;

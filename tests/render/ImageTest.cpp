@@ -32,11 +32,17 @@ TEST(Image, BadOrOversizedPicturesAreRefusedWithOneLine) {
     // stb cannot encode 4097 wide cheaply in a test, so craft the PNG header by hand.
     std::vector<std::uint8_t> huge = png(1, 1, {});
     // IHDR width at byte 16, big-endian.
-    huge[16] = 0; huge[17] = 0; huge[18] = 0x10; huge[19] = 0x01;  // 4097
+    huge[16] = 0;
+    huge[17] = 0;
+    huge[18] = 0x10;
+    huge[19] = 0x01;  // 4097
     const std::vector<std::uint8_t> garbage = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
     std::vector<std::uint8_t> truncated = png(8, 8, {1, 2, 3, 4});
     truncated.resize(40);
-    struct Case { const char* what; std::vector<std::uint8_t> bytes; };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
     const Case cases[] = {{"empty", {}}, {"garbage", garbage}, {"huge", huge}, {"truncated", truncated}};
     for (const Case& c : cases) {
         Log log;
@@ -58,23 +64,25 @@ std::vector<std::uint8_t> operator+(std::vector<std::uint8_t> a, const std::vect
 // Every other format the image library can read, each a small valid file of
 // its kind, and damaged or hostile PNGs: all are refused with one line.
 TEST(Image, HostilePicturesAreRefusedWithOneLine) {
-    const std::vector<std::uint8_t> bmp = {
-        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-        40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0,
-        0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // info header
-        0, 0, 255, 0};
-    const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 255, 255, 0, 0, 0,
-                                           ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, ';'};
-    const std::vector<std::uint8_t> jpeg = {0xff, 0xd8, 0xff, 0xe0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1,
-                                            0, 0, 0xff, 0xc0, 0, 11, 8, 0, 1, 0, 1, 1, 1, 0x11, 0, 0xff, 0xd9};
+    const std::vector<std::uint8_t> bmp = {'B',  'M',  58,  0, 0, 0, 0, 0, 0, 0, 54,   0,    0, 0,  // file header
+                                           40,   0,    0,   0, 1, 0, 0, 0, 1, 0, 0,    0,    1, 0,
+                                           24,   0,    0,   0, 0, 0, 4, 0, 0, 0, 0x13, 0x0b, 0, 0,
+                                           0x13, 0x0b, 0,   0, 0, 0, 0, 0, 0, 0, 0,    0,  // info header
+                                           0,    0,    255, 0};
+    const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255,  255,  255, 0,  0,
+                                           0,   ',', 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x44, 0x01, 0,   ';'};
+    const std::vector<std::uint8_t> jpeg = {0xff, 0xd8, 0xff, 0xe0, 0, 16, 'J', 'F',  'I',  'F',  0,   1,
+                                            1,    0,    0,    1,    0, 1,  0,   0,    0xff, 0xc0, 0,   11,
+                                            8,    0,    1,    0,    1, 1,  1,   0x11, 0,    0xff, 0xd9};
     const std::vector<std::uint8_t> psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 1,
-                                           0, 8, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9};
+                                           0,   8,   0,   3,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9};
     const std::vector<std::uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 9, 9, 9};
     std::vector<std::uint8_t> pic = {0x53, 0x80, 0xf6, 0x34};
     pic.resize(88, 0);
-    pic = pic + bytesOf("PICT") + std::vector<std::uint8_t>{0, 1, 0, 1, 0x3f, 0x80, 0, 0, 0, 3, 0, 0,
-                                                            0, 8, 0, 0xf0, 9, 9, 9, 9};
-    const auto hdr = bytesOf("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n") + std::vector<std::uint8_t>{9, 9, 9, 128};
+    pic = pic + bytesOf("PICT") +
+          std::vector<std::uint8_t>{0, 1, 0, 1, 0x3f, 0x80, 0, 0, 0, 3, 0, 0, 0, 8, 0, 0xf0, 9, 9, 9, 9};
+    const auto hdr =
+        bytesOf("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n") + std::vector<std::uint8_t>{9, 9, 9, 128};
     const auto ppm = bytesOf("P6 1 1 255\n") + std::vector<std::uint8_t>{9, 9, 9};
     // Six bytes a pixel promised, half of them sent.
     const auto ppm16 = bytesOf("P6 1024 1024 65535\n") + std::vector<std::uint8_t>(3u << 20, 0x7f);
@@ -165,13 +173,14 @@ TEST(PngCodec, ADecompressionBombRunsOutOfItsAllowance) {
         EXPECT_EQ(decoded.error, "needs more memory than a picture of its size");
         // The same picture with the pixels it promised decodes within it.
         const auto honest = test::pngFile(64, 64, 8, 6, test::deflatedZeros(64 * (1 + 64 * 4)), 0);
-        EXPECT_EQ(png::decode(honest, png::workingBytes(*png::readHeader(honest), honest.size())).pixels.size(), 64u * 64u);
+        EXPECT_EQ(png::decode(honest, png::workingBytes(*png::readHeader(honest), honest.size())).pixels.size(),
+                  64u * 64u);
     }
 }
 
 TEST(Image, SixteenBitAndInterlacedPngsDecode) {
     // Two RGBA pixels of 16 bits a sample: the high bytes remain.
-    const std::vector<std::uint8_t> wide = {0, 0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xff, 0xff,
+    const std::vector<std::uint8_t> wide = {0,    0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xff, 0xff,
                                             0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x80, 0x00};
     Log log;
     const Image deep = Image::decode(test::pngFile(2, 1, 16, 6, test::deflated(wide)), log, "16-bit");

@@ -49,7 +49,7 @@ TEST(Showcase, RendersALitSceneWithWidgetsAndTheGuiPass) {
     }
     EXPECT_GT(colours.size(), 200u);  // far from uniform
     const double mean = sum / (3.0 * static_cast<double>(frame.pixels().size()));
-    EXPECT_GT(mean, 40);  // not black
+    EXPECT_GT(mean, 40);   // not black
     EXPECT_LT(mean, 235);  // not white
     const FrameStats& s = renderer.stats();
     EXPECT_GT(s.drawCalls, 20);

@@ -62,7 +62,8 @@ TEST_F(CrashEffectsTest, HarderCrashesShowMoreSoundHeavierAndShakeMore) {
     const struct {
         float closing;
         const char* clip;
-    } kCases[] = {{4, "crash_light"}, {8.5f, "crash_light"}, {9, "crash_heavy"}, {18, "crash_heavy"}, {30, "crash_heavy"}};
+    } kCases[] = {
+        {4, "crash_light"}, {8.5f, "crash_light"}, {9, "crash_heavy"}, {18, "crash_heavy"}, {30, "crash_heavy"}};
     int lastSparks = 0, lastChips = 0;
     float lastVolume = 0, lastShake = 0;
     for (const auto& c : kCases) {

@@ -163,7 +163,10 @@ TEST_F(CustomerPoints, DeliveryPaysByTheDropPointsClass) {
 
 // Each licence past the first adds 5 to every fare, and the prompt shows what was paid.
 TEST_F(CustomerPoints, TheDriversLicenceAddsItsTipToTheFare) {
-    struct Case { int licence; int paid; };
+    struct Case {
+        int licence;
+        int paid;
+    };
     const Case cases[] = {{1, 40}, {2, 45}, {5, 60}, {8, 75}, {9, 80}, {0, 40}, {10, 40}};
     spawnCar({0, 0, 0});
     moveCar(Vec3(0));
@@ -246,7 +249,12 @@ TEST_F(CustomerPoints, BeaconsAndArrowLeadToTheCurrentTarget) {
     arrow.destination_Transform = &dropBeacon;
     auto& guide = rt.createObject("Guidance").addComponent<TargetBeacons>();
     frames(2);
-    struct Leg { const char* name; GameObject* beacon; GameObject* off; Vec3 at; };
+    struct Leg {
+        const char* name;
+        GameObject* beacon;
+        GameObject* off;
+        Vec3 at;
+    };
     const auto expectLeg = [&](const Leg& leg) {
         SCOPED_TRACE(leg.name);
         EXPECT_TRUE(leg.beacon->activeSelf());

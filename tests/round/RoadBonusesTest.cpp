@@ -105,11 +105,15 @@ TEST_F(Pickup, TakenAtThirtyComesBackAtNinety) {
 }
 
 TEST_F(Pickup, OnlyTheTaxiTakesIt) {
-    struct Row { const char* name; const char* parent; bool takes; };
+    struct Row {
+        const char* name;
+        const char* parent;
+        bool takes;
+    };
     const Row rows[] = {
-        {"Collider_Body", "Car", true},   // the taxi's collider on a child of "Car"
-        {"Car", "Trailer", true},         // named "Car" itself, with some parent
-        {"Car", nullptr, false},          // named "Car" but without a parent
+        {"Collider_Body", "Car", true},  // the taxi's collider on a child of "Car"
+        {"Car", "Trailer", true},        // named "Car" itself, with some parent
+        {"Car", nullptr, false},         // named "Car" but without a parent
         {"Collider_Body", "TrafficCar_P1", false},
     };
     for (const Row& r : rows) {
@@ -140,7 +144,11 @@ TEST_F(Pickup, SpinsOnlyWhileAvailable) {
 }
 
 TEST_F(RoadBonuses, HydrantsAndPostsScoreOnce) {
-    struct Row { const char* name; int first, second; bool canScoreAfter; };
+    struct Row {
+        const char* name;
+        int first, second;
+        bool canScoreAfter;
+    };
     const Row rows[] = {{"hydrant", 20, 20, false}, {"PB_upper", 30, 30, false}, {"PB_lower", 0, 0, true}};
     for (const Row& r : rows) {
         S::currentScore = 0;
@@ -165,7 +173,10 @@ TEST_F(RoadBonuses, HydrantsAndPostsScoreOnce) {
 }
 
 TEST(JumpBonus, ByAirtime) {
-    struct Row { float airtime; int bonus; };
+    struct Row {
+        float airtime;
+        int bonus;
+    };
     for (const Row& r : {Row{0.2f, 0}, Row{0.5f, 0}, Row{0.51f, 10}, Row{1.26f, 25}, Row{3.0f, 60}})
         EXPECT_EQ(TaxiCompanion::jumpBonus(r.airtime), r.bonus) << r.airtime;
 }
@@ -231,7 +242,10 @@ TEST_F(Companion, MissingTextureLeavesNone) {
 // The fraction of a metre driven each frame is kept, so slow driving counts too.
 TEST_F(Companion, DistanceIsTheDistanceDriven) {
     heightAbove(0);
-    struct Row { float speed; int metres; };
+    struct Row {
+        float speed;
+        int metres;
+    };
     for (const Row& r : {Row{3, 1}, Row{20, 10}, Row{70, 35}}) {
         body->setVelocity({0, 0, r.speed});
         const int before = S::totalDistance;
@@ -276,8 +290,8 @@ TEST_F(Companion, NoJumpOutsidePlay) {
 // A contact that begins: `points` contact points on a wall whose normal
 // points back at the taxi, closing at `closing` m/s.
 struct Touch {
-    float at;        ///< seconds from the start of the case
-    float closing;   ///< m/s along the normal
+    float at;       ///< seconds from the start of the case
+    float closing;  ///< m/s along the normal
     int points = 3;
     Vec3 normal{0, 0, -1};
 };

@@ -67,8 +67,10 @@ TEST_F(RoundController, TimerShowsWholeSecondsAndBlinksBelowAMinute) {
     int blanks = 0;
     for (int i = 0; i < 130; ++i) {  // a little over two seconds
         frames(1);
-        if (timer().empty()) ++blanks;
-        else EXPECT_EQ(timer(), std::to_string(static_cast<int>(S::currentRound_TimeLimit)));
+        if (timer().empty())
+            ++blanks;
+        else
+            EXPECT_EQ(timer(), std::to_string(static_cast<int>(S::currentRound_TimeLimit)));
     }
     EXPECT_EQ(blanks, 2);
 }
@@ -137,7 +139,14 @@ TEST_F(RoundController, HighScoreMessageOnlyOncePerRun) {
 
 TEST_F(RoundController, MeterSpeedGearAndCounters) {
     Sprite& meter = *object("UI Root/GamePlay/SpeedoMeter/meter/text").getComponent<Sprite>();
-    struct Row { int customers; float speed; int gear; const char* sprite; const char* mph; const char* gearText; };
+    struct Row {
+        int customers;
+        float speed;
+        int gear;
+        const char* sprite;
+        const char* mph;
+        const char* gearText;
+    };
     const Row rows[] = {
         {0, 35.9f, 6, "for_hire", "35 mph", "0"},
         {1, 0.4f, -1, "booked", "0 mph", "R Gear"},

@@ -25,7 +25,9 @@ namespace {
 using S = Controller_StaticValues;
 
 TEST(WaveTable, WavesOneToThirty) {
-    struct Row { int wave, s, m, l, customers; };
+    struct Row {
+        int wave, s, m, l, customers;
+    };
     const Row rows[] = {
         {1, 9, 0, 0, 9},    {2, 8, 1, 0, 9},    {3, 7, 2, 0, 9},    {4, 6, 3, 0, 9},    {5, 5, 4, 0, 9},
         {6, 4, 5, 0, 9},    {7, 3, 6, 0, 9},    {8, 2, 7, 0, 9},    {9, 1, 8, 0, 9},    {10, 0, 9, 0, 9},
@@ -92,15 +94,15 @@ TEST(SattoloShuffle, ReachesEveryCyclicOrder) {
 }
 
 TEST(PointGroupChooser, StepAndWrap) {
-    struct Row { int base, gap, direction, expected; };
+    struct Row {
+        int base, gap, direction, expected;
+    };
     const Row rows[] = {
-        {5, 8, S::DIR_LEFT, 2},    // 13 - 11
-        {5, 8, S::DIR_RIGHT, 8},   // -3 + 11
-        {0, 1, S::DIR_RIGHT, 10},  // -1 wraps to 10, not 11
-        {11, 1, S::DIR_LEFT, 1},   // 12 wraps to 1, not 0
-        {3, 2, S::DIR_LEFT, 5},
-        {11, 0, S::DIR_RIGHT, 11},
-        {4, 4, 7, 0},              // any direction but DIR_LEFT steps down
+        {5, 8, S::DIR_LEFT, 2},                                             // 13 - 11
+        {5, 8, S::DIR_RIGHT, 8},                                            // -3 + 11
+        {0, 1, S::DIR_RIGHT, 10},                                           // -1 wraps to 10, not 11
+        {11, 1, S::DIR_LEFT, 1},                                            // 12 wraps to 1, not 0
+        {3, 2, S::DIR_LEFT, 5},   {11, 0, S::DIR_RIGHT, 11}, {4, 4, 7, 0},  // any direction but DIR_LEFT steps down
     };
     for (const Row& r : rows)
         EXPECT_EQ(stepGroup(r.base, r.gap, r.direction), r.expected) << r.base << " " << r.gap << " " << r.direction;
@@ -114,7 +116,7 @@ TEST(PointGroupChooser, Tables) {
     EXPECT_EQ(ladyYaw(10, 5), 210.0f);
     EXPECT_EQ(ladyYaw(8, 0), 297.0f);
     EXPECT_EQ(ladyYaw(6, 1), 58.0f);
-    EXPECT_FALSE(ladyYaw(8, 3));   // group 8 has three points
+    EXPECT_FALSE(ladyYaw(8, 3));  // group 8 has three points
     EXPECT_FALSE(ladyYaw(12, 0));
     const float legs[] = {60, 90, 120, 150, 160, 170, 180, 190, 200};
     for (int cat = 1; cat <= 9; ++cat) {
@@ -127,9 +129,11 @@ TEST(PointGroupChooser, Tables) {
 }
 
 TEST(RewardClass, ByCat) {
-    struct Row { int cat, fare, score, time; };
-    const Row rows[] = {{0, 10, 10, 10}, {1, 20, 50, 10}, {2, 40, 90, 20}, {3, 60, 150, 30}, {4, 10, 10, 10},
-                        {255, 10, 10, 10}};
+    struct Row {
+        int cat, fare, score, time;
+    };
+    const Row rows[] = {{0, 10, 10, 10},  {1, 20, 50, 10}, {2, 40, 90, 20},
+                        {3, 60, 150, 30}, {4, 10, 10, 10}, {255, 10, 10, 10}};
     for (const Row& r : rows) {
         const Reward reward = rewardFor(static_cast<std::uint8_t>(r.cat));
         EXPECT_EQ(reward.customerFare, r.fare) << r.cat;
@@ -144,7 +148,11 @@ TEST(RoundTimer, ShownValueAndGate) {
     EXPECT_EQ(timerShown(0.7f), 0);
     EXPECT_EQ(timerShown(-0.7f), 0);
     EXPECT_EQ(timerShown(-2.5f), -2);
-    struct Row { int shown; float playClock; bool over; };
+    struct Row {
+        int shown;
+        float playClock;
+        bool over;
+    };
     const Row gate[] = {{0, 10.0f, false}, {-2, 9.0f, false}, {0, 10.01f, true}, {-5, 30, true}, {1, 30, false}};
     for (const Row& r : gate) EXPECT_EQ(roundTimeIsUp(r.shown, r.playClock), r.over) << r.shown << " " << r.playClock;
 }
@@ -164,9 +172,9 @@ TEST(RoundTimer, BlinksOnceASecondBelowAMinute) {
 }
 
 TEST(HudTexts, GearSpeedAndPrompts) {
-    const std::pair<int, const char*> gears[] = {{-2, "0"},         {-1, "R Gear"},   {0, "0 Gear"},
-                                                 {1, "1st Gear"},   {2, "2nd Gear"},  {3, "3rd Gear"},
-                                                 {4, "4th Gear"},   {5, "5th Gear"},  {6, "0"}};
+    const std::pair<int, const char*> gears[] = {{-2, "0"},       {-1, "R Gear"},  {0, "0 Gear"},
+                                                 {1, "1st Gear"}, {2, "2nd Gear"}, {3, "3rd Gear"},
+                                                 {4, "4th Gear"}, {5, "5th Gear"}, {6, "0"}};
     for (const auto& [gear, text] : gears) EXPECT_EQ(gearText(gear), text) << gear;
 
     EXPECT_EQ(speedShown(35.9f), 35);

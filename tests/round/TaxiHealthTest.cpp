@@ -16,25 +16,35 @@ namespace {
 using S = Controller_StaticValues;
 
 TEST(TaxiHealthRules, AnImpactTakesHealthByItsSpeedAndTheRepairLevel) {
-    const struct { float speedChange; int level; int damage; } kCases[] = {
-        {10, 0, 12}, {10, 1, 9}, {10, 2, 6}, {10, 3, 4}, {20, 0, 24}, {20, 3, 7},
-        {4, 0, 5},   {0.5f, 0, 1}, {0, 2, 1}, {10, 7, 12}, {10, -1, 12},
+    const struct {
+        float speedChange;
+        int level;
+        int damage;
+    } kCases[] = {
+        {10, 0, 12}, {10, 1, 9},   {10, 2, 6}, {10, 3, 4},  {20, 0, 24},  {20, 3, 7},
+        {4, 0, 5},   {0.5f, 0, 1}, {0, 2, 1},  {10, 7, 12}, {10, -1, 12},
     };
     for (const auto& c : kCases)
-        EXPECT_EQ(TaxiHealth::impactDamage(c.speedChange, c.level), c.damage) << c.speedChange << " m/s, level " << c.level;
+        EXPECT_EQ(TaxiHealth::impactDamage(c.speedChange, c.level), c.damage)
+            << c.speedChange << " m/s, level " << c.level;
 }
 
 TEST(TaxiHealthRules, EachRepairLevelIsTougherAndMendsMore) {
     for (int level = 1; level < 4; ++level) {
         EXPECT_LT(TaxiHealth::repairLevel(level).damageTaken, TaxiHealth::repairLevel(level - 1).damageTaken) << level;
-        EXPECT_GT(TaxiHealth::repairLevel(level).mendPerRound, TaxiHealth::repairLevel(level - 1).mendPerRound) << level;
+        EXPECT_GT(TaxiHealth::repairLevel(level).mendPerRound, TaxiHealth::repairLevel(level - 1).mendPerRound)
+            << level;
     }
 }
 
 TEST(TaxiHealthRules, TheWorkshopMendsByRepairLevelAndTimePlayed) {
-    const struct { int health, level; float playSeconds; int after; } kCases[] = {
-        {50, 0, 120, 70}, {50, 0, 60, 60}, {50, 0, 600, 70}, {50, 1, 120, 90}, {20, 2, 120, 90},
-        {10, 3, 130, 100}, {50, 3, 60, 100}, {50, 1, 0, 50}, {95, 1, 300, 100}, {0, 0, 6, 1},
+    const struct {
+        int health, level;
+        float playSeconds;
+        int after;
+    } kCases[] = {
+        {50, 0, 120, 70},  {50, 0, 60, 60},  {50, 0, 600, 70}, {50, 1, 120, 90},  {20, 2, 120, 90},
+        {10, 3, 130, 100}, {50, 3, 60, 100}, {50, 1, 0, 50},   {95, 1, 300, 100}, {0, 0, 6, 1},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(TaxiHealth::mended(c.health, c.level, c.playSeconds), c.after)

@@ -14,8 +14,13 @@ constexpr const char* kSave = "/vantic/games/savescore.aspx";
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 Fields goodFields() {
-  return {{"gameid", "1093"}, {"name", "Ann"}, {"score", "500"}, {"iconid", "3"},
-          {"star", "4"},      {"uid", "dev-1"}, {"date", "5/1/2026 1:45:00 PM"}};
+  return {{"gameid", "1093"},
+          {"name", "Ann"},
+          {"score", "500"},
+          {"iconid", "3"},
+          {"star", "4"},
+          {"uid", "dev-1"},
+          {"date", "5/1/2026 1:45:00 PM"}};
 }
 
 std::string encode(const Fields& fields) {
@@ -38,8 +43,7 @@ Fields with(std::string key, std::string value) {
 class AbuseLimits : public ::testing::Test {
  protected:
   explicit AbuseLimits(std::string limits = "rate_device = 1000/1\nrate_address = 1000/1\n")
-      : h(Storage::Sqlite,
-          "[server]\nworkers = 4\nrequest_timeout_ms = 1000\nkeep_alive_ms = 1000\n" + limits) {}
+      : h(Storage::Sqlite, "[server]\nworkers = 4\nrequest_timeout_ms = 1000\nkeep_alive_ms = 1000\n" + limits) {}
 
   HttpReply save(const Fields& fields) { return httpPost(h.url(kSave), encode(fields)); }
 
@@ -50,14 +54,26 @@ class AbuseLimits : public ::testing::Test {
 
 TEST_F(AbuseLimits, RefusesBadFieldsWith400) {
   const std::vector<Fields> bad = {
-      with("gameid", ""),          with("gameid", "10x3"),      with("gameid", "12345678901"),
-      with("score", "-1"),         with("score", "1000000001"), with("score", "1e3"),
-      with("score", ""),           with("score", "99999999999999999999"),
-      with("iconid", "0"),         with("iconid", "11"),        with("star", "0"),
-      with("star", "6"),           with("uid", ""),             with("uid", "dev#1"),
-      with("uid", "dev,1"),        with("uid", std::string(129, 'a')),
-      with("name", std::string(257, 'a')), with("name", "\xff\xfe"),
-      with("date", std::string(65, '1')), with("date", "5/1\n1:45"),
+      with("gameid", ""),
+      with("gameid", "10x3"),
+      with("gameid", "12345678901"),
+      with("score", "-1"),
+      with("score", "1000000001"),
+      with("score", "1e3"),
+      with("score", ""),
+      with("score", "99999999999999999999"),
+      with("iconid", "0"),
+      with("iconid", "11"),
+      with("star", "0"),
+      with("star", "6"),
+      with("uid", ""),
+      with("uid", "dev#1"),
+      with("uid", "dev,1"),
+      with("uid", std::string(129, 'a')),
+      with("name", std::string(257, 'a')),
+      with("name", "\xff\xfe"),
+      with("date", std::string(65, '1')),
+      with("date", "5/1\n1:45"),
   };
   for (const Fields& f : bad) {
     const HttpReply r = save(f);
@@ -70,9 +86,8 @@ TEST_F(AbuseLimits, RefusesBadFieldsWith400) {
 }
 
 TEST_F(AbuseLimits, AcceptsTheEdgesOfEveryRange) {
-  for (const Fields& f : {with("score", "0"), with("score", "1000000000"), with("iconid", "10"),
-                          with("star", "5"), with("uid", std::string(128, 'a')),
-                          with("date", ""), with("name", std::string(256, 'n'))}) {
+  for (const Fields& f : {with("score", "0"), with("score", "1000000000"), with("iconid", "10"), with("star", "5"),
+                          with("uid", std::string(128, 'a')), with("date", ""), with("name", std::string(256, 'n'))}) {
     EXPECT_EQ(save(f).status, 200) << encode(f);
   }
 }
@@ -88,10 +103,9 @@ TEST_F(AbuseLimits, DropsStalledRequests) {
   // Headers that never end, and a body that never arrives: both are cut
   // off at the 1 s request deadline set above. The client waits up to 20 s,
   // so a loaded machine only makes the cut late, and an uncut stall fails.
-  for (const std::string& partial :
-       {std::string("GET /healthz HTTP/1.1\r\nHost: x\r\n"),
-        std::string("POST /vantic/games/savescore.aspx HTTP/1.1\r\nHost: x\r\n"
-                    "Content-Length: 100\r\n\r\ngameid=1093")}) {
+  for (const std::string& partial : {std::string("GET /healthz HTTP/1.1\r\nHost: x\r\n"),
+                                     std::string("POST /vantic/games/savescore.aspx HTTP/1.1\r\nHost: x\r\n"
+                                                 "Content-Length: 100\r\n\r\ngameid=1093")}) {
     RawSocket s(h.port());
     ASSERT_TRUE(s.connected());
     ASSERT_TRUE(s.send(partial));
@@ -105,8 +119,8 @@ TEST_F(AbuseLimits, DropsStalledRequests) {
 
 TEST_F(AbuseLimits, SurvivesGarbage) {
   for (const std::string& junk : {std::string("\x16\x03\x01\x02\x00", 5), std::string("GET\r\n\r\n"),
-                                 std::string("POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n"),
-                                 "GET /" + std::string(20000, 'a') + " HTTP/1.1\r\n\r\n"}) {
+                                  std::string("POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n"),
+                                  "GET /" + std::string(20000, 'a') + " HTTP/1.1\r\n\r\n"}) {
     RawSocket s(h.port());
     ASSERT_TRUE(s.send(junk));
     bool closed = false;
@@ -144,7 +158,7 @@ TEST_F(RateLimits, LimitsEachDevice) {
   ASSERT_TRUE(r.headers.contains("retry-after"));
   const int wait = std::stoi(r.headers.at("retry-after"));
   EXPECT_GE(wait, 1);
-  EXPECT_LE(wait, 20);  // one token of 3 per minute comes back within 20 s
+  EXPECT_LE(wait, 20);                                // one token of 3 per minute comes back within 20 s
   EXPECT_EQ(save(with("uid", "dev-2")).status, 200);  // another device is not held up
 }
 
@@ -158,14 +172,17 @@ TEST_F(RateLimits, LimitsEachClientAddress) {
 }
 
 TEST(GetscoreLimits, HoldPerIPv6Slash64BehindATrustedProxy) {
-  ServiceHarness h(Storage::Sqlite,
-                   "[server]\nrate_getscore = 2/60\ntrusted_proxies = 127.0.0.1\n");
+  ServiceHarness h(Storage::Sqlite, "[server]\nrate_getscore = 2/60\ntrusted_proxies = 127.0.0.1\n");
   auto get = [&](const std::string& client) {
     const std::string body = "gameid=1093&uid=";
     RawSocket s(h.port());
-    s.send("POST /vantic/games/getscore.aspx HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-           "X-Forwarded-For: " + client + "\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    s.send(
+        "POST /vantic/games/getscore.aspx HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+        "X-Forwarded-For: " +
+        client +
+        "\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body);
     bool closed = false;
     const std::string answer = s.readAll(10000, closed);
     return answer.size() > 12 ? std::stoi(answer.substr(9, 3)) : 0;
@@ -185,9 +202,13 @@ TEST(EventLimits, HoldPerClientAddress) {
                                         (dir.path() / "events.log").string() + "\n");
   auto post = [&](const std::string& client, const std::string& body) {
     RawSocket s(h.port());
-    s.send("POST /adnet/events.aspx HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-           "X-Forwarded-For: " + client + "\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    s.send(
+        "POST /adnet/events.aspx HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+        "X-Forwarded-For: " +
+        client +
+        "\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body);
     bool closed = false;
     return s.readAll(10000, closed);
   };

@@ -67,14 +67,15 @@ TEST(AdNetwork, SettingsDecideFillNoFillAndErrorPerNetwork) {
   EXPECT_EQ(filled.body,
             "ad\nid=1015\ntitle=Bus Route 9\npicture=http://h/links/icons/1015.png\n"
             "link=http://h/links/friendlink.aspx?id=1015\nseconds=15\n");
-  const auto six = server::houseAdAnswer(adRequest("3", "reward"), settingsOf("[adnet]\nvideo_seconds = 6\n"),
-                                         "http://h", 1);
+  const auto six =
+      server::houseAdAnswer(adRequest("3", "reward"), settingsOf("[adnet]\nvideo_seconds = 6\n"), "http://h", 1);
   EXPECT_NE(six.body.find("seconds=6\n"), std::string::npos);
 }
 
 TEST(AdNetwork, BadAdnetSettingsAreSkippedWithAWarning) {
-  const auto parsed = server::parseConfig("[adnet]\nfill = 150\nerror = -1\nvideo_seconds = 0\nsize = 3\n"
-                                          "[adnet x]\nfill = 10\n[adnet 4]\nerror = 20\n");
+  const auto parsed = server::parseConfig(
+      "[adnet]\nfill = 150\nerror = -1\nvideo_seconds = 0\nsize = 3\n"
+      "[adnet x]\nfill = 10\n[adnet 4]\nerror = 20\n");
   EXPECT_EQ(parsed.warnings.size(), 6u);
   const server::AdNetRule three = parsed.config.adnetFor("3"), four = parsed.config.adnetFor("4");
   EXPECT_EQ(three.fill, 100);
@@ -163,8 +164,7 @@ TEST(AdNetwork, ServesAdsAndStoresEventsOverLoopback) {
   EXPECT_NE(ad.body.find("picture=" + h.url("/links/icons/")), std::string::npos);
   EXPECT_EQ(httpPost(h.url("/adnet/ad.aspx"), form({{"network", "4"}, {"kind", "inter"}, {"unit", "Z"}})).body,
             "nofill");
-  EXPECT_EQ(httpPost(h.url("/adnet/ad.aspx"), form({{"network", "9"}, {"kind", "inter"}, {"unit", "Z"}})).status,
-            400);
+  EXPECT_EQ(httpPost(h.url("/adnet/ad.aspx"), form({{"network", "9"}, {"kind", "inter"}, {"unit", "Z"}})).status, 400);
 
   const auto stored = httpPost(h.url("/adnet/events.aspx"),
                                form({{"app", "5022"}, {"id", "dev1"}, {"events", "gameStart\nVantic\tk=v\n"}}));

@@ -17,8 +17,13 @@ namespace taxi::test {
 namespace {
 
 std::string adForm(const std::string& appId) {
-  return form({{"id", "device-1"}, {"AppId", appId}, {"appver", "1.0"}, {"osver", "Android 13"},
-               {"model", "Pixel, 7"}, {"appname", "Taxi"}, {"language", "English"}});
+  return form({{"id", "device-1"},
+               {"AppId", appId},
+               {"appver", "1.0"},
+               {"osver", "Android 13"},
+               {"model", "Pixel, 7"},
+               {"appname", "Taxi"},
+               {"language", "English"}});
 }
 
 const std::string kFeedForm = "id=1037&imei=2616236463767&aid=61623471627&adid=6723243";
@@ -48,8 +53,7 @@ TEST(AdLists, DefaultsAndPerAppSections) {
   EXPECT_EQ(lists(h, "5022"), (Lists{"3#4", "4~2", "3#4"}));
   EXPECT_EQ(lists(h, "7000"), (Lists{"4#3", "3#4~1", "6#4#7#3"}));  // the rest from the defaults
   // Empty device facts are accepted.
-  EXPECT_EQ(httpPost(h.url("/sdk/banner.aspx"), "id=&AppId=&appver=&osver=&model=&appname=&language=").body,
-            "4#3");
+  EXPECT_EQ(httpPost(h.url("/sdk/banner.aspx"), "id=&AppId=&appver=&osver=&model=&appname=&language=").body, "4#3");
 }
 
 TEST(AdLists, TheInterstitialCapGoesBetweenTheIdsAndTheType) {
@@ -63,17 +67,17 @@ TEST(AdLists, TheInterstitialCapGoesBetweenTheIdsAndTheType) {
     const char* app;
     const char* answer;
   } cases[] = {
-      {"", "3#4~2#90~1"},
-      {"5022", "4#3~3#90~2"},  // its own rounds, the default seconds; the old middle replaced
-      {"7000", "4"},           // no "~": no room for a cap
-      {"7001", "3#4~1"},       // no cap: the list as it stands
-      {"7002", "3#4~2#90~1"},  // bad values are skipped
+      {"", "3#4~2#90~1"},     {"5022", "4#3~3#90~2"},  // its own rounds, the default seconds; the old middle replaced
+      {"7000", "4"},                                   // no "~": no room for a cap
+      {"7001", "3#4~1"},                               // no cap: the list as it stands
+      {"7002", "3#4~2#90~1"},                          // bad values are skipped
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.app);
     EXPECT_EQ(httpPost(h.url("/sdk/inter.aspx"), adForm(c.app)).body, c.answer);
   }
-  const server::ParsedConfig parsed = server::parseConfig("[ads]\ninter_rounds = 0\ninter_seconds = 90000\ninter_gap = 5\n");
+  const server::ParsedConfig parsed =
+      server::parseConfig("[ads]\ninter_rounds = 0\ninter_seconds = 90000\ninter_gap = 5\n");
   EXPECT_EQ(parsed.warnings.size(), 3u);
 }
 

@@ -57,7 +57,8 @@ class DeviceCredentials : public ::testing::TestWithParam<Storage> {
       if (onCi()) FAIL() << "CI=true but TAXI_TEST_PG is not set (scripts/ci-postgres failed?)";
       GTEST_SKIP() << "TAXI_TEST_PG not set";
     }
-    h = std::make_unique<ServiceHarness>(GetParam(), "[server]\nworkers = 4\nrate_device = 3/60\nrate_address = 1000/1\n");
+    h = std::make_unique<ServiceHarness>(GetParam(),
+                                         "[server]\nworkers = 4\nrate_device = 3/60\nrate_address = 1000/1\n");
   }
 
   int64_t nowMs() const { return h->clock.nowUs() / 1000; }
@@ -92,7 +93,11 @@ TEST_P(DeviceCredentials, APostUnderARegisteredIdWithoutItsProofLeavesTheBoardUn
   fieldsChanged[2].second = "1000000000";  // the score, after signing
   Fields stampOnly = forged;
   stampOnly.emplace_back("ts", std::to_string(nowMs() + 4));
-  const Fields cases[] = {forged, badSig, otherKey, fieldsChanged, stampOnly,
+  const Fields cases[] = {forged,
+                          badSig,
+                          otherKey,
+                          fieldsChanged,
+                          stampOnly,
                           signedBy(secret, forged, nowMs() - 2 * 3600 * 1000),   // too old
                           signedBy(secret, forged, nowMs() + 2 * 3600 * 1000)};  // too far ahead
   for (const Fields& f : cases) EXPECT_EQ(post(f), 403) << encode(f);
@@ -104,7 +109,7 @@ TEST_P(DeviceCredentials, AProofIsGoodOnceAndStampsOnlyGoForward) {
   const std::string secret = registerDevice("dev-r");
   const Fields first = signedBy(secret, submission("dev-r", 100), nowMs());
   ASSERT_EQ(post(first), 200);
-  EXPECT_EQ(post(first), 403);  // the same request again
+  EXPECT_EQ(post(first), 403);                                                    // the same request again
   EXPECT_EQ(post(signedBy(secret, submission("dev-r", 200), nowMs() - 1)), 403);  // an earlier stamp
   EXPECT_EQ(post(signedBy(secret, submission("dev-r", 300), nowMs() + 1)), 200);
   const auto best = h->store().best("1093", "dev-r", 0);
@@ -170,8 +175,7 @@ TEST_P(DeviceCredentials, TheStoreKeepsOnlyAHashOfTheSecret) {
   for (const auto& line : h->logLines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, DeviceCredentials, ::testing::Values(Storage::Sqlite, Storage::Postgres),
-                         storageName);
+INSTANTIATE_TEST_SUITE_P(Stores, DeviceCredentials, ::testing::Values(Storage::Sqlite, Storage::Postgres), storageName);
 
 }  // namespace
 }  // namespace taxi::test

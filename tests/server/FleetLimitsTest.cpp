@@ -33,9 +33,13 @@ class FleetLimits : public ::testing::Test {
   }
 
   HttpReply save(ServiceHarness& server, const std::string& uid, int score) {
-    return httpPost(server.url(kSave), form({{"gameid", "1093"}, {"name", "Ann"},
-                                              {"score", std::to_string(score)}, {"iconid", "3"},
-                                              {"star", "4"}, {"uid", uid}, {"date", "d"}}));
+    return httpPost(server.url(kSave), form({{"gameid", "1093"},
+                                             {"name", "Ann"},
+                                             {"score", std::to_string(score)},
+                                             {"iconid", "3"},
+                                             {"star", "4"},
+                                             {"uid", uid},
+                                             {"date", "d"}}));
   }
 
   std::size_t stored() {
@@ -88,9 +92,8 @@ TEST_F(FleetLimits, OneAddressIsHeldToItsLimitAcrossTheFleetRegistrationsInclude
   for (int i = 0; i < 12; ++i) {
     ServiceHarness& server = *fleet[static_cast<std::size_t>(i) % fleet.size()];
     // Every device is new, so only the address limit can refuse.
-    const long status = i % 4 == 3
-                            ? httpPost(server.url(kRegister), form({{"uid", "reg-" + std::to_string(i)}})).status
-                            : save(server, "dev-" + std::to_string(i), i).status;
+    const long status = i % 4 == 3 ? httpPost(server.url(kRegister), form({{"uid", "reg-" + std::to_string(i)}})).status
+                                   : save(server, "dev-" + std::to_string(i), i).status;
     EXPECT_TRUE(status == 200 || status == 429) << status;
     allowed += status == 200;
   }

@@ -26,8 +26,7 @@ std::string request(const std::string& method, const std::string& path, const st
                     const std::string& body = "") {
   std::string r = method + " " + path + " HTTP/1.1\r\nHost: x\r\n" + extra;
   if (!body.empty() || method == "POST") {
-    r += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\n";
+    r += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
   }
   return r + "\r\n" + body;
 }
@@ -84,9 +83,11 @@ class Gate {
 class HostileClients : public ::testing::Test {
  protected:
   explicit HostileClients(const std::string& extra = "")
-      : h(Storage::Sqlite, "[server]\nworkers = 2\nqueue = 4\nkeep_alive_ms = 1000\n"
-                           "request_timeout_ms = 2000\nrate_device = 1000/1\nrate_address = 1000/1\n"
-                           "rate_getscore = 1000/1\n" + extra) {}
+      : h(Storage::Sqlite,
+          "[server]\nworkers = 2\nqueue = 4\nkeep_alive_ms = 1000\n"
+          "request_timeout_ms = 2000\nrate_device = 1000/1\nrate_address = 1000/1\n"
+          "rate_getscore = 1000/1\n" +
+              extra) {}
 
   /// One raw exchange: sends `bytes`, reads until the server closes.
   std::string exchange(const std::string& bytes) {
@@ -176,8 +177,9 @@ TEST_F(HostileClients, ADripFedRequestIsCutAtItsDeadline) {
 
 TEST_F(HostileClients, AChunkedBodyOverTheCapIsRefusedBeforeItEnds) {
   RawSocket s(h.port());
-  ASSERT_TRUE(s.send("POST /vantic/games/savescore.aspx HTTP/1.1\r\nHost: x\r\n"
-                     "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n"));
+  ASSERT_TRUE(
+      s.send("POST /vantic/games/savescore.aspx HTTP/1.1\r\nHost: x\r\n"
+             "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n"));
   const std::string chunk = "400\r\n" + std::string(1024, 'p') + "\r\n";
   std::string got;
   bool closed = false;
@@ -209,7 +211,8 @@ TEST_F(HostileClients, EveryCapHoldsExactlyAtItsValue) {
       std::snprintf(size, sizeof size, "%zx", piece.size());
       return std::string(size) + "\r\n" + std::string(piece) + "\r\n";
     };
-    return std::string("POST ") + kGet + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+    return std::string("POST ") + kGet +
+           " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
            "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n" +
            chunk(std::string_view(body).substr(0, half)) + chunk(std::string_view(body).substr(half)) + "0\r\n\r\n";
   };
@@ -300,8 +303,8 @@ TEST_F(HostileClients, AmbiguousFramingIsRefused) {
 TEST_F(HostileClients, RangeIsNeverServed) {
   ASSERT_EQ(httpPost(h.url(kSave), kScoreForm).status, 200);
   const std::string plain = exchange(request("POST", kGet, "Connection: close\r\n", "gameid=1093&uid=x"));
-  const std::string ranged = exchange(
-      request("POST", kGet, "Range: bytes=0-,0-\r\nConnection: close\r\n", "gameid=1093&uid=x"));
+  const std::string ranged =
+      exchange(request("POST", kGet, "Range: bytes=0-,0-\r\nConnection: close\r\n", "gameid=1093&uid=x"));
   ASSERT_EQ(firstStatus(plain), 200);
   EXPECT_EQ(firstStatus(ranged), 200);
   EXPECT_EQ(ranged.substr(ranged.find("\r\n\r\n")), plain.substr(plain.find("\r\n\r\n")));
@@ -436,10 +439,13 @@ TEST(Transport, AWriteFloodNeverKeepsAReadWaiting) {
   // with 503, and reads still go through on workers of their own.
   Gate gate;
   server::Router router;
-  router.post("/write", [&](const server::HttpRequest&, server::HttpResponse& res) {
-    gate.hold();
-    res.body = "written";
-  }, server::Work::Write);
+  router.post(
+      "/write",
+      [&](const server::HttpRequest&, server::HttpResponse& res) {
+        gate.hold();
+        res.body = "written";
+      },
+      server::Work::Write);
   router.post("/read", [](const server::HttpRequest&, server::HttpResponse& res) { res.body = "read"; });
   taxi::Log log([](std::string_view) {});
   FakeClock clock;

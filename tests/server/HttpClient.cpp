@@ -67,8 +67,7 @@ HttpReply httpGet(const std::string& url, long timeoutMs) {
   return perform(c.get(), nullptr, timeoutMs);
 }
 
-HttpReply httpPost(const std::string& url, const std::string& body, const std::string& contentType,
-                   long timeoutMs) {
+HttpReply httpPost(const std::string& url, const std::string& body, const std::string& contentType, long timeoutMs) {
   std::unique_ptr<CURL, CurlCleanup> c(curl_easy_init());
   std::unique_ptr<curl_slist, ListCleanup> headers(
       curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str()));
@@ -89,14 +88,14 @@ HttpReply httpPostChunked(const std::string& url, const std::string& body) {
   std::unique_ptr<curl_slist, ListCleanup> headers(list);
   curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(c.get(), CURLOPT_POST, 1L);
-  curl_easy_setopt(c.get(), CURLOPT_READFUNCTION,
-                   +[](char* out, size_t size, size_t n, void* user) -> size_t {
-                     auto* s = static_cast<Source*>(user);
-                     const size_t len = std::min(size * n, std::min<size_t>(1000, s->body->size() - s->offset));
-                     s->body->copy(out, len, s->offset);
-                     s->offset += len;
-                     return len;
-                   });
+  curl_easy_setopt(
+      c.get(), CURLOPT_READFUNCTION, +[](char* out, size_t size, size_t n, void* user) -> size_t {
+        auto* s = static_cast<Source*>(user);
+        const size_t len = std::min(size * n, std::min<size_t>(1000, s->body->size() - s->offset));
+        s->body->copy(out, len, s->offset);
+        s->offset += len;
+        return len;
+      });
   curl_easy_setopt(c.get(), CURLOPT_READDATA, &source);
   return perform(c.get(), headers.get());
 }
@@ -142,8 +141,8 @@ std::string RawSocket::readAll(int timeoutMs, bool& closed) {
   closed = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return out;
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return out;

@@ -25,8 +25,7 @@ struct HttpReply {
 /// Transfers give up after `timeoutMs` (status 0).
 HttpReply httpGet(const std::string& url, long timeoutMs = 20000);
 HttpReply httpPost(const std::string& url, const std::string& body,
-                   const std::string& contentType = "application/x-www-form-urlencoded",
-                   long timeoutMs = 20000);
+                   const std::string& contentType = "application/x-www-form-urlencoded", long timeoutMs = 20000);
 /// Sends the body with chunked transfer encoding.
 HttpReply httpPostChunked(const std::string& url, const std::string& body);
 

@@ -26,8 +26,7 @@ namespace {
 // this test binary lives.
 std::string executable() {
   if (const char* dir = std::getenv("TAXI_BUILD_DIR")) return std::string(dir) + "/taxi-services";
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "taxi-services")
-      .string();
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "taxi-services").string();
 }
 
 /// The executable as a child process with stdout and stderr in one pipe.
@@ -134,8 +133,8 @@ TEST(Process, RefusesAPortInUse) {
   Child first({"--listen", "127.0.0.1:0", "--db", db, "--access-log", log});
   const int port = servingPort(first);
   ASSERT_GT(port, 0) << first.output();
-  Child second({"--listen", "127.0.0.1:" + std::to_string(port), "--db",
-                (dir.path() / "other.db").string(), "--access-log", log});
+  Child second({"--listen", "127.0.0.1:" + std::to_string(port), "--db", (dir.path() / "other.db").string(),
+                "--access-log", log});
   EXPECT_EQ(second.wait(10000), 1) << second.output();
   EXPECT_NE(second.output().find("cannot listen"), std::string::npos) << second.output();
   first.signal(SIGTERM);
@@ -148,8 +147,13 @@ TEST(Process, SigtermAnswersEveryRequestInProgressAndKeepsThem) {
   const std::string accessLog = (dir.path() / "access.log").string();
   constexpr int kClients = 16;
   auto body = [](int i) {
-    return form({{"gameid", "1093"}, {"name", "Last"}, {"score", std::to_string(700 + i)},
-                 {"iconid", "2"}, {"star", "5"}, {"uid", "dev-t" + std::to_string(i)}, {"date", "now"}});
+    return form({{"gameid", "1093"},
+                 {"name", "Last"},
+                 {"score", std::to_string(700 + i)},
+                 {"iconid", "2"},
+                 {"star", "5"},
+                 {"uid", "dev-t" + std::to_string(i)},
+                 {"date", "now"}});
   };
   {
     Child server({"--listen", "127.0.0.1:0", "--db", db, "--access-log", accessLog});
@@ -162,9 +166,10 @@ TEST(Process, SigtermAnswersEveryRequestInProgressAndKeepsThem) {
     bool closed = false;
     for (int i = 0; i < kClients; ++i) {
       busy.push_back(std::make_unique<RawSocket>(port));
-      ASSERT_TRUE(busy.back()->send("POST /vantic/games/savescore.aspx HTTP/1.1\r\nHost: x\r\n"
-                                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                    std::to_string(body(i).size()) + "\r\n\r\n" + body(i).substr(0, 10)));
+      ASSERT_TRUE(
+          busy.back()->send("POST /vantic/games/savescore.aspx HTTP/1.1\r\nHost: x\r\n"
+                            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                            std::to_string(body(i).size()) + "\r\n\r\n" + body(i).substr(0, 10)));
       idle.push_back(std::make_unique<RawSocket>(port));
       ASSERT_TRUE(idle.back()->send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
       std::string first;
@@ -196,8 +201,8 @@ TEST(Process, SigtermAnswersEveryRequestInProgressAndKeepsThem) {
   Child again({"--listen", "127.0.0.1:0", "--db", db, "--access-log", accessLog});
   const int port = servingPort(again);
   ASSERT_GT(port, 0) << again.output();
-  const HttpReply r = httpPost("http://127.0.0.1:" + std::to_string(port) + "/vantic/games/getscore.aspx",
-                               "gameid=1093&uid=dev-t0");
+  const HttpReply r =
+      httpPost("http://127.0.0.1:" + std::to_string(port) + "/vantic/games/getscore.aspx", "gameid=1093&uid=dev-t0");
   const Rows rows = clientScoreRows(r.body);
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(kClients)) << r.body;
   EXPECT_EQ(rows[0][0], std::to_string(700 + kClients - 1));
@@ -227,8 +232,13 @@ int64_t storedRows(const std::string& db) {
 }
 
 std::string saveRequest(const std::string& uid, int score) {
-  const std::string body = form({{"gameid", "1093"}, {"name", "Load"}, {"score", std::to_string(score)},
-                                 {"iconid", "2"}, {"star", "3"}, {"uid", uid}, {"date", "now"}});
+  const std::string body = form({{"gameid", "1093"},
+                                 {"name", "Load"},
+                                 {"score", std::to_string(score)},
+                                 {"iconid", "2"},
+                                 {"star", "3"},
+                                 {"uid", uid},
+                                 {"date", "now"}});
   return "POST /vantic/games/savescore.aspx HTTP/1.1\r\nHost: x\r\n"
          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
          std::to_string(body.size()) + "\r\n\r\n" + body;

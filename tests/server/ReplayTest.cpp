@@ -138,11 +138,11 @@ const PlayedRound& playedRound() {
 // A recording of the game's header with one idle round of `frames` frames.
 std::string idleRecording(const std::string& buildHex, uint32_t frames) {
   std::string raw;
-  raw.push_back(0);  // score 0
-  raw.push_back(1);  // one round
+  raw.push_back(0);                                                     // score 0
+  raw.push_back(1);                                                     // one round
   for (int i = 0; i < 8; ++i) raw.push_back(static_cast<char>(i + 1));  // seed
-  raw.push_back(0);  // no settings
-  for (uint32_t v = frames; ; v >>= 7) {
+  raw.push_back(0);                                                     // no settings
+  for (uint32_t v = frames;; v >>= 7) {
     if (v < 0x80) {
       raw.push_back(static_cast<char>(v));
       break;
@@ -158,7 +158,8 @@ std::string idleRecording(const std::string& buildHex, uint32_t frames) {
   packed.resize(size);
   std::string framed = "TR";
   framed.push_back(1);
-  for (std::size_t i = 0; i < 32; i += 2) framed.push_back(static_cast<char>(std::stoi(buildHex.substr(i, 2), nullptr, 16)));
+  for (std::size_t i = 0; i < 32; i += 2)
+    framed.push_back(static_cast<char>(std::stoi(buildHex.substr(i, 2), nullptr, 16)));
   framed += packed;
   static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   std::string out;
@@ -212,15 +213,18 @@ class ReplayVerification : public ::testing::TestWithParam<Storage> {
     known = knownBuild;
     h = std::make_unique<ServiceHarness>(GetParam(), settings(extra));
     // The game signs with the real clock; the service must read the same.
-    h->clock.set(std::chrono::duration_cast<std::chrono::microseconds>(
-                     std::chrono::system_clock::now().time_since_epoch()).count());
+    h->clock.set(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
   }
 
   std::string settings(const std::string& extra) const {
     return "[server]\nworkers = 4\nrate_address = 1000/1\nrate_device = 1000/1\nreload_ms = 50\n"
-           "[replay]\ngame = " TAXI_GAME_EXE "\nbuilds = " + known +
+           "[replay]\ngame = " TAXI_GAME_EXE "\nbuilds = " +
+           known +
            "\nmemory_mb = 0\ncpu_seconds = 600\nwall_seconds = 600\npoll_ms = 20\nlease_seconds = 2\n"
-           "temp_dir = " + fs::temp_directory_path().string() + "\n" + extra;
+           "temp_dir = " +
+           fs::temp_directory_path().string() + "\n" + extra;
   }
 
   void setVerifiedOnly(bool on, const std::string& extra = "") {
@@ -236,10 +240,20 @@ class ReplayVerification : public ::testing::TestWithParam<Storage> {
 
   HttpReply post(const std::string& uid, int64_t score, const std::string& replay = "") {
     if (replay.empty())
-      return httpPost(h->url(kSave), form({{"gameid", "1093"}, {"name", "Poster"}, {"score", std::to_string(score)},
-                                           {"iconid", "1"}, {"star", "5"}, {"uid", uid}, {"date", "now"}}));
-    return httpPost(h->url(kSave), form({{"gameid", "1093"}, {"name", "Poster"}, {"score", std::to_string(score)},
-                                         {"iconid", "1"}, {"star", "5"}, {"uid", uid}, {"date", "now"},
+      return httpPost(h->url(kSave), form({{"gameid", "1093"},
+                                           {"name", "Poster"},
+                                           {"score", std::to_string(score)},
+                                           {"iconid", "1"},
+                                           {"star", "5"},
+                                           {"uid", uid},
+                                           {"date", "now"}}));
+    return httpPost(h->url(kSave), form({{"gameid", "1093"},
+                                         {"name", "Poster"},
+                                         {"score", std::to_string(score)},
+                                         {"iconid", "1"},
+                                         {"star", "5"},
+                                         {"uid", uid},
+                                         {"date", "now"},
                                          {"replay", replay}}));
   }
 
@@ -269,9 +283,9 @@ TEST_P(ReplayVerification, AScoreTheGameEarnedIsVerifiedAndListedAndOnePostedByH
   // The game's own submission from the main menu, signed, with its recording.
   fs::copy_file(round.dir / "p.db", files.path() / "submit.db");
   std::ofstream(files.path() / "submit.txt") << "1 tap UI Root/MainMenu/BottomRight/Button_SubmitScore\n"
-                                             "2 type Night Owl\n"
-                                             "3 tap UI Root/Panel - SubmitBoard/Board/SubmitButton\n"
-                                             "6 quit\n";
+                                                "2 type Night Owl\n"
+                                                "3 tap UI Root/Panel - SubmitBoard/Board/SubmitButton\n"
+                                                "6 quit\n";
   ASSERT_EQ(runProgram({TAXI_GAME_EXE, "--headless", "--scene", "Scene_MainMenu", "--script",
                         (files.path() / "submit.txt").string(), "--prefs", (files.path() / "submit.db").string(),
                         "--services", h->url("")},

@@ -29,8 +29,13 @@ class RequestKeys : public ::testing::TestWithParam<Storage> {
   }
 
   HttpReply save(const std::string& uid, long score, const std::string& key) {
-    std::string body = form({{"gameid", "1093"}, {"name", "Ann"}, {"score", std::to_string(score)},
-                             {"iconid", "3"}, {"star", "4"}, {"uid", uid}, {"date", "d"}});
+    std::string body = form({{"gameid", "1093"},
+                             {"name", "Ann"},
+                             {"score", std::to_string(score)},
+                             {"iconid", "3"},
+                             {"star", "4"},
+                             {"uid", uid},
+                             {"date", "d"}});
     if (!key.empty()) body += "&key=" + key;
     return httpPost(h->url(kSave), body);
   }
@@ -87,7 +92,7 @@ TEST_P(RequestKeys, AKeyReusedForAnotherScoreIsRefused) {
 
 TEST_P(RequestKeys, BadKeysAreRefused) {
   for (const std::string& key : {std::string("short"), std::string(65, 'a'), std::string("has+space-0123456789"),
-                                std::string("semi;colon-0123456789")}) {
+                                 std::string("semi;colon-0123456789")}) {
     EXPECT_EQ(save("dev-g", 1, key).status, 400) << key;
   }
   EXPECT_EQ(stored("dev-g"), 0u);
@@ -111,8 +116,7 @@ TEST_P(RequestKeys, TriesSentAtOnceStoreOneRow) {
   EXPECT_EQ(stored("dev-h"), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, RequestKeys, ::testing::Values(Storage::Sqlite, Storage::Postgres),
-                         storageName);
+INSTANTIATE_TEST_SUITE_P(Stores, RequestKeys, ::testing::Values(Storage::Sqlite, Storage::Postgres), storageName);
 
 }  // namespace
 }  // namespace taxi::test

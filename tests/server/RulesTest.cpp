@@ -3,9 +3,9 @@
 // parsing and --listen.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <map>
 #include <thread>
-#include <sqlite3.h>
 
 #include <set>
 
@@ -22,8 +22,8 @@
 #include "Form.h"
 #include "OpenStore.h"
 #include "RateLimiter.h"
-#include "ScoreFields.h"
 #include "Router.h"
+#include "ScoreFields.h"
 #include "ScoreSql.h"
 #include "ServiceHarness.h"
 #include "SqliteStore.h"
@@ -34,9 +34,8 @@ namespace {
 
 TEST(OpenStore, OnlyPostgresUrisNamePostgres) {
   const std::pair<const char*, bool> cases[] = {
-      {"postgresql://taxi@db/taxi", true}, {"postgres://taxi@db/taxi", true},
-      {"scores.db", false},                {"/var/lib/taxi/postgresql.db", false},
-      {"./postgresql:x.db", false},        {"", false},
+      {"postgresql://taxi@db/taxi", true},    {"postgres://taxi@db/taxi", true}, {"scores.db", false},
+      {"/var/lib/taxi/postgresql.db", false}, {"./postgresql:x.db", false},      {"", false},
   };
   for (const auto& [db, pg] : cases) EXPECT_EQ(isPostgresUri(db), pg) << db;
 }
@@ -65,8 +64,8 @@ TEST(AnswerFormat, EmptyAndHostileFieldsNeverShiftTheColumns) {
   row.createdUs = 0;
   const auto rows = taxi::test::clientScoreRows(formatRows({row, row}));
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"12", " ", "1", "1", "d 1", " ", "Nowhere Land",
-                                               "1970-01-01T00:00:00Z", "~"}));
+  EXPECT_EQ(rows[0],
+            (std::vector<std::string>{"12", " ", "1", "1", "d 1", " ", "Nowhere Land", "1970-01-01T00:00:00Z", "~"}));
   EXPECT_EQ(formatRows({}), "NA");
   row.replayVerified = true;
   EXPECT_EQ(taxi::test::clientScoreRows(formatRows({row}))[0].back(), "+") << "a replay reached its score";
@@ -242,7 +241,7 @@ TEST(CachedScoreStore, KeepsTopRowsForAMomentAndDropsThemOnItsOwnWrites) {
   ASSERT_TRUE(db.value()->add(score(30)));  // another server's write...
   EXPECT_EQ(best(0), 20);
   EXPECT_EQ(best(5'000'000), -1);  // a window that starts elsewhere is asked anew
-  clock.advanceSeconds(0.3);  // ...shows once the cached rows are older than 250 ms
+  clock.advanceSeconds(0.3);       // ...shows once the cached rows are older than 250 ms
   EXPECT_EQ(best(0), 30);
 }
 
@@ -273,7 +272,7 @@ TEST(CachedScoreStore, ASaveKeepsTheTopRowsItDoesNotRankOn) {
   ASSERT_TRUE(cached.add(score(10)));
   ASSERT_TRUE(cached.add(score(20)));
   EXPECT_EQ(topTwo(), (std::vector<int64_t>{20, 10}));
-  ASSERT_TRUE(db.value()->add(score(30)));  // another server's write, not seen yet
+  ASSERT_TRUE(db.value()->add(score(30)));      // another server's write, not seen yet
   ASSERT_TRUE(cached.save(score(5), nullptr));  // below both rows: the cached rows stay
   EXPECT_EQ(topTwo(), (std::vector<int64_t>{20, 10}));
   ASSERT_TRUE(cached.save(score(15), nullptr));  // ranks second: asked anew
@@ -302,7 +301,8 @@ TEST(SqliteStore, SavesFromManyThreadsAtOnceAreEachStoredOnceWithTheirOwnRow) {
         // Each save is sent twice: the second finds the first's row.
         s.requestKey = "concurrent-key-" + std::to_string(t) + "-" + std::to_string(i);
         auto out = db.value()->save(s, nullptr);
-        if (out && out.value().kind == SaveOutcome::Kind::Stored) saved[static_cast<std::size_t>(t)].push_back({out.value().id, s.score});
+        if (out && out.value().kind == SaveOutcome::Kind::Stored)
+          saved[static_cast<std::size_t>(t)].push_back({out.value().id, s.score});
         auto again = db.value()->save(s, nullptr);
         if (!again || again.value().kind != SaveOutcome::Kind::Repeated || !out || again.value().id != out.value().id) {
           saved[static_cast<std::size_t>(t)].push_back({-1, -1});
@@ -367,9 +367,8 @@ TEST(SqliteStore, RefusesEveryInMemoryOrUriName) {
   taxi::test::TempDir dir;
   const std::string file = (dir.path() / "plain.db").string();
   for (const std::string& name : std::vector<std::string>{
-           "", ":memory:", ":MEMORY:", "file::memory:", "file::memory:?cache=shared",
-           "file:scores.db?mode=memory", "file:" + file, "FILE:" + file, "file:" + file + "?vfs=memdb",
-           ":mem"}) {
+           "", ":memory:", ":MEMORY:", "file::memory:", "file::memory:?cache=shared", "file:scores.db?mode=memory",
+           "file:" + file, "FILE:" + file, "file:" + file + "?vfs=memdb", ":mem"}) {
     auto store = SqliteStore::open(name, 1);
     EXPECT_FALSE(store) << name;
     if (!store) {
@@ -393,32 +392,45 @@ namespace {
 
 TEST(Names, InvisibleDirectionAndLookAlikeCharactersAreRefused) {
   for (const std::string name : {
-           "Admin\xe2\x80\x8b",                       // U+200B zero-width space
-           "Ad\xe2\x80\x8cmin", "Ad\xe2\x80\x8dmin",  // zero-width non-joiner, joiner
-           "Ad\xe2\x81\xa0min",                       // U+2060 word joiner
-           "\xef\xbb\xbf" "Admin",                    // U+FEFF byte-order mark
-           "Ad\xe2\x80\xaemin", "Ad\xe2\x80\xadmin",  // right-to-left, left-to-right override
-           "Ad\xe2\x80\xabmin",                       // U+202B embedding
-           "\xe2\x81\xa6" "Admin\xe2\x81\xa9",        // U+2066 isolate and its end U+2069
-           "Ad\xe2\x81\xa8min",                       // U+2068 first-strong isolate
-           "Admin\xe2\x80\x8f", "Admin\xe2\x80\x8e",  // right-to-left, left-to-right mark
-           "Admin\xd8\x9c",                            // U+061C Arabic letter mark
-           "Ad\xc2\xadmin",                            // U+00AD soft hyphen
-           "Ad\xe1\xa0\x8emin",                       // U+180E Mongolian vowel separator
-           "Ad\xe3\x85\xa4min",                       // U+3164 Hangul filler
-           "Ad\xf3\xa0\x80\x81min",                  // U+E0001 language tag
-           "Ad\x07min", "Ad\tmin", "Ad\nmin", "Ad\x7fmin", "Ad\xc2\x85min",  // controls
-           "Ad\xe2\x80\xa8min",                       // U+2028 line separator
-           "Ad\xee\x80\x80min",                       // U+E000 private use
-           "Ad\xcd\xb8min",                            // U+0378 unassigned
-           "\xef\xb8\x8f" "Admin",                    // a variation selector after nothing
-           "\xd0\x90" "dmin",                          // Cyrillic A before Latin letters
-           "P\xd0\xb0yPal",                            // Cyrillic a inside
-           "\xce\x91" "dmin",                          // Greek Alpha
-           "Ad\xe1\x8e\xa0in",                        // Cherokee letter
+           "Admin\xe2\x80\x8b",  // U+200B zero-width space
+           "Ad\xe2\x80\x8cmin",
+           "Ad\xe2\x80\x8dmin",  // zero-width non-joiner, joiner
+           "Ad\xe2\x81\xa0min",  // U+2060 word joiner
+           "\xef\xbb\xbf"
+           "Admin",  // U+FEFF byte-order mark
+           "Ad\xe2\x80\xaemin",
+           "Ad\xe2\x80\xadmin",  // right-to-left, left-to-right override
+           "Ad\xe2\x80\xabmin",  // U+202B embedding
+           "\xe2\x81\xa6"
+           "Admin\xe2\x81\xa9",  // U+2066 isolate and its end U+2069
+           "Ad\xe2\x81\xa8min",  // U+2068 first-strong isolate
+           "Admin\xe2\x80\x8f",
+           "Admin\xe2\x80\x8e",      // right-to-left, left-to-right mark
+           "Admin\xd8\x9c",          // U+061C Arabic letter mark
+           "Ad\xc2\xadmin",          // U+00AD soft hyphen
+           "Ad\xe1\xa0\x8emin",      // U+180E Mongolian vowel separator
+           "Ad\xe3\x85\xa4min",      // U+3164 Hangul filler
+           "Ad\xf3\xa0\x80\x81min",  // U+E0001 language tag
+           "Ad\x07min",
+           "Ad\tmin",
+           "Ad\nmin",
+           "Ad\x7fmin",
+           "Ad\xc2\x85min",      // controls
+           "Ad\xe2\x80\xa8min",  // U+2028 line separator
+           "Ad\xee\x80\x80min",  // U+E000 private use
+           "Ad\xcd\xb8min",      // U+0378 unassigned
+           "\xef\xb8\x8f"
+           "Admin",  // a variation selector after nothing
+           "\xd0\x90"
+           "dmin",           // Cyrillic A before Latin letters
+           "P\xd0\xb0yPal",  // Cyrillic a inside
+           "\xce\x91"
+           "dmin",                                   // Greek Alpha
+           "Ad\xe1\x8e\xa0in",                       // Cherokee letter
            "Ivan \xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd",  // Latin and Cyrillic words in one name
-           "1\xd9\xa2" "3",                            // Arabic-Indic digit among ASCII ones
-           "a\xcc\x81\xcc\x81",                      // the same combining mark twice
+           "1\xd9\xa2"
+           "3",                  // Arabic-Indic digit among ASCII ones
+           "a\xcc\x81\xcc\x81",  // the same combining mark twice
        }) {
     EXPECT_FALSE(cleanName(name)) << name;
   }
@@ -429,16 +441,22 @@ TEST(Names, AreStoredInTheirNfkcForm) {
     std::string sent, stored;
   } cases[] = {
       {"\xef\xbc\xa1\xef\xbd\x84\xef\xbd\x8d\xef\xbd\x89\xef\xbd\x8e", "Admin"},  // full-width
-      {"\xef\xac\x81nn", "finn"},                      // the fi ligature
-      {"e\xcc\x81mile", "\xc3\xa9mile"},               // e + combining acute: one letter
-      {"\xe2\x85\xab", "XII"},                          // a Roman numeral sign
-      {"x\xc2\xb2", "x2"},                               // superscript two
-      {"A\xe2\x80\x83" "B\xe3\x80\x80" "C", "A B C"},  // em and ideographic spaces
-      {"A\xef\xbc\x83" "B", "A B"},                     // a full-width # is still a gap
+      {"\xef\xac\x81nn", "finn"},                                                 // the fi ligature
+      {"e\xcc\x81mile", "\xc3\xa9mile"},                                          // e + combining acute: one letter
+      {"\xe2\x85\xab", "XII"},                                                    // a Roman numeral sign
+      {"x\xc2\xb2", "x2"},                                                        // superscript two
+      {"A\xe2\x80\x83"
+       "B\xe3\x80\x80"
+       "C",
+       "A B C"},  // em and ideographic spaces
+      {"A\xef\xbc\x83"
+       "B",
+       "A B"},                                                                   // a full-width # is still a gap
       {"\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd"},  // Cyrillic alone
-      {"\xce\xa3\xcf\x89\xce\xba", "\xce\xa3\xcf\x89\xce\xba"},  // Greek alone
-      {"\xe5\xb1\xb1\xe7\x94\xb0 \xe3\x81\x8b\xe3\x81\xaa", "\xe5\xb1\xb1\xe7\x94\xb0 \xe3\x81\x8b\xe3\x81\xaa"},  // Han and Hiragana
-      {"Zo\xc3\xab \xf0\x9f\x9a\x95", "Zo\xc3\xab \xf0\x9f\x9a\x95"},  // a taxi emoji
+      {"\xce\xa3\xcf\x89\xce\xba", "\xce\xa3\xcf\x89\xce\xba"},                  // Greek alone
+      {"\xe5\xb1\xb1\xe7\x94\xb0 \xe3\x81\x8b\xe3\x81\xaa",
+       "\xe5\xb1\xb1\xe7\x94\xb0 \xe3\x81\x8b\xe3\x81\xaa"},             // Han and Hiragana
+      {"Zo\xc3\xab \xf0\x9f\x9a\x95", "Zo\xc3\xab \xf0\x9f\x9a\x95"},    // a taxi emoji
       {"\xe2\x9d\xa4\xef\xb8\x8f Ann", "\xe2\x9d\xa4\xef\xb8\x8f Ann"},  // emoji form of a symbol
       {"Ann 42", "Ann 42"},
   };
@@ -466,7 +484,9 @@ TEST(SqliteStore, AFirstSchemaDatabaseGainsDevicesAndKeepsItsRowsUnverified) {
       client_date TEXT NOT NULL, country_short TEXT NOT NULL, country_long TEXT NOT NULL,
       created_us INTEGER NOT NULL);
     INSERT INTO scores VALUES(1, '1093', 'dev-old', 'Old', 77, 1, 1, 'then', '', '', 5);
-    PRAGMA user_version = 1;)sql", nullptr, nullptr, nullptr), SQLITE_OK);
+    PRAGMA user_version = 1;)sql",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
   sqlite3_close(raw);
 
   auto store = SqliteStore::open(file, 1);

@@ -30,12 +30,14 @@ class ScoreService : public ::testing::TestWithParam<Storage> {
         GetParam(), "[server]\nworkers = 4\nrate_device = 1000/1\nrate_address = 1000/1\n" + extraServer);
   }
 
-  HttpReply save(const std::string& name, long score, const std::string& uid, int icon = 3,
-                 int star = 4, const std::string& date = "5/1/2026 1:45:00 PM") {
-    return httpPost(h->url(kSave), form({{"gameid", "1093"}, {"name", name},
+  HttpReply save(const std::string& name, long score, const std::string& uid, int icon = 3, int star = 4,
+                 const std::string& date = "5/1/2026 1:45:00 PM") {
+    return httpPost(h->url(kSave), form({{"gameid", "1093"},
+                                         {"name", name},
                                          {"score", std::to_string(score)},
                                          {"iconid", std::to_string(icon)},
-                                         {"star", std::to_string(star)}, {"uid", uid},
+                                         {"star", std::to_string(star)},
+                                         {"uid", uid},
                                          {"date", date}}));
   }
 
@@ -44,9 +46,7 @@ class ScoreService : public ::testing::TestWithParam<Storage> {
     ASSERT_EQ(r.status, 200) << r.body << r.error;
   }
 
-  HttpReply get(const std::string& uid) {
-    return httpPost(h->url(kGet), form({{"gameid", "1093"}, {"uid", uid}}));
-  }
+  HttpReply get(const std::string& uid) { return httpPost(h->url(kGet), form({{"gameid", "1093"}, {"uid", uid}})); }
 
   Rows rows(const std::string& uid) {
     const HttpReply r = get(uid);
@@ -82,8 +82,7 @@ TEST_P(ScoreService, TwoRowsReadAsEightFieldsEachAndTheReplayMark) {
   // The eight fields the client reads, and a ninth it never looks at: no replay verified these.
   for (const auto& row : got) EXPECT_EQ(row.size(), 9u) << r.body;
 
-  EXPECT_EQ(got[0], (std::vector<std::string>{"900", "Bob", "4", "3", "dev-b", " ", " ",
-                                              "2026-01-01T00:01:30Z", "~"}));
+  EXPECT_EQ(got[0], (std::vector<std::string>{"900", "Bob", "4", "3", "dev-b", " ", " ", "2026-01-01T00:01:30Z", "~"}));
   EXPECT_EQ(got[1][0], "700");
   EXPECT_EQ(got[1][7], "2026-01-01T00:00:00Z");  // server time, not the client's date text
   // The client finds its own row by "##" + id + "##".
@@ -98,8 +97,7 @@ TEST_P(ScoreService, RanksByScoreThenEarlierSubmission) {
   saveOk("second-300", 300, "d3");
   saveOk("third-300", 300, "d4");  // same server time: the earlier row id wins
   saveOk("low-5", 5, "d5");
-  EXPECT_EQ(names(rows("")), (std::vector<std::string>{"top-800", "first-300", "second-300",
-                                                       "third-300", "low-5"}));
+  EXPECT_EQ(names(rows("")), (std::vector<std::string>{"top-800", "first-300", "second-300", "third-300", "low-5"}));
 }
 
 TEST_P(ScoreService, KeepsOnlyTheLast31Days) {
@@ -171,8 +169,13 @@ TEST_P(ScoreService, NamesCannotBreakTheRowFormat) {
       {"Zoë 🚕", "Zoë 🚕"},
       {std::string(40, 'x'), std::string(32, 'x')},
       // No-break and other wide spaces are gaps too; full-width signs are the signs.
-      {"\xc2\xa0no\xc2\xa0\xc2\xa0" "break\xe3\x80\x80", "no break"},
-      {"A\xef\xbc\x83" "1\xef\xbc\x8c" "B", "A 1 B"},
+      {"\xc2\xa0no\xc2\xa0\xc2\xa0"
+       "break\xe3\x80\x80",
+       "no break"},
+      {"A\xef\xbc\x83"
+       "1\xef\xbc\x8c"
+       "B",
+       "A 1 B"},
       {"\xc2\xa1ok\xc2\xbf", "\xc2\xa1ok\xc2\xbf"},  // the letters beside them stay
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -191,11 +194,11 @@ TEST_P(ScoreService, NamesCannotBreakTheRowFormat) {
 TEST_P(ScoreService, NamesWithNothingVisibleAreRefused) {
   for (const std::string name : {
            "", "   ", "#,#", "\x01\x02", "\xc2\xa0\xc2\x85",
-           "\xe2\x80\x8b",                              // zero-width space
-           "\xef\xbb\xbf",                              // byte-order mark
-           "\xe2\x80\xae\xe2\x80\xad\xe2\x80\xac",              // direction overrides
-           "\xe2\x81\xa6 \xe2\x80\x8f\xe2\x81\xa9",             // isolates and a mark
-           "\xe3\x80\x80\xe2\x80\x83\xef\xb8\x8f",              // wide spaces, a selector
+           "\xe2\x80\x8b",                           // zero-width space
+           "\xef\xbb\xbf",                           // byte-order mark
+           "\xe2\x80\xae\xe2\x80\xad\xe2\x80\xac",   // direction overrides
+           "\xe2\x81\xa6 \xe2\x80\x8f\xe2\x81\xa9",  // isolates and a mark
+           "\xe3\x80\x80\xe2\x80\x83\xef\xb8\x8f",   // wide spaces, a selector
        }) {
     EXPECT_EQ(save(name, 10, "dev").status, 400) << name;
   }
@@ -204,16 +207,21 @@ TEST_P(ScoreService, NamesWithNothingVisibleAreRefused) {
 
 TEST_P(ScoreService, NamesThatHideOrMimicAreRefusedAndTheRestStoredInOneForm) {
   for (const std::string name : {
-           "Admin\xe2\x80\x8b",        // a zero-width space after it
-           "Ad\xe2\x80\xaemin",        // a right-to-left override inside
-           "\xef\xbb\xbf" "Admin",     // a leading byte-order mark
-           "\xd0\x90" "dmin",           // a Cyrillic A
-           "tab\there",                 // a control character
+           "Admin\xe2\x80\x8b",  // a zero-width space after it
+           "Ad\xe2\x80\xaemin",  // a right-to-left override inside
+           "\xef\xbb\xbf"
+           "Admin",  // a leading byte-order mark
+           "\xd0\x90"
+           "dmin",       // a Cyrillic A
+           "tab\there",  // a control character
        }) {
     EXPECT_EQ(save(name, 10, "dev").status, 400) << name;
   }
   EXPECT_EQ(get("").body, "NA");
-  saveOk("\xef\xbc\xa1" "dmin", 20, "dev");  // a full-width A is stored as the letter
+  saveOk(
+      "\xef\xbc\xa1"
+      "dmin",
+      20, "dev");                                          // a full-width A is stored as the letter
   saveOk("\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd", 10, "dev2");  // Cyrillic on its own is a name
   EXPECT_EQ(names(rows("")), (std::vector<std::string>{"Admin", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd"}));
 }
@@ -247,15 +255,18 @@ TEST_P(ScoreService, DataSurvivesARestart) {
 
 TEST_P(ScoreService, GamesAreRankedApart) {
   saveOk("in-1093", 10, "d1");
-  const HttpReply r = httpPost(h->url(kSave), form({{"gameid", "2000"}, {"name", "elsewhere"},
-                                                    {"score", "99"}, {"iconid", "1"},
-                                                    {"star", "1"}, {"uid", "d2"}, {"date", ""}}));
+  const HttpReply r = httpPost(h->url(kSave), form({{"gameid", "2000"},
+                                                    {"name", "elsewhere"},
+                                                    {"score", "99"},
+                                                    {"iconid", "1"},
+                                                    {"star", "1"},
+                                                    {"uid", "d2"},
+                                                    {"date", ""}}));
   ASSERT_EQ(r.status, 200);
   EXPECT_EQ(names(rows("")), (std::vector<std::string>{"in-1093"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ScoreService, ::testing::Values(Storage::Sqlite, Storage::Postgres),
-                         storageName);
+INSTANTIATE_TEST_SUITE_P(Stores, ScoreService, ::testing::Values(Storage::Sqlite, Storage::Postgres), storageName);
 
 }  // namespace
 }  // namespace taxi::test

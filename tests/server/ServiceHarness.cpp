@@ -28,8 +28,7 @@ std::string randomHex() {
 
 }  // namespace
 
-TempDir::TempDir()
-    : path_(std::filesystem::temp_directory_path() / ("taxi-services-test-" + randomHex())) {
+TempDir::TempDir() : path_(std::filesystem::temp_directory_path() / ("taxi-services-test-" + randomHex())) {
   std::filesystem::create_directories(path_);
 }
 
@@ -53,8 +52,7 @@ PgSchema::PgSchema(const std::string& baseUri) : baseUri_(baseUri), name_("t_" +
   pqxx::work w(c);
   w.exec("CREATE SCHEMA " + w.quote_name(name_));
   w.commit();
-  uri_ = baseUri_ + (baseUri_.find('?') == std::string::npos ? "?" : "&") +
-         "options=-csearch_path%3D" + name_;
+  uri_ = baseUri_ + (baseUri_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + name_;
 }
 
 PgSchema::~PgSchema() {
@@ -86,9 +84,7 @@ ServiceHarness::ServiceHarness(Storage storage, std::string config)
 }
 
 ServiceHarness::ServiceHarness(std::string db, std::filesystem::path deviceKey, std::string config)
-    : db_(std::move(db)),
-      deviceKey_(std::move(deviceKey)),
-      log_([this](std::string_view line) {
+    : db_(std::move(db)), deviceKey_(std::move(deviceKey)), log_([this](std::string_view line) {
         std::lock_guard lock(logMutex_);
         lines_.emplace_back(line);
       }) {

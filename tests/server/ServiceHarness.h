@@ -15,9 +15,9 @@
 #include "Clock.h"
 #include "ConfigWatcher.h"
 #include "ReplayQueue.h"
-#include "common/Log.h"
 #include "ScoreStore.h"
 #include "Service.h"
+#include "common/Log.h"
 
 namespace taxi::test {
 

@@ -159,7 +159,8 @@ TEST_F(SharedBoards, RowsThatAgeOutOfAFullBoardAreNeverShown) {
   // The day board's best rows are the oldest: an hour on, they are out of
   // the day and the rows below the cut take their places.
   for (int i = 0; i < 30; ++i) {
-    ASSERT_TRUE(one->add(row(1000 - i, now - kUsPerDay + 600'000'000 + int64_t{i} * 1'000'000'000, "d" + std::to_string(i))));
+    ASSERT_TRUE(
+        one->add(row(1000 - i, now - kUsPerDay + 600'000'000 + int64_t{i} * 1'000'000'000, "d" + std::to_string(i))));
   }
   refresh(*one);
   expectSameAsQueries(*two, ask(""));

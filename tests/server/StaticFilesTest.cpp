@@ -95,10 +95,10 @@ TEST_F(StaticFilesTest, SendsTheGzipCopyOnlyToClientsThatTakeIt) {
 }
 
 TEST_F(StaticFilesTest, RefusesWhatIsNotAPlainFileOfTheFolder) {
-  for (const char* path : {"/play/../secret.txt", "/play/..%2fsecret.txt", "/play/sub/inner.js", "/play/.hidden.js",
-                           "/play/tool.exe", "/play/link.txt", "/play/folder.js", "/play/missing.js",
-                           "/play/taxi.js.gz", "/play//etc/passwd", "/play/%2e%2e/secret.txt", "/play/..",
-                           "/play/index.html%00.js"}) {
+  for (const char* path :
+       {"/play/../secret.txt", "/play/..%2fsecret.txt", "/play/sub/inner.js", "/play/.hidden.js", "/play/tool.exe",
+        "/play/link.txt", "/play/folder.js", "/play/missing.js", "/play/taxi.js.gz", "/play//etc/passwd",
+        "/play/%2e%2e/secret.txt", "/play/..", "/play/index.html%00.js"}) {
     const HttpResponse res = get(path);
     EXPECT_EQ(res.status, 404) << path;
     EXPECT_EQ(res.body.find("outside"), std::string::npos) << path;
@@ -111,9 +111,7 @@ TEST_F(StaticFilesTest, TheBareFolderNameRedirectsToThePage) {
   EXPECT_EQ(header(res, "Location"), "/play/");
 }
 
-TEST(StaticFilesOpen, RefusesAFolderThatIsNotThere) {
-  EXPECT_FALSE(StaticFiles::open("/nonexistent/taxi-play"));
-}
+TEST(StaticFilesOpen, RefusesAFolderThatIsNotThere) { EXPECT_FALSE(StaticFiles::open("/nonexistent/taxi-play")); }
 
 }  // namespace
 }  // namespace taxi::server

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <random>
 
-#include "common/Log.h"
 #include "OpenStore.h"
 #include "ServiceHarness.h"
 #include "StoreUpkeep.h"
+#include "common/Log.h"
 
 namespace taxi::test {
 namespace {
@@ -69,8 +69,8 @@ TEST_P(StoreHistory, TopRowsOfEveryPeriodAreThoseOfAFullSort) {
   auto all = store->top("1093", 0, 100000);
   ASSERT_TRUE(all) << all.error();
   std::vector<ScoreRow> sorted = all.value();
-  ASSERT_EQ(sorted.size(), static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(),
-                                                                  [](const NewScore& s) { return s.gameId == "1093"; })));
+  ASSERT_EQ(sorted.size(), static_cast<std::size_t>(std::count_if(
+                               rows.begin(), rows.end(), [](const NewScore& s) { return s.gameId == "1093"; })));
   ASSERT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), server::ranksBefore));
   for (const double days : {0.25, 1.0, 1.5, 8.0, 31.0, 45.0}) {
     const int64_t since = now - static_cast<int64_t>(days * kUsPerDay);
@@ -107,8 +107,7 @@ TEST_P(StoreHistory, UpkeepDeletesRowsPastTheRetentionInBatches) {
   for (const ScoreRow& r : left.value()) EXPECT_GE(r.createdUs, now - 32 * kUsPerDay);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StoreHistory, ::testing::Values(Storage::Sqlite, Storage::Postgres),
-                         storageName);
+INSTANTIATE_TEST_SUITE_P(Stores, StoreHistory, ::testing::Values(Storage::Sqlite, Storage::Postgres), storageName);
 
 }  // namespace
 }  // namespace taxi::test

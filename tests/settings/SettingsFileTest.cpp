@@ -67,7 +67,8 @@ TEST_F(SettingsFixture, DamagedSettingsDatabaseIsMovedAsideAndAFreshOneStarted) 
         io.seekp(4096 * 3 + 100);
         io << std::string(2000, '\xee');
     };
-    for (const auto& damage : {std::function<void(const fs::path&)>(headerOnly), std::function<void(const fs::path&)>(tornPage)}) {
+    for (const auto& damage :
+         {std::function<void(const fs::path&)>(headerOnly), std::function<void(const fs::path&)>(tornPage)}) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         damage(file);
@@ -200,9 +201,9 @@ TEST_F(SettingsFixture, UnwritablePlacesAreReadAndNothingIsClaimedMoved) {
             store->setInt("highScore", 9999);  // no second complaint
             store.reset();
             std::ostringstream out;
-            out << "money " << money << " high " << high << " readOnly " << (!saved && kept) << " saved "
-                << saved << " lines " << lines.lines().size() << " cannotSave "
-                << lines.contains("progress cannot be saved") << " moved " << lines.contains("moved to");
+            out << "money " << money << " high " << high << " readOnly " << (!saved && kept) << " saved " << saved
+                << " lines " << lines.lines().size() << " cannotSave " << lines.contains("progress cannot be saved")
+                << " moved " << lines.contains("moved to");
             return out.str();
         });
         EXPECT_EQ(found, c.expected);

@@ -38,7 +38,11 @@ struct CarHealthStore : ::testing::Test {
 };
 
 TEST_F(CarHealthStore, ALaterStartFindsTheTaxiAsItWasLeft) {
-    const struct { bool stored; int value; int health; } kCases[] = {
+    const struct {
+        bool stored;
+        int value;
+        int health;
+    } kCases[] = {
         {true, 37, 37}, {true, 0, 0}, {true, 100, 100}, {false, 0, 100}, {true, 250, 100}, {true, -5, 0},
     };
     for (const auto& c : kCases) {

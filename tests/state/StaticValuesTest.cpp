@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using S = Controller_StaticValues;
 
-const char* const kFirstStartKeys[] = {"isSound",     "currentCat",    "currentCarState", "currentDirection",
-                                       "currentMoney", "currentScore",  "totalCrash",      "totalDistance",
+const char* const kFirstStartKeys[] = {"isSound",       "currentCat",   "currentCarState", "currentDirection",
+                                       "currentMoney",  "currentScore", "totalCrash",      "totalDistance",
                                        "totalDelivery", "totalTime",    "totalCarValue",   "isControl_Show",
                                        "highScore"};
 
@@ -36,7 +36,9 @@ struct GameRun {
     SettingsStore& prefs() { return *rt.service<SettingsStore>(); }
     S& state() { return *rt.find("Controller_StaticValues")->getComponent<S>(); }
     AudioSource& music() { return *rt.find("Controller_StaticValues")->getComponent<AudioSource>(); }
-    void frames(int n, float dt = 1.0f / 60.0f) { for (int i = 0; i < n; ++i) rt.frame(dt); }
+    void frames(int n, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i) rt.frame(dt);
+    }
 };
 
 struct StaticValuesFixture : ::testing::Test {
@@ -44,7 +46,10 @@ struct StaticValuesFixture : ::testing::Test {
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::path file = dir / "p.db";
     void SetUp() override { fs::remove_all(dir); }
-    void TearDown() override { fs::remove_all(dir); S::ResetStatics(); }
+    void TearDown() override {
+        fs::remove_all(dir);
+        S::ResetStatics();
+    }
 };
 
 TEST_F(StaticValuesFixture, FirstStartWritesTheDefaults) {
@@ -70,7 +75,12 @@ TEST_F(StaticValuesFixture, FirstStartWritesTheDefaults) {
 // come back as stored (the lifetime totals among them); "totalTime" stays
 // stored but starts from its class value.
 TEST_F(StaticValuesFixture, LaterStartRestoresEveryKeyItReads) {
-    struct Case { const char* key; int* field; int stored; bool restored; };
+    struct Case {
+        const char* key;
+        int* field;
+        int stored;
+        bool restored;
+    };
     const Case cases[] = {
         {"isSound", &S::isSound, 0, true},
         {"currentCat", &S::currentCat, 4, true},
@@ -122,7 +132,9 @@ TEST_F(StaticValuesFixture, SavedLastingValuesComeBackOnTheNextStart) {
 // begins where the last one saved, and the save on entering the garage
 // (before any new play) writes back what was stored, never less.
 TEST_F(StaticValuesFixture, LifetimeTotalsGrowAcrossLaunches) {
-    struct Launch { int metres, crashes, deliveries; };
+    struct Launch {
+        int metres, crashes, deliveries;
+    };
     const Launch launches[] = {{9096, 59, 34}, {120, 0, 1}, {0, 3, 0}, {25000, 41, 12}};
     int metres = 0, crashes = 0, deliveries = 0;
     for (std::size_t i = 0; i < std::size(launches); ++i) {
@@ -154,7 +166,12 @@ TEST_F(StaticValuesFixture, LifetimeTotalsGrowAcrossLaunches) {
 // Totals a later start cannot trust: a missing key reads as 0, a negative one
 // as 0, and the engines owned never fall below the stock one.
 TEST_F(StaticValuesFixture, DamagedTotalsReadAsNoProgress) {
-    struct Case { const char* key; int* field; int stored; int read; };
+    struct Case {
+        const char* key;
+        int* field;
+        int stored;
+        int read;
+    };
     const Case cases[] = {
         {"totalCrash", &S::totalCrash, -4, 0},        {"totalDistance", &S::totalDistance, -1, 0},
         {"totalDelivery", &S::totalDelivery, -70, 0}, {"totalCarValue", &S::totalCarValue, -2, 1},
@@ -186,7 +203,10 @@ TEST_F(StaticValuesFixture, DamagedTotalsReadAsNoProgress) {
 // Money and best score earned since the last save survive closing the
 // window and losing the focus (the app sent to the background).
 TEST_F(StaticValuesFixture, ProgressIsWrittenOnQuitAndOnFocusLoss) {
-    struct Way { const char* name; void (*leave)(Runtime&); };
+    struct Way {
+        const char* name;
+        void (*leave)(Runtime&);
+    };
     const Way ways[] = {{"quit", [](Runtime& rt) { rt.applicationQuit(); }},
                         {"focus lost", [](Runtime& rt) { rt.applicationFocus(false); }}};
     int money = 1500;
@@ -243,7 +263,10 @@ TEST_F(StaticValuesFixture, ValuesOutliveSceneLoadsButOnlyTheFirstStartStoresThe
 
 TEST_F(StaticValuesFixture, PlayClockRunsOnlyWhilePlaying) {
     GameRun run(file);
-    struct Case { std::uint8_t state; bool runs; };
+    struct Case {
+        std::uint8_t state;
+        bool runs;
+    };
     const Case cases[] = {{S::GAME_PLAY, true},  {S::GAME_IDLE, false}, {S::GAME_PAUSE, false},
                           {S::GAME_OVER, false}, {S::NONE, false},      {S::NOT_IN_SCENE, false}};
     for (const Case& c : cases) {

@@ -14,6 +14,7 @@ class AllocationScope {
 public:
     AllocationScope() : start_(allocationCount()) {}
     [[nodiscard]] std::size_t count() const { return allocationCount() - start_; }
+
 private:
     std::size_t start_;
 };

@@ -61,7 +61,9 @@ struct GameScreenFixture : ::testing::Test {
     }
     void TearDown() override { S::ResetStatics(); }
 
-    void frames(int n) { for (int i = 0; i < n; ++i) rt.frame(kFrame); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) rt.frame(kFrame);
+    }
     [[nodiscard]] bool active(const char* path) const {
         GameObject* o = rt.findIncludingInactive(path);
         return o && o->activeInHierarchy();

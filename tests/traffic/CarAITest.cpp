@@ -66,7 +66,10 @@ TEST_F(CarAITest, TopSpeedRule) {
     ai->topSpeed = 150;
     ai->decellarationSpeed = 10;
     box("Ramp", {0, 20, car->transform().position().z + ai->frontSensorStartPoint + 2}, {6, 6, 1}, "Terrain");
-    struct Row { float kmh; float motor, brake; };
+    struct Row {
+        float kmh;
+        float motor, brake;
+    };
     for (const Row& r : {Row{151, 0, 10}, Row{150, ai->maxTorque, 0}}) {
         body->setVelocity({0, 0, r.kmh / 3.6f});
         body->setAngularVelocity(Vec3(0));
@@ -85,7 +88,12 @@ TEST_F(CarAITest, AvoidanceBySensor) {
     ai->frontSensorSideDist = 5;
     ai->sidewaySensorLength = 5;
     ai->avoidSpeed = 10;
-    struct Row { const char* where; Vec3 at; int flag; float s; };
+    struct Row {
+        const char* where;
+        Vec3 at;
+        int flag;
+        float s;
+    };
     const Row rows[] = {
         {"right side", {3, 20, 0}, 1, -0.5f},
         {"left side", {-3, 20, 0}, 1, 0.5f},

@@ -56,7 +56,9 @@ struct TrafficFixture : ::testing::Test {
         return refs;
     }
 
-    void frames(int n) { for (int i = 0; i < n; ++i) rt.frame(kFrame); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) rt.frame(kFrame);
+    }
     void seconds(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
 };
 

@@ -14,7 +14,10 @@ namespace {
 struct TrafficMixTest : TrafficFixture {};
 
 TEST_F(TrafficMixTest, EachMixBuildsItsCarsOnTheirLoops) {
-    struct Case { TrafficMix mix; std::size_t physics, gliding; };
+    struct Case {
+        TrafficMix mix;
+        std::size_t physics, gliding;
+    };
     const Case cases[] = {
         {TrafficMix{}, 2, 10},
         {TrafficMix{.physicsCars = 12, .gliding = false}, 12, 0},

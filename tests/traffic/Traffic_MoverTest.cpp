@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "content/TrafficVehicles.h"
-#include "traffic/Traffic_Mover.h"
 #include "traffic/TrafficFixture.h"
+#include "traffic/Traffic_Mover.h"
 
 namespace taxi::test {
 namespace {
@@ -27,7 +27,10 @@ struct MoverTest : TrafficFixture {
 };
 
 TEST_F(MoverTest, ReachesAWaypointInsideTheMinimumDistance) {
-    struct Row { float distance; int target; };
+    struct Row {
+        float distance;
+        int target;
+    };
     for (const Row& r : {Row{1.9f, 1}, Row{2.0f, 0}}) {
         spawn("TrafficCar_X", {{0, 5, r.distance}, {0, 0, 50}});
         rt.frame(kFrame);
@@ -49,9 +52,13 @@ TEST_F(MoverTest, AfterTheLastWaypointHeadsForTheFirst) {
 }
 
 TEST_F(MoverTest, StartingWaypointByName) {
-    struct Row { const char* name; int target; };
-    const Row rows[] = {{"TrafficCar_1_A", 47}, {"TrafficCar_2_C", 4}, {"TrafficCar_4_C", 14}, {"van_A", 26},
-                        {"van_B", 1}, {"TrafficCar_5_A", 3}, {"van_b", 3}};
+    struct Row {
+        const char* name;
+        int target;
+    };
+    const Row rows[] = {
+        {"TrafficCar_1_A", 47}, {"TrafficCar_2_C", 4}, {"TrafficCar_4_C", 14}, {"van_A", 26}, {"van_B", 1},
+        {"TrafficCar_5_A", 3},  {"van_b", 3}};
     std::vector<Vec3> loop;
     for (int i = 0; i < 48; ++i) loop.push_back({0, 0, 1000.0f + static_cast<float>(i)});
     for (const Row& r : rows) {

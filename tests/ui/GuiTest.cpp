@@ -71,7 +71,11 @@ TEST_F(GuiPass, TintAppliesToWhatFollowsAndResetsEachPass) {
 
 TEST_F(GuiPass, TextureScaleModes) {
     // A 2:1 picture in a square box.
-    struct Case { ScaleMode mode; Rect rect; Rect uv; };
+    struct Case {
+        ScaleMode mode;
+        Rect rect;
+        Rect uv;
+    };
     const Case cases[] = {
         {ScaleMode::StretchToFill, {0, 0, 100, 100}, {0, 0, 1, 1}},
         {ScaleMode::ScaleToFit, {0, 25, 100, 50}, {0, 0, 1, 1}},

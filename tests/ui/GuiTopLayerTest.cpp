@@ -29,10 +29,12 @@ TEST_F(UiFixture, ModalTopLayerDrawsLastAndAloneAnswersThePointer) {
         g.drawTexture({0, 0, 1, 1}, &picture);
         if (g.button(middle, &picture)) ++hookClicks;
     };
-    const int layer = gui->addTopLayer([&](Gui& g) {
-        g.drawTexture({0, 0, 2, 2}, &picture);
-        if (g.button(middle, &picture)) ++layerClicks;
-    }, [&] { return modal; });
+    const int layer = gui->addTopLayer(
+        [&](Gui& g) {
+            g.drawTexture({0, 0, 2, 2}, &picture);
+            if (g.button(middle, &picture)) ++layerClicks;
+        },
+        [&] { return modal; });
 
     struct Case {
         bool modal;

@@ -1,8 +1,8 @@
 // A dialog answered from the keyboard and a gamepad: the main and back
 // buttons, the focus moving over hidden buttons and round the ends, the key
 // that opened the dialog.
-#include "platform/ui/MenuNavigator.h"
 #include "UiFixture.h"
+#include "platform/ui/MenuNavigator.h"
 
 namespace taxi::test {
 namespace {
@@ -11,7 +11,8 @@ class MenuNavigatorTest : public UiFixture {
 protected:
     MenuNavigatorTest() {
         dialog = &widget("Dialog", nullptr, Vec2(0), {600, 400});
-        for (const char* name : {"One", "Two", "Three", "Close"}) buttons.push_back(&button(name, dialog, Vec2(0), {100, 40}));
+        for (const char* name : {"One", "Two", "Three", "Close"})
+            buttons.push_back(&button(name, dialog, Vec2(0), {100, 40}));
         nav = &dialog->addComponent<MenuNavigator>();
         for (Button* b : buttons) nav->buttons.emplace_back(b);
         nav->mainButtons.emplace_back(buttons[1]);
@@ -41,7 +42,10 @@ TEST_F(MenuNavigatorTest, EnterAnswersTheMainButtonEscapeTheBackOne) {
 
 TEST_F(MenuNavigatorTest, FocusMovesFromTheMainButtonSkippingHiddenOnesAndWraps) {
     buttons[2]->gameObject().setActive(false);
-    struct Move { Key k; const char* focus; };
+    struct Move {
+        Key k;
+        const char* focus;
+    };
     for (const Move& m : {Move{Key::Down, "Close"}, Move{Key::Tab, "One"}, Move{Key::Up, "Close"},
                           Move{Key::Left, "Two"}, Move{Key::Right, "Close"}}) {
         key(m.k);

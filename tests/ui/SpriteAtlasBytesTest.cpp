@@ -33,8 +33,9 @@ TEST(SpriteAtlasBytes, ABuiltAtlasComesBackWithItsSpritesAndSheet) {
     const Image& sb = back->texture()->image();
     ASSERT_EQ(sb.width(), sa.width());
     ASSERT_EQ(sb.height(), sa.height());
-    EXPECT_TRUE(std::equal(sa.pixels().begin(), sa.pixels().end(), sb.pixels().begin(),
-                           [](const Rgba8& x, const Rgba8& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }));
+    EXPECT_TRUE(std::equal(
+        sa.pixels().begin(), sa.pixels().end(), sb.pixels().begin(),
+        [](const Rgba8& x, const Rgba8& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }));
 }
 
 TEST(SpriteAtlasBytes, PartsOfAnAtlasOrOtherBytesGiveNone) {

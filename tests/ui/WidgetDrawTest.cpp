@@ -2,8 +2,8 @@
 // hierarchy, switched-off sprites and label text inside its box.
 #include "ui/UiFixture.h"
 
-#include "platform/ui/Label.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/SpriteAtlas.h"
 
@@ -30,7 +30,10 @@ TEST_F(WidgetDraw, FillAmountCutsTheQuadAndItsPicture) {
     auto& s = o.addComponent<Sprite>("bar");
     s.setSize({200, 40});
     s.setType(SpriteType::Filled);
-    struct Case { float fill; float width; };
+    struct Case {
+        float fill;
+        float width;
+    };
     for (const Case c : {Case{0.25f, 50}, Case{1.0f, 200}, Case{1.7f, 200}, Case{0.0f, 0}}) {
         s.setFillAmount(c.fill);
         step();

@@ -106,7 +106,8 @@ TEST_F(UiFixture, DraggingAScrollViewScrollsAndCancelsThePress) {
     view.setSize({300, 200});
     viewObj.addComponent<TouchCollider>();
     // Ten 50-unit rows: 500 units of content in a 200-unit view.
-    for (int i = 0; i < 10; ++i) button(("Row" + std::to_string(i)).c_str(), &viewObj, {0, 75.0f - 50.0f * i}, {300, 50});
+    for (int i = 0; i < 10; ++i)
+        button(("Row" + std::to_string(i)).c_str(), &viewObj, {0, 75.0f - 50.0f * i}, {300, 50});
     GameObject& barObj = runtime.createObject("Scroll Bar", root);
     auto& bar = barObj.addComponent<ScrollBar>();
     bar.setView(&view);

@@ -17,7 +17,8 @@ std::shared_ptr<Mesh> panel() {
     std::vector<Vec3> v;
     std::vector<std::uint32_t> t;
     for (int y = 0; y <= 20; ++y)
-        for (int x = 0; x <= 20; ++x) v.push_back({0.1f * static_cast<float>(x - 10), 0.1f * static_cast<float>(y - 10), 0});
+        for (int x = 0; x <= 20; ++x)
+            v.push_back({0.1f * static_cast<float>(x - 10), 0.1f * static_cast<float>(y - 10), 0});
     for (std::uint32_t y = 0; y < 20; ++y)
         for (std::uint32_t x = 0; x < 20; ++x) {
             const std::uint32_t a = y * 21 + x;

@@ -77,7 +77,10 @@ TEST_F(Braking, ReleasedWhileReversingItStops) {
 
 // With no pedal the taxi slows, through the gears, to rest.
 TEST_F(Braking, CoastingSlowsToRest) {
-    const struct { float from; float after5s; } kCases[] = {{15, 10}, {40, 33}};
+    const struct {
+        float from;
+        float after5s;
+    } kCases[] = {{15, 10}, {40, 33}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.from);
         spawnTaxi();

@@ -230,7 +230,8 @@ TEST_F(ClearanceTest, PlacingAllocatesNothing) {
     AllocationScope scope;
     float nearest = 0;
     for (int i = 0; i < 100; ++i)
-        nearest = std::max(nearest, c.place(world(), {0, 2, 0}, {static_cast<float>(i % 7), 2, -9}, kFrame, kAllLayers).z);
+        nearest =
+            std::max(nearest, c.place(world(), {0, 2, 0}, {static_cast<float>(i % 7), 2, -9}, kFrame, kAllLayers).z);
     EXPECT_EQ(scope.count(), 0u);
     EXPECT_GT(nearest, -3.75f) << "and it did meet the wall";
 }

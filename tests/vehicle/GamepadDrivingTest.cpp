@@ -34,22 +34,36 @@ TEST_F(GamepadDrivingTest, PadStatesSetTheFlags) {
         PadDrive expect;
     };
     const Step steps[] = {
-        {"right trigger", [](Input& i) { i.injectPadAxis(PadAxis::TriggerRight, 0.8f); }, {true, false, false, false, false}},
-        {"eased to 0.4 stays on", [](Input& i) { i.injectPadAxis(PadAxis::TriggerRight, 0.4f); }, {true, false, false, false, false}},
+        {"right trigger",
+         [](Input& i) { i.injectPadAxis(PadAxis::TriggerRight, 0.8f); },
+         {true, false, false, false, false}},
+        {"eased to 0.4 stays on",
+         [](Input& i) { i.injectPadAxis(PadAxis::TriggerRight, 0.4f); },
+         {true, false, false, false, false}},
         {"below 0.3 lets go", [](Input& i) { i.injectPadAxis(PadAxis::TriggerRight, 0.2f); }, {}},
         {"0.4 from rest is not a press", [](Input& i) { i.injectPadAxis(PadAxis::TriggerRight, 0.4f); }, {}},
-        {"left trigger brakes", [](Input& i) { i.injectPadAxis(PadAxis::TriggerLeft, 1); }, {false, true, false, false, false}},
-        {"A is the hand brake", [](Input& i) { i.injectPadButton(PadButton::A, true); }, {false, true, true, false, false}},
-        {"stick left", [](Input& i) {
+        {"left trigger brakes",
+         [](Input& i) { i.injectPadAxis(PadAxis::TriggerLeft, 1); },
+         {false, true, false, false, false}},
+        {"A is the hand brake",
+         [](Input& i) { i.injectPadButton(PadButton::A, true); },
+         {false, true, true, false, false}},
+        {"stick left",
+         [](Input& i) {
              i.injectPadAxis(PadAxis::TriggerLeft, 0);
              i.injectPadButton(PadButton::A, false);
              i.injectPadAxis(PadAxis::LeftX, -0.9f);
-         }, {false, false, false, true, false}},
-        {"stick over to the right", [](Input& i) { i.injectPadAxis(PadAxis::LeftX, 0.7f); }, {false, false, false, false, true}},
-        {"stick centred, d-pad left", [](Input& i) {
+         },
+         {false, false, false, true, false}},
+        {"stick over to the right",
+         [](Input& i) { i.injectPadAxis(PadAxis::LeftX, 0.7f); },
+         {false, false, false, false, true}},
+        {"stick centred, d-pad left",
+         [](Input& i) {
              i.injectPadAxis(PadAxis::LeftX, 0);
              i.injectPadButton(PadButton::DpadLeft, true);
-         }, {false, false, false, true, false}},
+         },
+         {false, false, false, true, false}},
         {"d-pad released", [](Input& i) { i.injectPadButton(PadButton::DpadLeft, false); }, {}},
     };
     for (const Step& s : steps) {

@@ -42,7 +42,7 @@ TEST_F(VehicleFixture, LockedWheelsAtSpeedLayAFullStrengthStripAndSqueal) {
     spawnTaxi();
     seconds(1);
     ASSERT_TRUE(accelerateTo(45, 20));
-    frames(20);  // pedal released: a hard pedal would let go of the hand brake
+    frames(20);                        // pedal released: a hard pedal would let go of the hand brake
     controller->handBrakeTrue = true;  // the rear wheels lock
     seconds(0.8f);
     ASSERT_GT(mph(), 20.0f);

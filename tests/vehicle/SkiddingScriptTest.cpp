@@ -2,10 +2,10 @@
 // its ring, the sound lock-out, and the taxi's rear wheels in a real slide.
 #include <gtest/gtest.h>
 
+#include "VehicleFixture.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/WheelHit.h"
 #include "platform/render/Mesh.h"
-#include "VehicleFixture.h"
 #include "support/AllocationCounter.h"
 #include "vehicle/SkiddingScript.h"
 #include "vehicle/TyreSmoke.h"
@@ -154,7 +154,7 @@ TEST_F(VehicleFixture, SmokePuffsRiseFadeAndEnd) {
     const int puffs = smoke.livePuffs();
     EXPECT_NEAR(puffs, smoke.rate * 0.5f, 2);
     const auto& mesh = *smoke.puffs();
-    EXPECT_GT(mesh.bounds().max().y, 0.5f);  // risen and grown
+    EXPECT_GT(mesh.bounds().max().y, 0.5f);    // risen and grown
     EXPECT_GE(mesh.bounds().min().y, -1e-4f);  // never below its point
     smoke.setEmitting(false);
     for (int i = 0; i < 90; ++i) smoke.step(kFrame, view);  // the first ones are past their lifetime

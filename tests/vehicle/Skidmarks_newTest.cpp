@@ -26,7 +26,14 @@ struct SkidmarksNew : ::testing::Test {
 TEST_F(SkidmarksNew, AddingSections) {
     make(8);
     const Vec3 up(0, 1, 0);
-    struct Row { const char* what; Vec3 pos; float intensity; int last; int index; float stored; };
+    struct Row {
+        const char* what;
+        Vec3 pos;
+        float intensity;
+        int last;
+        int index;
+        float stored;
+    };
     const Row rows[] = {
         {"a new strip", {0, 0, 0}, 0.5f, -1, 0, 0.5f},
         {"continued", {0, 0, 1}, 3.0f, 0, 1, 1.0f},  // intensity limited to 1
@@ -72,7 +79,10 @@ TEST_F(SkidmarksNew, MeshHoldsTheJoinedSectionsAndFadesTheOlderHalf) {
     float lowest = 1;
     for (const Color& c : mesh.colors()) lowest = std::min(lowest, c.a);
     EXPECT_LT(lowest, 0.5f);
-    struct Fade { int lastIndex; float fade; };
+    struct Fade {
+        int lastIndex;
+        float fade;
+    };
     for (const Fade& f : {Fade{6, 0}, Fade{8, 0.5f}, Fade{10, 1}, Fade{13, 1}})
         EXPECT_FLOAT_EQ(marks->fade(f.lastIndex), f.fade) << f.lastIndex;
 }

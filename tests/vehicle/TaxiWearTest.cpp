@@ -18,7 +18,11 @@ namespace taxi::test {
 namespace {
 
 TEST(TaxiWearRules, TopSpeedAndSmokeByHealth) {
-    const struct { int health; float topSpeed; float smoke; } kCases[] = {
+    const struct {
+        int health;
+        float topSpeed;
+        float smoke;
+    } kCases[] = {
         {100, 1, 0}, {80, 0.91f, 0}, {60, 0.82f, 0.25f}, {40, 0.73f, 0.5f}, {0, 0.55f, 1}, {-10, 0.55f, 1}, {120, 1, 0},
     };
     for (const auto& c : kCases) {

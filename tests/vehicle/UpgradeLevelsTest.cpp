@@ -147,7 +147,9 @@ TEST(UpgradeLevels, TyreLevelsGripHarderAndStopShorter) {
 // The test track's figures as the README's table gives them: the wheels'
 // sub-stepping may change what a step costs, never how the taxi drives.
 TEST(UpgradeLevels, TheTestTrackFiguresHold) {
-    struct Row { float top, toSixty, circle, stop; };
+    struct Row {
+        float top, toSixty, circle, stop;
+    };
     const Row kTable[] = {{80, 8.5f, 6.9f, 44}, {100, 6.1f, 6.6f, 42}, {120, 5.2f, 6.3f, 37}, {150, 4.9f, 6.0f, 35}};
     for (int level = 0; level < 4; ++level) {
         SCOPED_TRACE(level);
@@ -164,14 +166,17 @@ TEST(UpgradeLevels, TheTestTrackFiguresHold) {
         // distance is from 61 mph.
         const double from = braking.report->stopFromMph();
         EXPECT_NEAR(braking.report->stopMetres() * (61 / from) * (61 / from), want.stop, 2.0);
-        std::printf("level %d: %.1f mph, 0-60 %.2f s, circle %.2f m, stop %.1f m from %.1f mph\n", level, straight.mph(),
-                    straight.report->zeroToSixtySeconds(), turning.report->tightestTurnMetres(),
+        std::printf("level %d: %.1f mph, 0-60 %.2f s, circle %.2f m, stop %.1f m from %.1f mph\n", level,
+                    straight.mph(), straight.report->zeroToSixtySeconds(), turning.report->tightestTurnMetres(),
                     braking.report->stopMetres(), braking.report->stopFromMph());
     }
 }
 
 TEST(UpgradeLevels, TheTopSpeedScaleHoldsTheCarToItsShare) {
-    const struct { float scale; float top; } kCases[] = {{1, 80}, {0.75f, 60}, {0.5f, 40}};
+    const struct {
+        float scale;
+        float top;
+    } kCases[] = {{1, 80}, {0.75f, 60}, {0.5f, 40}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.scale);
         TrackRun run({0, 0, 0});

@@ -54,12 +54,18 @@ struct VehicleFixture : ::testing::Test {
     }
 
     /// The steer-angle curve of the settings' defaults instead of the garage's steering level.
-    void useDefaultSteerCurve() { controller->_vehicleSettings.angle_x_Velocity = VehicleAdjustmentClassFree{}.angle_x_Velocity; }
+    void useDefaultSteerCurve() {
+        controller->_vehicleSettings.angle_x_Velocity = VehicleAdjustmentClassFree{}.angle_x_Velocity;
+    }
 
-    void frames(int n) { for (int i = 0; i < n; ++i) rt.frame(kFrame); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) rt.frame(kFrame);
+    }
     void seconds(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
     [[nodiscard]] float mph() const { return glm::length(controller->body()->velocity()) * kMph; }
-    [[nodiscard]] WheelCollider& wheel(int i) { return *controller->wheels()[static_cast<std::size_t>(i)]->wheelCollider; }
+    [[nodiscard]] WheelCollider& wheel(int i) {
+        return *controller->wheels()[static_cast<std::size_t>(i)]->wheelCollider;
+    }
 
     /// Accelerates with the pedal until the speed is reached (or time runs out).
     bool accelerateTo(float targetMph, float maxSeconds = 30) {

@@ -41,7 +41,8 @@ TEST(DeviceInfo, IdentifierIsRandomStoredAndKept) {
 TEST(DeviceInfo, FactsFromTheSystemTexts) {
     const std::pair<const char*, const char*> languages[] = {
         {"de_DE.UTF-8", "German"}, {"pt_BR", "Portuguese"}, {"en", "English"}, {"nb_NO.UTF-8", "Norwegian"},
-        {"C", "Unknown"}, {"POSIX", "Unknown"}, {"", "Unknown"}, {"xx_YY", "Unknown"}, {"C.UTF-8", "Unknown"},
+        {"C", "Unknown"},          {"POSIX", "Unknown"},    {"", "Unknown"},   {"xx_YY", "Unknown"},
+        {"C.UTF-8", "Unknown"},
     };
     for (const auto& [locale, name] : languages) EXPECT_EQ(languageName(locale), name) << locale;
 
@@ -107,7 +108,10 @@ TEST(Reachability, FromTheInterfaces) {
     using R = InternetReachability;
     const NetworkInterface lo{"lo", true, true, true}, eth{"eth0", true, false, true},
         ethDown{"eth0", false, false, true}, mobile{"rmnet0", true, false, true}, bare{"wlan0", true, false, false};
-    struct Case { std::vector<NetworkInterface> interfaces; R expected; };
+    struct Case {
+        std::vector<NetworkInterface> interfaces;
+        R expected;
+    };
     const Case cases[] = {
         {{}, R::NotReachable},
         {{lo}, R::NotReachable},

@@ -16,8 +16,8 @@ extern char** environ;
 namespace taxi::test {
 
 ServicesProcess::ServicesProcess(const std::string& executable) {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("taxi-services-test-" + std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    dir_ = std::filesystem::temp_directory_path() / ("taxi-services-test-" + std::to_string(getpid()) + "-" +
+                                                     std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(dir_);
     int fds[2];
     if (pipe(fds) != 0) return;
@@ -26,8 +26,13 @@ ServicesProcess::ServicesProcess(const std::string& executable) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args = {executable, "--listen", "127.0.0.1:0", "--db", (dir_ / "scores.db").string(),
-                                     "--access-log", (dir_ / "access.log").string()};
+    std::vector<std::string> args = {executable,
+                                     "--listen",
+                                     "127.0.0.1:0",
+                                     "--db",
+                                     (dir_ / "scores.db").string(),
+                                     "--access-log",
+                                     (dir_ / "access.log").string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

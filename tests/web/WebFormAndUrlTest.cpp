@@ -16,9 +16,14 @@ TEST(WebForm, EncodesFieldsInOrderWithFormEscapes) {
     EXPECT_EQ(form.encode(), "id=1037&imei=2616236463767&aid=61623471627&adid=6723243");
 
     const std::pair<std::string, std::string> cases[] = {
-        {"a b", "a+b"},         {"a&b=c", "a%26b%3Dc"}, {"x+y", "x%2By"},
-        {"##", "%23%23"},       {"Zo\xC3\xAB", "Zo%C3%AB"}, {"-._~", "-._~"},
-        {std::string("\0\n", 2), "%00%0A"}, {"", ""},
+        {"a b", "a+b"},
+        {"a&b=c", "a%26b%3Dc"},
+        {"x+y", "x%2By"},
+        {"##", "%23%23"},
+        {"Zo\xC3\xAB", "Zo%C3%AB"},
+        {"-._~", "-._~"},
+        {std::string("\0\n", 2), "%00%0A"},
+        {"", ""},
     };
     for (const auto& [text, escaped] : cases) EXPECT_EQ(formEscape(text), escaped) << text;
     EXPECT_EQ(WebForm{}.encode(), "");

@@ -64,7 +64,9 @@ protected:
         server.start();
     }
 
-    std::shared_ptr<WebRequest> finished(std::shared_ptr<WebRequest> request) { return finished(web, std::move(request)); }
+    std::shared_ptr<WebRequest> finished(std::shared_ptr<WebRequest> request) {
+        return finished(web, std::move(request));
+    }
     static std::shared_ptr<WebRequest> finished(WebService& service, std::shared_ptr<WebRequest> request) {
         EXPECT_TRUE(pumpUntilDone(service, *request)) << request->url();
         return request;
@@ -101,7 +103,9 @@ TEST_F(WebServiceTest, FailuresEndTheRequestWithAnError) {
         gone.start();
         closedPort = gone.url("/text");
     }
-    struct Case { std::string name, url; };
+    struct Case {
+        std::string name, url;
+    };
     const Case cases[] = {
         {"error status", server.url("/status/500")},
         {"connection refused", closedPort},
@@ -198,8 +202,12 @@ TEST(WebServicePictures, DownloadsStopAtTheBytesOfTheirUse) {
     Log log;
     WebService web{log};
     ASSERT_EQ(web.limits().maxImageBytes, std::size_t{4} << 20);
-    struct Case { PictureUse use; bool arrives; };
-    for (const Case c : {Case{PictureUse::Icon, false}, Case{PictureUse::Banner, true}, Case{PictureUse::Interstitial, true}}) {
+    struct Case {
+        PictureUse use;
+        bool arrives;
+    };
+    for (const Case c :
+         {Case{PictureUse::Icon, false}, Case{PictureUse::Banner, true}, Case{PictureUse::Interstitial, true}}) {
         auto r = web.getImage(server.url("/padded.png"), c.use);
         ASSERT_TRUE(pumpUntilDone(web, *r));
         EXPECT_EQ(r->failed(), !c.arrives) << static_cast<int>(c.use) << ": " << r->error();

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/core/Runtime.h"
-#include "platform/input/Input.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Gui.h"
 #include "platform/web/Browser.h"
@@ -91,12 +91,14 @@ void AdScreen::awake() {
     Gui* gui = runtime().service<Gui>();
     if (!gui) return;
     Ref<AdScreen> self(this);
-    layer_ = gui->addTopLayer([self](Gui& g) {
-        if (AdScreen* s = self.get(); s && s->isActiveAndEnabled()) s->draw(g);
-    }, [self] {
-        const AdScreen* s = self.get();
-        return s && s->isActiveAndEnabled() && s->showingFullScreen();
-    });
+    layer_ = gui->addTopLayer(
+        [self](Gui& g) {
+            if (AdScreen* s = self.get(); s && s->isActiveAndEnabled()) s->draw(g);
+        },
+        [self] {
+            const AdScreen* s = self.get();
+            return s && s->isActiveAndEnabled() && s->showingFullScreen();
+        });
 }
 
 void AdScreen::onDestroy() {
@@ -105,8 +107,10 @@ void AdScreen::onDestroy() {
 
 void AdScreen::draw(Gui& gui) {
     if (full_) {
-        if (full_->rewarded) drawVideo(gui);
-        else drawInterstitial(gui);
+        if (full_->rewarded)
+            drawVideo(gui);
+        else
+            drawInterstitial(gui);
         return;  // a full-screen ad covers the banners
     }
     for (Banner& b : banners_)
@@ -144,8 +148,8 @@ void AdScreen::drawInterstitial(Gui& gui) {
     gui.drawTexture({w / 2 - side / 2, card.y + 100 * s, side, side}, full_->ad.picture.get(), ScaleMode::ScaleToFit);
     paint_.text(gui, {card.x + 30 * s, card.y + 410 * s, card.width - 60 * s, 40 * s},
                 "Another game from the makers of Taxi. Free to play.", 22 * s, kMuted);
-    const bool play = paint_.button(gui, {w / 2 - 150 * s, card.yMax() - 110 * s, 300 * s, 76 * s}, "PLAY NOW",
-                                    kAction, 30 * s);
+    const bool play =
+        paint_.button(gui, {w / 2 - 150 * s, card.yMax() - 110 * s, 300 * s, 76 * s}, "PLAY NOW", kAction, 30 * s);
     const bool close = paint_.button(gui, {card.xMax() - 70 * s, card.y + 18 * s, 52 * s, 52 * s}, "X", kClose, 28 * s);
     if (play) clickFullScreen();
     if (close) closeFullScreen();

@@ -9,9 +9,12 @@ namespace taxi {
 
 const char* kindField(AdKind kind) {
     switch (kind) {
-        case AdKind::Banner: return "banner";
-        case AdKind::Interstitial: return "inter";
-        case AdKind::Rewarded: return "reward";
+        case AdKind::Banner:
+            return "banner";
+        case AdKind::Interstitial:
+            return "inter";
+        case AdKind::Rewarded:
+            return "reward";
     }
     return "banner";
 }
@@ -40,10 +43,14 @@ HouseAdAnswer readHouseAdAnswer(std::string_view text) {
         const auto eq = line.find('=');
         if (eq == std::string_view::npos) continue;
         const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
-        if (key == "id") ad.id = value;
-        else if (key == "title") ad.title = value.substr(0, kMaxTitleBytes);
-        else if (key == "picture") ad.picture = value;
-        else if (key == "link") ad.link = value;
+        if (key == "id")
+            ad.id = value;
+        else if (key == "title")
+            ad.title = value.substr(0, kMaxTitleBytes);
+        else if (key == "picture")
+            ad.picture = value;
+        else if (key == "link")
+            ad.link = value;
         else if (key == "seconds") {
             int s = 0;
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), s);

@@ -49,7 +49,9 @@ bool HouseAdClient::advance(Pending& p, WebService* web, Log& log, std::vector<s
         calls.push_back([done = std::move(p.checked), ok = r && !r->failed()] { done(ok); });
         return true;
     }
-    auto give = [&](AdFetch f) { calls.push_back([done = std::move(p.done), f = std::move(f)]() mutable { done(std::move(f)); }); };
+    auto give = [&](AdFetch f) {
+        calls.push_back([done = std::move(p.done), f = std::move(f)]() mutable { done(std::move(f)); });
+    };
     if (!r) {
         give(failed(AdFetch::Outcome::Error, "no web service"));
         return true;
@@ -84,7 +86,8 @@ bool HouseAdClient::advance(Pending& p, WebService* web, Log& log, std::vector<s
     p.ad.ad = std::move(answer.ad);
     p.picture = true;
     // The same deadline covers the picture.
-    p.request = web->getImage(p.ad.ad.picture, p.kind == AdKind::Banner ? PictureUse::Banner : PictureUse::Interstitial);
+    p.request =
+        web->getImage(p.ad.ad.picture, p.kind == AdKind::Banner ? PictureUse::Banner : PictureUse::Interstitial);
     return false;
 }
 
@@ -97,14 +100,18 @@ void HouseAdClient::pump(WebService* web, Log& log, double now) {
             over = advance(p, web, log, calls);
         }
         if (!over && now >= p.deadline) {
-            if (p.checked) calls.push_back([done = std::move(p.checked)] { done(false); });
-            else calls.push_back([done = std::move(p.done)] {
-                done(failed(AdFetch::Outcome::Timeout, "the ad network did not answer in time"));
-            });
+            if (p.checked)
+                calls.push_back([done = std::move(p.checked)] { done(false); });
+            else
+                calls.push_back([done = std::move(p.done)] {
+                    done(failed(AdFetch::Outcome::Timeout, "the ad network did not answer in time"));
+                });
             over = true;
         }
-        if (over) pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
-        else ++i;
+        if (over)
+            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
     }
     // Called after the walk: an answer may start the next fetch.
     for (auto& call : calls) call();

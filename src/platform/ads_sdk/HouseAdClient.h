@@ -35,8 +35,8 @@ public:
     HouseAdClient(std::string baseUrl, double timeoutSeconds) : base_(std::move(baseUrl)), timeout_(timeoutSeconds) {}
 
     /// Starts asking network `network` for an ad of `kind` for `unit`.
-    void fetch(WebService* web, int network, AdKind kind, const std::string& unit, const std::string& app,
-               double now, Done done);
+    void fetch(WebService* web, int network, AdKind kind, const std::string& unit, const std::string& app, double now,
+               Done done);
     /// GETs `path` on the services; `done(true)` on a good answer in time.
     void check(WebService* web, const std::string& path, double now, std::function<void(bool)> done);
     /// Hands over what finished or ran out of time by `now`.

@@ -25,10 +25,12 @@ struct HouseAdSettings {
     /// Time allowed for an ad (answer and picture), unscaled seconds.
     double requestTimeout = 8;
     /// Which vendor units and video zones are which kind (the accounts' set-up).
-    std::map<std::string, AdKind> vendorUnits{
-        {"Banner_Android", AdKind::Banner},           {"Banner_iOS", AdKind::Banner},
-        {"Interstitial_Android", AdKind::Interstitial}, {"Interstitial_iOS", AdKind::Interstitial},
-        {"Rewarded_Android", AdKind::Rewarded},       {"Rewarded_iOS", AdKind::Rewarded}};
+    std::map<std::string, AdKind> vendorUnits{{"Banner_Android", AdKind::Banner},
+                                              {"Banner_iOS", AdKind::Banner},
+                                              {"Interstitial_Android", AdKind::Interstitial},
+                                              {"Interstitial_iOS", AdKind::Interstitial},
+                                              {"Rewarded_Android", AdKind::Rewarded},
+                                              {"Rewarded_iOS", AdKind::Rewarded}};
     std::map<std::string, AdKind> videoZones;
     /// Analytics: send when this many events wait, or when the oldest has waited this long.
     std::size_t batchEvents = 20;

@@ -14,10 +14,13 @@ namespace {
 constexpr double kPerformancePeriod = 60;
 constexpr std::size_t kEventsField = 2;
 constexpr std::size_t kAnswerRoom = 128;
-}
+}  // namespace
 
 HouseAnalytics::HouseAnalytics(HouseAdContext& context, std::string app, std::string device)
-    : ctx_(context), app_(std::move(app)), device_(std::move(device)), queue_(ctx_.settings.queueLimit),
+    : ctx_(context),
+      app_(std::move(app)),
+      device_(std::move(device)),
+      queue_(ctx_.settings.queueLimit),
       eventsUrl_(joinUrl(ctx_.settings.servicesUrl, kEventsPath)) {
     form_.addField("app", app_);
     form_.addField("id", device_);
@@ -137,8 +140,10 @@ void HouseAnalytics::tick() {
         }
     }
     if (inFlight_) {
-        if (request_->done()) finishBatch();
-        else if (ctx_.now() - sentAt_ >= ctx_.settings.requestTimeout) abandonBatch();
+        if (request_->done())
+            finishBatch();
+        else if (ctx_.now() - sentAt_ >= ctx_.settings.requestTimeout)
+            abandonBatch();
         return;
     }
     if (queue_.empty() || ctx_.now() < retryAt_) return;

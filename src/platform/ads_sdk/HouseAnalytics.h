@@ -81,7 +81,7 @@ private:
     std::uint64_t perfFrames_ = 0;
     std::vector<std::function<void(const std::string&)>> sceneHandlers_;
     std::string lastScene_;
-    WebForm form_;  // app, id, events: rewritten in place for each batch
+    WebForm form_;            // app, id, events: rewritten in place for each batch
     std::string storedText_;  // the stored queue's text, reused
     std::string eventsUrl_;
 };

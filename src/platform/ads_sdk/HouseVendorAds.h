@@ -42,7 +42,7 @@ private:
     VendorBannerPosition position_ = VendorBannerPosition::BottomCenter;
     std::optional<FetchedAd> banner_;
     bool bannerTop_ = false;
-    int bannerView_ = 0;  ///< the strip on the screen; 0: none
+    int bannerView_ = 0;   ///< the strip on the screen; 0: none
     int bannerLoads_ = 0;  ///< a hide with destroy makes answers to older loads stale
 };
 

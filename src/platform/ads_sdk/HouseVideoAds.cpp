@@ -24,7 +24,8 @@ const AdKind* HouseVideoAds::kindOf(const std::string& zoneId) const {
     return it == ctx_.settings.videoZones.end() ? nullptr : &it->second;
 }
 
-void HouseVideoAds::configure(const std::string& appId, const VideoAppOptions&, const std::vector<std::string>& zoneIds) {
+void HouseVideoAds::configure(const std::string& appId, const VideoAppOptions&,
+                              const std::vector<std::string>& zoneIds) {
     appId_ = appId;
     ctx_.client.check(ctx_.web(), kConfigurePath, ctx_.now(), [this, zoneIds](bool ok) {
         std::vector<std::string> known;

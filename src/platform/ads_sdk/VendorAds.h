@@ -33,14 +33,14 @@ public:
     virtual ~VendorAdsLoadListener() = default;
     virtual void OnUnitAdLoaded(const std::string& unitId) = 0;
     virtual void OnUnitAdFailedToLoad(const std::string& unitId, VendorAdsLoadError error,
-                                         const std::string& message) = 0;
+                                      const std::string& message) = 0;
 };
 
 class VendorAdsShowListener {
 public:
     virtual ~VendorAdsShowListener() = default;
     virtual void OnUnitAdShowFailure(const std::string& unitId, VendorAdsShowError error,
-                                        const std::string& message) = 0;
+                                     const std::string& message) = 0;
     virtual void OnUnitAdShowStart(const std::string& unitId) = 0;
     virtual void OnUnitAdShowClick(const std::string& unitId) = 0;
     virtual void OnUnitAdShowComplete(const std::string& unitId, VendorAdsCompletion state) = 0;
@@ -66,8 +66,8 @@ public:
     virtual void bannerLoad(const std::string& unitId, std::function<void()> loaded,
                             std::function<void(const std::string& message)> error) = 0;
     /// Shows the loaded banner.
-    virtual void bannerShow(const std::string& unitId, std::function<void()> clicked,
-                            std::function<void()> hidden, std::function<void()> shown) = 0;
+    virtual void bannerShow(const std::string& unitId, std::function<void()> clicked, std::function<void()> hidden,
+                            std::function<void()> shown) = 0;
     /// Hides the banner; with `destroy` it is also unloaded.
     virtual void bannerHide(bool destroy) = 0;
     [[nodiscard]] virtual bool bannerIsLoaded() const = 0;

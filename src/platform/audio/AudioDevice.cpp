@@ -5,11 +5,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include "common/Log.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "common/Log.h"
 #include "platform/core/Runtime.h"
 
 namespace taxi {
@@ -54,7 +54,8 @@ void AudioDevice::setListenerVolume(float v) {
 }
 
 unsigned AudioDevice::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
-    if (!clip || clip->samples.empty() || clip->sampleRate <= 0 || (clip->channels != 1 && clip->channels != 2)) return 0;
+    if (!clip || clip->samples.empty() || clip->sampleRate <= 0 || (clip->channels != 1 && clip->channels != 2))
+        return 0;
     for (Buffer& b : buffers_)
         if (b.key == clip.get()) {
             if (!b.clip.expired()) return b.name;

@@ -22,10 +22,14 @@ std::shared_ptr<AudioClip> generate(std::string name, float seconds, const std::
 float oscillator(Wave wave, float phase) {
     phase -= std::floor(phase);
     switch (wave) {
-    case Wave::Sine: return std::sin(phase * 6.28318530718f);
-    case Wave::Square: return phase < 0.5f ? 1.0f : -1.0f;
-    case Wave::Saw: return phase * 2 - 1;
-    case Wave::Triangle: return phase < 0.5f ? phase * 4 - 1 : 3 - phase * 4;
+        case Wave::Sine:
+            return std::sin(phase * 6.28318530718f);
+        case Wave::Square:
+            return phase < 0.5f ? 1.0f : -1.0f;
+        case Wave::Saw:
+            return phase * 2 - 1;
+        case Wave::Triangle:
+            return phase < 0.5f ? phase * 4 - 1 : 3 - phase * 4;
     }
     return 0;
 }

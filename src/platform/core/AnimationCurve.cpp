@@ -14,8 +14,8 @@ AnimationCurve::AnimationCurve(std::span<const Keyframe> keys) {
 int AnimationCurve::addKey(float time, float value) { return addKey(Keyframe{time, value, 0, 0}); }
 
 int AnimationCurve::addKey(const Keyframe& key) {
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), key.time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+    auto it =
+        std::upper_bound(keys_.begin(), keys_.end(), key.time, [](float t, const Keyframe& k) { return t < k.time; });
     it = keys_.insert(it, key);
     return static_cast<int>(it - keys_.begin());
 }
@@ -25,8 +25,7 @@ float AnimationCurve::evaluate(float t) const {
     if (t <= keys_.front().time) return keys_.front().value;
     if (t >= keys_.back().time) return keys_.back().value;
     // First key strictly after t; the segment is [hi - 1, hi].
-    auto hi = std::upper_bound(keys_.begin(), keys_.end(), t,
-                               [](float x, const Keyframe& k) { return x < k.time; });
+    auto hi = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
     const Keyframe& a = *(hi - 1);
     const Keyframe& b = *hi;
     const float dt = b.time - a.time;

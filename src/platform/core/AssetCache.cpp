@@ -124,9 +124,7 @@ bool ByteReader::getString(std::string& s) {
 AssetCache::AssetCache(std::filesystem::path folder, std::uint64_t key, Log& log)
     : folder_(std::move(folder)), key_(key), log_(log) {}
 
-std::filesystem::path AssetCache::fileOf(std::string_view name) const {
-    return folder_ / (std::string(name) + ".bin");
-}
+std::filesystem::path AssetCache::fileOf(std::string_view name) const { return folder_ / (std::string(name) + ".bin"); }
 
 CachedBytes& CachedBytes::operator=(CachedBytes&& o) noexcept {
     if (this != &o) {
@@ -150,7 +148,8 @@ std::optional<CachedBytes> AssetCache::load(std::string_view name) const {
     // Only a plain file of a plausible size is opened: a link, a device, a
     // pipe or a folder in its place reads as missing, and is replaced.
     struct stat st {};
-    if (::fstatat(folder.get(), file.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (::fstatat(folder.get(), file.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
     const Fd fd(::openat(folder.get(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd) return std::nullopt;
     struct stat opened {};
@@ -161,9 +160,11 @@ std::optional<CachedBytes> AssetCache::load(std::string_view name) const {
     if (length < sizeof(Header) || length > kMaxFile) return std::nullopt;
     // Mapped and faulted in at once from the page cache: no zeroed buffer
     // to read into, and no second copy of a picture before it is decoded.
-    void* mapping = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+    void* mapping =
+        ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
     if (mapping == MAP_FAILED) return std::nullopt;
-    CachedBytes bytes(mapping, static_cast<std::size_t>(length), sizeof(Header), static_cast<std::size_t>(length) - sizeof(Header));
+    CachedBytes bytes(mapping, static_cast<std::size_t>(length), sizeof(Header),
+                      static_cast<std::size_t>(length) - sizeof(Header));
     Header h{};
     std::memcpy(&h, mapping, sizeof h);
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key_ || h.size != length - sizeof(Header) ||

@@ -32,7 +32,10 @@ public:
     CachedBytes(const void* mapping, std::size_t mappedLength, std::size_t offset, std::size_t size)
         : mapping_(mapping), mappedLength_(mappedLength), offset_(offset), size_(size) {}
     CachedBytes(CachedBytes&& o) noexcept
-        : mapping_(std::exchange(o.mapping_, nullptr)), mappedLength_(o.mappedLength_), offset_(o.offset_), size_(o.size_) {}
+        : mapping_(std::exchange(o.mapping_, nullptr)),
+          mappedLength_(o.mappedLength_),
+          offset_(o.offset_),
+          size_(o.size_) {}
     CachedBytes& operator=(CachedBytes&& o) noexcept;
     CachedBytes(const CachedBytes&) = delete;
     CachedBytes& operator=(const CachedBytes&) = delete;

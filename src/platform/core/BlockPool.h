@@ -37,7 +37,9 @@ public:
 
 private:
     static constexpr int kClasses = 13;  // 16 B … 64 KiB
-    struct Free { Free* next; };
+    struct Free {
+        Free* next;
+    };
     mutable std::mutex mutex_;
     std::array<Free*, kClasses> free_{};
     std::array<int, kClasses> freeCount_{};

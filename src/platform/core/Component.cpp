@@ -22,8 +22,12 @@ void Component::setEnabled(bool enabled) {
     Runtime& rt = runtime();
     if (enabled) {
         onEnable();
-        if (started_) rt.registerHooks(*this);
-        else if (!startQueued_) { startQueued_ = true; rt.startQueue_.push_back(id_); }
+        if (started_)
+            rt.registerHooks(*this);
+        else if (!startQueued_) {
+            startQueued_ = true;
+            rt.startQueue_.push_back(id_);
+        }
     } else {
         onDisable();
         rt.unregisterHooks(*this);
@@ -47,8 +51,7 @@ void Component::invoke(std::string_view name, float delaySeconds, std::function<
 
 void Component::invokeRepeating(std::string_view name, float delaySeconds, float repeatSeconds,
                                 std::function<void()> call) {
-    runtime().scheduler().invoke(*this, name, delaySeconds, repeatSeconds > 0 ? repeatSeconds : 0,
-                                 std::move(call));
+    runtime().scheduler().invoke(*this, name, delaySeconds, repeatSeconds > 0 ? repeatSeconds : 0, std::move(call));
 }
 
 void Component::cancelInvoke(std::string_view name) { runtime().scheduler().cancelInvoke(*this, name); }

@@ -44,8 +44,10 @@ void GameObject::updateActiveInHierarchy(bool parentActive) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         if (c.destroyed_) continue;
-        if (now) runtime_.componentActivated(c);
-        else runtime_.componentDeactivated(c);
+        if (now)
+            runtime_.componentActivated(c);
+        else
+            runtime_.componentDeactivated(c);
     }
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->updateActiveInHierarchy(activeInHierarchy_);
 }
@@ -58,11 +60,15 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     const Quat worldRot = transform_.rotation();
     const Vec3 worldScale = transform_.lossyScale();
 
-    if (parent_) std::erase(parent_->children_, this);
-    else runtime_.rootRemoved(*this);
+    if (parent_)
+        std::erase(parent_->children_, this);
+    else
+        runtime_.rootRemoved(*this);
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
-    else runtime_.rootAdded(*this);
+    if (parent_)
+        parent_->children_.push_back(this);
+    else
+        runtime_.rootAdded(*this);
 
     transform_.markDirty();
     if (worldPositionStays) {
@@ -88,14 +94,15 @@ GameObject* GameObject::findChild(std::string_view path) const {
         if (part.empty()) continue;
         const GameObject* next = nullptr;
         for (GameObject* c : at->children_)
-            if (c->name_ == part) { next = c; break; }
+            if (c->name_ == part) {
+                next = c;
+                break;
+            }
         at = next;
     }
     return at == this ? nullptr : const_cast<GameObject*>(at);
 }
 
-std::string GameObject::path() const {
-    return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 }  // namespace taxi

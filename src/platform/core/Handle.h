@@ -33,7 +33,9 @@ public:
     GameObject* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
     void reset() { *this = ObjectRef(); }
-    friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.runtime_ == b.runtime_ && a.id_ == b.id_; }
+    friend bool operator==(const ObjectRef& a, const ObjectRef& b) {
+        return a.runtime_ == b.runtime_ && a.id_ == b.id_;
+    }
 
 private:
     const Runtime* runtime_ = nullptr;

@@ -17,7 +17,9 @@ public:
     JsonWriter& field(std::string_view key, std::int64_t value);
     JsonWriter& field(std::string_view key, int value) { return field(key, static_cast<std::int64_t>(value)); }
     JsonWriter& field(std::string_view key, unsigned value) { return field(key, static_cast<std::int64_t>(value)); }
-    JsonWriter& field(std::string_view key, std::uint64_t value) { return field(key, static_cast<std::int64_t>(value)); }
+    JsonWriter& field(std::string_view key, std::uint64_t value) {
+        return field(key, static_cast<std::int64_t>(value));
+    }
     JsonWriter& field(std::string_view key, bool value);
     JsonWriter& field(std::string_view key, std::string_view value);
     JsonWriter& field(std::string_view key, const char* value) { return field(key, std::string_view(value)); }

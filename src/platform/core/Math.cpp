@@ -27,9 +27,7 @@ bool approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-37f * 8);
 }
 
-float repeat(float t, float length) {
-    return clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
+float repeat(float t, float length) { return clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
 float pingPong(float t, float length) {
     t = repeat(t, length * 2.0f);
@@ -42,8 +40,7 @@ float smoothStep(float from, float to, float t) {
     return to * t + from * (1.0f - t);
 }
 
-float smoothDamp(float current, float target, float& velocity, float smoothTime,
-                 float deltaTime, float maxSpeed) {
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
     const float x = omega * deltaTime;
@@ -68,9 +65,7 @@ float deltaAngle(float current, float target) {
     return d;
 }
 
-float lerpAngle(float a, float b, float t) {
-    return a + deltaAngle(a, b) * clamp01(t);
-}
+float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
 
 float moveTowardsAngle(float current, float target, float maxDelta) {
     const float d = deltaAngle(current, target);
@@ -121,17 +116,11 @@ Vec3 clampMagnitude(const Vec3& v, float maxLength) {
     return len > maxLength && len > 0.0f ? v * (maxLength / len) : v;
 }
 
-bool isFinite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-Quat angleAxis(float degrees, const Vec3& axis) {
-    return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis));
-}
+Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)); }
 
-Quat euler(float x, float y, float z) {
-    return angleAxis(y, kUp) * angleAxis(x, kRight) * angleAxis(z, kForward);
-}
+Quat euler(float x, float y, float z) { return angleAxis(y, kUp) * angleAxis(x, kRight) * angleAxis(z, kForward); }
 
 Quat euler(const Vec3& d) { return euler(d.x, d.y, d.z); }
 
@@ -148,7 +137,10 @@ Vec3 eulerAngles(const Quat& qIn) {
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
-    auto wrap = [](float r) { float d = r * kRad2Deg; return d < 0.0f ? d + 360.0f : d; };
+    auto wrap = [](float r) {
+        float d = r * kRad2Deg;
+        return d < 0.0f ? d + 360.0f : d;
+    };
     return {wrap(x), wrap(y), wrap(z)};
 }
 

@@ -35,7 +35,9 @@ int Random::range(int min, int maxExclusive) {
     // differ between standard libraries, this does not.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t x;
-    do { x = next(); } while (x >= limit);
+    do {
+        x = next();
+    } while (x >= limit);
     return static_cast<int>(min + static_cast<std::int64_t>(x % span));
 }
 

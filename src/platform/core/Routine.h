@@ -34,8 +34,8 @@ class Routine {
 public:
     struct promise_type {
         Scheduler* scheduler = nullptr;
-        std::uint32_t entry = 0;                 // slot of the top-level routine
-        std::coroutine_handle<> continuation;    // the routine that awaits this one
+        std::uint32_t entry = 0;               // slot of the top-level routine
+        std::coroutine_handle<> continuation;  // the routine that awaits this one
 
         static void* operator new(std::size_t size) { return detail::allocateRoutineFrame(size); }
         static void operator delete(void* frame, std::size_t size) noexcept { detail::freeRoutineFrame(frame, size); }
@@ -69,7 +69,10 @@ public:
     explicit Routine(Handle h) : handle_(h) {}
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { reset(); handle_ = std::exchange(o.handle_, {}); }
+        if (this != &o) {
+            reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
         return *this;
     }
     ~Routine() { reset(); }
@@ -91,7 +94,12 @@ public:
     Handle release() { return std::exchange(handle_, {}); }
 
 private:
-    void reset() { if (handle_) { handle_.destroy(); handle_ = {}; } }
+    void reset() {
+        if (handle_) {
+            handle_.destroy();
+            handle_ = {};
+        }
+    }
     Handle handle_;
 };
 
@@ -101,8 +109,10 @@ struct WaitSeconds {
     bool realtime;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        if (realtime) h.promise().waitRealtime(seconds, h);
-        else h.promise().waitSeconds(seconds, h);
+        if (realtime)
+            h.promise().waitRealtime(seconds, h);
+        else
+            h.promise().waitSeconds(seconds, h);
     }
     void await_resume() const noexcept {}
 };
@@ -110,8 +120,10 @@ struct WaitFrame {
     bool physics;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        if (physics) h.promise().waitPhysicsStep(h);
-        else h.promise().waitFrame(h);
+        if (physics)
+            h.promise().waitPhysicsStep(h);
+        else
+            h.promise().waitFrame(h);
     }
     void await_resume() const noexcept {}
 };

@@ -35,7 +35,7 @@ void* allocateRoutineFrame(std::size_t size) {
         head = block->next;
         return block;
     }
-    return ::operator new(c * kGrain);
+    return ::operator new(c* kGrain);
 }
 
 void freeRoutineFrame(void* frame, std::size_t size) noexcept {

@@ -171,7 +171,8 @@ void Runtime::componentActivated(Component& c) {
     }
     if (!c.enabled_) return;
     c.onEnable();
-    if (c.started_) registerHooks(c);
+    if (c.started_)
+        registerHooks(c);
     else if (!c.startQueued_) {
         c.startQueued_ = true;
         startQueue_.push_back(c.id_);
@@ -260,10 +261,18 @@ void Runtime::runHookList(int list) {
         Component* c = hooks[i];
         if (!c) continue;
         switch (list) {
-            case 0: c->fixedUpdate(); break;
-            case 1: c->update(); break;
-            case 2: c->lateUpdate(); break;
-            default: c->onGUI(); break;
+            case 0:
+                c->fixedUpdate();
+                break;
+            case 1:
+                c->update();
+                break;
+            case 2:
+                c->lateUpdate();
+                break;
+            default:
+                c->onGUI();
+                break;
         }
         if (c->unusedHooks_ & bit) {
             // The base hook ran: the component does not use it.
@@ -293,9 +302,7 @@ void Runtime::destroy(GameObject& object, float delaySeconds) {
     destroyQueue_.push_back({ObjectRef(&object), time_.timeAsDouble() + std::max(0.0f, delaySeconds)});
 }
 
-void Runtime::destroy(Component& component) {
-    componentDestroyQueue_.push_back(Ref<Component>(&component));
-}
+void Runtime::destroy(Component& component) { componentDestroyQueue_.push_back(Ref<Component>(&component)); }
 
 void Runtime::destroyImmediate(GameObject& object) { destroyNow(object); }
 
@@ -330,8 +337,10 @@ void Runtime::destroyNow(GameObject& object) {
         for (auto& s : services_) s->objectDestroyed(*o);
     scheduler_.sweep();
 
-    if (object.parent_) std::erase(object.parent_->children_, &object);
-    else rootRemoved(object);
+    if (object.parent_)
+        std::erase(object.parent_->children_, &object);
+    else
+        rootRemoved(object);
     object.parent_ = nullptr;
     freeObject(object);
     tree.clear();
@@ -380,9 +389,7 @@ void Runtime::processDestroys() {
 
 // ---- scenes -------------------------------------------------------------------
 
-void Runtime::registerScene(std::string name, SceneBuilder builder) {
-    scenes_[std::move(name)] = std::move(builder);
-}
+void Runtime::registerScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
 
 bool Runtime::hasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
 

@@ -14,8 +14,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/core/GameObject.h"
 #include "common/Log.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scheduler.h"
@@ -138,7 +138,10 @@ private:
 
     template <typename Item>
     struct Pool {
-        struct Slot { Item* item = nullptr; std::uint32_t generation = 1; };
+        struct Slot {
+            Item* item = nullptr;
+            std::uint32_t generation = 1;
+        };
         std::vector<Slot> slots;
         std::vector<std::uint32_t> free;
         SlotId add(Item* item);
@@ -185,7 +188,10 @@ private:
     bool hooksHaveHoles_[Component::kHookLists] = {};
     bool hooksOutOfOrder_[Component::kHookLists] = {};
     std::vector<SlotId> startQueue_, startBatch_;
-    struct PendingDestroy { ObjectRef object; double at; };
+    struct PendingDestroy {
+        ObjectRef object;
+        double at;
+    };
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<GameObject*> destroyScratch_;  // the tree being destroyed

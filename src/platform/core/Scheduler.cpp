@@ -92,23 +92,28 @@ void Scheduler::stopAll(const Component& owner) {
 }
 
 bool Scheduler::isRunning(RoutineId id) const {
-    return id.index < entries_.size() && entries_[id.index].generation == id.generation &&
-           entries_[id.index].live && !entries_[id.index].stopped;
+    return id.index < entries_.size() && entries_[id.index].generation == id.generation && entries_[id.index].live &&
+           !entries_[id.index].stopped;
 }
 
 std::size_t Scheduler::runningCount() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                                  [](const Entry& e) { return e.live && !e.stopped; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.live && !e.stopped; }));
 }
 
 bool Scheduler::due(const Entry& e) const {
     switch (e.wait) {
-        case Wait::Seconds: return e.frame < time_.frameCount() && time_.timeAsDouble() >= e.until;
-        case Wait::Realtime: return e.frame < time_.frameCount() && time_.realtimeSinceStartup() >= e.until;
-        case Wait::Frame: return e.frame < time_.frameCount();
-        case Wait::Until: return e.ready && e.ready();
+        case Wait::Seconds:
+            return e.frame < time_.frameCount() && time_.timeAsDouble() >= e.until;
+        case Wait::Realtime:
+            return e.frame < time_.frameCount() && time_.realtimeSinceStartup() >= e.until;
+        case Wait::Frame:
+            return e.frame < time_.frameCount();
+        case Wait::Until:
+            return e.ready && e.ready();
         case Wait::PhysicsStep:
-        case Wait::None: return false;
+        case Wait::None:
+            return false;
     }
     return false;
 }
@@ -160,18 +165,23 @@ void Scheduler::invoke(Component& owner, std::string_view name, double delay, do
 
 void Scheduler::cancelInvoke(const Component& owner, std::string_view name) {
     for (auto& c : calls_)
-        if (c.owner == &owner && c.name == name && !c.cancelled) { c.cancelled = true; callsDirty_ = true; }
+        if (c.owner == &owner && c.name == name && !c.cancelled) {
+            c.cancelled = true;
+            callsDirty_ = true;
+        }
 }
 
 void Scheduler::cancelAllInvokes(const Component& owner) {
     for (auto& c : calls_)
-        if (c.owner == &owner && !c.cancelled) { c.cancelled = true; callsDirty_ = true; }
+        if (c.owner == &owner && !c.cancelled) {
+            c.cancelled = true;
+            callsDirty_ = true;
+        }
 }
 
 bool Scheduler::isInvoking(const Component& owner, std::string_view name) const {
-    return std::any_of(calls_.begin(), calls_.end(), [&](const DelayedCall& c) {
-        return c.owner == &owner && !c.cancelled && c.name == name;
-    });
+    return std::any_of(calls_.begin(), calls_.end(),
+                       [&](const DelayedCall& c) { return c.owner == &owner && !c.cancelled && c.name == name; });
 }
 
 bool Scheduler::isInvoking(const Component& owner) const {

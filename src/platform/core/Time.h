@@ -14,7 +14,9 @@ public:
     [[nodiscard]] float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     /// The physics step, 0.02 s unless changed.
     [[nodiscard]] float fixedDeltaTime() const { return fixedDeltaTime_; }
-    void setFixedDeltaTime(float seconds) { if (seconds > 0) fixedDeltaTime_ = seconds; }
+    void setFixedDeltaTime(float seconds) {
+        if (seconds > 0) fixedDeltaTime_ = seconds;
+    }
     /// Multiplies frame time and physics time; 0 freezes both.
     [[nodiscard]] float timeScale() const { return timeScale_; }
     void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
@@ -26,7 +28,9 @@ public:
     void setPhysicsPaused(bool paused) { physicsPaused_ = paused; }
     /// The longest frame the runtime catches up with; longer frames slow the game down.
     [[nodiscard]] float maximumDeltaTime() const { return maximumDeltaTime_; }
-    void setMaximumDeltaTime(float seconds) { if (seconds > 0) maximumDeltaTime_ = seconds; }
+    void setMaximumDeltaTime(float seconds) {
+        if (seconds > 0) maximumDeltaTime_ = seconds;
+    }
 
     /// Scaled seconds since start (at the beginning of this frame, or of this physics step).
     [[nodiscard]] float time() const { return static_cast<float>(inPhysicsStep_ ? fixedTime_ : time_); }

@@ -65,24 +65,46 @@ void Transform::refresh() const {
     dirty_ = false;
 }
 
-void Transform::setLocalPosition(const Vec3& p) { localPosition_ = p; markDirty(); }
-void Transform::setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); markDirty(); }
-void Transform::setLocalScale(const Vec3& s) { localScale_ = s; markDirty(); }
+void Transform::setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    markDirty();
+}
+void Transform::setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
+void Transform::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    markDirty();
+}
 
-const Mat4& Transform::localToWorldMatrix() const { refresh(); return world_; }
+const Mat4& Transform::localToWorldMatrix() const {
+    refresh();
+    return world_;
+}
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vec3 Transform::position() const { refresh(); return Vec3(world_[3]); }
-Quat Transform::rotation() const { refresh(); return worldRotation_; }
+Vec3 Transform::position() const {
+    refresh();
+    return Vec3(world_[3]);
+}
+Quat Transform::rotation() const {
+    refresh();
+    return worldRotation_;
+}
 
 void Transform::setPosition(const Vec3& p) {
-    if (const GameObject* parent = owner_.parent_) setLocalPosition(parent->transform_.inverseTransformPoint(p));
-    else setLocalPosition(p);
+    if (const GameObject* parent = owner_.parent_)
+        setLocalPosition(parent->transform_.inverseTransformPoint(p));
+    else
+        setLocalPosition(p);
 }
 
 void Transform::setRotation(const Quat& q) {
-    if (const GameObject* parent = owner_.parent_) setLocalRotation(glm::inverse(parent->transform_.rotation()) * q);
-    else setLocalRotation(q);
+    if (const GameObject* parent = owner_.parent_)
+        setLocalRotation(glm::inverse(parent->transform_.rotation()) * q);
+    else
+        setLocalRotation(q);
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -107,14 +129,18 @@ void Transform::translate(const Vec3& delta, Space space) {
 
 void Transform::rotate(const Vec3& eulerDegrees, Space space) {
     const Quat r = math::euler(eulerDegrees);
-    if (space == Space::Self) setLocalRotation(localRotation_ * r);
-    else setRotation(r * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * r);
+    else
+        setRotation(r * rotation());
 }
 
 void Transform::rotate(const Vec3& axis, float degrees, Space space) {
     const Quat r = math::angleAxis(degrees, axis);
-    if (space == Space::Self) setLocalRotation(localRotation_ * r);
-    else setRotation(r * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * r);
+    else
+        setRotation(r * rotation());
 }
 
 void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
@@ -129,9 +155,7 @@ void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
     setRotation(math::lookRotation(d, worldUp));
 }
 
-Transform* Transform::parent() const {
-    return owner_.parent_ ? &owner_.parent_->transform_ : nullptr;
-}
+Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
     owner_.setParent(parent ? &parent->owner_ : nullptr, worldPositionStays);

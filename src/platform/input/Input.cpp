@@ -36,22 +36,38 @@ Key fromScancode(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12)
         return static_cast<Key>(static_cast<int>(Key::F1) + (s - SDL_SCANCODE_F1));
     switch (s) {
-    case SDL_SCANCODE_0: return Key::Num0;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_RETURN: return Key::Enter;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
-    case SDL_SCANCODE_RCTRL: return Key::RightControl;
-    case SDL_SCANCODE_AC_BACK: return Key::Back;
-    default: return Key::Unknown;
+        case SDL_SCANCODE_0:
+            return Key::Num0;
+        case SDL_SCANCODE_LEFT:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Key::Right;
+        case SDL_SCANCODE_UP:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+            return Key::Down;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_RETURN:
+            return Key::Enter;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::Backspace;
+        case SDL_SCANCODE_TAB:
+            return Key::Tab;
+        case SDL_SCANCODE_LSHIFT:
+            return Key::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return Key::RightShift;
+        case SDL_SCANCODE_LCTRL:
+            return Key::LeftControl;
+        case SDL_SCANCODE_RCTRL:
+            return Key::RightControl;
+        case SDL_SCANCODE_AC_BACK:
+            return Key::Back;
+        default:
+            return Key::Unknown;
     }
 }
 
@@ -142,107 +158,140 @@ void Input::pumpSdl(Runtime& runtime) {
 
 void Input::handleSdl(const SDL_Event& e, Runtime& runtime) {
     switch (e.type) {
-    case SDL_QUIT: runtime.quit(); break;
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) runtime.applicationFocus(false);
-        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) runtime.applicationFocus(true);
-        break;
-    case SDL_APP_WILLENTERBACKGROUND: runtime.applicationFocus(false); break;
-    case SDL_APP_DIDENTERFOREGROUND: runtime.applicationFocus(true); break;
-    case SDL_KEYDOWN:
-        if (!e.key.repeat) setKey(fromScancode(e.key.keysym.scancode), true);
-        break;
-    case SDL_KEYUP: setKey(fromScancode(e.key.keysym.scancode), false); break;
-    case SDL_TEXTINPUT:
-        if (textInput_) typed_.append(e.text.text);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        {
-            const Vec2 at = Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * pixelScale(e.button.windowID);
-            if (e.type == SDL_MOUSEBUTTONDOWN) pressPointer(0, at);
-            else releasePointer(0, at);
-        }
-        break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID)
-            movePointer(0, Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) * pixelScale(e.motion.windowID));
-        break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        const Vec2 at = Vec2(e.tfinger.x, e.tfinger.y) * drawableSize(e.tfinger.windowID);
-        const long long finger = static_cast<long long>(e.tfinger.fingerId);
-        auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.first == finger; });
-        if (e.type == SDL_FINGERDOWN) {
-            int id = 1;
-            while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
-            fingers_.emplace_back(finger, id);
-            pressPointer(id, at);
-        } else if (it != fingers_.end()) {
-            if (e.type == SDL_FINGERMOTION) movePointer(it->second, at);
-            else {
-                releasePointer(it->second, at);
-                fingers_.erase(it);
+        case SDL_QUIT:
+            runtime.quit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                runtime.applicationFocus(false);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                runtime.applicationFocus(true);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            runtime.applicationFocus(false);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            runtime.applicationFocus(true);
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) setKey(fromScancode(e.key.keysym.scancode), true);
+            break;
+        case SDL_KEYUP:
+            setKey(fromScancode(e.key.keysym.scancode), false);
+            break;
+        case SDL_TEXTINPUT:
+            if (textInput_) typed_.append(e.text.text);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            {
+                const Vec2 at = Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) *
+                                pixelScale(e.button.windowID);
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    pressPointer(0, at);
+                else
+                    releasePointer(0, at);
             }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                movePointer(0, Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) *
+                                   pixelScale(e.motion.windowID));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Vec2 at = Vec2(e.tfinger.x, e.tfinger.y) * drawableSize(e.tfinger.windowID);
+            const long long finger = static_cast<long long>(e.tfinger.fingerId);
+            auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.first == finger; });
+            if (e.type == SDL_FINGERDOWN) {
+                int id = 1;
+                while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; }))
+                    ++id;
+                fingers_.emplace_back(finger, id);
+                pressPointer(id, at);
+            } else if (it != fingers_.end()) {
+                if (e.type == SDL_FINGERMOTION)
+                    movePointer(it->second, at);
+                else {
+                    releasePointer(it->second, at);
+                    fingers_.erase(it);
+                }
+            }
+            break;
         }
-        break;
-    }
-    case SDL_CONTROLLERDEVICEADDED:
-        if (!pad_) {
-            pad_ = SDL_GameControllerOpen(e.cdevice.which);
-            if (pad_ && SDL_GameControllerHasSensor(pad_, SDL_SENSOR_ACCEL))
-                sensorActive_ = SDL_GameControllerSetSensorEnabled(pad_, SDL_SENSOR_ACCEL, SDL_TRUE) == 0;
-        }
-        break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
-            SDL_GameControllerClose(pad_);
-            pad_ = nullptr;
-            sensorActive_ = false;
-            sensorG_.reset();
-            padAxes_.fill(0);
-            for (std::size_t b = 0; b < padButtons_.size(); ++b) setPadButton(static_cast<PadButton>(b), false);
-        }
-        break;
-    case SDL_CONTROLLERSENSORUPDATE:
-        if (e.csensor.sensor == SDL_SENSOR_ACCEL)
-            // The pad's x to the right, y up, z toward the player, in m/s².
-            sensorG_ = Vec3(e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]) / kGravity;
-        break;
-    case SDL_SENSORUPDATE:
-        if (deviceSensor_ && e.sensor.which == SDL_SensorGetInstanceID(deviceSensor_))
-            // A phone held in landscape, its top edge to the left, reads its own
-            // axes (x right, y to the top edge, z out) as the pad's frame below.
-            sensorG_ = Vec3(e.sensor.data[1], e.sensor.data[2], e.sensor.data[0]) / kGravity;
-        break;
-    case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.axis < static_cast<int>(PadAxis::Count)) {
-            // SDL's axis order is ours: left x, left y, right x, right y, left and right trigger.
-            const float v = static_cast<float>(e.caxis.value) / 32767.0f;
-            padAxes_[e.caxis.axis] = std::clamp(v, -1.0f, 1.0f);
-        }
-        break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-        for (const auto& [sdl, ours] : kPadButtons)
-            if (e.cbutton.button == sdl) setPadButton(ours, e.type == SDL_CONTROLLERBUTTONDOWN);
-        break;
-    default: break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (!pad_) {
+                pad_ = SDL_GameControllerOpen(e.cdevice.which);
+                if (pad_ && SDL_GameControllerHasSensor(pad_, SDL_SENSOR_ACCEL))
+                    sensorActive_ = SDL_GameControllerSetSensorEnabled(pad_, SDL_SENSOR_ACCEL, SDL_TRUE) == 0;
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
+                SDL_GameControllerClose(pad_);
+                pad_ = nullptr;
+                sensorActive_ = false;
+                sensorG_.reset();
+                padAxes_.fill(0);
+                for (std::size_t b = 0; b < padButtons_.size(); ++b) setPadButton(static_cast<PadButton>(b), false);
+            }
+            break;
+        case SDL_CONTROLLERSENSORUPDATE:
+            if (e.csensor.sensor == SDL_SENSOR_ACCEL)
+                // The pad's x to the right, y up, z toward the player, in m/s².
+                sensorG_ = Vec3(e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]) / kGravity;
+            break;
+        case SDL_SENSORUPDATE:
+            if (deviceSensor_ && e.sensor.which == SDL_SensorGetInstanceID(deviceSensor_))
+                // A phone held in landscape, its top edge to the left, reads its own
+                // axes (x right, y to the top edge, z out) as the pad's frame below.
+                sensorG_ = Vec3(e.sensor.data[1], e.sensor.data[2], e.sensor.data[0]) / kGravity;
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis < static_cast<int>(PadAxis::Count)) {
+                // SDL's axis order is ours: left x, left y, right x, right y, left and right trigger.
+                const float v = static_cast<float>(e.caxis.value) / 32767.0f;
+                padAxes_[e.caxis.axis] = std::clamp(v, -1.0f, 1.0f);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            for (const auto& [sdl, ours] : kPadButtons)
+                if (e.cbutton.button == sdl) setPadButton(ours, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        default:
+            break;
     }
 }
 
 void Input::apply(const Event& e) {
     switch (e.kind) {
-    case EventKind::PointerDown: pressPointer(e.id, e.position); break;
-    case EventKind::PointerMove: movePointer(e.id, e.position); break;
-    case EventKind::PointerUp: releasePointer(e.id, e.position); break;
-    case EventKind::KeyDown: setKey(e.key, true); break;
-    case EventKind::KeyUp: setKey(e.key, false); break;
-    case EventKind::PadDown: setPadButton(static_cast<PadButton>(e.pad), true); break;
-    case EventKind::PadUp: setPadButton(static_cast<PadButton>(e.pad), false); break;
-    case EventKind::PadMove: padAxes_[e.pad] = std::clamp(e.value, -1.0f, 1.0f); break;
+        case EventKind::PointerDown:
+            pressPointer(e.id, e.position);
+            break;
+        case EventKind::PointerMove:
+            movePointer(e.id, e.position);
+            break;
+        case EventKind::PointerUp:
+            releasePointer(e.id, e.position);
+            break;
+        case EventKind::KeyDown:
+            setKey(e.key, true);
+            break;
+        case EventKind::KeyUp:
+            setKey(e.key, false);
+            break;
+        case EventKind::PadDown:
+            setPadButton(static_cast<PadButton>(e.pad), true);
+            break;
+        case EventKind::PadUp:
+            setPadButton(static_cast<PadButton>(e.pad), false);
+            break;
+        case EventKind::PadMove:
+            padAxes_[e.pad] = std::clamp(e.value, -1.0f, 1.0f);
+            break;
     }
 }
 
@@ -321,8 +370,12 @@ void Input::updateTilt(float dt) {
     acceleration_ = Vec3(keyTilt_, 0, -std::sqrt(std::max(0.0f, 1 - keyTilt_ * keyTilt_)));
 }
 
-void Input::injectPointerDown(const Vec2& position, int id) { queue_.push_back({EventKind::PointerDown, id, position}); }
-void Input::injectPointerMove(const Vec2& position, int id) { queue_.push_back({EventKind::PointerMove, id, position}); }
+void Input::injectPointerDown(const Vec2& position, int id) {
+    queue_.push_back({EventKind::PointerDown, id, position});
+}
+void Input::injectPointerMove(const Vec2& position, int id) {
+    queue_.push_back({EventKind::PointerMove, id, position});
+}
 void Input::injectPointerUp(const Vec2& position, int id) { queue_.push_back({EventKind::PointerUp, id, position}); }
 void Input::injectTap(const Vec2& position, int id) {
     queue_.push_back({EventKind::PointerDown, id, position});
@@ -332,14 +385,17 @@ void Input::setTextInput(bool on) {
     if (on == textInput_) return;
     textInput_ = on;
     if (!sdlInit_) return;
-    if (on) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 void Input::injectKey(Key k, bool down) { queue_.push_back({down ? EventKind::KeyDown : EventKind::KeyUp, 0, {}, k}); }
 void Input::injectPadButton(PadButton b, bool down) {
     padInjected_ = true;
-    queue_.push_back({down ? EventKind::PadDown : EventKind::PadUp, 0, {}, Key::Unknown, false, static_cast<std::uint8_t>(b)});
+    queue_.push_back(
+        {down ? EventKind::PadDown : EventKind::PadUp, 0, {}, Key::Unknown, false, static_cast<std::uint8_t>(b)});
 }
 void Input::injectPadAxis(PadAxis a, float value) {
     padInjected_ = true;

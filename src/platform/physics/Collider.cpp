@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/core/GameObject.h"
 #include "common/Log.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,8 +17,10 @@ Collider::~Collider() = default;
 
 void Collider::onEnable() {
     if (world_) return;
-    if (auto* world = runtime().service<PhysicsWorld>()) world->addCollider(*this);
-    else log().print("Collider on \"", gameObject().name(), "\" has no physics world");
+    if (auto* world = runtime().service<PhysicsWorld>())
+        world->addCollider(*this);
+    else
+        log().print("Collider on \"", gameObject().name(), "\" has no physics world");
 }
 
 void Collider::onDisable() {

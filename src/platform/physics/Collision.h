@@ -15,9 +15,9 @@ class Transform;
 
 /// One point of contact, seen from the receiving side.
 struct ContactPoint {
-    Vec3 point{0};           ///< world position, between the two surfaces
-    Vec3 normal{0, 1, 0};    ///< unit, from the other collider toward this one
-    float separation = 0;    ///< m, negative while the surfaces overlap
+    Vec3 point{0};         ///< world position, between the two surfaces
+    Vec3 normal{0, 1, 0};  ///< unit, from the other collider toward this one
+    float separation = 0;  ///< m, negative while the surfaces overlap
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };
@@ -25,7 +25,7 @@ struct ContactPoint {
 /// A collision between one of the receiver's colliders and another collider.
 struct Collision {
     Collider* thisCollider = nullptr;
-    Collider* collider = nullptr;         ///< the other collider
+    Collider* collider = nullptr;            ///< the other collider
     std::span<const ContactPoint> contacts;  ///< empty on exit
     /// Velocity of this side minus the other at the first contact, before the
     /// step resolved the contact (m/s); zero on exit.

@@ -175,9 +175,12 @@ void ContactDispatch::deliver(Pair& pair, Phase phase, const std::vector<Contact
 
 std::uint8_t ContactDispatch::hookOf(Phase phase, bool trigger) {
     switch (phase) {
-        case Phase::Enter: return trigger ? Component::kContactTriggerEnter : Component::kContactCollisionEnter;
-        case Phase::Stay: return trigger ? Component::kContactTriggerStay : Component::kContactCollisionStay;
-        case Phase::Exit: break;
+        case Phase::Enter:
+            return trigger ? Component::kContactTriggerEnter : Component::kContactCollisionEnter;
+        case Phase::Stay:
+            return trigger ? Component::kContactTriggerStay : Component::kContactCollisionStay;
+        case Phase::Exit:
+            break;
     }
     return trigger ? Component::kContactTriggerExit : Component::kContactCollisionExit;
 }
@@ -214,15 +217,27 @@ void ContactDispatch::deliverSide(Pair& pair, bool sideA, Phase phase, const Col
             if (c.contactHookUnused(hook) || !c.isActiveAndEnabled()) continue;
             if (!collision) {
                 switch (phase) {
-                    case Phase::Enter: c.onTriggerEnter(*other); break;
-                    case Phase::Stay: c.onTriggerStay(*other); break;
-                    case Phase::Exit: c.onTriggerExit(*other); break;
+                    case Phase::Enter:
+                        c.onTriggerEnter(*other);
+                        break;
+                    case Phase::Stay:
+                        c.onTriggerStay(*other);
+                        break;
+                    case Phase::Exit:
+                        c.onTriggerExit(*other);
+                        break;
                 }
             } else {
                 switch (phase) {
-                    case Phase::Enter: c.onCollisionEnter(*collision); break;
-                    case Phase::Stay: c.onCollisionStay(*collision); break;
-                    case Phase::Exit: c.onCollisionExit(*collision); break;
+                    case Phase::Enter:
+                        c.onCollisionEnter(*collision);
+                        break;
+                    case Phase::Stay:
+                        c.onCollisionStay(*collision);
+                        break;
+                    case Phase::Exit:
+                        c.onCollisionExit(*collision);
+                        break;
                 }
             }
         }

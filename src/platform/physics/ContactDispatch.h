@@ -57,7 +57,7 @@ private:
 
     std::vector<Pair> pairs_[2];
     std::vector<ContactPoint> points_[2];
-    std::vector<ContactPoint> scratch_;   // merged points, then flipped points for side b
+    std::vector<ContactPoint> scratch_;  // merged points, then flipped points for side b
     std::vector<Pair> mergedPairs_;
     int current_ = 0;
 };

@@ -57,9 +57,7 @@ bool PhysicsLayers::collides(int a, int b) const {
     return inRange(a) && inRange(b) && (matrix_[static_cast<std::size_t>(a)] >> b & 1u);
 }
 
-LayerMask PhysicsLayers::collisionMask(int a) const {
-    return inRange(a) ? matrix_[static_cast<std::size_t>(a)] : 0;
-}
+LayerMask PhysicsLayers::collisionMask(int a) const { return inRange(a) ? matrix_[static_cast<std::size_t>(a)] : 0; }
 
 bool PhysicsLayers::anyCollide(std::uint32_t a, std::uint32_t b) const {
     while (a) {

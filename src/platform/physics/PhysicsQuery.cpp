@@ -36,7 +36,7 @@ struct CastFilter {
     const PhysicsWorld& world;
     LayerMask mask;
     bool triggers;
-    const Rigidbody* skip = nullptr;            // a body whose colliders the cast looks past
+    const Rigidbody* skip = nullptr;                // a body whose colliders the cast looks past
     const btCollisionObject* skipObject = nullptr;  // its Bullet body
 
     /// Before the narrow phase: objects with no layer in the mask, and
@@ -77,11 +77,15 @@ int boxParts(const btCollisionObject& o, const btVector3& from, const btVector3&
     auto test = [&](const btCollisionShape* s, const btTransform& at, int child) {
         if (s->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
         BoxSweepHit hit;
-        switch (sweepBallAgainstBox(at, static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin(), from, to,
-                                    radius, hit)) {
-            case BoxSweepResult::Unsure: return false;
-            case BoxSweepResult::Face: parts[static_cast<std::size_t>(found++)] = {hit, child}; return true;
-            default: return true;
+        switch (sweepBallAgainstBox(at, static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin(), from, to, radius,
+                                    hit)) {
+            case BoxSweepResult::Unsure:
+                return false;
+            case BoxSweepResult::Face:
+                parts[static_cast<std::size_t>(found++)] = {hit, child};
+                return true;
+            default:
+                return true;
         }
     };
     if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
@@ -173,8 +177,9 @@ public:
             hits_[count++] = hit;
         } else if (!hits_.empty()) {
             // Full: keep the nearest ones.
-            auto far = std::max_element(hits_.begin(), hits_.end(),
-                                        [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+            auto far = std::max_element(hits_.begin(), hits_.end(), [](const RaycastHit& a, const RaycastHit& b) {
+                return a.distance < b.distance;
+            });
             if (far->distance > hit.distance) *far = hit;
         }
         return m_closestHitFraction;  // keep going: every hit counts
@@ -304,8 +309,8 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     return raycast(origin, direction, hit, maxDistance, mask, triggers);
 }
 
-int PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> hits,
-                             float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+int PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> hits, float maxDistance,
+                             LayerMask mask, QueryTriggerInteraction triggers) {
     Vec3 dir;
     float length;
     if (!castInput(origin, direction, maxDistance, dir, length)) return 0;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Log.h"
 #include "platform/core/BlockPool.h"
 #include "platform/core/GameObject.h"
-#include "common/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
@@ -48,9 +48,7 @@ const bool gBulletPooled = (btAlignedAllocSetCustom(bulletAllocate, bulletFree),
 bool isDynamicBody(const btCollisionObject* o) {
     return o->getUserIndex() == kBodyTag && !o->isStaticOrKinematicObject();
 }
-bool isKinematicBody(const btCollisionObject* o) {
-    return o->getUserIndex() == kBodyTag && o->isKinematicObject();
-}
+bool isKinematicBody(const btCollisionObject* o) { return o->getUserIndex() == kBodyTag && o->isKinematicObject(); }
 
 }  // namespace
 
@@ -101,7 +99,8 @@ public:
 private:
     static const Rigidbody* owner(const btCollisionObject* o) {
         if (o->getUserIndex() == kBodyTag) return static_cast<const Rigidbody*>(o->getUserPointer());
-        if (o->getUserIndex() == kStandaloneTag) return static_cast<const Collider*>(o->getUserPointer())->attachedRigidbody();
+        if (o->getUserIndex() == kStandaloneTag)
+            return static_cast<const Collider*>(o->getUserPointer())->attachedRigidbody();
         return nullptr;
     }
     static bool isTrigger(const btCollisionObject* o) {
@@ -115,8 +114,7 @@ namespace {
 // steps of a built scene free of allocations.
 class ReservedDispatcher : public btCollisionDispatcher {
 public:
-    ReservedDispatcher(btCollisionConfiguration* configuration, int manifolds)
-        : btCollisionDispatcher(configuration) {
+    ReservedDispatcher(btCollisionConfiguration* configuration, int manifolds) : btCollisionDispatcher(configuration) {
         m_manifoldsPtr.reserve(manifolds);
     }
 };
@@ -337,7 +335,8 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
     if (b.body_->isInWorld()) world_->removeRigidBody(b.body_.get());
     swapRemove(bodies_, b);
     b.world_ = nullptr;
-    while (b.compound_->getNumChildShapes() > 0) b.compound_->removeChildShapeByIndex(b.compound_->getNumChildShapes() - 1);
+    while (b.compound_->getNumChildShapes() > 0)
+        b.compound_->removeChildShapeByIndex(b.compound_->getNumChildShapes() - 1);
     for (Collider* c : colliders_) {
         if (c->body_ != &b) continue;
         c->body_ = bodyFor(*c);
@@ -425,8 +424,10 @@ void PhysicsWorld::rebuildCollider(Collider& c) {
     }
     c.shape_->setUserPointer(&c);
     c.volume_ = c.volume(scale);
-    if (onBody) c.body_->shapeDirty_ = true;
-    else attachStandalone(c);
+    if (onBody)
+        c.body_->shapeDirty_ = true;
+    else
+        attachStandalone(c);
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& b) {
@@ -490,7 +491,8 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     compound.recalculateLocalAabb();
     b.layerBits_ = layerBits != 0 ? layerBits : 1u << b.gameObject().layer();
 
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.kinematic_) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body.setMassProps(0, btVector3(0, 0, 0));
@@ -499,8 +501,10 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     }
     body.setCollisionFlags(flags);
     int bodyFlags = body.getFlags();
-    if (b.useGravity_) bodyFlags &= ~BT_DISABLE_WORLD_GRAVITY;
-    else bodyFlags |= BT_DISABLE_WORLD_GRAVITY;
+    if (b.useGravity_)
+        bodyFlags &= ~BT_DISABLE_WORLD_GRAVITY;
+    else
+        bodyFlags |= BT_DISABLE_WORLD_GRAVITY;
     body.setFlags(bodyFlags);
     body.updateInertiaTensor();
     for (Collider* c : b.colliders_)
@@ -601,8 +605,10 @@ void PhysicsWorld::syncFromScene() {
     for (std::size_t i = 0; i < changed_.size(); ++i) {
         PhysicsLink& l = *changed_[i];
         l.queued = false;
-        if (l.body) syncBody(*l.body);
-        else if (l.collider) syncCollider(*l.collider);
+        if (l.body)
+            syncBody(*l.body);
+        else if (l.collider)
+            syncCollider(*l.collider);
     }
     changed_.clear();
 }
@@ -626,8 +632,8 @@ void PhysicsWorld::syncCollider(Collider& c) {
     if (layer != c.syncedLayer_) {
         c.syncedLayer_ = layer;
         if (c.staticLayer_ >= 0) countStatic(c, layer);
-        btCollisionObject* o = c.standalone_ ? c.standalone_.get()
-                               : (c.body_ && c.body_->body_ ? c.body_->body_.get() : nullptr);
+        btCollisionObject* o =
+            c.standalone_ ? c.standalone_.get() : (c.body_ && c.body_->body_ ? c.body_->body_.get() : nullptr);
         if (c.body_ && !c.trigger_) {
             c.body_->layerBits_ = 0;
             for (Collider* s : c.body_->colliders_) c.body_->layerBits_ |= 1u << s->gameObject().layer();
@@ -666,8 +672,10 @@ void PhysicsWorld::rebuildNearObjects() {
 int PhysicsWorld::gatherNear(const btVector3& lo, const btVector3& hi, std::span<btCollisionObject*> out) {
     int n = 0;
     forEachNear(lo, hi, true, [&](btCollisionObject& o) {
-        if (n >= 0 && n < static_cast<int>(out.size())) out[static_cast<std::size_t>(n++)] = &o;
-        else n = -1;
+        if (n >= 0 && n < static_cast<int>(out.size()))
+            out[static_cast<std::size_t>(n++)] = &o;
+        else
+            n = -1;
     });
     return n;
 }
@@ -751,9 +759,8 @@ void PhysicsWorld::writeBodyPoses() {
         }
         for (Collider* c : b->colliders_) {
             if (!c->trigger_ || !c->standalone_) continue;
-            c->standalone_->setWorldTransform(
-                toBt(b->currentPosition_ + b->currentRotation_ * c->bodyLocalPosition_,
-                     b->currentRotation_ * c->bodyLocalRotation_));
+            c->standalone_->setWorldTransform(toBt(b->currentPosition_ + b->currentRotation_ * c->bodyLocalPosition_,
+                                                   b->currentRotation_ * c->bodyLocalRotation_));
             world_->updateSingleAabb(c->standalone_.get());
         }
     }
@@ -867,8 +874,8 @@ void PhysicsWorld::collectContacts() {
         if (n == 0) continue;
         const btCollisionObject* oa = m->getBody0();
         const btCollisionObject* ob = m->getBody1();
-        const bool trigger = ((oa->getCollisionFlags() | ob->getCollisionFlags()) &
-                              btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+        const bool trigger =
+            ((oa->getCollisionFlags() | ob->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
         if (!oa->isActive() && !ob->isActive() && keepResting(*m, trigger)) continue;
         for (int p = 0; p < n; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);

@@ -86,8 +86,8 @@ public:
                  LayerMask mask = kDefaultRaycastLayers,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// Every hit along the ray, nearest first, as many as fit; returns the count.
-    int raycastAll(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> hits,
-                   float maxDistance = 1e30f, LayerMask mask = kDefaultRaycastLayers,
+    int raycastAll(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> hits, float maxDistance = 1e30f,
+                   LayerMask mask = kDefaultRaycastLayers,
                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// The closest hit between two points.
     bool linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, LayerMask mask = kDefaultRaycastLayers,
@@ -96,8 +96,8 @@ public:
                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// The first collider a moving ball touches (colliders the ball overlaps
     /// at the origin are not reported). distance is how far the centre moved.
-    bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
-                    float maxDistance = 1e30f, LayerMask mask = kDefaultRaycastLayers,
+    bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance = 1e30f,
+                    LayerMask mask = kDefaultRaycastLayers,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// As sphereCast, meeting only the static world: colliders without a
     /// rigid body. Cheaper, and blind to cars and other bodies passing by.
@@ -105,8 +105,7 @@ public:
                           float maxDistance = 1e30f, LayerMask mask = kDefaultRaycastLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// Colliders overlapping a ball, as many as fit; returns the count.
-    int overlapSphere(const Vec3& center, float radius, std::span<Collider*> out,
-                      LayerMask mask = kAllLayers,
+    int overlapSphere(const Vec3& center, float radius, std::span<Collider*> out, LayerMask mask = kAllLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // ---- service --------------------------------------------------------------
@@ -203,8 +202,8 @@ private:
     std::vector<WheelCollider*> wheels_;
     ContactDispatch contacts_;
     bool structureDirty_ = false;
-    bool pendingMoves_ = false;            // a body has a movePosition/moveRotation to apply
-    std::vector<PhysicsLink*> changed_;    // moved or relayered since the last sync
+    bool pendingMoves_ = false;          // a body has a movePosition/moveRotation to apply
+    std::vector<PhysicsLink*> changed_;  // moved or relayered since the last sync
     // The objects casts meet, rebuilt when bodies or colliders come, go or rebuild.
     bool nearStale_ = true;
     std::vector<btCollisionObject*> movingObjects_;  // bodies and the colliders riding on them

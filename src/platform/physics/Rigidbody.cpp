@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/core/GameObject.h"
 #include "common/Log.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -17,8 +17,10 @@ Rigidbody::~Rigidbody() = default;
 
 void Rigidbody::onEnable() {
     if (world_) return;
-    if (auto* world = runtime().service<PhysicsWorld>()) world->addBody(*this);
-    else log().print("Rigidbody on \"", gameObject().name(), "\" has no physics world");
+    if (auto* world = runtime().service<PhysicsWorld>())
+        world->addBody(*this);
+    else
+        log().print("Rigidbody on \"", gameObject().name(), "\" has no physics world");
 }
 
 void Rigidbody::onDisable() {
@@ -116,9 +118,7 @@ void Rigidbody::setVelocity(const Vec3& v) {
     if (glm::dot(v, v) > 0) body_->activate();
 }
 
-Vec3 Rigidbody::angularVelocity() const {
-    return simulated() ? bt::toGlm(body_->getAngularVelocity()) : Vec3(0);
-}
+Vec3 Rigidbody::angularVelocity() const { return simulated() ? bt::toGlm(body_->getAngularVelocity()) : Vec3(0); }
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
     if (!acceptVector("angular velocity", w) || !simulated() || kinematic_) return;
@@ -156,9 +156,7 @@ void Rigidbody::moveRotation(const Quat& q) {
     if (world_) world_->pendingMoves_ = true;
 }
 
-bool Rigidbody::isSleeping() const {
-    return simulated() && body_->getActivationState() == ISLAND_SLEEPING;
-}
+bool Rigidbody::isSleeping() const { return simulated() && body_->getActivationState() == ISLAND_SLEEPING; }
 
 void Rigidbody::sleep() {
     if (!simulated() || kinematic_) return;
@@ -175,28 +173,41 @@ void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
     if (!acceptVector("force", force) || !simulated() || kinematic_) return;
     const btVector3 f = bt::toBt(force);
     switch (mode) {
-        case ForceMode::Force: body_->applyCentralForce(f); break;
-        case ForceMode::Acceleration: body_->applyCentralForce(f * mass_); break;
-        case ForceMode::Impulse: body_->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: body_->setLinearVelocity(body_->getLinearVelocity() + f); break;
+        case ForceMode::Force:
+            body_->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            body_->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            body_->setLinearVelocity(body_->getLinearVelocity() + f);
+            break;
     }
     body_->activate();
 }
 
-void Rigidbody::addRelativeForce(const Vec3& force, ForceMode mode) {
-    addForce(rotation() * force, mode);
-}
+void Rigidbody::addRelativeForce(const Vec3& force, ForceMode mode) { addForce(rotation() * force, mode); }
 
 void Rigidbody::addForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
-    if (!acceptVector("force", force) || !acceptVector("force point", worldPoint) || !simulated() || kinematic_)
-        return;
+    if (!acceptVector("force", force) || !acceptVector("force point", worldPoint) || !simulated() || kinematic_) return;
     const btVector3 rel = bt::toBt(worldPoint) - body_->getCenterOfMassPosition();
     const btVector3 f = bt::toBt(force);
     switch (mode) {
-        case ForceMode::Force: body_->applyForce(f, rel); break;
-        case ForceMode::Acceleration: body_->applyForce(f * mass_, rel); break;
-        case ForceMode::Impulse: body_->applyImpulse(f, rel); break;
-        case ForceMode::VelocityChange: body_->applyImpulse(f * mass_, rel); break;
+        case ForceMode::Force:
+            body_->applyForce(f, rel);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyForce(f * mass_, rel);
+            break;
+        case ForceMode::Impulse:
+            body_->applyImpulse(f, rel);
+            break;
+        case ForceMode::VelocityChange:
+            body_->applyImpulse(f * mass_, rel);
+            break;
     }
     body_->activate();
 }
@@ -205,8 +216,12 @@ void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
     if (!acceptVector("torque", torque) || !simulated() || kinematic_) return;
     const btVector3 t = bt::toBt(torque);
     switch (mode) {
-        case ForceMode::Force: body_->applyTorque(t); break;
-        case ForceMode::Impulse: body_->applyTorqueImpulse(t); break;
+        case ForceMode::Force:
+            body_->applyTorque(t);
+            break;
+        case ForceMode::Impulse:
+            body_->applyTorqueImpulse(t);
+            break;
         case ForceMode::Acceleration: {
             // τ = I·α, with the world inertia (the inverse of Bullet's inverse tensor).
             const btMatrix3x3& inv = body_->getInvInertiaTensorWorld();
@@ -220,8 +235,6 @@ void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
     body_->activate();
 }
 
-void Rigidbody::addRelativeTorque(const Vec3& torque, ForceMode mode) {
-    addTorque(rotation() * torque, mode);
-}
+void Rigidbody::addRelativeTorque(const Vec3& torque, ForceMode mode) { addTorque(rotation() * torque, mode); }
 
 }  // namespace taxi

@@ -8,9 +8,9 @@
 namespace taxi {
 
 namespace {
-constexpr float kCell = 16;       // metres; a city block is a few cells
-constexpr int kMaxSide = 256;     // cells per axis; larger worlds get larger cells
-constexpr int kMaxSpan = 64;      // cells an object may cover before it is tested by every query
+constexpr float kCell = 16;           // metres; a city block is a few cells
+constexpr int kMaxSide = 256;         // cells per axis; larger worlds get larger cells
+constexpr int kMaxSpan = 64;          // cells an object may cover before it is tested by every query
 constexpr std::size_t kMaxWide = 48;  // wide and loose entries before a rebuild pays
 }  // namespace
 
@@ -70,7 +70,8 @@ void StaticGrid::build(std::span<btCollisionObject* const> objects) {
     // Fill from each cell's end backwards so entries keep their order within a cell.
     for (std::size_t i = entries_.size(); i-- > 0;) {
         if (entries_[i].loose) continue;
-        span(entries_[i], [&](std::size_t cell) { items_[static_cast<std::size_t>(--cellStart_[cell + 1])] = static_cast<int>(i); });
+        span(entries_[i],
+             [&](std::size_t cell) { items_[static_cast<std::size_t>(--cellStart_[cell + 1])] = static_cast<int>(i); });
     }
     // cellStart_[c + 1] now holds the start of cell c; shift back.
     for (std::size_t c = 0; c + 1 < cellStart_.size(); ++c) cellStart_[c] = cellStart_[c + 1];

@@ -51,7 +51,7 @@ private:
     struct Entry {
         btCollisionObject* object;
         btVector3 lo, hi;
-        bool loose;  // wide, or moved out of its cells: tested by every query, not in the cells
+        bool loose;                          // wide, or moved out of its cells: tested by every query, not in the cells
         int x0 = 0, x1 = 0, z0 = 0, z1 = 0;  // its cells when built
     };
     [[nodiscard]] static bool overlaps(const Entry& e, const btVector3& lo, const btVector3& hi) {
@@ -70,11 +70,11 @@ private:
     [[nodiscard]] int cellZ(float z) const { return cellOf(z - originZ_, cell_, rows_); }
 
     std::vector<Entry> entries_;
-    std::vector<std::uint32_t> seen_;     // per entry: the last query that visited it
-    std::vector<std::uint64_t> met_;      // per entry, a bit: met by the ordered query
-    std::vector<int> wide_;               // entries over too many cells to bin, and loose ones
-    std::vector<int> cellStart_;          // per cell, into items_; one more at the end
-    std::vector<int> items_;              // entry indices, cell by cell
+    std::vector<std::uint32_t> seen_;  // per entry: the last query that visited it
+    std::vector<std::uint64_t> met_;   // per entry, a bit: met by the ordered query
+    std::vector<int> wide_;            // entries over too many cells to bin, and loose ones
+    std::vector<int> cellStart_;       // per cell, into items_; one more at the end
+    std::vector<int> items_;           // entry indices, cell by cell
     float originX_ = 0, originZ_ = 0, cell_ = 16;
     int columns_ = 0, rows_ = 0;
     std::uint32_t query_ = 0;
@@ -100,7 +100,8 @@ void StaticGrid::query(const btVector3& lo, const btVector3& hi, Visit&& visit) 
         query_ = 1;
     }
     for (int i : wide_)
-        if (overlaps(entries_[static_cast<std::size_t>(i)], lo, hi)) visit(*entries_[static_cast<std::size_t>(i)].object);
+        if (overlaps(entries_[static_cast<std::size_t>(i)], lo, hi))
+            visit(*entries_[static_cast<std::size_t>(i)].object);
     forEachInCells(lo, hi, [&](std::size_t i) {
         if (seen_[i] == query_ || entries_[i].loose) return;
         seen_[i] = query_;

@@ -64,10 +64,13 @@ public:
         BoxSweepHit hit;
         switch (sweepBallAgainstBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), m_convexFromWorld,
                                     m_convexToWorld, radius_, hit)) {
-            case BoxSweepResult::Miss: return false;
+            case BoxSweepResult::Miss:
+                return false;
             case BoxSweepResult::Overlapping:
-            case BoxSweepResult::Unsure: return true;
-            case BoxSweepResult::Face: break;
+            case BoxSweepResult::Unsure:
+                return true;
+            case BoxSweepResult::Face:
+                break;
         }
         if (hit.fraction < m_closestHitFraction) {
             btCollisionWorld::LocalConvexResult r(o, nullptr, hit.normal, hit.point, hit.fraction);
@@ -78,8 +81,8 @@ public:
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1
-                              ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const int child =
+            r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = colliderOf(r.m_hitCollisionObject, child);
         if (!c || c->isTrigger() || !(mask_ >> c->gameObject().layer() & 1u)) return m_closestHitFraction;
         const btVector3 n = bt::worldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, normalInWorldSpace);
@@ -127,7 +130,11 @@ void VehicleSimulation::distributeSprungMass(Rigidbody& rb) {
     };
     for (const WheelCollider* w : wheels) {
         const Vec3 p = local(w);
-        sx += p.x; sz += p.z; sxx += p.x * p.x; szz += p.z * p.z; sxz += p.x * p.z;
+        sx += p.x;
+        sz += p.z;
+        sxx += p.x * p.x;
+        szz += p.z * p.z;
+        sxz += p.x * p.z;
     }
     // m = M/n + Aᵀλ with (A·Aᵀ)λ = (0, −M/n·Σx, −M/n·Σz): the balance rows that
     // are degenerate (wheels in a line) are dropped.
@@ -364,8 +371,8 @@ bool VehicleSimulation::suspend(WheelCollider& wheel, const BodyState& b, float 
     const JointSpring& spring = wheel.spring_;
     const float compression = k.rest - length;
     const float compressionSpeed = glm::dot(topVelocity - s.groundVelocity, n) * k.invAlong;
-    const float load = std::max(0.0f, std::max(0.0f, k.preload + spring.spring * compression) +
-                                           spring.damper * compressionSpeed);
+    const float load =
+        std::max(0.0f, std::max(0.0f, k.preload + spring.spring * compression) + spring.damper * compressionSpeed);
     s.load = load;
     s.at = k.atBase - s.up * length;
     s.suspension = s.up * (load * h);
@@ -463,7 +470,8 @@ void VehicleSimulation::finish(WheelCollider& wheel, float dt) {
                                  std::fabs(wheel.omega_ * wheel.radius_) < kStandstillSpeed;
         const bool driven = std::fabs(wheel.motorTorque_) > 1e-3f;
         wheel.forwardStill_ = slowForward && !driven ? wheel.forwardStill_ + dt : 0;
-        wheel.sidewaysStill_ = slowForward && std::fabs(s.lateralSpeed) < kStandstillSpeed ? wheel.sidewaysStill_ + dt : 0;
+        wheel.sidewaysStill_ =
+            slowForward && std::fabs(s.lateralSpeed) < kStandstillSpeed ? wheel.sidewaysStill_ + dt : 0;
         if (s.groundBody) {
             auto* ground = static_cast<btRigidBody*>(s.groundBody);
             ground->applyImpulse(toBt(-s.reaction), toBt(s.contact) - ground->getCenterOfMassPosition());

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/GameObject.h"
 #include "common/Log.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -23,8 +23,10 @@ WheelCollider::~WheelCollider() = default;
 void WheelCollider::onEnable() {
     if (world_) return;
     length_ = previousLength_ = suspensionDistance_;
-    if (auto* world = runtime().service<PhysicsWorld>()) world->addWheel(*this);
-    else log().print("WheelCollider on \"", gameObject().name(), "\" has no physics world");
+    if (auto* world = runtime().service<PhysicsWorld>())
+        world->addWheel(*this);
+    else
+        log().print("WheelCollider on \"", gameObject().name(), "\" has no physics world");
 }
 
 void WheelCollider::onDisable() {
@@ -40,9 +42,7 @@ bool WheelCollider::accept(const char* what, bool ok) {
     return false;
 }
 
-bool WheelCollider::usable() const {
-    return radius_ > 0 && mass_ > 0 && suspensionDistance_ >= 0 && body_ != nullptr;
-}
+bool WheelCollider::usable() const { return radius_ > 0 && mass_ > 0 && suspensionDistance_ >= 0 && body_ != nullptr; }
 
 void WheelCollider::setCenter(const Vec3& c) {
     if (accept("center", math::isFinite(c))) center_ = c;

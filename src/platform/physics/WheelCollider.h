@@ -137,12 +137,12 @@ private:
     bool refusedLogged_ = false;
 
     // Simulation state.
-    float omega_ = 0;            // rad/s
-    float spinAngle_ = 0;        // degrees, for the pose
+    float omega_ = 0;      // rad/s
+    float spinAngle_ = 0;  // degrees, for the pose
     float sprungMass_ = 0;
-    float length_ = 0;           // current suspension length
+    float length_ = 0;  // current suspension length
     float previousLength_ = 0;
-    float forwardStill_ = 0;     // seconds the standstill conditions held
+    float forwardStill_ = 0;  // seconds the standstill conditions held
     float sidewaysStill_ = 0;
     bool grounded_ = false;
     WheelHit hit_;
@@ -152,15 +152,15 @@ private:
         Quat rotation{1, 0, 0, 0};
         Vec3 top{0}, up{0, 1, 0}, axle{1, 0, 0}, forward{0, 0, 1};
         Vec3 sweepFrom{0}, sweepTo{0};  // the ground sweep's ends
-        Vec3 fromCenterOfMass{0};  // top − body centre of mass
-        Vec3 moved{0};             // top displacement over the sub-steps so far
+        Vec3 fromCenterOfMass{0};       // top − body centre of mass
+        Vec3 moved{0};                  // top displacement over the sub-steps so far
         Vec3 planePoint{0}, planeNormal{0, 1, 0};
         Vec3 groundVelocity{0};
-        Vec3 reaction{0};          // impulse given to the ground, N·s
+        Vec3 reaction{0};  // impulse given to the ground, N·s
         Vec3 contact{0}, sideways{1, 0, 0}, rolling{0, 0, 1};
         Vec3 at{0}, suspension{0};  // this sub-step's contact from the centre of mass, and spring impulse
         Collider* collider = nullptr;
-        void* groundBody = nullptr;  // btRigidBody of a dynamic ground
+        void* groundBody = nullptr;                             // btRigidBody of a dynamic ground
         float forwardDenominator = 0, sidewaysDenominator = 0;  // 1 / effective body mass
         float longitudinalSpeed = 0, lateralSpeed = 0;
         float load = 0, forwardSlip = 0, sidewaysSlip = 0;
@@ -171,8 +171,8 @@ private:
             float invInertia = 0, motor = 0, brake = 0, keep = 1;  // spin: per sub-step, over the inertia
             float along = 1, invAlong = 1, preload = 0, rest = 0;  // suspension against the plane
             float peakForward = 0, peakSideways = 0, curveForward = 0, curveSideways = 0;  // per unit load
-            float spinMass = 0;  // r² / inertia
-            Vec3 forceLift{0};   // from the contact up to the force point
+            float spinMass = 0;                                                            // r² / inertia
+            Vec3 forceLift{0};                                                // from the contact up to the force point
             float invForwardFree = 0, invForwardLocked = 0, invSideways = 0;  // 1 / the effective masses' sums
             float invPeakForward = 0, invPeakSideways = 0;
             WheelFrictionCurve::Scaled forwardCurve, sidewaysCurve;

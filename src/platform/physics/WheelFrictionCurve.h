@@ -33,7 +33,7 @@ struct WheelFrictionCurve {
         float extremumSlip = 1, invExtremumSlip = 1, asymptoteSlip = 2, invSpan = 1;
         float extremumValue = 1, asymptoteValue = 1;
         [[nodiscard]] static Scaled of(const WheelFrictionCurve& c) {
-            return {c.extremumSlip, 1 / c.extremumSlip, c.asymptoteSlip, 1 / (c.asymptoteSlip - c.extremumSlip),
+            return {c.extremumSlip,  1 / c.extremumSlip, c.asymptoteSlip, 1 / (c.asymptoteSlip - c.extremumSlip),
                     c.extremumValue, c.asymptoteValue};
         }
         [[nodiscard]] float evaluate(float slip) const {

@@ -17,8 +17,7 @@ void Canvas2D::clear() {
 }
 
 void Canvas2D::drawRect(const Texture* texture, const Rect& r, const Rect& uv, const Color& color) {
-    drawQuad(texture, {Vec2(r.x, r.y), Vec2(r.xMax(), r.y), Vec2(r.xMax(), r.yMax()), Vec2(r.x, r.yMax())}, uv,
-             color);
+    drawQuad(texture, {Vec2(r.x, r.y), Vec2(r.xMax(), r.y), Vec2(r.xMax(), r.yMax()), Vec2(r.x, r.yMax())}, uv, color);
 }
 
 void Canvas2D::drawQuad(const Texture* texture, const std::array<Vec2, 4>& corners, const Rect& uv,

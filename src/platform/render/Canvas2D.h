@@ -22,7 +22,7 @@ struct DrawQuad {
     std::array<Vec2, 4> corners;       ///< top-left, top-right, bottom-right, bottom-left
     Rect uv{0, 0, 1, 1};               ///< texture coordinates, v = 0 at the picture's top
     Color color = colors::kWhite;
-    std::int32_t clip = -1;            ///< index into clips(); -1 none
+    std::int32_t clip = -1;  ///< index into clips(); -1 none
 };
 
 class Canvas2D {
@@ -31,7 +31,10 @@ public:
 
     /// Forgets last frame's quads and clips; the storage stays.
     void clear();
-    void setSize(int width, int height) { width_ = width; height_ = height; }
+    void setSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
 

@@ -16,11 +16,11 @@ bool GlApi::load(const char** missing) {
 #else
 #define TAXI_GL_FIND(name) SDL_GL_GetProcAddress("gl" #name)
 #endif
-#define TAXI_GL_LOAD(name, type)                                                   \
-    name = reinterpret_cast<type>(TAXI_GL_FIND(name));                             \
-    if (!name) {                                                                   \
-        if (missing) *missing = "gl" #name;                                        \
-        return false;                                                              \
+#define TAXI_GL_LOAD(name, type)                       \
+    name = reinterpret_cast<type>(TAXI_GL_FIND(name)); \
+    if (!name) {                                       \
+        if (missing) *missing = "gl" #name;            \
+        return false;                                  \
     }
     TAXI_GL_FUNCTIONS(TAXI_GL_LOAD)
 #undef TAXI_GL_LOAD

@@ -15,7 +15,7 @@ namespace taxi::detail {
 /// context that made them is still alive when they go.
 struct GlContext {
     GlApi gl;
-    bool es = false;  ///< OpenGL ES 3.0 rather than desktop 3.3 core: shaders take the ES header
+    bool es = false;          ///< OpenGL ES 3.0 rather than desktop 3.3 core: shaders take the ES header
     float maxAnisotropy = 0;  ///< 0 without the anisotropic filtering extension
     bool software = false;    ///< a CPU rasteriser (llvmpipe, softpipe)
 };

@@ -48,7 +48,8 @@ std::string shaderSourceFor(std::string_view source, bool es) {
     // with its own version line and default precisions.
     constexpr std::string_view kDesktop = "#version 330 core\n";
     if (!es || !source.starts_with(kDesktop)) return std::string(source);
-    std::string out = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+    std::string out =
+        "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
     out += source.substr(kDesktop.size());
     return out;
 }

@@ -39,7 +39,8 @@ Rgba8 toRgba8(const Color& c) {
 Color toColor(Rgba8 p) { return Color(p.r, p.g, p.b, p.a) / 255.0f; }
 
 Image::Image(int width, int height, Rgba8 fill)
-    : width_(std::clamp(width, 0, kMaxSide)), height_(std::clamp(height, 0, kMaxSide)),
+    : width_(std::clamp(width, 0, kMaxSide)),
+      height_(std::clamp(height, 0, kMaxSide)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill) {}
 
 Rgba8 Image::at(int x, int y) const {

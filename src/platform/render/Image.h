@@ -61,8 +61,8 @@ public:
     struct Size {
         int width = 0, height = 0;
     };
-    [[nodiscard]] static std::optional<Size> probe(std::span<const std::uint8_t> bytes, Log& log,
-                                                   std::string_view what, DecodeLimits limits = {});
+    [[nodiscard]] static std::optional<Size> probe(std::span<const std::uint8_t> bytes, Log& log, std::string_view what,
+                                                   DecodeLimits limits = {});
     /// Reads and decodes a file; empty (with one log line) when it is missing or bad.
     [[nodiscard]] static Image load(const std::filesystem::path& path, Log& log);
 

@@ -26,8 +26,10 @@ const T* Material::get(const std::vector<Property<T>>& list, std::string_view na
 }
 
 void Material::setTexture(std::string_view name, std::shared_ptr<Texture> t) {
-    if (name == kMainTex) mainTexture_ = std::move(t);
-    else put(textures_, name, std::move(t));
+    if (name == kMainTex)
+        mainTexture_ = std::move(t);
+    else
+        put(textures_, name, std::move(t));
 }
 
 std::shared_ptr<Texture> Material::texture(std::string_view name) const {
@@ -50,8 +52,10 @@ float Material::getFloat(std::string_view name, float fallback) const {
 }
 
 void Material::setColor(std::string_view name, const Color& c) {
-    if (name == kColor) color_ = c;
-    else put(colors_, name, c);
+    if (name == kColor)
+        color_ = c;
+    else
+        put(colors_, name, c);
 }
 
 Color Material::getColor(std::string_view name, const Color& fallback) const {

@@ -15,8 +15,10 @@ const std::shared_ptr<Material>& MeshRenderer::sharedMaterialPtr() const {
 }
 
 void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> material) {
-    if (materials_.empty()) materials_.push_back(std::move(material));
-    else materials_[0] = std::move(material);
+    if (materials_.empty())
+        materials_.push_back(std::move(material));
+    else
+        materials_[0] = std::move(material);
     ownsFirst_ = false;
 }
 

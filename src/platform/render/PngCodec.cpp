@@ -23,7 +23,7 @@ thread_local Allowance* tAllowance = nullptr;
 // Each block carries its size in front, so a free or a resize can give the
 // allowance back what the block held.
 constexpr std::size_t kPrefix = alignof(std::max_align_t) > sizeof(std::size_t) ? alignof(std::max_align_t)
-                                                                                 : sizeof(std::size_t);
+                                                                                : sizeof(std::size_t);
 
 bool charge(std::size_t n) {
     Allowance* a = tAllowance;
@@ -91,23 +91,33 @@ std::uint32_t bigEndian(std::span<const std::uint8_t> b, std::size_t at) {
 // 4 grey and alpha, 6 RGBA); 0 for a type the format does not define.
 int samplesOf(int colourType) {
     switch (colourType) {
-        case 0: return 1;
-        case 2: return 3;
-        case 3: return 1;
-        case 4: return 2;
-        case 6: return 4;
-        default: return 0;
+        case 0:
+            return 1;
+        case 2:
+            return 3;
+        case 3:
+            return 1;
+        case 4:
+            return 2;
+        case 6:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 bool depthFits(int colourType, int depth) {
     switch (colourType) {
-        case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 0:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8;
         case 2:
         case 4:
-        case 6: return depth == 8 || depth == 16;
-        default: return false;
+        case 6:
+            return depth == 8 || depth == 16;
+        default:
+            return false;
     }
 }
 
@@ -211,7 +221,8 @@ std::size_t workingBytes(const Header& h, std::size_t fileBytes) {
     // Pixels once unpacked (a palette becomes up to four samples), then as RGBA8.
     const std::uint64_t unpacked = w * rows * (h.colourType == 3 ? 4 : samples) * sampleBytes;
     const std::uint64_t rgba = w * rows * 4;
-    const std::uint64_t total = 2 * static_cast<std::uint64_t>(fileBytes) + 8192 + 2 * raw + 2 * unpacked + 2 * rgba + 65536;
+    const std::uint64_t total =
+        2 * static_cast<std::uint64_t>(fileBytes) + 8192 + 2 * raw + 2 * unpacked + 2 * rgba + 65536;
     return static_cast<std::size_t>(std::min<std::uint64_t>(total, std::numeric_limits<std::size_t>::max()));
 }
 

@@ -206,8 +206,10 @@ int PostProcess::draw(const SceneTarget& scene, const PostSettings& settings) {
         gl.BindTexture(GL_TEXTURE_2D, 0);
         gl.ActiveTexture(GL_TEXTURE0);
     };
-    if (glowReady) glowA_.bindColourTexture(1);
-    else unbind(1);
+    if (glowReady)
+        glowA_.bindColourTexture(1);
+    else
+        unbind(1);
     gl.Uniform1i(fGlowTex, 1);
     gl.Uniform1f(fGlow, glowReady ? settings.glow->intensity : 0.0f);
     gl.Uniform2f(fTexel, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
@@ -220,8 +222,10 @@ int PostProcess::draw(const SceneTarget& scene, const PostSettings& settings) {
     }
     // The previous frame is only there once one was kept at this size.
     const bool blurReady = settings.blur && historyValid_ && history_.width() == width && history_.height() == height;
-    if (blurReady) history_.bindColourTexture(2);
-    else unbind(2);
+    if (blurReady)
+        history_.bindColourTexture(2);
+    else
+        unbind(2);
     gl.Uniform1i(fHistory, 2);
     gl.Uniform1f(fBlur, blurReady ? std::clamp(settings.blur->blurAmount, 0.0f, 0.9f) : 0.0f);
     fullScreen();

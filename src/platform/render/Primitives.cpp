@@ -19,7 +19,8 @@ struct Builder {
         return static_cast<std::uint32_t>(v.size() - 1);
     }
     // Corners in clockwise order as seen from the front.
-    void quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal, const Vec2& uvMax = Vec2(1)) {
+    void quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal,
+              const Vec2& uvMax = Vec2(1)) {
         const auto i0 = add(a, normal, {0, 0}), i1 = add(b, normal, {0, uvMax.y}), i2 = add(c, normal, uvMax),
                    i3 = add(d, normal, {uvMax.x, 0});
         t.insert(t.end(), {i0, i1, i2, i0, i2, i3});
@@ -42,10 +43,10 @@ std::shared_ptr<Mesh> box(const Vec3& size) {
     Builder b;
     // For each face: bottom-left, top-left, top-right, bottom-right seen from outside.
     b.quad({-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, -h.y, -h.z}, {0, 0, -1});  // back (-z)
-    b.quad({h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, -h.y, h.z}, {0, 0, 1});      // front (+z)
+    b.quad({h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, -h.y, h.z}, {0, 0, 1});       // front (+z)
     b.quad({-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {-h.x, -h.y, -h.z}, {-1, 0, 0});  // left
-    b.quad({h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {h.x, -h.y, h.z}, {1, 0, 0});      // right
-    b.quad({-h.x, h.y, -h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, {0, 1, 0});      // top
+    b.quad({h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {h.x, -h.y, h.z}, {1, 0, 0});       // right
+    b.quad({-h.x, h.y, -h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, {0, 1, 0});       // top
     b.quad({-h.x, -h.y, h.z}, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {0, -1, 0});  // bottom
     return b.build();
 }
@@ -73,7 +74,8 @@ std::shared_ptr<Mesh> cylinder(float radius, float height, int segments) {
         const float a0 = static_cast<float>(i) / static_cast<float>(segments) * 2 * math::kPi;
         const float a1 = static_cast<float>(i + 1) / static_cast<float>(segments) * 2 * math::kPi;
         const Vec3 d0(std::sin(a0), 0, std::cos(a0)), d1(std::sin(a1), 0, std::cos(a1));
-        const float u0 = static_cast<float>(i) / static_cast<float>(segments), u1 = static_cast<float>(i + 1) / static_cast<float>(segments);
+        const float u0 = static_cast<float>(i) / static_cast<float>(segments),
+                    u1 = static_cast<float>(i + 1) / static_cast<float>(segments);
         // Side: seen from outside, d1 lies to the left of d0.
         const auto s0 = b.add(d1 * radius + Vec3(0, -h, 0), d1, {u1, 0});
         const auto s1 = b.add(d1 * radius + Vec3(0, h, 0), d1, {u1, 1});
@@ -102,7 +104,9 @@ std::shared_ptr<Mesh> sphere(float radius, int segments, int rings) {
         for (int s = 0; s <= segments; ++s) {
             const float theta = static_cast<float>(s) / static_cast<float>(segments) * 2 * math::kPi;
             const Vec3 d(std::sin(phi) * std::sin(theta), std::cos(phi), std::sin(phi) * std::cos(theta));
-            b.add(d * radius, d, {static_cast<float>(s) / static_cast<float>(segments), 1 - static_cast<float>(r) / static_cast<float>(rings)});
+            b.add(d * radius, d,
+                  {static_cast<float>(s) / static_cast<float>(segments),
+                   1 - static_cast<float>(r) / static_cast<float>(rings)});
         }
     }
     const auto row = static_cast<std::uint32_t>(segments + 1);

@@ -4,23 +4,29 @@ namespace taxi {
 
 RenderFeatures renderFeaturesFor(GraphicsQuality quality) {
     switch (quality) {
-    // Software GL shades every sample, so medium smooths edges in one
-    // post pass and leaves multisampling to high.
-    // Low is the weak phones' path: no shadows, sun and ambient only.
-    case GraphicsQuality::Low: return {0, false, 0, 0, false, true, 0, 1, 1, false};
-    // Medium's shadow map is a quarter of high's: a quarter of the memory and
-    // of the depth pass, slightly blunter shadow edges.
-    case GraphicsQuality::Medium: return {0, true, 1024, 45, false, false, 4, 4, 1, true};
-    case GraphicsQuality::High: return {4, false, 2048, 70, true, false, 8, 8, 4, true};
+        // Software GL shades every sample, so medium smooths edges in one
+        // post pass and leaves multisampling to high.
+        // Low is the weak phones' path: no shadows, sun and ambient only.
+        case GraphicsQuality::Low:
+            return {0, false, 0, 0, false, true, 0, 1, 1, false};
+        // Medium's shadow map is a quarter of high's: a quarter of the memory and
+        // of the depth pass, slightly blunter shadow edges.
+        case GraphicsQuality::Medium:
+            return {0, true, 1024, 45, false, false, 4, 4, 1, true};
+        case GraphicsQuality::High:
+            return {4, false, 2048, 70, true, false, 8, 8, 4, true};
     }
     return {};
 }
 
 std::string_view qualityName(GraphicsQuality quality) {
     switch (quality) {
-    case GraphicsQuality::Low: return "low";
-    case GraphicsQuality::Medium: return "medium";
-    case GraphicsQuality::High: return "high";
+        case GraphicsQuality::Low:
+            return "low";
+        case GraphicsQuality::Medium:
+            return "medium";
+        case GraphicsQuality::High:
+            return "high";
     }
     return "medium";
 }

@@ -16,17 +16,17 @@ enum class GraphicsQuality { Low, Medium, High };
 
 /// What the renderer draws at a quality.
 struct RenderFeatures {
-    int msaaSamples = 0;     ///< samples of the scene target; 0: not multisampled
+    int msaaSamples = 0;         ///< samples of the scene target; 0: not multisampled
     bool edgeSmoothing = false;  ///< a post pass that softens edges, when not multisampled
-    int shadowMapSize = 0;   ///< texels a side of the sun's shadow map; 0: no shadows
-    float shadowRange = 0;   ///< metres around the view the shadow map covers (half a side)
-    bool softShadows = false;  ///< four filtered taps per pixel instead of one
-    bool fastShading = false;  ///< sun and ambient only: no highlights, sky reflections or lamps
-    int lamps = 0;             ///< point and spot lights near the view that light the scene
-    float anisotropy = 1;      ///< most anisotropic filtering of world textures (1: none)
+    int shadowMapSize = 0;       ///< texels a side of the sun's shadow map; 0: no shadows
+    float shadowRange = 0;       ///< metres around the view the shadow map covers (half a side)
+    bool softShadows = false;    ///< four filtered taps per pixel instead of one
+    bool fastShading = false;    ///< sun and ambient only: no highlights, sky reflections or lamps
+    int lamps = 0;               ///< point and spot lights near the view that light the scene
+    float anisotropy = 1;        ///< most anisotropic filtering of world textures (1: none)
     /// The same on a software rasteriser, where each extra tap costs CPU time.
     float softwareAnisotropy = 1;
-    bool trilinear = false;    ///< blends between mip levels rather than picking the nearest
+    bool trilinear = false;  ///< blends between mip levels rather than picking the nearest
 };
 
 /// The features of each quality.

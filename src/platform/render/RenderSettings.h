@@ -12,7 +12,7 @@ enum class TimeOfDay { Day, Dusk, Night };
 
 class RenderSettings : public Component {
 public:
-    Color ambient = rgb(0x8090a0);   ///< light from the sky, on surfaces facing up
+    Color ambient = rgb(0x8090a0);        ///< light from the sky, on surfaces facing up
     Color ambientGround = rgb(0x5f5a52);  ///< light bounced off the ground, on surfaces facing down
     FogMode fogMode = FogMode::Off;
     Color fogColor = rgb(0xb8c8d8);  ///< also the sky's horizon colour

@@ -7,8 +7,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/core/GameObject.h"
 #include "common/Log.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlObjects.h"
@@ -18,9 +18,9 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderOverlay.h"
 #include "platform/render/PostProcess.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/RenderOverlay.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SceneShaders.h"
 #include "platform/render/SceneTarget.h"
@@ -119,11 +119,11 @@ struct MeshProgram {
     std::unique_ptr<GlProgram> program;
     GLint model = -1, viewProj = -1, normalMat = -1, texST = -1, mainTex = -1, emissionMap = -1, color = -1, lit = -1,
           sunDir = -1, sunColor = -1, ambientSky = -1, ambientGround = -1, skyTop = -1, horizon = -1, sunGlow = -1,
-          surface = -1, emission = -1, fogMode = -1, fogParams = -1, cameraPos = -1, lightViewProj = -1,
-          shadowMap = -1, shadowOn = -1, shadowSoft = -1, shadowTexel = -1, display = -1, exposure = -1,
-          lampCount = -1, lampPos = -1, lampColour = -1, lampDir = -1;
-    std::uint32_t stamp = 0;             // the camera whose scene uniforms it holds
-    std::uint32_t lampsUploaded = ~0u;   // mask of the frame's lamps it holds; ~0: none set yet
+          surface = -1, emission = -1, fogMode = -1, fogParams = -1, cameraPos = -1, lightViewProj = -1, shadowMap = -1,
+          shadowOn = -1, shadowSoft = -1, shadowTexel = -1, display = -1, exposure = -1, lampCount = -1, lampPos = -1,
+          lampColour = -1, lampDir = -1;
+    std::uint32_t stamp = 0;            // the camera whose scene uniforms it holds
+    std::uint32_t lampsUploaded = ~0u;  // mask of the frame's lamps it holds; ~0: none set yet
 
     void make(const std::shared_ptr<const detail::GlContext>& context, unsigned variant, Log& log) {
         program = std::make_unique<GlProgram>(context, "mesh", sceneShaders::meshVertex(),
@@ -208,9 +208,9 @@ struct Lamp {
 struct Renderer::Gpu {
     std::shared_ptr<const detail::GlContext> context;
     std::unique_ptr<GlProgram> ui, depth;
-    SkyProgram sky[2];  // onto the target, onto the window
+    SkyProgram sky[2];                                        // onto the target, onto the window
     std::array<MeshProgram, sceneShaders::kVariants> meshes;  // built when first needed
-    MeshProgram* mesh = nullptr;  // the one in use
+    MeshProgram* mesh = nullptr;                              // the one in use
     SceneUniforms scene;
     std::uint32_t cameraStamp = 0;
     Log* log = nullptr;
@@ -308,8 +308,10 @@ Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
 
 Renderer::~Renderer() {
     if (!screenshotPath_.empty()) {
-        if (lastFrame_.empty()) log_.print("screenshot: no frame was rendered, ", screenshotPath_.string(), " not written");
-        else if (!lastFrame_.writePng(screenshotPath_)) log_.print("screenshot: cannot write ", screenshotPath_.string());
+        if (lastFrame_.empty())
+            log_.print("screenshot: no frame was rendered, ", screenshotPath_.string(), " not written");
+        else if (!lastFrame_.writePng(screenshotPath_))
+            log_.print("screenshot: cannot write ", screenshotPath_.string());
     }
     for (RenderOverlay* o : overlays_) o->rendererGone();
     // The window, and with it the context, goes after us.
@@ -386,8 +388,10 @@ void Renderer::render(Runtime& runtime) {
     lampLimit_ = std::min(features.lamps, sceneShaders::kMaxLamps);
     anisotropy_ = g.context->software ? features.softwareAnisotropy : features.anisotropy;
     trilinear_ = features.trilinear;
-    if (intoTarget) g.target->bind();
-    else gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (intoTarget)
+        g.target->bind();
+    else
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.Disable(GL_SCISSOR_TEST);
     gl.Viewport(0, 0, width, height);
     gl.DepthMask(GL_TRUE);
@@ -455,7 +459,8 @@ void Renderer::drawShadowMap(const RenderFeatures& features) {
     const Light* light = sun();
     if (features.shadowMapSize <= 0 || !camera || !light || g.shadowsRefused) return;
     // Moonlight is too faint for its shadows to show: the pass is spared.
-    if (light->intensity() * std::max({light->color().r, light->color().g, light->color().b}) < kFaintestShadowLight) return;
+    if (light->intensity() * std::max({light->color().r, light->color().g, light->color().b}) < kFaintestShadowLight)
+        return;
     if (!g.shadows->resize(features.shadowMapSize)) {
         g.shadowsRefused = true;
         log_.line("renderer: no shadow map on this driver; drawing without shadows");
@@ -465,8 +470,8 @@ void Renderer::drawShadowMap(const RenderFeatures& features) {
     constexpr float kShadowDepth = 400;
     const Vec3 eye = camera->transform().position();
     const Vec3 ahead = camera->transform().forward() * (features.shadowRange * 0.6f);
-    lightViewProj_ = sunViewProjection(light->direction(), eye + ahead, features.shadowRange, kShadowDepth,
-                                       features.shadowMapSize);
+    lightViewProj_ =
+        sunViewProjection(light->direction(), eye + ahead, features.shadowRange, kShadowDepth, features.shadowMapSize);
     const Frustum frustum(lightViewProj_);
 
     g.shadows->begin();
@@ -511,8 +516,10 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
     const GlApi& gl = gpu_->context->gl;
     Gpu& g = *gpu_;
     const Vec4& r = camera.rect();
-    const int vx = static_cast<int>(r.x * static_cast<float>(width)), vy = static_cast<int>(r.y * static_cast<float>(height));
-    const int vw = static_cast<int>(r.z * static_cast<float>(width)), vh = static_cast<int>(r.w * static_cast<float>(height));
+    const int vx = static_cast<int>(r.x * static_cast<float>(width)),
+              vy = static_cast<int>(r.y * static_cast<float>(height));
+    const int vw = static_cast<int>(r.z * static_cast<float>(width)),
+              vh = static_cast<int>(r.w * static_cast<float>(height));
     if (vw <= 0 || vh <= 0) return;
     gl.Viewport(vx, vy, vw, vh);
     gl.Enable(GL_SCISSOR_TEST);
@@ -522,20 +529,21 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
     const RenderSettings& s = settings_.get() ? *settings_.get() : defaults;
     const Color& bg = camera.backgroundColor();
     switch (camera.clearFlags()) {
-    case ClearFlags::Sky:
-    case ClearFlags::SolidColor: {
-        // The target holds light halved, like the scene shaders write it.
-        const float k = displayDirect_ ? 1.0f : 0.5f;
-        gl.DepthMask(GL_TRUE);
-        gl.ClearColor(bg.r * k, bg.g * k, bg.b * k, 1);
-        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        break;
-    }
-    case ClearFlags::DepthOnly:
-        gl.DepthMask(GL_TRUE);
-        gl.Clear(GL_DEPTH_BUFFER_BIT);
-        break;
-    case ClearFlags::Nothing: break;
+        case ClearFlags::Sky:
+        case ClearFlags::SolidColor: {
+            // The target holds light halved, like the scene shaders write it.
+            const float k = displayDirect_ ? 1.0f : 0.5f;
+            gl.DepthMask(GL_TRUE);
+            gl.ClearColor(bg.r * k, bg.g * k, bg.b * k, 1);
+            gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case ClearFlags::DepthOnly:
+            gl.DepthMask(GL_TRUE);
+            gl.Clear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearFlags::Nothing:
+            break;
     }
 
     const Mat4 viewProj = camera.projectionMatrix(camera.aspect(width, height)) * camera.viewMatrix();
@@ -561,10 +569,11 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
             const Material* mat = mats[std::min<std::size_t>(static_cast<std::size_t>(i), mats.size() - 1)].get();
             if (!mat || mesh->triangles(i).empty()) continue;
             if (mat->shader()->transparent())
-                transparent_.push_back({mr, mesh, mat, i,
-                                        glm::dot(wb.center - eye, forward) - static_cast<float>(mat->renderQueue()) * 1e4f,
-                                        wb});
-            else opaque_.push_back({mr, mesh, mat, i, 0, wb});
+                transparent_.push_back(
+                    {mr, mesh, mat, i,
+                     glm::dot(wb.center - eye, forward) - static_cast<float>(mat->renderQueue()) * 1e4f, wb});
+            else
+                opaque_.push_back({mr, mesh, mat, i, 0, wb});
         }
     }
     // Opaque grouped by material to spare state changes; transparent far to near.
@@ -639,8 +648,7 @@ void Renderer::finishTarget(bool multisampled, const PostSettings& post, int wid
         return;
     }
     // The resolved samples still go through the final pass: it tone maps.
-    if (g.resolved->prepare(width, height, 0, TargetFormat{false, false}) &&
-        g.target->resolveInto(*g.resolved)) {
+    if (g.resolved->prepare(width, height, 0, TargetFormat{false, false}) && g.target->resolveInto(*g.resolved)) {
         building_.postPasses += g.post->draw(*g.resolved, post);
         return;
     }
@@ -655,9 +663,15 @@ PostSettings Renderer::postSettings(const RenderFeatures& features) const {
     post.smoothEdges = features.edgeSmoothing || (features.msaaSamples > 0 && gpu_->msaaRefused);
     for (const ImageEffect* e : effects_) {
         switch (e->kind()) {
-        case ImageEffectKind::ColorCorrection: post.grade = static_cast<const ColorCorrection*>(e); break;
-        case ImageEffectKind::Glow: post.glow = static_cast<const GlowEffect*>(e); break;
-        case ImageEffectKind::MotionBlur: post.blur = static_cast<const MotionBlur*>(e); break;
+            case ImageEffectKind::ColorCorrection:
+                post.grade = static_cast<const ColorCorrection*>(e);
+                break;
+            case ImageEffectKind::Glow:
+                post.glow = static_cast<const GlowEffect*>(e);
+                break;
+            case ImageEffectKind::MotionBlur:
+                post.blur = static_cast<const MotionBlur*>(e);
+                break;
         }
     }
     return post;
@@ -824,21 +838,25 @@ void Renderer::drawItem(const DrawItem& item) {
     Gpu& g = *gpu_;
     const Material& mat = *item.material;
     const Shader& shader = *mat.shader();
-    if (shader.doubleSided()) gl.Disable(GL_CULL_FACE);
-    else gl.Enable(GL_CULL_FACE);
-    if (shader.blend() == BlendMode::Additive) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (shader.doubleSided())
+        gl.Disable(GL_CULL_FACE);
+    else
+        gl.Enable(GL_CULL_FACE);
+    if (shader.blend() == BlendMode::Additive)
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     // Gloss, sky reflection and emission; lit windows only as far as the night lights are on.
     const Texture* glowMap = nullptr;
     if (nightLights_ > 0)
         if (const Texture* t = mat.texturePtr(Material::kEmissionMap); t && !t->blank()) glowMap = t;
     const Vec3 surface(std::clamp(mat.getFloat(Material::kGlossiness, 0), 0.0f, 1.0f),
-                       std::clamp(mat.getFloat(Material::kReflectivity, 0), 0.0f, 1.0f),
-                       glowMap ? nightLights_ : 0.0f);
+                       std::clamp(mat.getFloat(Material::kReflectivity, 0), 0.0f, 1.0f), glowMap ? nightLights_ : 0.0f);
     const std::uint32_t lamps = g.lampCount > 0 && shader.lit() ? lampsReaching(item.bounds) : 0;
     unsigned variant = displayDirect_ ? sceneShaders::kDirect : 0;
-    if (fastShading_) variant |= sceneShaders::kFast;
+    if (fastShading_)
+        variant |= sceneShaders::kFast;
     else {
         if (shader.lit() && (surface.x > 0 || surface.y > 0)) variant |= sceneShaders::kShiny;
         if (lamps) variant |= sceneShaders::kLamps;
@@ -911,7 +929,8 @@ void Renderer::bindTexture(const Texture* texture, int unit, bool world) {
     }
     // The quality may change the filter of a texture already there.
     if (fresh || gt->minFilter != min) {
-        if (!fresh && mips && (gt->minFilter == GL_LINEAR || gt->minFilter == GL_NEAREST)) gl.GenerateMipmap(GL_TEXTURE_2D);
+        if (!fresh && mips && (gt->minFilter == GL_LINEAR || gt->minFilter == GL_NEAREST))
+            gl.GenerateMipmap(GL_TEXTURE_2D);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
         gt->minFilter = min;
     }
@@ -935,8 +954,10 @@ void Renderer::uploadMesh(const Mesh& mesh) {
         gl.BindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ebo);
         setAttributes(gl, sizeof(MeshVertex),
-                      {{0, 3, offsetof(MeshVertex, pos)}, {1, 3, offsetof(MeshVertex, normal)},
-                       {2, 2, offsetof(MeshVertex, uv)}, {3, 4, offsetof(MeshVertex, color)}});
+                      {{0, 3, offsetof(MeshVertex, pos)},
+                       {1, 3, offsetof(MeshVertex, normal)},
+                       {2, 2, offsetof(MeshVertex, uv)},
+                       {3, 4, offsetof(MeshVertex, color)}});
         gm = fresh.get();
         mesh.setGpu(std::move(fresh));
     }
@@ -966,8 +987,10 @@ void Renderer::uploadMesh(const Mesh& mesh) {
         const std::size_t start = idx.size();
         // Indices past the vertex list would read outside the buffer: drop those triangles.
         for (std::size_t i = 0; i + 2 < tris.size(); i += 3)
-            if (tris[i] < count && tris[i + 1] < count && tris[i + 2] < count) idx.insert(idx.end(), &tris[i], &tris[i] + 3);
-        gm->ranges[static_cast<std::size_t>(s)] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(idx.size() - start)};
+            if (tris[i] < count && tris[i + 1] < count && tris[i + 2] < count)
+                idx.insert(idx.end(), &tris[i], &tris[i] + 3);
+        gm->ranges[static_cast<std::size_t>(s)] = {static_cast<std::uint32_t>(start),
+                                                   static_cast<std::uint32_t>(idx.size() - start)};
     }
     gl.BindVertexArray(gm->vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, gm->vbo);
@@ -975,12 +998,14 @@ void Renderer::uploadMesh(const Mesh& mesh) {
     const GLenum usage = mesh.dynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     const std::size_t vbytes = count * sizeof(MeshVertex), ibytes = idx.size() * sizeof(std::uint32_t);
     // In place when the arrays still fit (dynamic meshes keep their size).
-    if (vbytes <= gm->vertexCapacity && vbytes > 0) gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), verts.data());
+    if (vbytes <= gm->vertexCapacity && vbytes > 0)
+        gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), verts.data());
     else {
         gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), verts.data(), usage);
         gm->vertexCapacity = vbytes;
     }
-    if (ibytes <= gm->indexCapacity && ibytes > 0) gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), idx.data());
+    if (ibytes <= gm->indexCapacity && ibytes > 0)
+        gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), idx.data());
     else {
         gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), idx.data(), usage);
         gm->indexCapacity = ibytes;
@@ -999,11 +1024,13 @@ void Renderer::draw2D(int width, int height) {
     verts.resize(quads.size() * 4);
     for (std::size_t i = 0; i < quads.size(); ++i) {
         const DrawQuad& q = quads[i];
-        const Vec2 uvs[4] = {{q.uv.x, q.uv.y}, {q.uv.xMax(), q.uv.y}, {q.uv.xMax(), q.uv.yMax()}, {q.uv.x, q.uv.yMax()}};
+        const Vec2 uvs[4] = {
+            {q.uv.x, q.uv.y}, {q.uv.xMax(), q.uv.y}, {q.uv.xMax(), q.uv.yMax()}, {q.uv.x, q.uv.yMax()}};
         for (int k = 0; k < 4; ++k)
-            verts[i * 4 + static_cast<std::size_t>(k)] = {{q.corners[static_cast<std::size_t>(k)].x, q.corners[static_cast<std::size_t>(k)].y, 0},
-                                                          {uvs[k].x, uvs[k].y},
-                                                          {q.color.r, q.color.g, q.color.b, q.color.a}};
+            verts[i * 4 + static_cast<std::size_t>(k)] = {
+                {q.corners[static_cast<std::size_t>(k)].x, q.corners[static_cast<std::size_t>(k)].y, 0},
+                {uvs[k].x, uvs[k].y},
+                {q.color.r, q.color.g, q.color.b, q.color.a}};
     }
     gl.BindVertexArray(g.uiVao);
     gl.BindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
@@ -1016,10 +1043,13 @@ void Renderer::draw2D(int width, int height) {
             const std::uint32_t six[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
             std::copy(six, six + 6, idx.begin() + static_cast<std::ptrdiff_t>(q) * 6);
         }
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiCapacity * 4 * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
-        setAttributes(gl, sizeof(UiVertex),
-                      {{0, 3, offsetof(UiVertex, pos)}, {2, 2, offsetof(UiVertex, uv)}, {3, 4, offsetof(UiVertex, color)}});
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                      GL_STATIC_DRAW);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiCapacity * 4 * sizeof(UiVertex)), nullptr,
+                      GL_STREAM_DRAW);
+        setAttributes(
+            gl, sizeof(UiVertex),
+            {{0, 3, offsetof(UiVertex, pos)}, {2, 2, offsetof(UiVertex, uv)}, {3, 4, offsetof(UiVertex, color)}});
     }
     gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data());
 
@@ -1035,14 +1065,16 @@ void Renderer::draw2D(int width, int height) {
     std::size_t start = 0;
     while (start < quads.size()) {
         std::size_t end = start + 1;
-        while (end < quads.size() && quads[end].texture == quads[start].texture && quads[end].clip == quads[start].clip) ++end;
+        while (end < quads.size() && quads[end].texture == quads[start].texture && quads[end].clip == quads[start].clip)
+            ++end;
         const std::int32_t clip = quads[start].clip;
         if (clip >= 0) {
             const Rect& c = clips[static_cast<std::size_t>(clip)];
             gl.Enable(GL_SCISSOR_TEST);
             gl.Scissor(static_cast<GLint>(c.x), static_cast<GLint>(static_cast<float>(height) - c.yMax()),
                        static_cast<GLsizei>(c.width), static_cast<GLsizei>(c.height));
-        } else gl.Disable(GL_SCISSOR_TEST);
+        } else
+            gl.Disable(GL_SCISSOR_TEST);
         bindTexture(quads[start].texture, 0, false);
         gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
                         reinterpret_cast<const void*>(start * 6 * sizeof(std::uint32_t)));

@@ -38,9 +38,9 @@ struct RenderFeatures;
 
 /// Counters of the last rendered frame.
 struct FrameStats {
-    int drawCalls = 0;      ///< GL draw calls of the cameras and the 2D layers
+    int drawCalls = 0;  ///< GL draw calls of the cameras and the 2D layers
     int triangles = 0;
-    int culled = 0;         ///< renderers outside every camera's view
+    int culled = 0;  ///< renderers outside every camera's view
     int cameras = 0;
     int quads2D = 0;
     int shadowCasters = 0;  ///< draw calls into the sun's shadow map
@@ -105,7 +105,7 @@ private:
         const Mesh* mesh;
         const Material* material;
         int subMesh;
-        float key;  // distance for transparent sorting
+        float key;      // distance for transparent sorting
         Bounds bounds;  // world bounds of the renderer
     };
     /// The sky's and the sun's colours of the frame, from the settings and the sun.

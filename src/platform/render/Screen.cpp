@@ -10,8 +10,10 @@ void Screen::setNeverSleep(bool on) {
     neverSleep_ = on;
     // Only meaningful once the video subsystem is up; harmless otherwise.
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (on) SDL_DisableScreenSaver();
-        else SDL_EnableScreenSaver();
+        if (on)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
     }
 }
 

@@ -69,12 +69,21 @@ public:
     void apply() { ++version_; }
 
     [[nodiscard]] FilterMode filter() const { return filter_; }
-    void setFilter(FilterMode f) { filter_ = f; ++version_; }
+    void setFilter(FilterMode f) {
+        filter_ = f;
+        ++version_;
+    }
     [[nodiscard]] WrapMode wrap() const { return wrap_; }
-    void setWrap(WrapMode w) { wrap_ = w; ++version_; }
+    void setWrap(WrapMode w) {
+        wrap_ = w;
+        ++version_;
+    }
     /// Generated mip levels (used with Trilinear filtering); off for 32 × 32 generated textures.
     [[nodiscard]] bool mipmaps() const { return mipmaps_; }
-    void setMipmaps(bool on) { mipmaps_ = on; ++version_; }
+    void setMipmaps(bool on) {
+        mipmaps_ = on;
+        ++version_;
+    }
 
     /// Grows with every change; the renderer compares it with its GPU copy.
     [[nodiscard]] std::uint32_t version() const { return version_; }

@@ -5,7 +5,7 @@
 // The page (web/index.html) mounts IndexedDB and keeps Module.taxiPersist;
 // without it (another page) the files stay in memory only.
 EM_JS(void, taxi_persist_storage, (), {
-    if (typeof Module.taxiPersist === "function") Module.taxiPersist();
+    if (typeof Module.taxiPersist == = "function") Module.taxiPersist();
 });
 
 namespace taxi {

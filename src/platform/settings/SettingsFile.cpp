@@ -123,7 +123,8 @@ SettingsFileCheck checkSchema(sqlite3* db) {
     });
     if (isDamage(rc)) return {SettingsFileState::Damaged, sqlite3_errmsg(db)};
     if (rc != SQLITE_OK) return {SettingsFileState::Usable, {}};  // not readable now; opening will tell
-    if (!foreign.empty()) return {SettingsFileState::Refused, "is another program's database (it has the " + foreign + ")"};
+    if (!foreign.empty())
+        return {SettingsFileState::Refused, "is another program's database (it has the " + foreign + ")"};
 
     std::vector<std::string> columns;
     rc = query(db, "PRAGMA table_info(settings)", [&](auto text) { columns.emplace_back(text(1)); });
@@ -133,7 +134,9 @@ SettingsFileCheck checkSchema(sqlite3* db) {
 
     // quick_check reads every page: a damaged file shows here, not mid-game.
     std::string verdict;
-    rc = query(db, "PRAGMA quick_check", [&](auto text) { if (verdict.empty()) verdict = text(0); });
+    rc = query(db, "PRAGMA quick_check", [&](auto text) {
+        if (verdict.empty()) verdict = text(0);
+    });
     if (isDamage(rc)) return {SettingsFileState::Damaged, sqlite3_errmsg(db)};
     if (rc == SQLITE_OK && verdict != "ok") return {SettingsFileState::Damaged, "integrity check failed"};
     return {SettingsFileState::Usable, {}};
@@ -155,7 +158,8 @@ SettingsFileCheck checkSettingsFile(const fs::path& path) {
     in.read(head.data(), head.size());
     const auto got = static_cast<std::size_t>(in.gcount());
     if (got == 0) return {SettingsFileState::Usable, {}};  // an empty file is an empty database
-    if (std::string_view(head.data(), got) != kSqliteMagic) return {SettingsFileState::Refused, "is not an SQLite database"};
+    if (std::string_view(head.data(), got) != kSqliteMagic)
+        return {SettingsFileState::Refused, "is not an SQLite database"};
 
     std::string error;
     SqliteDb db = openReadOnly(path, error);
@@ -185,8 +189,9 @@ SqliteDb openSettingsForWriting(const fs::path& path, std::string& error) {
         error = rc != SQLITE_OK ? sqlite3_errmsg(db.get()) : "no journal can be written beside it";
         return nullptr;
     }
-    for (const char* sql : {"PRAGMA synchronous=FULL",
-                            "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"}) {
+    for (const char* sql :
+         {"PRAGMA synchronous=FULL",
+          "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"}) {
         char* message = nullptr;
         if (sqlite3_exec(db.get(), sql, nullptr, nullptr, &message) != SQLITE_OK) {
             error = message ? message : sqlite3_errmsg(db.get());

@@ -13,7 +13,9 @@ struct sqlite3;
 
 namespace taxi {
 
-struct SqliteClose { void operator()(sqlite3* db) const; };
+struct SqliteClose {
+    void operator()(sqlite3* db) const;
+};
 /// An open SQLite connection; closed when dropped.
 using SqliteDb = std::unique_ptr<sqlite3, SqliteClose>;
 

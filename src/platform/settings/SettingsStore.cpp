@@ -33,14 +33,19 @@ bool loadValues(sqlite3* db, SettingsStore::Values& values, std::string& error) 
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         if (!key) continue;
         switch (sqlite3_column_int(s, 1)) {
-            case 0: values[key] = static_cast<std::int32_t>(sqlite3_column_int64(s, 2)); break;
-            case 1: values[key] = static_cast<float>(sqlite3_column_double(s, 2)); break;
+            case 0:
+                values[key] = static_cast<std::int32_t>(sqlite3_column_int64(s, 2));
+                break;
+            case 1:
+                values[key] = static_cast<float>(sqlite3_column_double(s, 2));
+                break;
             case 2: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
                 values[key] = std::string(text ? text : "");
                 break;
             }
-            default: break;  // unknown type: treated as missing
+            default:
+                break;  // unknown type: treated as missing
         }
     }
     if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
@@ -186,8 +191,10 @@ bool SettingsStore::setFloat(std::string_view key, float value) { return write(k
 bool SettingsStore::setString(std::string_view key, std::string_view value) {
     auto it = entry(key);
     // In place, so a text that fits the old one's room allocates nothing.
-    if (auto* text = std::get_if<std::string>(&it->second)) text->assign(value);
-    else it->second = std::string(value);
+    if (auto* text = std::get_if<std::string>(&it->second))
+        text->assign(value);
+    else
+        it->second = std::string(value);
     return queue(it);
 }
 
@@ -211,8 +218,10 @@ void SettingsStore::reserveString(std::string_view key, std::size_t room) {
         value = &spare->mapped();
     }
     if (!std::holds_alternative<std::string>(*value)) {
-        if (!hasKey(key)) *value = std::string();  // a spare holds no value yet
-        else return;  // a stored number keeps its type
+        if (!hasKey(key))
+            *value = std::string();  // a spare holds no value yet
+        else
+            return;  // a stored number keeps its type
     }
     std::get<std::string>(*value).reserve(room);
     if (writer_) writer_->reserveText(room);
@@ -222,8 +231,10 @@ bool SettingsStore::deleteKey(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) {
         // A reserved key's entry waits, with its room, for the key to come back.
         const bool reserved = std::find(reservedKeys_.begin(), reservedKeys_.end(), key) != reservedKeys_.end();
-        if (reserved) spares_.push_back(values_.extract(it));
-        else values_.erase(it);
+        if (reserved)
+            spares_.push_back(values_.extract(it));
+        else
+            values_.erase(it);
     }
     if (!writer_) return isInMemory();
     checkWriter();

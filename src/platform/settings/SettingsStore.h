@@ -70,6 +70,7 @@ public:
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
+
     private:
         SettingsStore& store_;
     };
@@ -83,7 +84,10 @@ public:
 
     using Values = std::map<std::string, SettingValue, std::less<>>;
     /// Use open() or inMemory(); the key keeps the constructor theirs.
-    class Key { friend class SettingsStore; Key() = default; };
+    class Key {
+        friend class SettingsStore;
+        Key() = default;
+    };
     SettingsStore(Key, std::filesystem::path path, Log& log, Values values, std::unique_ptr<SettingsWriter> writer);
 
 private:

@@ -56,9 +56,7 @@ SettingsWriter::~SettingsWriter() {
     sqlite3_exec(db_.get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
 }
 
-void SettingsWriter::grow(std::vector<Op>& ops) {
-    ops.emplace_back().key.reserve(kKeyRoom);
-}
+void SettingsWriter::grow(std::vector<Op>& ops) { ops.emplace_back().key.reserve(kKeyRoom); }
 
 SettingsWriter::Op& SettingsWriter::queue() {
     if (queuedCount_ == queued_.size()) grow(queued_);
@@ -93,16 +91,20 @@ void SettingsWriter::reserveText(std::size_t room) {
 
 void SettingsWriter::publish() {
     if (openBatches_ != 0) return;
-    if (TAXI_SETTINGS_INLINE) writeQueued();
-    else wake_.notify_one();
+    if (TAXI_SETTINGS_INLINE)
+        writeQueued();
+    else
+        wake_.notify_one();
 }
 
 void SettingsWriter::writeQueued() {
     std::swap(queued_, writing_);
     writingCount_ = std::exchange(queuedCount_, 0);
     std::string error = commit({writing_.data(), writingCount_});
-    if (!error.empty()) failure_ = std::move(error);
-    else persistBrowserStorage();
+    if (!error.empty())
+        failure_ = std::move(error);
+    else
+        persistBrowserStorage();
     roomFor(writing_);
 }
 
@@ -148,8 +150,10 @@ void SettingsWriter::beginBatch() {
 void SettingsWriter::endBatch() {
     std::lock_guard lock(mutex_);
     if (openBatches_ > 0 && --openBatches_ == 0 && queuedCount_ > 0) {
-        if (TAXI_SETTINGS_INLINE) writeQueued();
-        else wake_.notify_one();
+        if (TAXI_SETTINGS_INLINE)
+            writeQueued();
+        else
+            wake_.notify_one();
     }
 }
 
@@ -184,7 +188,9 @@ void SettingsWriter::run(std::stop_token stop) {
 }
 #endif
 
-bool SettingsWriter::exec(const char* sql) { return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool SettingsWriter::exec(const char* sql) {
+    return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 std::string SettingsWriter::commit(std::span<const Op> ops) {
     auto fail = [this] {
@@ -200,15 +206,20 @@ std::string SettingsWriter::commit(std::span<const Op> ops) {
                 s = upsert_.get();
                 sqlite3_bind_text(s, 1, op.key.data(), static_cast<int>(op.key.size()), SQLITE_STATIC);
                 sqlite3_bind_int(s, 2, op.type);
-                if (op.type == 0) sqlite3_bind_int64(s, 3, op.integer);
-                else if (op.type == 1) sqlite3_bind_double(s, 3, op.real);
-                else sqlite3_bind_text(s, 3, op.text.data(), static_cast<int>(op.text.size()), SQLITE_STATIC);
+                if (op.type == 0)
+                    sqlite3_bind_int64(s, 3, op.integer);
+                else if (op.type == 1)
+                    sqlite3_bind_double(s, 3, op.real);
+                else
+                    sqlite3_bind_text(s, 3, op.text.data(), static_cast<int>(op.text.size()), SQLITE_STATIC);
                 break;
             case Op::Kind::Erase:
                 s = remove_.get();
                 sqlite3_bind_text(s, 1, op.key.data(), static_cast<int>(op.key.size()), SQLITE_STATIC);
                 break;
-            case Op::Kind::EraseAll: s = removeAll_.get(); break;
+            case Op::Kind::EraseAll:
+                s = removeAll_.get();
+                break;
         }
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);

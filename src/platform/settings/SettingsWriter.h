@@ -7,8 +7,8 @@
 #pragma once
 
 #include <condition_variable>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -61,10 +61,15 @@ public:
     /// The reason the last failed commit gave, once; empty when none failed.
     [[nodiscard]] std::string takeFailure();
 
-    struct StmtFinalize { void operator()(sqlite3_stmt* s) const; };
+    struct StmtFinalize {
+        void operator()(sqlite3_stmt* s) const;
+    };
     using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
     /// Use start(); the key keeps the constructor its own.
-    class Key { friend class SettingsWriter; Key() = default; };
+    class Key {
+        friend class SettingsWriter;
+        Key() = default;
+    };
     SettingsWriter(Key, SqliteDb db, Stmt upsert, Stmt remove, Stmt removeAll);
 
 private:

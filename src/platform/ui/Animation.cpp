@@ -69,15 +69,19 @@ void Animation::update() {
     const float len = c.length();
     float t = time_;
     switch (c.wrap) {
-    case ClipWrap::Once:
-        if (time_ >= len) {
-            apply(c, len);
-            playing_ = -1;
-            return;
-        }
-        break;
-    case ClipWrap::Loop: t = len > 0 ? math::repeat(time_, len) : 0; break;
-    case ClipWrap::PingPong: t = len > 0 ? math::pingPong(time_, len) : 0; break;
+        case ClipWrap::Once:
+            if (time_ >= len) {
+                apply(c, len);
+                playing_ = -1;
+                return;
+            }
+            break;
+        case ClipWrap::Loop:
+            t = len > 0 ? math::repeat(time_, len) : 0;
+            break;
+        case ClipWrap::PingPong:
+            t = len > 0 ? math::pingPong(time_, len) : 0;
+            break;
     }
     apply(c, t);
 }

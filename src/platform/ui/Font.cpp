@@ -43,7 +43,8 @@ std::vector<std::uint8_t> bakedBytes(std::span<const stbtt_packedchar> chars, st
     return std::move(w.bytes());
 }
 
-bool readBaked(std::span<const std::uint8_t> bytes, std::span<stbtt_packedchar> chars, std::vector<unsigned char>& alpha) {
+bool readBaked(std::span<const std::uint8_t> bytes, std::span<stbtt_packedchar> chars,
+               std::vector<unsigned char>& alpha) {
     ByteReader r(bytes);
     std::vector<stbtt_packedchar> table;
     if (!r.getArray(table, chars.size()) || table.size() != chars.size() || !r.getArray(alpha, alpha.size()) ||
@@ -136,8 +137,7 @@ float Font::measure(std::string_view text, float size) const {
     return w * size / kBakeSize;
 }
 
-void Font::layoutLine(std::string_view text, float size, Vec2 pen,
-                      FunctionRef<void(const GlyphQuad&)> emit) const {
+void Font::layoutLine(std::string_view text, float size, Vec2 pen, FunctionRef<void(const GlyphQuad&)> emit) const {
     if (!baked_) return;
     const float k = size / kBakeSize;
     const float inv = 1.0f / kAtlasSide;

@@ -67,7 +67,8 @@ void Gui::drawStyle(const Rect& s, const GuiStyle& style, bool active, std::stri
     const GuiStyleState& state = active && style.active.background ? style.active : style.normal;
     if (const Texture* bg = state.background.get(); bg && !bg->blank()) {
         const Vec4 b = style.border;
-        if (b.x + b.y + b.z + b.w <= 0) canvas_->drawRect(bg, s, {0, 0, 1, 1}, color_);
+        if (b.x + b.y + b.z + b.w <= 0)
+            canvas_->drawRect(bg, s, {0, 0, 1, 1}, color_);
         else {
             // Nine slices in pixels of the background picture.
             const float l = std::min(b.x, s.width * 0.5f), r = std::min(b.z, s.width * 0.5f);
@@ -95,7 +96,8 @@ void Gui::drawStyle(const Rect& s, const GuiStyle& style, bool active, std::stri
     ts.valign = style.valign;
     ts.wrap = style.wrap;
     const Color c = state.textColor * color_;
-    layoutText(*font, text, inner, ts, [&](const Rect& g, const Rect& uv) { canvas_->drawRect(font->atlas().get(), g, uv, c); });
+    layoutText(*font, text, inner, ts,
+               [&](const Rect& g, const Rect& uv) { canvas_->drawRect(font->atlas().get(), g, uv, c); });
 }
 
 int Gui::addTopLayer(std::function<void(Gui&)> draw, std::function<bool()> modal) {

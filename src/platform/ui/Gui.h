@@ -82,7 +82,7 @@ private:
     };
     std::vector<TopLayer> topLayers_;
     int lastLayerId_ = 0;
-    bool modal_ = false;         // a top layer covers the screen this pass
+    bool modal_ = false;  // a top layer covers the screen this pass
     bool inTopLayers_ = false;
 
     UiSystem& ui_;

@@ -22,7 +22,8 @@ void Label::draw(const WidgetDrawContext& ctx) {
     const float px = std::max(1.0f, style_.size * 0.06f);
     Color shade = effectColor_;
     shade.a *= ctx.tint.a * color().a;
-    if (effect_ == TextEffect::Shadow) emitAt({px, px}, shade);
+    if (effect_ == TextEffect::Shadow)
+        emitAt({px, px}, shade);
     else if (effect_ == TextEffect::Outline)
         for (const Vec2 d : {Vec2(-px, 0), Vec2(px, 0), Vec2(0, -px), Vec2(0, px)}) emitAt(d, shade);
     emitAt({0, 0}, color() * ctx.tint);

@@ -107,9 +107,14 @@ void MenuNavigator::update() {
         return;
     }
     switch (readMove(*in)) {
-    case Move::Previous: step(-1); break;
-    case Move::Next: step(1); break;
-    case Move::None: break;
+        case Move::Previous:
+            step(-1);
+            break;
+        case Move::Next:
+            step(1);
+            break;
+        case Move::None:
+            break;
     }
     // A focused button that went away (a tutorial page turned): the focus goes with it.
     if (focusShown_ && !focused()) focusShown_ = false;

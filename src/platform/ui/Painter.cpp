@@ -27,12 +27,18 @@ void Painter::coverage(const Rect& bounds, Sdf&& sdf, Shade&& shade) {
 void Painter::fillRoundedRect(const Rect& r, float radius, const Color& top, const Color& bottom) {
     coverage(
         r, [&](const Vec2& p) { return raster::roundedBoxDistance(p.x, p.y, box(r), radius); },
-        [&](const Vec2& p) { return glm::mix(top, bottom, std::clamp((p.y - r.y) / std::max(1.0f, r.height), 0.0f, 1.0f)); });
+        [&](const Vec2& p) {
+            return glm::mix(top, bottom, std::clamp((p.y - r.y) / std::max(1.0f, r.height), 0.0f, 1.0f));
+        });
 }
 
 void Painter::strokeRoundedRect(const Rect& r, float radius, float width, const Color& c) {
     coverage(
-        r, [&](const Vec2& p) { const float d = raster::roundedBoxDistance(p.x, p.y, box(r), radius); return std::max(d, -d - width); },
+        r,
+        [&](const Vec2& p) {
+            const float d = raster::roundedBoxDistance(p.x, p.y, box(r), radius);
+            return std::max(d, -d - width);
+        },
         [&](const Vec2&) { return c; });
 }
 
@@ -42,7 +48,9 @@ void Painter::fillCircleGradient(const Vec2& centre, float radius, const Color& 
     const Rect b{centre.x - radius, centre.y - radius, radius * 2, radius * 2};
     coverage(
         b, [&](const Vec2& p) { return glm::length(p - centre) - radius; },
-        [&](const Vec2& p) { return glm::mix(top, bottom, std::clamp((p.y - b.y) / std::max(1.0f, b.height), 0.0f, 1.0f)); });
+        [&](const Vec2& p) {
+            return glm::mix(top, bottom, std::clamp((p.y - b.y) / std::max(1.0f, b.height), 0.0f, 1.0f));
+        });
 }
 
 void Painter::strokeCircle(const Vec2& centre, float radius, float width, const Color& c) {
@@ -54,7 +62,8 @@ void Painter::strokeCircle(const Vec2& centre, float radius, float width, const 
 
 void Painter::line(const Vec2& a, const Vec2& b, float width, const Color& c) {
     const float h = width * 0.5f;
-    const Rect bounds{std::min(a.x, b.x) - h, std::min(a.y, b.y) - h, std::abs(a.x - b.x) + width, std::abs(a.y - b.y) + width};
+    const Rect bounds{std::min(a.x, b.x) - h, std::min(a.y, b.y) - h, std::abs(a.x - b.x) + width,
+                      std::abs(a.y - b.y) + width};
     coverage(
         bounds, [&](const Vec2& p) { return raster::segmentDistance(p.x, p.y, point(a), point(b)) - h; },
         [&](const Vec2&) { return c; });
@@ -66,7 +75,8 @@ void Painter::fillPolygon(std::span<const Vec2> pts, const Color& c) {
     corners.reserve(pts.size());
     for (const Vec2& p : pts) corners.push_back(point(p));
     raster::fill(
-        image_.target(), raster::boundsOf(corners), [&](float x, float y) { return raster::polygonDistance(x, y, corners); },
+        image_.target(), raster::boundsOf(corners),
+        [&](float x, float y) { return raster::polygonDistance(x, y, corners); },
         [&](float, float) { return paint(c); });
 }
 

@@ -23,13 +23,15 @@ void ScrollBar::draw(const WidgetDrawContext& ctx) {
     auto draw = [&](std::string_view name, const Rect& local, const Color& tint) {
         if (const SpriteInfo* s = atlas ? atlas->find(name) : nullptr)
             ctx.canvas.drawQuad(atlas->texture().get(), ctx.corners(local), s->uv, tint);
-        else ctx.canvas.drawQuad(nullptr, ctx.corners(local), {0, 0, 1, 1}, tint);
+        else
+            ctx.canvas.drawQuad(nullptr, ctx.corners(local), {0, 0, 1, 1}, tint);
     };
     draw("scroll_track", r, c * Color(1, 1, 1, 0.5f));
     const ScrollView* v = view_.get();
     // The thumb's length shows how much of the content is in view.
     float fraction = 0.3f;
-    if (v && v->size().y + v->overflow() > 0) fraction = std::clamp(v->size().y / (v->size().y + v->overflow()), 0.1f, 1.0f);
+    if (v && v->size().y + v->overflow() > 0)
+        fraction = std::clamp(v->size().y / (v->size().y + v->overflow()), 0.1f, 1.0f);
     const float len = r.height * fraction;
     const float top = r.yMax() - (r.height - len) * value();
     draw("scroll_thumb", {r.x, top - len, r.width, len}, c);

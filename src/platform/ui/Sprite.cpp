@@ -39,8 +39,10 @@ void Sprite::draw(const WidgetDrawContext& ctx) {
         } else {
             local.height = r.height * fill_;
             uv.height = info->uv.height * fill_;
-            if (!fillInvert_) uv.y = info->uv.yMax() - uv.height;  // bottom part of the picture
-            else local.y = r.yMax() - local.height;
+            if (!fillInvert_)
+                uv.y = info->uv.yMax() - uv.height;  // bottom part of the picture
+            else
+                local.y = r.yMax() - local.height;
         }
         quad(local, uv);
         return;

@@ -29,7 +29,8 @@ bool SpriteAtlas::build(int maxSide) {
     std::vector<Pending*> order;
     for (Pending& p : pending_) order.push_back(&p);
     std::sort(order.begin(), order.end(), [](const Pending* a, const Pending* b) {
-        return a->picture.height() != b->picture.height() ? a->picture.height() > b->picture.height() : a->name < b->name;
+        return a->picture.height() != b->picture.height() ? a->picture.height() > b->picture.height()
+                                                          : a->name < b->name;
     });
     // Shelf packing, tallest first.
     int side = 256;

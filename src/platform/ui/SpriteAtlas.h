@@ -3,8 +3,8 @@
 // pixel size and an optional border for nine-slice stretching.
 #pragma once
 
-#include <map>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,9 +18,9 @@
 namespace taxi {
 
 struct SpriteInfo {
-    Rect uv;                ///< in the atlas texture, 0..1, v = 0 at the top
-    Vec2 size{0};           ///< pixels
-    Vec4 border{0};         ///< nine-slice insets in pixels: left, top, right, bottom
+    Rect uv;         ///< in the atlas texture, 0..1, v = 0 at the top
+    Vec2 size{0};    ///< pixels
+    Vec4 border{0};  ///< nine-slice insets in pixels: left, top, right, bottom
 };
 
 class SpriteAtlas {

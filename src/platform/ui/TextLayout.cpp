@@ -50,8 +50,10 @@ void layoutText(const Font& font, std::string_view text, const Rect& box, const 
     const int lines = forEachLine(font, text, style.size, box.width, style.wrap, [](std::string_view) {});
     const float total = lineH * static_cast<float>(lines);
     float top = box.y;
-    if (style.valign == TextVAlign::Middle) top = box.y + (box.height - total) * 0.5f;
-    else if (style.valign == TextVAlign::Bottom) top = box.yMax() - total;
+    if (style.valign == TextVAlign::Middle)
+        top = box.y + (box.height - total) * 0.5f;
+    else if (style.valign == TextVAlign::Bottom)
+        top = box.yMax() - total;
     // Baseline sits at the ascent below the line's top; centre the glyph body in the line.
     const float ascent = font.ascent(style.size);
     const float lead = (lineH - font.lineHeight(style.size)) * 0.5f;
@@ -59,8 +61,10 @@ void layoutText(const Font& font, std::string_view text, const Rect& box, const 
     forEachLine(font, text, style.size, box.width, style.wrap, [&](std::string_view line) {
         const float w = font.measure(line, style.size);
         float x = box.x;
-        if (style.align == TextAlign::Center) x = box.x + (box.width - w) * 0.5f;
-        else if (style.align == TextAlign::Right) x = box.xMax() - w;
+        if (style.align == TextAlign::Center)
+            x = box.x + (box.width - w) * 0.5f;
+        else if (style.align == TextAlign::Right)
+            x = box.xMax() - w;
         const Vec2 pen(x, top + lead + ascent + lineH * static_cast<float>(index));
         font.layoutLine(line, style.size, pen, [&](const Font::GlyphQuad& g) { emit(g.rect, g.uv); });
         ++index;

@@ -18,8 +18,8 @@ struct TextStyle {
     float size = 24;
     TextAlign align = TextAlign::Center;
     TextVAlign valign = TextVAlign::Middle;
-    bool wrap = true;         ///< break lines at spaces to fit the box width
-    float lineSpacing = 1.0f; ///< times the font's line height
+    bool wrap = true;          ///< break lines at spaces to fit the box width
+    float lineSpacing = 1.0f;  ///< times the font's line height
 };
 
 /// Lays text out in a box (y down, (0, 0) its top-left corner) and calls

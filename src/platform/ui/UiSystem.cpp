@@ -46,8 +46,10 @@ bool insideQuad(const std::array<Vec2, 4>& q, const Vec2& p) {
         const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
         const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
         if (s == 0) continue;
-        if (sign == 0) sign = s;
-        else if (s != sign) return false;
+        if (sign == 0)
+            sign = s;
+        else if (s != sign)
+            return false;
     }
     return sign != 0;  // a quad shrunk to a point (a widget scaled to zero) holds nothing
 }
@@ -147,8 +149,10 @@ const UiSystem::Parts& UiSystem::findParts(const GameObject& o) {
                 p.panel = panel;
                 p.view = dynamic_cast<ScrollView*>(panel);
             }
-        } else if (auto* tc = dynamic_cast<TouchCollider*>(comp)) p.collider = tc;
-        else if (auto* b = dynamic_cast<Button*>(comp)) p.button = b;
+        } else if (auto* tc = dynamic_cast<TouchCollider*>(comp))
+            p.collider = tc;
+        else if (auto* b = dynamic_cast<Button*>(comp))
+            p.button = b;
     }
     return p;
 }
@@ -240,8 +244,8 @@ void UiSystem::visit(GameObject& o, const Frame& parent, Canvas2D* canvas) {
         WidgetDrawContext ctx{*canvas, *this, toScreen, frame.tint};
         const auto components = o.components();
         for (std::size_t i = 0; i < components.size(); ++i) {
-            const bool isWidget = i < 32 ? (parts.widgets >> i & 1u) != 0
-                                         : dynamic_cast<Widget*>(components[i].get()) != nullptr;
+            const bool isWidget =
+                i < 32 ? (parts.widgets >> i & 1u) != 0 : dynamic_cast<Widget*>(components[i].get()) != nullptr;
             if (!isWidget) continue;
             auto* wdg = static_cast<Widget*>(components[i].get());
             if (wdg->enabled()) wdg->draw(ctx);
@@ -282,8 +286,10 @@ void UiSystem::visit(GameObject& o, const Frame& parent, Canvas2D* canvas) {
         const Rect r = view->localRect();
         // Extent measured with the offset applied; take it back out.
         const Vec2 off = view->offset();
-        if (view->horizontal()) view->setContentExtent(r.x - (left - off.x), (right - off.x) - r.xMax());
-        else view->setContentExtent((top - off.y) - r.yMax(), r.y - (bottom - off.y));
+        if (view->horizontal())
+            view->setContentExtent(r.x - (left - off.x), (right - off.x) - r.xMax());
+        else
+            view->setContentExtent((top - off.y) - r.yMax(), r.y - (bottom - off.y));
     }
     if (pushed) canvas->popClip();
 }
@@ -306,8 +312,10 @@ void UiSystem::queueClick(Button& button) { queuedClicks_.emplace_back(&button);
 
 void UiSystem::deliver(Button& button, ButtonEvent event) {
     if (observer_) observer_(button, event);
-    if (event == ButtonEvent::Press) button.press();
-    else button.release(event == ButtonEvent::Click);
+    if (event == ButtonEvent::Press)
+        button.press();
+    else
+        button.release(event == ButtonEvent::Click);
 }
 
 void UiSystem::route(Runtime& runtime) {
@@ -326,7 +334,8 @@ void UiSystem::route(Runtime& runtime) {
     const Input* input = runtime.service<Input>();
     if (!input) return;
     for (const Pointer& p : input->pointers()) {
-        auto cap = std::find_if(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.pointer == p.id; });
+        auto cap =
+            std::find_if(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.pointer == p.id; });
         if (p.down) {
             if (cap != captures_.end()) captures_.erase(cap);  // a press without its release
             if (const Target* t = targetAt(p.position)) {
@@ -364,7 +373,8 @@ void UiSystem::route(Runtime& runtime) {
     }
     // Pointers that vanished without a release (a lost window) let go.
     std::erase_if(captures_, [&](const Capture& c) {
-        const bool live = std::any_of(input->pointers().begin(), input->pointers().end(), [&](const Pointer& p) { return p.id == c.pointer; });
+        const bool live = std::any_of(input->pointers().begin(), input->pointers().end(),
+                                      [&](const Pointer& p) { return p.id == c.pointer; });
         if (!live)
             if (Button* b = c.button.get()) deliver(*b, ButtonEvent::Release);
         return !live;

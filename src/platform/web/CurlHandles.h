@@ -17,16 +17,23 @@ bool initCurl();
 class CurlGlobal {
 public:
     CurlGlobal() : ok_(initCurl()) {}
-    ~CurlGlobal() { if (ok_) curl_global_cleanup(); }
+    ~CurlGlobal() {
+        if (ok_) curl_global_cleanup();
+    }
     CurlGlobal(const CurlGlobal&) = delete;
     CurlGlobal& operator=(const CurlGlobal&) = delete;
     [[nodiscard]] bool ok() const { return ok_; }
+
 private:
     bool ok_;
 };
 
-struct MultiCleanup { void operator()(CURLM* m) const { curl_multi_cleanup(m); } };
-struct EasyCleanup { void operator()(CURL* e) const { curl_easy_cleanup(e); } };
+struct MultiCleanup {
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+struct EasyCleanup {
+    void operator()(CURL* e) const { curl_easy_cleanup(e); }
+};
 using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
 using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 

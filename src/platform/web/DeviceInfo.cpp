@@ -44,7 +44,9 @@ std::string readOperatingSystem() {
 }  // namespace
 
 DeviceInfo::DeviceInfo(SettingsStore& settings, Log& log, std::string productName)
-    : model_(readModel()), os_(readOperatingSystem()), language_(languageName(messagesLocale())),
+    : model_(readModel()),
+      os_(readOperatingSystem()),
+      language_(languageName(messagesLocale())),
       product_(std::move(productName)) {
     identifier_ = settings.getString(kIdentifierKey);
     if (!isDeviceIdentifier(identifier_)) {
@@ -75,17 +77,15 @@ std::string makeDeviceIdentifier() {
 std::string languageName(std::string_view locale) {
     const std::string_view code = locale.substr(0, locale.find_first_of("_.@-"));
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 42> kNames{{
-        {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},     {"be", "Belarusian"},
-        {"bg", "Bulgarian"}, {"ca", "Catalan"},    {"zh", "Chinese"},    {"cs", "Czech"},
-        {"da", "Danish"},    {"nl", "Dutch"},      {"en", "English"},    {"et", "Estonian"},
-        {"fo", "Faroese"},   {"fi", "Finnish"},    {"fr", "French"},     {"de", "German"},
-        {"el", "Greek"},     {"he", "Hebrew"},     {"hu", "Hungarian"},  {"is", "Icelandic"},
-        {"id", "Indonesian"}, {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},
-        {"lv", "Latvian"},   {"lt", "Lithuanian"}, {"nb", "Norwegian"},  {"no", "Norwegian"},
-        {"nn", "Norwegian"}, {"pl", "Polish"},     {"pt", "Portuguese"}, {"ro", "Romanian"},
-        {"ru", "Russian"},   {"sh", "SerboCroatian"}, {"sk", "Slovak"},  {"sl", "Slovenian"},
-        {"es", "Spanish"},   {"sv", "Swedish"},    {"th", "Thai"},       {"tr", "Turkish"},
-        {"uk", "Ukrainian"}, {"vi", "Vietnamese"},
+        {"af", "Afrikaans"},  {"ar", "Arabic"},     {"eu", "Basque"},    {"be", "Belarusian"},    {"bg", "Bulgarian"},
+        {"ca", "Catalan"},    {"zh", "Chinese"},    {"cs", "Czech"},     {"da", "Danish"},        {"nl", "Dutch"},
+        {"en", "English"},    {"et", "Estonian"},   {"fo", "Faroese"},   {"fi", "Finnish"},       {"fr", "French"},
+        {"de", "German"},     {"el", "Greek"},      {"he", "Hebrew"},    {"hu", "Hungarian"},     {"is", "Icelandic"},
+        {"id", "Indonesian"}, {"it", "Italian"},    {"ja", "Japanese"},  {"ko", "Korean"},        {"lv", "Latvian"},
+        {"lt", "Lithuanian"}, {"nb", "Norwegian"},  {"no", "Norwegian"}, {"nn", "Norwegian"},     {"pl", "Polish"},
+        {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},   {"sh", "SerboCroatian"}, {"sk", "Slovak"},
+        {"sl", "Slovenian"},  {"es", "Spanish"},    {"sv", "Swedish"},   {"th", "Thai"},          {"tr", "Turkish"},
+        {"uk", "Ukrainian"},  {"vi", "Vietnamese"},
     }};
     for (const auto& [c, name] : kNames)
         if (c == code) return std::string(name);

@@ -18,7 +18,9 @@ bool carrierInterface(std::string_view name) {
     return false;
 }
 
-struct IfaddrsFree { void operator()(ifaddrs* a) const { freeifaddrs(a); } };
+struct IfaddrsFree {
+    void operator()(ifaddrs* a) const { freeifaddrs(a); }
+};
 
 }  // namespace
 
@@ -40,8 +42,7 @@ InternetReachability internetReachability() {
     for (ifaddrs* a = raw; a; a = a->ifa_next) {
         const int family = a->ifa_addr ? a->ifa_addr->sa_family : AF_UNSPEC;
         if (family != AF_INET && family != AF_INET6) continue;
-        interfaces.push_back({a->ifa_name ? a->ifa_name : "",
-                              (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING),
+        interfaces.push_back({a->ifa_name ? a->ifa_name : "", (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING),
                               (a->ifa_flags & IFF_LOOPBACK) != 0, true});
     }
     return classifyReachability(interfaces);

@@ -13,7 +13,7 @@ enum class InternetReachability { NotReachable, ViaCarrierDataNetwork, ViaLocalA
 /// One network interface, as far as reachability cares.
 struct NetworkInterface {
     std::string name;
-    bool up = false;        ///< administratively up and running
+    bool up = false;  ///< administratively up and running
     bool loopback = false;
     bool hasAddress = false;  ///< holds an IPv4 or IPv6 address
 };

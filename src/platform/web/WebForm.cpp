@@ -4,9 +4,7 @@
 
 namespace taxi {
 
-void WebForm::addField(std::string name, std::string value) {
-    fields_.emplace_back(std::move(name), std::move(value));
-}
+void WebForm::addField(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }
 
 std::string WebForm::encode() const {
     std::string out;

@@ -32,9 +32,11 @@ void WebRequest::rearm(std::string_view url, Kind kind) {
 
 DecodeLimits pictureLimits(PictureUse use) {
     switch (use) {
-        case PictureUse::Icon: return {512, std::size_t{1} << 20};
+        case PictureUse::Icon:
+            return {512, std::size_t{1} << 20};
         case PictureUse::Banner:
-        case PictureUse::Interstitial: return {2048, std::size_t{4} << 20};
+        case PictureUse::Interstitial:
+            return {2048, std::size_t{4} << 20};
     }
     return {512, std::size_t{1} << 20};
 }

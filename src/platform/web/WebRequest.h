@@ -104,8 +104,6 @@ struct WebRequestAwaiter {
 
 /// `co_await request` resumes the routine in the first routine step after
 /// the transfer ended and yields the finished request.
-inline detail::WebRequestAwaiter operator co_await(const std::shared_ptr<WebRequest>& request) {
-    return {request};
-}
+inline detail::WebRequestAwaiter operator co_await(const std::shared_ptr<WebRequest>& request) { return {request}; }
 
 }  // namespace taxi

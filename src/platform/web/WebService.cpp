@@ -86,8 +86,10 @@ std::shared_ptr<WebRequest> WebService::post(std::string url, const WebForm& for
 
 void WebService::post(std::shared_ptr<WebRequest>& reuse, std::string_view url, const WebForm& form) {
     // Only a request nobody else can still be reading is re-armed.
-    if (reuse && reuse.use_count() == 1 && reuse->done()) reuse->rearm(url, WebRequest::Kind::Text);
-    else reuse = std::make_shared<WebRequest>(std::string(url), WebRequest::Kind::Text);
+    if (reuse && reuse.use_count() == 1 && reuse->done())
+        reuse->rearm(url, WebRequest::Kind::Text);
+    else
+        reuse = std::make_shared<WebRequest>(std::string(url), WebRequest::Kind::Text);
     start(reuse, &form);
 }
 

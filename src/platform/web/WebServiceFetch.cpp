@@ -80,8 +80,10 @@ std::shared_ptr<WebRequest> WebService::post(std::string url, const WebForm& for
 }
 
 void WebService::post(std::shared_ptr<WebRequest>& reuse, std::string_view url, const WebForm& form) {
-    if (reuse && reuse.use_count() == 1 && reuse->done()) reuse->rearm(url, WebRequest::Kind::Text);
-    else reuse = std::make_shared<WebRequest>(std::string(url), WebRequest::Kind::Text);
+    if (reuse && reuse.use_count() == 1 && reuse->done())
+        reuse->rearm(url, WebRequest::Kind::Text);
+    else
+        reuse = std::make_shared<WebRequest>(std::string(url), WebRequest::Kind::Text);
     start(reuse, &form);
 }
 

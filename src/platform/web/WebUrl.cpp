@@ -13,9 +13,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-bool hostNameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.';
-}
+bool hostNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.'; }
 
 bool validHost(std::string_view host) {
     if (host.empty()) return false;
@@ -50,9 +48,12 @@ bool isWebUrl(std::string_view url) {
         if (u <= 0x20 || u >= 0x7f || c == '\\') return false;
     }
     std::string_view rest;
-    if (startsWithNoCase(url, "https://")) rest = url.substr(8);
-    else if (startsWithNoCase(url, "http://")) rest = url.substr(7);
-    else return false;
+    if (startsWithNoCase(url, "https://"))
+        rest = url.substr(8);
+    else if (startsWithNoCase(url, "http://"))
+        rest = url.substr(7);
+    else
+        return false;
 
     const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
     if (authority.find('@') != std::string_view::npos) return false;
