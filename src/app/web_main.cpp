@@ -25,17 +25,20 @@
 #include "platform/render/Renderer.h"
 #include "platform/web/WebService.h"
 
+// clang-format off
 EM_JS(void, taxi_page_report, (const char* json), {
-    if (typeof Module.taxiReport == = "function") Module.taxiReport(UTF8ToString(json));
+    if (typeof Module.taxiReport === "function") Module.taxiReport(UTF8ToString(json));
 });
 EM_JS(void, taxi_page_ended, (int status), {
-    if (typeof Module.taxiEnded == = "function") Module.taxiEnded(status);
+    if (typeof Module.taxiEnded === "function") Module.taxiEnded(status);
 });
 EM_JS(void, taxi_page_first_frame, (), {
-    if (typeof Module.taxiFirstFrame == = "function") Module.taxiFirstFrame();
+    if (typeof Module.taxiFirstFrame === "function") Module.taxiFirstFrame();
 });
+// clang-format on
 // The latest reading of the device's orientation as gravity in g on the
 // screen's axes (the page converts it), or false while no sensor has reported.
+// clang-format off
 EM_JS(int, taxi_page_tilt, (float* out), {
     const g = Module.taxiTilt;
     if (!g) return 0;
@@ -44,6 +47,7 @@ EM_JS(int, taxi_page_tilt, (float* out), {
     HEAPF32[(out >> 2) + 2] = g[2];
     return 1;
 });
+// clang-format on
 
 namespace {
 

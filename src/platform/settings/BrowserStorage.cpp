@@ -4,9 +4,11 @@
 
 // The page (web/index.html) mounts IndexedDB and keeps Module.taxiPersist;
 // without it (another page) the files stay in memory only.
+// clang-format off
 EM_JS(void, taxi_persist_storage, (), {
-    if (typeof Module.taxiPersist == = "function") Module.taxiPersist();
+    if (typeof Module.taxiPersist === "function") Module.taxiPersist();
 });
+// clang-format on
 
 namespace taxi {
 

@@ -8,6 +8,7 @@
 #include "platform/web/WebUrl.h"
 
 // With noopener the browser gives no window back, so a blocked pop-up cannot be told apart.
+// clang-format off
 EM_JS(int, taxi_open_tab, (const char* url), {
     const address = UTF8ToString(url);
     const scheme = address.slice(0, 8).toLowerCase();
@@ -15,6 +16,7 @@ EM_JS(int, taxi_open_tab, (const char* url), {
     window.open(address, "_blank", "noopener,noreferrer");
     return 1;
 });
+// clang-format on
 
 namespace taxi {
 
