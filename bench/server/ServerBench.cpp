@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
            << "rate_getscore = 1000000/1\nkeep_alive_ms = 60000\nrequest_timeout_ms = 60000\n";
   settings.close();
 
-  Log log;
+  taxi::Log log;
   log.setTimeStamps(true);
   auto config = ConfigWatcher::start(configPath, log);
   if (!config) return std::fprintf(stderr, "%s\n", config.error().c_str()), 1;

@@ -44,7 +44,9 @@ TEST(FormCodec, DecodingIsStrict) {
     for (const auto& c : cases) {
         std::string out = "left over";
         EXPECT_EQ(formUnescape(c.text, out), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(out, c.decoded) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(out, c.decoded) << c.text;
+        }
     }
 }
 

@@ -177,7 +177,9 @@ TEST_F(QueryTest, RaycastPastABodySkipsOnlyThatBodysColliders) {
         RaycastHit hit;
         ASSERT_TRUE(physics.raycastPast(r.own, r.from, {0, 0, 1}, hit, 50)) << r.what;
         EXPECT_EQ(hit.gameObject().name(), r.expected) << r.what;
-        if (r.own) EXPECT_EQ(hit.collider, &wall) << r.what;
+        if (r.own) {
+            EXPECT_EQ(hit.collider, &wall) << r.what;
+        }
     }
     // Backwards from inside there is nothing but its own hull: no hit.
     RaycastHit hit;
