@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <utility>
 
 namespace taxi {
@@ -208,6 +210,23 @@ Script parseScript(std::string_view text) {
         script.steps.push_back(std::move(step));
     }
     return script;
+}
+
+bool loadScriptFile(const std::string& path, Script& script) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "taxi: cannot read script %s\n", path.c_str());
+        return false;
+    }
+    // One byte past the limit is enough for the parser to refuse the text.
+    std::string text(kScriptMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    script = parseScript(text);
+    if (!script.error) return true;
+    std::fprintf(stderr, "taxi: script %s line %d: %s\n", path.c_str(), script.error->line,
+                 script.error->reason.c_str());
+    return false;
 }
 
 }  // namespace taxi

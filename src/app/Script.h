@@ -74,6 +74,9 @@ inline constexpr float kScriptSwipeSeconds = 0.2f;
 /// Parses a whole script; on the first bad line `error` says where and why
 /// and `steps` holds the lines before it.
 Script parseScript(std::string_view text);
+/// The script in a file, parsed; false (with a message on stderr) when the
+/// file is unreadable or the script is bad.
+[[nodiscard]] bool loadScriptFile(const std::string& path, Script& script);
 
 /// The key of a script name ("a", "9", "left", "escape", "f11"); Unknown if none.
 Key scriptKey(std::string_view name);

@@ -48,24 +48,6 @@ std::optional<taxi::RoundRecording> loadReplay(const std::string& path) {
     return recording;
 }
 
-// The script of --script, parsed; false (with a message) when it is unreadable or bad.
-bool loadScript(const std::string& path, taxi::Script& script) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "taxi: cannot read script %s\n", path.c_str());
-        return false;
-    }
-    // One byte past the limit is enough for the parser to refuse the text.
-    std::string text(taxi::kScriptMaxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    script = taxi::parseScript(text);
-    if (!script.error) return true;
-    std::fprintf(stderr, "taxi: script %s line %d: %s\n", path.c_str(), script.error->line,
-                 script.error->reason.c_str());
-    return false;
-}
-
 int run(taxi::AppOptions options) {
     // From here on SIGTERM and SIGINT end the run as closing the window does.
     const taxi::QuitSignals signals;
@@ -74,7 +56,7 @@ int run(taxi::AppOptions options) {
         return 2;
     }
     taxi::Script script;
-    if (!options.script.empty() && !loadScript(options.script, script)) return 2;
+    if (!options.script.empty() && !taxi::loadScriptFile(options.script, script)) return 2;
     std::optional<taxi::RoundRecording> replay;
     if (!options.replay.empty() && !(replay = loadReplay(options.replay))) return 2;
     for (const taxi::ScriptStep& step : script.steps)

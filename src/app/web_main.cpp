@@ -71,22 +71,6 @@ struct WebRun {
     bool ended = false;
 };
 
-bool loadScript(const std::string& path, taxi::Script& script) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "taxi: cannot read script %s\n", path.c_str());
-        return false;
-    }
-    std::string text(taxi::kScriptMaxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    script = taxi::parseScript(text);
-    if (!script.error) return true;
-    std::fprintf(stderr, "taxi: script %s line %d: %s\n", path.c_str(), script.error->line,
-                 script.error->reason.c_str());
-    return false;
-}
-
 void finish(WebRun& run) {
     run.ended = true;
     emscripten_cancel_main_loop();
@@ -156,7 +140,7 @@ int start(taxi::AppOptions options) {
         return 2;
     }
     taxi::Script script;
-    if (!options.script.empty() && !loadScript(options.script, script)) return 2;
+    if (!options.script.empty() && !taxi::loadScriptFile(options.script, script)) return 2;
     if (options.headless && !options.seconds && !options.frames && options.script.empty()) {
         std::fprintf(stderr, "taxi: --headless runs need --seconds or --frames\n");
         return 2;

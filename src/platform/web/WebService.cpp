@@ -72,34 +72,6 @@ WebService::~WebService() = default;
 
 std::size_t WebService::activeCount() const { return impl_->transfers.size(); }
 
-std::shared_ptr<WebRequest> WebService::get(std::string url) {
-    auto request = std::make_shared<WebRequest>(std::move(url), WebRequest::Kind::Text);
-    start(request, nullptr);
-    return request;
-}
-
-std::shared_ptr<WebRequest> WebService::post(std::string url, const WebForm& form) {
-    auto request = std::make_shared<WebRequest>(std::move(url), WebRequest::Kind::Text);
-    start(request, &form);
-    return request;
-}
-
-void WebService::post(std::shared_ptr<WebRequest>& reuse, std::string_view url, const WebForm& form) {
-    // Only a request nobody else can still be reading is re-armed.
-    if (reuse && reuse.use_count() == 1 && reuse->done())
-        reuse->rearm(url, WebRequest::Kind::Text);
-    else
-        reuse = std::make_shared<WebRequest>(std::string(url), WebRequest::Kind::Text);
-    start(reuse, &form);
-}
-
-std::shared_ptr<WebRequest> WebService::getImage(std::string url, PictureUse use) {
-    auto request = std::make_shared<WebRequest>(std::move(url), WebRequest::Kind::Image);
-    request->forPicture(use, pictures_);
-    start(request, nullptr);
-    return request;
-}
-
 void WebService::start(const std::shared_ptr<WebRequest>& request, const WebForm* form) {
     if (!isWebUrl(request->url())) {
         // The address may come from a web answer: say what was wrong, not what it was.

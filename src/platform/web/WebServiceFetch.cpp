@@ -67,33 +67,6 @@ void WebService::reserveFormRoom(std::size_t bytes) {
 
 std::size_t WebService::activeCount() const { return impl_->transfers.size(); }
 
-std::shared_ptr<WebRequest> WebService::get(std::string url) {
-    auto request = std::make_shared<WebRequest>(std::move(url), WebRequest::Kind::Text);
-    start(request, nullptr);
-    return request;
-}
-
-std::shared_ptr<WebRequest> WebService::post(std::string url, const WebForm& form) {
-    auto request = std::make_shared<WebRequest>(std::move(url), WebRequest::Kind::Text);
-    start(request, &form);
-    return request;
-}
-
-void WebService::post(std::shared_ptr<WebRequest>& reuse, std::string_view url, const WebForm& form) {
-    if (reuse && reuse.use_count() == 1 && reuse->done())
-        reuse->rearm(url, WebRequest::Kind::Text);
-    else
-        reuse = std::make_shared<WebRequest>(std::string(url), WebRequest::Kind::Text);
-    start(reuse, &form);
-}
-
-std::shared_ptr<WebRequest> WebService::getImage(std::string url, PictureUse use) {
-    auto request = std::make_shared<WebRequest>(std::move(url), WebRequest::Kind::Image);
-    request->forPicture(use, pictures_);
-    start(request, nullptr);
-    return request;
-}
-
 void WebService::start(const std::shared_ptr<WebRequest>& request, const WebForm* form) {
     if (!isWebUrl(request->url())) {
         log_.line("web: refused a request to an address that is not http or https");
