@@ -6,12 +6,10 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "Clock.h"
 #include "Leaderboard.h"
+#include "PeriodicTask.h"
 #include "ScoreStore.h"
 #include "common/Log.h"
 
@@ -23,7 +21,6 @@ public:
     /// outlive this.
     BoardRefresher(ScoreStore& store, const Clock& clock, const Log& log, const BoardSettings& board,
                    std::chrono::milliseconds interval);
-    ~BoardRefresher();
     BoardRefresher(const BoardRefresher&) = delete;
     BoardRefresher& operator=(const BoardRefresher&) = delete;
 
@@ -35,10 +32,7 @@ private:
     const Clock& clock_;
     const Log& log_;
     const BoardSettings board_;
-    const std::chrono::milliseconds interval_;
-    std::mutex mutex_;
-    std::condition_variable_any wake_;
-    std::jthread thread_;  // last: it starts once everything above is set
+    PeriodicTask timer_;  // last: it starts once everything above is set
 };
 
 }  // namespace taxi::server

@@ -4,24 +4,7 @@ namespace taxi::server {
 
 StoreUpkeep::StoreUpkeep(ScoreStore& store, const Clock& clock, const Log& log, int retentionDays,
                          std::chrono::milliseconds interval)
-    : store_(store),
-      clock_(clock),
-      log_(log),
-      retentionDays_(retentionDays),
-      interval_(interval),
-      thread_([this](std::stop_token stop) {
-          std::unique_lock lock(mutex_);
-          while (!wake_.wait_for(lock, stop, interval_, [&] { return stop.stop_requested(); })) {
-              lock.unlock();
-              runOnce();
-              lock.lock();
-          }
-      }) {}
-
-StoreUpkeep::~StoreUpkeep() {
-    thread_.request_stop();
-    if (thread_.joinable()) thread_.join();
-}
+    : store_(store), clock_(clock), log_(log), retentionDays_(retentionDays), timer_(interval, [this] { runOnce(); }) {}
 
 void StoreUpkeep::runOnce() {
     const int64_t cutoff = clock_.nowUs() - retentionDays_ * kUsPerDay;

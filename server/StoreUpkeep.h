@@ -5,11 +5,9 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "Clock.h"
+#include "PeriodicTask.h"
 #include "ScoreStore.h"
 #include "common/Log.h"
 
@@ -21,7 +19,6 @@ public:
     /// outlive this.
     StoreUpkeep(ScoreStore& store, const Clock& clock, const Log& log, int retentionDays,
                 std::chrono::milliseconds interval);
-    ~StoreUpkeep();
     StoreUpkeep(const StoreUpkeep&) = delete;
     StoreUpkeep& operator=(const StoreUpkeep&) = delete;
 
@@ -37,10 +34,7 @@ private:
     const Clock& clock_;
     const Log& log_;
     const int retentionDays_;
-    const std::chrono::milliseconds interval_;
-    std::mutex mutex_;
-    std::condition_variable_any wake_;
-    std::jthread thread_;  // last: it starts once everything above is set
+    PeriodicTask timer_;  // last: it starts once everything above is set
 };
 
 }  // namespace taxi::server
