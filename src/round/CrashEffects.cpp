@@ -287,16 +287,21 @@ void CrashEffects::writeSparks(const Vec3& eye) {
         c = {c.r * fade, c.g * fade, c.b * fade, fade};
         for (std::size_t k = 0; k < 4; ++k) sparkColors_[v + k] = c;
     }
-    // Free slots fold onto a live spark, so the mesh's bounds stay round the burst.
-    for (std::size_t i = 0; i < sparks_.size(); ++i) {
-        if (sparks_[i].age >= 0) continue;
+    finishPool(sparks_, anchor, sparkVerts_, sparkColors_, *sparkMesh_);
+}
+
+void CrashEffects::finishPool(std::span<const Particle> pool, const Vec3& anchor, std::vector<Vec3>& verts,
+                              std::vector<Color>& colours, Mesh& mesh) {
+    // Free slots fold onto a live particle, so the mesh's bounds stay round the burst.
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        if (pool[i].age >= 0) continue;
         const std::size_t v = 4 * i;
-        sparkVerts_[v] = sparkVerts_[v + 1] = sparkVerts_[v + 2] = sparkVerts_[v + 3] = anchor;
-        for (std::size_t k = 0; k < 4; ++k) sparkColors_[v + k] = colors::kClear;
+        verts[v] = verts[v + 1] = verts[v + 2] = verts[v + 3] = anchor;
+        for (std::size_t k = 0; k < 4; ++k) colours[v + k] = colors::kClear;
     }
-    sparkMesh_->setVertices(sparkVerts_);
-    sparkMesh_->setColors(sparkColors_);
-    sparkMesh_->recalculateBounds();
+    mesh.setVertices(verts);
+    mesh.setColors(colours);
+    mesh.recalculateBounds();
 }
 
 void CrashEffects::writeChips(const Vec3& eye) {
@@ -328,15 +333,7 @@ void CrashEffects::writeChips(const Vec3& eye) {
         c.a *= std::min(1.0f, left / 0.35f);
         for (std::size_t k = 0; k < 4; ++k) chipColors_[v + k] = c;
     }
-    for (std::size_t i = 0; i < chips_.size(); ++i) {
-        if (chips_[i].age >= 0) continue;
-        const std::size_t v = 4 * i;
-        chipVerts_[v] = chipVerts_[v + 1] = chipVerts_[v + 2] = chipVerts_[v + 3] = anchor;
-        for (std::size_t k = 0; k < 4; ++k) chipColors_[v + k] = colors::kClear;
-    }
-    chipMesh_->setVertices(chipVerts_);
-    chipMesh_->setColors(chipColors_);
-    chipMesh_->recalculateBounds();
+    finishPool(chips_, anchor, chipVerts_, chipColors_, *chipMesh_);
 }
 
 }  // namespace taxi

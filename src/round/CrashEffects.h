@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -95,6 +96,9 @@ private:
     [[nodiscard]] Vec3 carried() const;
     void writeSparks(const Vec3& eye);
     void writeChips(const Vec3& eye);
+    /// Parks a pool's free slots on `anchor` and hands its quads to the mesh.
+    static void finishPool(std::span<const Particle> pool, const Vec3& anchor, std::vector<Vec3>& verts,
+                           std::vector<Color>& colours, Mesh& mesh);
 
     std::array<Particle, kMaxSparks> sparks_{};
     std::array<Particle, kMaxChips> chips_{};
