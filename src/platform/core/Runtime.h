@@ -24,6 +24,8 @@
 
 namespace taxi {
 
+class Camera;
+
 class Runtime {
 public:
     using SceneBuilder = std::function<void(Runtime&)>;
@@ -90,6 +92,10 @@ public:
     }
     [[nodiscard]] std::span<GameObject* const> roots() const { return roots_; }
     [[nodiscard]] std::size_t objectCount() const { return liveObjects_; }
+    /// The cameras enabled on active objects, in the order they came on (each
+    /// camera keeps itself here): finding the main camera looks at these
+    /// instead of walking the scene.
+    [[nodiscard]] std::span<Camera* const> enabledCameras() const { return cameras_; }
 
     /// Destroys the object and its children at the end of this frame (or after a delay).
     void destroy(GameObject& object, float delaySeconds = 0);
@@ -135,6 +141,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Camera;
 
     template <typename Item>
     struct Pool {
@@ -182,6 +189,7 @@ private:
     Pool<Component> components_;
     std::vector<std::unique_ptr<GameObject>> owned_;  // index = object slot
     std::vector<GameObject*> roots_;
+    std::vector<Camera*> cameras_;
     std::size_t liveObjects_ = 0;
 
     std::vector<Component*> hooks_[Component::kHookLists];

@@ -13,8 +13,16 @@
 namespace taxi {
 
 Camera* Camera::main(const Runtime& runtime) {
-    // Tagged objects are few; a direct walk keeps this allocation-free.
     Camera* found = nullptr;
+    int candidates = 0;
+    for (Camera* c : runtime.enabledCameras()) {
+        if (!c->gameObject().compareTag("MainCamera")) continue;
+        if (!found) found = c;
+        ++candidates;
+    }
+    if (candidates <= 1) return found;
+    // Several: the first in the scene's order, as a walk from the roots meets them.
+    found = nullptr;
     auto visit = [&](auto&& self, GameObject* o) -> void {
         if (found || !o->activeInHierarchy()) return;
         if (o->compareTag("MainCamera"))
@@ -102,11 +110,13 @@ Ray Camera::screenPointToRay(const Vec2& screen) const {
 }
 
 void Camera::onEnable() {
+    runtime().cameras_.push_back(this);
     registeredWith_ = runtime().service<Renderer>();
     if (registeredWith_) registeredWith_->addCamera(*this);
 }
 
 void Camera::onDisable() {
+    std::erase(runtime().cameras_, this);
     if (registeredWith_) registeredWith_->removeCamera(*this);
     registeredWith_ = nullptr;
 }
