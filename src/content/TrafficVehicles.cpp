@@ -310,6 +310,7 @@ GameObject& buildGlidingVehicle(Runtime& rt, const TrafficArt& art, std::string 
     dressBody(rt, v, art, van ? kVan : kCars[static_cast<std::size_t>(paint) % 4], paint, 0);
     // The hull of a car or a van, whatever the car's shape.
     const float top = van ? kVanRoof : kCarRoof, length = van ? kVanLength : kCarLength;
+    mover.length = length;
     GameObject& hull = rt.createObject("Collider_Body", &v);
     hull.transform().setLocalPosition({0, (0.3f + top) / 2, 0});
     hull.addComponent<BoxCollider>().setSize({1.8f, top - 0.3f, length});

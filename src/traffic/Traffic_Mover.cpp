@@ -14,8 +14,10 @@ namespace {
 
 constexpr float kFeelAhead = 1;  // metres the ball is cast forward
 // The ball is cast on one frame in this many (and on the first), the
-// vehicles taking turns; what it found holds in between.
-constexpr unsigned kFeelEvery = 2;
+// vehicles taking turns; what it found holds in between. The vehicles of
+// the same loop, the ones most often just ahead, are looked at every frame.
+constexpr unsigned kFeelEvery = 4;
+constexpr float kHalfWidth = 0.9f;  // of a gliding vehicle's hull, metres
 
 unsigned nameHash(std::string_view name) {
     unsigned h = 2166136261u;
@@ -54,6 +56,27 @@ void Traffic_Mover::start() {
     if (world_) carMask_ = world_->layers().mask({"CAR"});
     phase_ = nameHash(gameObject().name()) % kFeelEvery;
     felt_ = false;
+    loopMates_.clear();
+    if (path.empty()) return;
+    std::vector<Traffic_Mover*> movers;
+    runtime().findObjectsOfType(movers);
+    for (Traffic_Mover* m : movers)
+        if (m != this && !m->path.empty() && m->path.front().get() == path.front().get()) loopMates_.emplace_back(m);
+}
+
+bool Traffic_Mover::loopMateAhead(const Vec3& at, const Vec3& forward) const {
+    for (const Ref<Traffic_Mover>& ref : loopMates_) {
+        const Traffic_Mover* m = ref.get();
+        if (!m || !m->isActiveAndEnabled()) continue;
+        const Vec3 d = m->transform().position() - at;
+        // Its back within the ball's sweep: ahead by up to the ball's reach, and beside by less than its radius.
+        const float along = glm::dot(d, forward);
+        if (along <= 0 || along > kFeelAhead + radius + m->length * 0.5f) continue;
+        const Vec3 side = d - forward * along;
+        const float beside = radius + kHalfWidth;
+        if (side.x * side.x + side.z * side.z <= beside * beside) return true;
+    }
+    return false;
 }
 
 Vec3 Traffic_Mover::targetPoint() const {
@@ -82,7 +105,8 @@ void Traffic_Mover::lateUpdate() {
         felt_ = true;
         blocked_ = world_ && world_->sphereCast(t.position(), radius, t.forward(), hit_, kFeelAhead, carMask_);
     }
-    if (!blocked_) t.translate(t.forward() * (speed * dt), Space::World);
+    const Vec3 at = t.position(), forward = t.forward();
+    if (!blocked_ && !loopMateAhead(at, forward)) t.setPosition(at + forward * (speed * dt));
 }
 
 }  // namespace taxi

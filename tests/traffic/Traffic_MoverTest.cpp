@@ -81,6 +81,32 @@ TEST_F(MoverTest, WaitsWhileACarIsJustAhead) {
     EXPECT_NEAR(vehicle->transform().position().z, mover->speed, 0.2f);
 }
 
+// The vehicles of one loop queue behind each other, colliders or not: the
+// one behind looks at the one ahead on its own loop every frame.
+TEST_F(MoverTest, QueuesBehindTheVehicleAheadOnItsLoop) {
+    const std::vector<ObjectRef> loop = waypoints({{0, 0, 200}, {0, 0, -200}});
+    auto glider = [&](const char* name, float z) -> GameObject& {
+        GameObject& o = rt.createObject(name);
+        o.transform().setPosition({0, 0, z});
+        auto& m = o.addComponent<Traffic_Mover>();
+        m.path = loop;
+        return o;
+    };
+    GameObject& front = glider("Front", 4.5f);
+    GameObject& back = glider("Back", 0);
+    GameObject& stop = parkedCar({0, 0, 4.5f + 2 + 0.8f + 2.2f}, true);  // holds the front one
+    seconds(1);
+    EXPECT_NEAR(front.transform().position().z, 4.5f, 1e-4f);
+    EXPECT_NEAR(back.transform().position().z, 0, 1e-4f);
+    rt.destroyImmediate(stop);
+    seconds(1);
+    // The front one's cast holds for up to three frames.
+    EXPECT_NEAR(front.transform().position().z, 4.5f + 5, 0.3f);
+    // The back one off as soon as the gap has opened to the reach of its ball.
+    const float reach = 1 + 2 + 4.4f / 2;
+    EXPECT_NEAR(front.transform().position().z - back.transform().position().z, reach, 0.1f);
+}
+
 TEST_F(MoverTest, OnlyCarsOnTheCarLayerStopIt) {
     spawn("TrafficCar_X", {{0, 0, 200}});
     parkedCar({0, 0, 4.8f}, false);
