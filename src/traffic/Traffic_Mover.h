@@ -47,10 +47,10 @@ private:
     PhysicsWorld* world_ = nullptr;
     LayerMask carMask_ = 0;
     RaycastHit hit_{};
-    bool felt_ = false;     // cast at least once
-    bool blocked_ = false;  // a car was just ahead at the last cast
+    bool felt_ = false;                          // cast at least once
+    bool blocked_ = false;                       // a car was just ahead at the last cast
     std::vector<Ref<Traffic_Mover>> loopMates_;  // the others on the same waypoint loop
-    unsigned phase_ = 0;    // which frames this vehicle casts on
+    unsigned phase_ = 0;                         // which frames this vehicle casts on
 };
 
 }  // namespace taxi
