@@ -23,8 +23,6 @@ constexpr int kScorePerContact = 50;
 constexpr float kReverseBelow = 2;     // m/s
 constexpr float kRespawnBelow = 0.2f;  // m/s
 constexpr float kRespawnLift = 2;      // metres, applied twice
-// The sensors cast on one frame in this many; the cars are spread over them.
-constexpr unsigned kSenseEvery = 2;
 
 unsigned nameHash(std::string_view name) {
     unsigned h = 2166136261u;

@@ -1,6 +1,6 @@
 // CarAI: a physics traffic car. It drives a closed loop of waypoints by
 // steering its front wheels and pushing its rear ones up to a top speed,
-// feels ahead and to the sides with rays (every other frame, the cars taking
+// feels ahead and to the sides with rays (one frame in four, the cars taking
 // turns; what they saw holds in between) to brake and swerve, backs up when
 // stuck, puts itself back on the road after standing still too long, and
 // scores for the player each time the taxi ("Car") runs into it. Acts only
@@ -55,6 +55,11 @@ public:
     float reverFor = 1.5f;    ///< seconds a back-up lasts
     float respawnWait = 5;    ///< seconds still (in total) before the car is put back
     float respawnCounter = 0;
+
+    /// The sensors cast on one frame in this many; the cars are spread over
+    /// them. At town speeds a car covers well under a metre in between, its
+    /// sensors reaching ten ahead.
+    static constexpr unsigned kSenseEvery = 4;
 
     void start() override;
     void update() override;

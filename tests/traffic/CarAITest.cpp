@@ -105,7 +105,7 @@ TEST_F(CarAITest, AvoidanceBySensor) {
     for (const Row& r : rows) {
         GameObject& o = box("Obstacle", r.at, {0.6f, 2, 0.6f});
         car->transform().setPositionAndRotation({0, 20, 0}, Quat(1, 0, 0, 0));
-        frames(2);
+        frames(CarAI::kSenseEvery);
         EXPECT_EQ(ai->flag, r.flag) << r.where;
         EXPECT_FLOAT_EQ(ai->avoidance(), r.s) << r.where;
         EXPECT_FLOAT_EQ(frontSteer(), 10 * r.s) << r.where;
@@ -113,7 +113,7 @@ TEST_F(CarAITest, AvoidanceBySensor) {
     }
     // A wall of "Terrain" ahead is no obstacle: the waypoint steers.
     GameObject& ramp = box("Ramp", {0, 20, 8}, {20, 2, 1}, "Terrain");
-    frames(2);
+    frames(CarAI::kSenseEvery);
     EXPECT_EQ(ai->flag, 0);
     EXPECT_FLOAT_EQ(frontSteer(), 180);
     rt.destroyImmediate(ramp);
@@ -194,7 +194,7 @@ TEST_F(CarAITest, OtherCarsScoreNothing) {
 
 TEST_F(CarAITest, PausedCarsKeepTheirOrders) {
     floating({{30, 20, 30}});
-    frames(2);
+    frames(CarAI::kSenseEvery);
     const float steer = frontSteer(), motor = ai->wheelRL->motorTorque(), still = ai->respawnCounter;
     S::currentGameState = S::GAME_PAUSE;
     box("Post", {2, 20, 0}, {0.6f, 2, 0.6f});
