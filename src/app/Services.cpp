@@ -75,7 +75,8 @@ void addPresentationServices(Runtime& runtime, const AppOptions& options, Input&
     if (ui.font()->valid())
         ui.setAtlas(cachedAtlas(runtime.service<AssetCache>(), "sprites",
                                 [&] { return buildSpriteArt(*ui.font(), *ui.boldFont()); }));
-    runtime.addService(std::make_unique<Gui>(ui, renderer));
+    // Without a renderer the GUI pass draws nothing; its buttons still answer.
+    runtime.addService(std::make_unique<Gui>(ui, renderer)).setRecordsOffline(false);
     runtime.addService(std::make_unique<AudioDevice>(runtime.log(), !options.headless));
 }
 

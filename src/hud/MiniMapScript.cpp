@@ -80,7 +80,7 @@ void MiniMapScript::drawIcons(const std::vector<ObjectRef>& points, const GuiSty
 void MiniMapScript::onGUI() {
     if (S::currentGameState != S::GAME_PLAY) return;
     Gui* gui = runtime().service<Gui>();
-    if (!gui) return;
+    if (!gui || !gui->drawing()) return;                                                                  // only draws
     if (screenWidth(runtime()) != fittedWidth_ || screenHeight(runtime()) != fittedHeight_) fitScreen();  // resized
     iconHalfSize = iconSize / 2;
     // Everything is drawn inside the map's group, clipped to it; the city

@@ -79,9 +79,8 @@ bool Traffic_Mover::loopMateAhead(const Vec3& at, const Vec3& forward) const {
     return false;
 }
 
-Vec3 Traffic_Mover::targetPoint() const {
+Vec3 Traffic_Mover::targetPoint(const Vec3& here) const {
     const GameObject* waypoint = path[static_cast<std::size_t>(currentTarget)].get();
-    const Vec3 here = transform().position();
     if (!waypoint) return here;
     const Vec3 at = waypoint->transform().position();
     return {at.x, here.y, at.z};
@@ -92,21 +91,25 @@ void Traffic_Mover::lateUpdate() {
     if (path.empty() || time().physicsPaused()) return;
     Transform& t = transform();
     const float dt = time().deltaTime();
-    if (glm::distance(targetPoint(), t.position()) < minimumDistance) {
+    const Vec3 here = t.position();
+    Vec3 target = targetPoint(here);
+    if (glm::distance(target, here) < minimumDistance) {
         currentTarget = (currentTarget + 1) % static_cast<int>(path.size());
+        target = targetPoint(here);
         isSteer = true;
     }
-    const Vec3 toward = targetPoint() - t.position();
+    const Vec3 toward = target - here;
     if (glm::dot(toward, toward) > 0) {
         t.setRotation(math::slerp(t.rotation(), math::lookRotation(toward), dt * rotationSpeed));
         isSteer = true;
     }
+    // A root's rotation is its local one, read without working out its matrix again.
+    const Vec3 forward = (gameObject().parent() ? t.rotation() : t.localRotation()) * math::kForward;
     if (!felt_ || time().frameCount() % kFeelEvery == phase_) {
         felt_ = true;
-        blocked_ = world_ && world_->sphereCast(t.position(), radius, t.forward(), hit_, kFeelAhead, carMask_);
+        blocked_ = world_ && world_->sphereCast(here, radius, forward, hit_, kFeelAhead, carMask_);
     }
-    const Vec3 at = t.position(), forward = t.forward();
-    if (!blocked_ && !loopMateAhead(at, forward)) t.setPosition(at + forward * (speed * dt));
+    if (!blocked_ && !loopMateAhead(here, forward)) t.setPosition(here + forward * (speed * dt));
 }
 
 }  // namespace taxi

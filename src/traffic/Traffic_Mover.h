@@ -40,7 +40,8 @@ public:
     void lateUpdate() override;
 
 private:
-    [[nodiscard]] Vec3 targetPoint() const;
+    /// The waypoint driven to, at the height of `here`.
+    [[nodiscard]] Vec3 targetPoint(const Vec3& here) const;
     /// Whether a vehicle on the same loop is within the ball's reach ahead.
     [[nodiscard]] bool loopMateAhead(const Vec3& at, const Vec3& forward) const;
 

@@ -122,6 +122,37 @@ TEST_F(GuiPass, ButtonIsClickedWhenReleasedWhereItWasPressed) {
     EXPECT_EQ(clicks, 1);
 }
 
+// Told not to record (no renderer to draw on), the pass still runs its
+// hooks and its buttons still answer a tap, but it draws nothing and says so.
+TEST_F(GuiPass, WithoutRecordingTheHooksRunAndDrawNothing) {
+    gui->setRecordsOffline(false);
+    int passes = 0, clicks = 0;
+    bool drawing = true;
+    hook.body = [&](Gui& g) {
+        ++passes;
+        drawing = g.drawing();
+        g.beginGroup({50, 50, 200, 200});
+        g.drawTexture({0, 0, 10, 10}, &picture);
+        g.label({0, 20, 100, 20}, "label");
+        if (g.button({50, 50, 50, 50}, &picture)) ++clicks;
+        g.endGroup();
+    };
+    step();
+    EXPECT_EQ(passes, 1);
+    EXPECT_FALSE(drawing);
+    EXPECT_TRUE(quads().empty());
+    EXPECT_TRUE(gui->offlineCanvas().clips().empty());
+    input->injectPointerDown({120, 120});
+    step();
+    input->injectPointerUp({120, 120});
+    step();
+    EXPECT_EQ(clicks, 1);
+    gui->setRecordsOffline(true);
+    step();
+    EXPECT_TRUE(drawing);
+    EXPECT_FALSE(quads().empty());
+}
+
 TEST_F(GuiPass, SkinStylesAndTheDefault) {
     auto skin = std::make_shared<GuiSkin>();
     GuiStyle icon;

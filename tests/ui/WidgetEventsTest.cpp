@@ -151,6 +151,38 @@ TEST_F(UiFixture, AnchorsFollowTheScreenShape) {
     EXPECT_NEAR(corner.transform().position().x, -480 + 60, 1e-3f);
 }
 
+// The layout places the anchors of every UI root at the scene's roots: one
+// made before the UI system, one switched on later, and no longer one moved
+// under another object.
+TEST(UiRootLayout, EveryRootAtTheScenesRootsIsLaidOutWhenItIsMade) {
+    Runtime runtime;
+    Screen& screen = runtime.addService(std::make_unique<Screen>(1280, 720));
+    GameObject& early = runtime.createObject("Early UI");
+    early.addComponent<UiRoot>(720.0f);
+    GameObject& earlyCorner = runtime.createObject("Corner", &early);
+    earlyCorner.addComponent<UiAnchor>(AnchorSide::TopLeft, Vec2(60, -40));
+    runtime.addService(std::make_unique<UiSystem>(runtime, nullptr));
+    GameObject& late = runtime.createObject("Late UI");
+    late.setActive(false);
+    late.addComponent<UiRoot>(720.0f);
+    GameObject& lateCorner = runtime.createObject("Corner", &late);
+    lateCorner.addComponent<UiAnchor>(AnchorSide::BottomRight, Vec2(-90, 72));
+    runtime.frame(1.0f / 60);
+    EXPECT_NEAR(earlyCorner.transform().position().x, -640 + 60, 1e-3f);
+    EXPECT_NEAR(lateCorner.transform().position().x, 0, 1e-3f);  // off: not laid out
+    late.setActive(true);
+    runtime.frame(1.0f / 60);
+    EXPECT_NEAR(lateCorner.transform().position().x, 640 - 90, 1e-3f);
+    EXPECT_NEAR(lateCorner.transform().position().y, -360 + 72, 1e-3f);
+    // Under another object it is a root no more: its anchors stay where they are.
+    GameObject& holder = runtime.createObject("Holder");
+    late.setParent(&holder);
+    screen.setSize(960, 720);
+    runtime.frame(1.0f / 60);
+    EXPECT_NEAR(earlyCorner.transform().position().x, -480 + 60, 1e-3f);
+    EXPECT_NEAR(lateCorner.transform().position().x, 640 - 90, 1e-3f);
+}
+
 TEST(UiRootScale, AMinimumWidthKeepsANarrowWindowWholeAndGivesItMoreHeight) {
     struct Case {
         int w, h;

@@ -26,13 +26,13 @@ void Gui::render(Runtime& runtime) {
     if (renderer_) return;  // the renderer calls drawOverlay
     offline_.clear();
     offline_.setSize(taxi::screenWidth(runtime), taxi::screenHeight(runtime));
-    runPass(runtime, offline_);
+    runPass(runtime, recordsOffline_ ? &offline_ : nullptr);
 }
 
-void Gui::drawOverlay(Runtime& runtime, Canvas2D& canvas) { runPass(runtime, canvas); }
+void Gui::drawOverlay(Runtime& runtime, Canvas2D& canvas) { runPass(runtime, &canvas); }
 
-void Gui::runPass(Runtime& runtime, Canvas2D& canvas) {
-    canvas_ = &canvas;
+void Gui::runPass(Runtime& runtime, Canvas2D* canvas) {
+    canvas_ = canvas;
     runtime_ = &runtime;
     width_ = taxi::screenWidth(runtime);
     height_ = taxi::screenHeight(runtime);

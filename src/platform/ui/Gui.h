@@ -68,9 +68,16 @@ public:
 
     /// The draw list of the last pass when there is no renderer (tests).
     [[nodiscard]] const Canvas2D& offlineCanvas() const { return offline_; }
+    /// Without a renderer, whether the pass records what it draws (the
+    /// default, for tests). When not, the hooks still run and the buttons
+    /// still answer the pointer, but nothing is drawn.
+    void setRecordsOffline(bool on) { recordsOffline_ = on; }
+    /// Inside the pass: whether what is drawn goes anywhere. Hooks that only
+    /// draw can skip their work when not.
+    [[nodiscard]] bool drawing() const { return canvas_ != nullptr; }
 
 private:
-    void runPass(Runtime& runtime, Canvas2D& canvas);
+    void runPass(Runtime& runtime, Canvas2D* canvas);
     [[nodiscard]] Rect toScreen(const Rect& r) const;
     void drawStyle(const Rect& screen, const GuiStyle& style, bool active, std::string_view text);
     bool interact(const Rect& screen, bool& active);
@@ -84,6 +91,7 @@ private:
     int lastLayerId_ = 0;
     bool modal_ = false;  // a top layer covers the screen this pass
     bool inTopLayers_ = false;
+    bool recordsOffline_ = true;
 
     UiSystem& ui_;
     Renderer* renderer_;

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UiSystem.h"
 
 namespace taxi {
 
@@ -30,6 +31,7 @@ Vec2 UiRoot::uiToScreen(const Vec2& u, int w, int h) const {
 }
 
 void UiRoot::awake() {
+    if (UiSystem* ui = runtime().service<UiSystem>()) ui->addRoot(*this);
     if (gameObject().findChild("Camera")) return;
     GameObject& cam = runtime().createObject("Camera", &gameObject());
     cam.transform().setLocalPosition({0, 0, -100});

@@ -78,6 +78,16 @@ UiSystem::UiSystem(Runtime& runtime, Renderer* renderer, const UiOptions& option
     targets_.reserve(256);
     captures_.reserve(16);
     if (renderer_) renderer_->addOverlay(*this);
+    // The roots made before this service (the later ones tell when they wake).
+    std::vector<UiRoot*> existing;
+    for (GameObject* root : runtime.roots()) root->getComponentsInChildren(existing, true);
+    for (const UiRoot* r : existing) addRoot(*r);
+}
+
+void UiSystem::addRoot(const UiRoot& root) {
+    for (const Ref<UiRoot>& r : uiRoots_)
+        if (r.get() == &root) return;
+    uiRoots_.emplace_back(&root);
 }
 
 UiSystem::~UiSystem() {
@@ -160,10 +170,14 @@ const UiSystem::Parts& UiSystem::findParts(const GameObject& o) {
 void UiSystem::layout(Runtime& runtime) {
     const int w = screenWidth(runtime), h = screenHeight(runtime);
     measures_ = false;
-    for (GameObject* root : runtime.roots()) {
-        if (!root->activeInHierarchy()) continue;
-        const UiRoot* ui = partsOf(*root).root;
+    bool gone = false;
+    for (const Ref<UiRoot>& ref : uiRoots_) {
+        const UiRoot* ui = ref.get();
+        gone = gone || !ui;
         if (!ui) continue;
+        GameObject* root = &ui->gameObject();
+        // Laid out as the root of its own tree, and as its object's first UI root.
+        if (root->parent() || !root->activeInHierarchy() || partsOf(*root).root != ui) continue;
         const Vec2 size = ui->uiSize(w, h);
         // The point-conversion camera sees the whole UI, however tall a narrow window makes it.
         if (GameObject* cam = root->findChild("Camera"))
@@ -188,6 +202,7 @@ void UiSystem::layout(Runtime& runtime) {
         };
         place(place, *root);
     }
+    if (gone) std::erase_if(uiRoots_, [](const Ref<UiRoot>& r) { return !r.get(); });
 }
 
 void UiSystem::walkAll(Runtime& runtime, Canvas2D* canvas) {

@@ -83,6 +83,9 @@ public:
     void queueClick(Button& button);
     /// Gives the button a press or release now, as the routing does (replays).
     void deliver(Button& button, ButtonEvent event);
+    /// Keeps a UI root to lay out (each root tells when it wakes): the layout
+    /// looks at these rather than at every object at the scene's roots.
+    void addRoot(const UiRoot& root);
 
 private:
     bool pointerBlocked_ = false;
@@ -137,6 +140,7 @@ private:
     std::vector<Target> targets_;
     std::vector<Capture> captures_;
     std::vector<Parts> parts_;  // by object slot
+    std::vector<Ref<UiRoot>> uiRoots_;
     bool recordsOffline_ = false;
     bool targetsDrawn_ = false;  // the last draw left this frame's targets
     bool targetsStale_ = true;   // targets_ is older than the last layout
