@@ -2,7 +2,8 @@
 // second with the autopilot driving: "Scene_Game" headless without a
 // renderer, the same city with 13 physics cars (the taxi and twelve traffic
 // cars on wheel colliders, no gliding traffic), and "Scene_Game" with
-// offscreen rendering at 1280 × 720. Fixed 60 Hz frames, seed 1. Heap
+// offscreen rendering at 1280 × 720. Fixed 60 Hz frames, seed 1; the
+// frames alone are timed, not the building of the scene before them. Heap
 // allocations are counted over the steady frames (after the first 10 s, and
 // before a rendered run's last frame, which is read back as a picture), on
 // the frame's thread and over the whole process; a rendered run also splits
@@ -280,6 +281,9 @@ Result run(const char* scene, bool render, double seconds, const char* quality =
         rt.clear();
     }
     fs::remove(prefs);
+    // The art cache the run made beside its settings.
+    std::error_code gone;
+    fs::remove_all(fs::path(prefs.string() + ".art"), gone);
     if (render) fs::remove(options.screenshot);
     return r;
 }
@@ -311,13 +315,17 @@ void print(const char* what, const Result& r) {
 }
 
 // The reference figure measured on this machine class: a headless race of
-// 13 AI-driven cars runs at 63.6 simulated seconds per wall second.
+// 13 AI-driven cars runs at 63.6 simulated seconds per wall second. It is a
+// fixed figure, not measured by this run: the ratio is as good as the
+// machine is quiet and alike.
 constexpr double kReferenceThirteenCars = 63.6;
 
 void printAgainstReference(const Result& r) {
     const double rate = r.simulated / r.wall;
-    std::printf("%-40s %.2f times the reference's %.1f simulated s per wall s with 13 AI cars\n", "",
-                rate / kReferenceThirteenCars, kReferenceThirteenCars);
+    std::printf(
+        "%-40s %.2f times the reference's %.1f simulated s per wall s with 13 AI cars (a fixed figure measured "
+        "earlier on this machine class, not in this run)\n",
+        "", rate / kReferenceThirteenCars, kReferenceThirteenCars);
 }
 
 }  // namespace
