@@ -89,13 +89,14 @@ inline constexpr const char* kBoardDone =
 /// (fresh boards, period, part, the score's columns): part 0 a board row,
 /// 1 the device's best, 2 a neighbour. When fewer boards are fresh than
 /// periods asked, the caller asks the periods' queries instead; a first
-/// row with null score columns stands for no rows.
+/// row with null score columns stands for no rows. Rows are found by id and
+/// time, so each lookup reads the one day partition that holds it.
 inline constexpr const char* kBoard =
     "WITH p AS (SELECT d.days, d.since FROM unnest($3::int[], $4::int8[]) AS d(days, since)), "
     "st AS (SELECT p.days, p.since, COALESCE(NOT b.stale AND b.cap >= $5 AND b.since_us <= p.since AND "
     "(b.oldest_us >= p.since OR b.row_count < b.cap), false) AS fresh "
     "FROM p LEFT JOIN board_state b ON b.game_id = $1 AND b.days = p.days), "
-    "tops AS (SELECT st.days, t.id FROM st CROSS JOIN LATERAL (SELECT bt.id FROM board_tops bt "
+    "tops AS (SELECT st.days, t.id, t.created_us FROM st CROSS JOIN LATERAL (SELECT bt.id, bt.created_us FROM board_tops bt "
     "WHERE bt.game_id = $1 AND bt.days = st.days AND bt.created_us >= st.since ORDER BY bt.rank LIMIT $5) t "
     "WHERE st.fresh), "
     "own AS (SELECT st.days, st.since, o.id, o.score, o.created_us FROM st CROSS JOIN LATERAL "
@@ -103,19 +104,20 @@ inline constexpr const char* kBoard =
     "ORDER BY score DESC, created_us ASC, id ASC LIMIT 1) o WHERE st.fresh AND $2 <> ''), "
     "below AS (SELECT own.* FROM own WHERE (SELECT count(*) FROM tops WHERE tops.days = own.days) = $5 "
     "AND NOT EXISTS (SELECT 1 FROM tops WHERE tops.days = own.days AND tops.id = own.id)), "
-    "around AS (SELECT below.days, x.id FROM below CROSS JOIN LATERAL (SELECT id FROM scores "
+    "around AS (SELECT below.days, x.id, x.created_us FROM below CROSS JOIN LATERAL (SELECT id, created_us FROM scores "
     "WHERE game_id = $1 AND created_us >= below.since AND score >= below.score AND NOT (score = below.score AND "
     "(created_us > below.created_us OR (created_us = below.created_us AND id >= below.id))) "
     "ORDER BY score ASC, created_us DESC, id DESC LIMIT $6) x "
-    "UNION ALL SELECT below.days, y.id FROM below CROSS JOIN LATERAL (SELECT id FROM scores "
+    "UNION ALL SELECT below.days, y.id, y.created_us FROM below CROSS JOIN LATERAL (SELECT id, created_us FROM scores "
     "WHERE game_id = $1 AND created_us >= below.since AND score <= below.score AND NOT (score = below.score AND "
     "(created_us < below.created_us OR (created_us = below.created_us AND id <= below.id))) "
     "ORDER BY score DESC, created_us ASC, id ASC LIMIT $7) y), "
-    "parts AS (SELECT days, 0 AS part, id FROM tops UNION ALL SELECT days, 1, id FROM own "
-    "UNION ALL SELECT days, 2, id FROM around) "
+    "parts AS (SELECT days, 0 AS part, id, created_us FROM tops UNION ALL SELECT days, 1, id, created_us FROM own "
+    "UNION ALL SELECT days, 2, id, created_us FROM around) "
     "SELECT m.fresh, r.* FROM (SELECT count(*) FILTER (WHERE fresh)::int AS fresh FROM st) m "
     "LEFT JOIN (SELECT parts.days, parts.part, s.* FROM parts CROSS JOIN LATERAL "
-    "(SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE scores.id = parts.id LIMIT 1) s) r ON true";
+    "(SELECT " TAXI_SCORE_COLUMNS
+    " FROM scores WHERE scores.id = parts.id AND scores.created_us = parts.created_us) s) r ON true";
 
 #undef TAXI_SCORE_COLUMNS
 
