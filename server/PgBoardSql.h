@@ -85,7 +85,9 @@ inline constexpr const char* kBoardDone =
 
 /// One getscore's rows in one statement: $1 game, $2 device ('' for none),
 /// $3 periods (int[]) and $4 their starts (int8[]), $5 cap, $6 and $7 the
-/// neighbours before and after an own row below the cap. Each row is
+/// neighbours before and after an own row below the cap, $8 the earliest
+/// start (every part reads only the days from it on, so the plan opens
+/// those days alone whatever the history). Each row is
 /// (fresh boards, period, part, the score's columns): part 0 a board row,
 /// 1 the device's best, 2 a neighbour. When fewer boards are fresh than
 /// periods asked, the caller asks the periods' queries instead; a first
@@ -100,16 +102,16 @@ inline constexpr const char* kBoard =
     "WHERE bt.game_id = $1 AND bt.days = st.days AND bt.created_us >= st.since ORDER BY bt.rank LIMIT $5) t "
     "WHERE st.fresh), "
     "own AS (SELECT st.days, st.since, o.id, o.score, o.created_us FROM st CROSS JOIN LATERAL "
-    "(SELECT id, score, created_us FROM scores WHERE game_id = $1 AND device_id = $2 AND created_us >= st.since "
+    "(SELECT id, score, created_us FROM scores WHERE game_id = $1 AND device_id = $2 AND created_us >= st.since AND created_us >= $8::int8 "
     "ORDER BY score DESC, created_us ASC, id ASC LIMIT 1) o WHERE st.fresh AND $2 <> ''), "
     "below AS (SELECT own.* FROM own WHERE (SELECT count(*) FROM tops WHERE tops.days = own.days) = $5 "
     "AND NOT EXISTS (SELECT 1 FROM tops WHERE tops.days = own.days AND tops.id = own.id)), "
     "around AS (SELECT below.days, x.id, x.created_us FROM below CROSS JOIN LATERAL (SELECT id, created_us FROM scores "
-    "WHERE game_id = $1 AND created_us >= below.since AND score >= below.score AND NOT (score = below.score AND "
+    "WHERE game_id = $1 AND created_us >= below.since AND created_us >= $8::int8 AND score >= below.score AND NOT (score = below.score AND "
     "(created_us > below.created_us OR (created_us = below.created_us AND id >= below.id))) "
     "ORDER BY score ASC, created_us DESC, id DESC LIMIT $6) x "
     "UNION ALL SELECT below.days, y.id, y.created_us FROM below CROSS JOIN LATERAL (SELECT id, created_us FROM scores "
-    "WHERE game_id = $1 AND created_us >= below.since AND score <= below.score AND NOT (score = below.score AND "
+    "WHERE game_id = $1 AND created_us >= below.since AND created_us >= $8::int8 AND score <= below.score AND NOT (score = below.score AND "
     "(created_us < below.created_us OR (created_us = below.created_us AND id <= below.id))) "
     "ORDER BY score DESC, created_us ASC, id ASC LIMIT $7) y), "
     "parts AS (SELECT days, 0 AS part, id, created_us FROM tops UNION ALL SELECT days, 1, id, created_us FROM own "
@@ -117,7 +119,7 @@ inline constexpr const char* kBoard =
     "SELECT m.fresh, r.* FROM (SELECT count(*) FILTER (WHERE fresh)::int AS fresh FROM st) m "
     "LEFT JOIN (SELECT parts.days, parts.part, s.* FROM parts CROSS JOIN LATERAL "
     "(SELECT " TAXI_SCORE_COLUMNS
-    " FROM scores WHERE scores.id = parts.id AND scores.created_us = parts.created_us) s) r ON true";
+    " FROM scores WHERE scores.id = parts.id AND scores.created_us = parts.created_us AND scores.created_us >= $8::int8 LIMIT 1) s) r ON true";
 
 #undef TAXI_SCORE_COLUMNS
 

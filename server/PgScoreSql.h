@@ -89,7 +89,7 @@ inline constexpr const char* kInsertKeyedPg =
 /// $1 device, $2 request key: the row that key stored.
 inline constexpr const char* kByKeyPg =
     "SELECT s.* FROM request_keys k CROSS JOIN LATERAL (SELECT " TAXI_SCORE_COLUMNS
-    " FROM scores WHERE scores.id = k.score_id AND scores.created_us = k.score_created) s "
+    " FROM scores WHERE scores.id = k.score_id AND scores.created_us = k.score_created LIMIT 1) s "
     "WHERE k.device_id = $1 AND k.request_key = $2";
 
 /// $1 cut-off, $2 batch size: request keys of rows stored before the cut-off.
@@ -120,7 +120,7 @@ inline constexpr const char* kTopPg =
     " ORDER BY score DESC, created_us ASC, id ASC LIMIT $3) t)"
     ") u ORDER BY u.score DESC, u.created_us ASC, u.id ASC LIMIT $3) "
     "SELECT s.* FROM best CROSS JOIN LATERAL (SELECT " TAXI_SCORE_COLUMNS
-    " FROM scores WHERE scores.id = best.id AND scores.created_us = best.created_us) s "
+    " FROM scores WHERE scores.id = best.id AND scores.created_us = best.created_us LIMIT 1) s "
     "ORDER BY s.score DESC, s.created_us ASC, s.id ASC";
 #undef TAXI_NEXT_DAY
 

@@ -252,6 +252,10 @@ struct PgStore::Connection {
     explicit Connection(const std::string& uri) : conn(uri) {
         // Short queries only: compiling one costs more than running it.
         conn.set_variable("jit", "off");
+        // One plan per statement, its days picked at each run: a plan made
+        // for each run's values would cost more than the run over a month
+        // of partitions (the planner opens every one of them).
+        conn.set_variable("plan_cache_mode", "force_generic_plan");
         for (const Prepared& p : kStatements) conn.prepare(p.name, p.sql);
     }
     pqxx::connection conn;
@@ -522,7 +526,8 @@ Result<std::vector<PeriodRows>> PgStore::board(const BoardAsk& ask) {
         pqxx::nontransaction w(c.conn);
         const pqxx::result r =
             w.exec_prepared("board", ask.gameId, ask.deviceId, arrayText<int>(ask.periodDays),
-                            arrayText<int64_t>(since), ask.cap, ask.neighboursBefore, ask.neighboursAfter);
+                            arrayText<int64_t>(since), ask.cap, ask.neighboursBefore, ask.neighboursAfter,
+                            since.empty() ? ask.nowUs : *std::min_element(since.begin(), since.end()));
         if (r.empty() || r[0][0].as<int>() < static_cast<int>(ask.periodDays.size())) {
             return std::optional<std::vector<PeriodRows>>();
         }

@@ -7,7 +7,8 @@
 # over the year before that (older than retention, as if never deleted).
 # The schema comes from taxi-services itself (started once to migrate it,
 # then again for a few seconds so its refresher computes the boards).
-# Statements run prepared, plans settled by six runs, JIT off. LOADERS
+# Statements run prepared with generic plans (as the services run them),
+# plans settled by six runs, JIT off. LOADERS
 # sessions (default 4) load the rows into the day partitions at once; the
 # indexes are built after.
 #   bench/server/board_query.sh URI SERVICES [ROWS] [QUIET] [BUSY] [HISTORY]
@@ -52,7 +53,7 @@ run <<SQL
 DO \$\$
 DECLARE d int8;
 BEGIN
-  FOR d IN ($now_us - 363 * $day) / $day .. $now_us / $day LOOP
+  FOR d IN ($now_us - $(( history > 0 ? 363 : 32 )) * $day) / $day .. $now_us / $day LOOP
     EXECUTE format('CREATE TABLE IF NOT EXISTS $schema.%I PARTITION OF $schema.scores FOR VALUES FROM (%s) TO (%s)',
                    'scores_' || to_char(to_timestamp(d * 86400) AT TIME ZONE 'UTC', 'YYYYMMDD'), d * $day, (d + 1) * $day);
   END LOOP;
@@ -101,9 +102,9 @@ run -At -c "SELECT 'boards: ' || string_agg(days || ' days ' || row_count || ' r
 
 cols="id, game_id, device_id, name, score, icon_id, star, client_date, country_short, country_long, created_us, verified"
 # As PgBoardSql.h's kBoard.
-board="WITH p AS (SELECT d.days, d.since FROM unnest(\$3::int[], \$4::int8[]) AS d(days, since)), st AS (SELECT p.days, p.since, COALESCE(NOT b.stale AND b.cap >= \$5 AND b.since_us <= p.since AND (b.oldest_us >= p.since OR b.row_count < b.cap), false) AS fresh FROM p LEFT JOIN board_state b ON b.game_id = \$1 AND b.days = p.days), tops AS (SELECT st.days, t.id, t.created_us FROM st CROSS JOIN LATERAL (SELECT bt.id, bt.created_us FROM board_tops bt WHERE bt.game_id = \$1 AND bt.days = st.days AND bt.created_us >= st.since ORDER BY bt.rank LIMIT \$5) t WHERE st.fresh), own AS (SELECT st.days, st.since, o.id, o.score, o.created_us FROM st CROSS JOIN LATERAL (SELECT id, score, created_us FROM scores WHERE game_id = \$1 AND device_id = \$2 AND created_us >= st.since ORDER BY score DESC, created_us ASC, id ASC LIMIT 1) o WHERE st.fresh AND \$2 <> ''), below AS (SELECT own.* FROM own WHERE (SELECT count(*) FROM tops WHERE tops.days = own.days) = \$5 AND NOT EXISTS (SELECT 1 FROM tops WHERE tops.days = own.days AND tops.id = own.id)), around AS (SELECT below.days, x.id, x.created_us FROM below CROSS JOIN LATERAL (SELECT id, created_us FROM scores WHERE game_id = \$1 AND created_us >= below.since AND score >= below.score AND NOT (score = below.score AND (created_us > below.created_us OR (created_us = below.created_us AND id >= below.id))) ORDER BY score ASC, created_us DESC, id DESC LIMIT \$6) x UNION ALL SELECT below.days, y.id, y.created_us FROM below CROSS JOIN LATERAL (SELECT id, created_us FROM scores WHERE game_id = \$1 AND created_us >= below.since AND score <= below.score AND NOT (score = below.score AND (created_us < below.created_us OR (created_us = below.created_us AND id <= below.id))) ORDER BY score DESC, created_us ASC, id ASC LIMIT \$7) y), parts AS (SELECT days, 0 AS part, id, created_us FROM tops UNION ALL SELECT days, 1, id, created_us FROM own UNION ALL SELECT days, 2, id, created_us FROM around) SELECT m.fresh, r.* FROM (SELECT count(*) FILTER (WHERE fresh)::int AS fresh FROM st) m LEFT JOIN (SELECT parts.days, parts.part, s.* FROM parts CROSS JOIN LATERAL (SELECT $cols FROM scores WHERE scores.id = parts.id AND scores.created_us = parts.created_us) s) r ON true"
+board="WITH p AS (SELECT d.days, d.since FROM unnest(\$3::int[], \$4::int8[]) AS d(days, since)), st AS (SELECT p.days, p.since, COALESCE(NOT b.stale AND b.cap >= \$5 AND b.since_us <= p.since AND (b.oldest_us >= p.since OR b.row_count < b.cap), false) AS fresh FROM p LEFT JOIN board_state b ON b.game_id = \$1 AND b.days = p.days), tops AS (SELECT st.days, t.id, t.created_us FROM st CROSS JOIN LATERAL (SELECT bt.id, bt.created_us FROM board_tops bt WHERE bt.game_id = \$1 AND bt.days = st.days AND bt.created_us >= st.since ORDER BY bt.rank LIMIT \$5) t WHERE st.fresh), own AS (SELECT st.days, st.since, o.id, o.score, o.created_us FROM st CROSS JOIN LATERAL (SELECT id, score, created_us FROM scores WHERE game_id = \$1 AND device_id = \$2 AND created_us >= st.since AND created_us >= \$8::int8 ORDER BY score DESC, created_us ASC, id ASC LIMIT 1) o WHERE st.fresh AND \$2 <> ''), below AS (SELECT own.* FROM own WHERE (SELECT count(*) FROM tops WHERE tops.days = own.days) = \$5 AND NOT EXISTS (SELECT 1 FROM tops WHERE tops.days = own.days AND tops.id = own.id)), around AS (SELECT below.days, x.id, x.created_us FROM below CROSS JOIN LATERAL (SELECT id, created_us FROM scores WHERE game_id = \$1 AND created_us >= below.since AND created_us >= \$8::int8 AND score >= below.score AND NOT (score = below.score AND (created_us > below.created_us OR (created_us = below.created_us AND id >= below.id))) ORDER BY score ASC, created_us DESC, id DESC LIMIT \$6) x UNION ALL SELECT below.days, y.id, y.created_us FROM below CROSS JOIN LATERAL (SELECT id, created_us FROM scores WHERE game_id = \$1 AND created_us >= below.since AND created_us >= \$8::int8 AND score <= below.score AND NOT (score = below.score AND (created_us < below.created_us OR (created_us = below.created_us AND id <= below.id))) ORDER BY score DESC, created_us ASC, id ASC LIMIT \$7) y), parts AS (SELECT days, 0 AS part, id, created_us FROM tops UNION ALL SELECT days, 1, id, created_us FROM own UNION ALL SELECT days, 2, id, created_us FROM around) SELECT m.fresh, r.* FROM (SELECT count(*) FILTER (WHERE fresh)::int AS fresh FROM st) m LEFT JOIN (SELECT parts.days, parts.part, s.* FROM parts CROSS JOIN LATERAL (SELECT $cols FROM scores WHERE scores.id = parts.id AND scores.created_us = parts.created_us AND scores.created_us >= \$8::int8 LIMIT 1) s) r ON true"
 # As PgScoreSql.h's kTopPg: what a refresh runs per board.
-top="WITH best AS (SELECT u.id, u.score, u.created_us FROM ((SELECT id, score, created_us FROM scores WHERE game_id = \$1 AND created_us >= (GREATEST(\$2::int8, 0) / $day + 1) * $day ORDER BY score DESC, created_us ASC, id ASC LIMIT \$3) UNION ALL (SELECT t.id, t.score, t.created_us FROM generate_series(GREATEST(\$2::int8, 0) / 3600000000, (GREATEST(\$2::int8, 0) / $day + 1) * $day / 3600000000 - 1) AS h(hour) CROSS JOIN LATERAL (SELECT id, score, created_us FROM scores WHERE game_id = \$1 AND created_us / 3600000000 = h.hour AND created_us >= \$2 AND created_us < (GREATEST(\$2::int8, 0) / $day + 1) * $day ORDER BY score DESC, created_us ASC, id ASC LIMIT \$3) t)) u ORDER BY u.score DESC, u.created_us ASC, u.id ASC LIMIT \$3) SELECT s.* FROM best CROSS JOIN LATERAL (SELECT $cols FROM scores WHERE scores.id = best.id AND scores.created_us = best.created_us) s ORDER BY s.score DESC, s.created_us ASC, s.id ASC"
+top="WITH best AS (SELECT u.id, u.score, u.created_us FROM ((SELECT id, score, created_us FROM scores WHERE game_id = \$1 AND created_us >= (GREATEST(\$2::int8, 0) / $day + 1) * $day ORDER BY score DESC, created_us ASC, id ASC LIMIT \$3) UNION ALL (SELECT t.id, t.score, t.created_us FROM generate_series(GREATEST(\$2::int8, 0) / 3600000000, (GREATEST(\$2::int8, 0) / $day + 1) * $day / 3600000000 - 1) AS h(hour) CROSS JOIN LATERAL (SELECT id, score, created_us FROM scores WHERE game_id = \$1 AND created_us / 3600000000 = h.hour AND created_us >= \$2 AND created_us < (GREATEST(\$2::int8, 0) / $day + 1) * $day ORDER BY score DESC, created_us ASC, id ASC LIMIT \$3) t)) u ORDER BY u.score DESC, u.created_us ASC, u.id ASC LIMIT \$3) SELECT s.* FROM best CROSS JOIN LATERAL (SELECT $cols FROM scores WHERE scores.id = best.id AND scores.created_us = best.created_us LIMIT 1) s ORDER BY s.score DESC, s.created_us ASC, s.id ASC"
 
 explain() { # label prepare execute
   local plan ms buffers
@@ -111,6 +112,7 @@ explain() { # label prepare execute
 SET statement_timeout = '120s';
 SET search_path = $schema;
 SET jit = ${JIT:-off};
+SET plan_cache_mode = force_generic_plan;
 PREPARE q AS $2;
 EXECUTE q$3; EXECUTE q$3; EXECUTE q$3; EXECUTE q$3; EXECUTE q$3; EXECUTE q$3;
 EXPLAIN (ANALYZE, BUFFERS) EXECUTE q$3;
@@ -128,11 +130,11 @@ since="{$((now_us - day)),$((now_us - 8 * day)),$((now_us - 31 * day))}"
 # A device of the month ranked far below the cap, one of the top, and none.
 low=$(run -At -c "SELECT device_id FROM $schema.scores WHERE created_us >= $((now_us - 31 * day)) AND device_id LIKE 'dev-%' ORDER BY score LIMIT 1")
 high=$(run -At -c "SELECT device_id FROM $schema.scores WHERE created_us >= $((now_us - 31 * day)) ORDER BY score DESC LIMIT 1")
-fresh=$(run -At -c "SET search_path = $schema; PREPARE q AS $board; EXECUTE q('1093', '', '{1,8,31}', '$since', 100, 5, 4)" | sed -n 1p | cut -d'|' -f1)
+fresh=$(run -At -c "SET search_path = $schema; PREPARE q AS $board; EXECUTE q('1093', '', '{1,8,31}', '$since', 100, 5, 4, $((now_us - 31 * day)))" | sed -n 1p | cut -d'|' -f1)
 echo "fresh boards: $fresh of 3"
 for case in "no device:" "a device on every board:$high" "a device far below the cap:$low" "a quiet day's device:quiet-7"; do
   device=${case#*:}
-  explain "getscore, ${case%%:*}" "$board" "('1093', '$device', '{1,8,31}', '$since', 100, 5, 4)"
+  explain "getscore, ${case%%:*}" "$board" "('1093', '$device', '{1,8,31}', '$since', 100, 5, 4, $((now_us - 31 * day)))"
 done
 for days in 1 8 31; do
   explain "refresh, last $days days" "$top" "('1093', $((now_us - days * day)), 100)"
