@@ -220,6 +220,7 @@ void migrate(pqxx::connection& conn) {
         pgdays::create(w, days);
         w.exec(sql::kMoveRows);
         w.exec(sql::kPartitionedIndexes);
+        w.exec(sql::kWholeBoardRows);
     }
     if (current < kSchemaVersion) {
         w.exec("DELETE FROM taxi_schema");

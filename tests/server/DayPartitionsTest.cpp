@@ -12,6 +12,7 @@
 
 #include "OpenStore.h"
 #include "PgDays.h"
+#include "ReplayQueue.h"
 #include "ServiceHarness.h"
 #include "StoreUpkeep.h"
 #include "common/Log.h"
@@ -198,11 +199,10 @@ TEST_F(DayPartitions, TheUpgradeFromSchema7MovesEveryRowAndKeepsEveryQueryWorkin
   }
   EXPECT_EQ(rowsText(*conn, "SELECT device_id, request_key FROM request_keys ORDER BY 2"),
             (std::vector<std::string>{"dev-a|key-a-0123456789|", "dev-a|key-a-9876543210|"}));
-  // The replay job and the board still name their rows.
+  // The replay job still names its row; the boards (whole rows now) are
+  // made again at the next round.
   EXPECT_EQ(count(*conn, "SELECT count(*) FROM replay_jobs j JOIN scores s ON s.id = j.score_id"), 1);
-  EXPECT_EQ(count(*conn, "SELECT count(*) FROM board_tops t JOIN scores s ON s.id = t.id AND "
-                         "s.created_us = t.created_us"),
-            1);
+  EXPECT_EQ(count(*conn, "SELECT count(*) FROM board_tops"), 0);
   EXPECT_EQ(count(*conn, "SELECT count(*) FROM board_state WHERE NOT stale"), 0);
 
   // A retry of a moved key finds its row; a new row's id comes after the old ones.
@@ -242,6 +242,10 @@ TEST_F(DayPartitions, TheUpgradeFromSchema7MovesEveryRowAndKeepsEveryQueryWorkin
   const server::PeriodRows& month = board.value()[2];
   ASSERT_EQ(month.top.size(), 2u);
   EXPECT_EQ(month.top[0].score, 800);
+  EXPECT_EQ(month.top[1].deviceId, "dev-d");
+  EXPECT_EQ(count(*conn, "SELECT count(*) FROM board_tops t JOIN scores s ON s.id = t.id AND "
+                         "s.created_us = t.created_us AND s.name = t.name AND s.score = t.score"),
+            count(*conn, "SELECT count(*) FROM board_tops"));
   ASSERT_TRUE(month.best);
   EXPECT_EQ(month.best->deviceId, "dev-b");
   ASSERT_EQ(month.around.size(), 1u);  // the other 300, earlier
@@ -351,6 +355,36 @@ TEST_F(DayPartitions, ARetryFindsItsKeyOnTheNextDayAndKeysAreForgottenAfterTwoDa
   EXPECT_EQ(rowsText(*conn, "SELECT device_id FROM request_keys ORDER BY 1"),
             (std::vector<std::string>{"dev-m|"}));
   EXPECT_EQ(count(*conn, "SELECT count(*) FROM scores WHERE device_id = 'dev-k'"), 1);
+}
+
+TEST_F(DayPartitions, AReplayThatVerifiesARowMarksItOnTheBoardsToo) {
+  open();
+  const int64_t now = clock.nowUs() + 12 * kUsPerHour;
+  auto saved = store->save(row(4200, now - kUsPerHour, "dev-r"), nullptr);
+  ASSERT_TRUE(saved) << saved.error();
+  ASSERT_TRUE(store->save(row(100, now - kUsPerHour, "dev-s"), nullptr));
+  const int periods[] = {1, 8, 31};
+  ASSERT_TRUE(store->refreshBoards(now, periods, 100));
+  auto queue = server::openReplayQueue(schema->uri());
+  ASSERT_TRUE(queue) << queue.error();
+  ASSERT_TRUE(queue.value()->enqueue(saved.value().id, "build", 4200, "TR", now));
+  auto job = queue.value()->claim("w1", now, now + kUsPerHour, 3);
+  ASSERT_TRUE(job && job.value()) << (job ? "no job" : job.error());
+  auto done = queue.value()->finish(*job.value(), "w1", server::ReplayVerdict::Verified, "reached", now);
+  ASSERT_TRUE(done && done.value()) << (done ? "not the holder" : done.error());
+
+  server::BoardAsk ask;
+  ask.gameId = "1093";
+  ask.nowUs = now;
+  ask.periodDays = {1, 8, 31};
+  auto board = store->board(ask);
+  ASSERT_TRUE(board) << board.error();
+  EXPECT_EQ(count(*conn, "SELECT count(*) FROM board_state WHERE stale"), 0) << "read from the shared boards";
+  for (const server::PeriodRows& period : board.value()) {
+    ASSERT_EQ(period.top.size(), 2u);
+    EXPECT_TRUE(period.top[0].replayVerified);
+    EXPECT_FALSE(period.top[1].replayVerified);
+  }
 }
 
 }  // namespace
