@@ -137,7 +137,8 @@ inline constexpr const char* kBoard =
     "(created_us < below.created_us OR (created_us = below.created_us AND id <= below.id))) "
     "ORDER BY score DESC, created_us ASC, id ASC LIMIT $7) y), "
     "parts AS (SELECT days, 0 AS part, " TAXI_SCORE_COLUMNS " FROM tops UNION ALL SELECT days, 1, " TAXI_SCORE_COLUMNS
-    " FROM own UNION ALL SELECT days, 2, " TAXI_SCORE_COLUMNS " FROM around) "
+    " FROM own UNION ALL SELECT days, 2, " TAXI_SCORE_COLUMNS
+    " FROM around) "
     "SELECT m.fresh, r.* FROM (SELECT count(*) FILTER (WHERE fresh)::int AS fresh FROM st) m "
     "LEFT JOIN parts r ON true";
 

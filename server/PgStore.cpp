@@ -362,36 +362,35 @@ Result<SaveOutcome> PgStore::save(const NewScore& s, const SaveLimit* limit) {
 
 Result<SaveOutcome> PgStore::saveIn(Connection& c, const NewScore& s, const SaveLimit* limit) {
     pqxx::work w(c.conn);
-        const bool keyed = !s.requestKey.empty();
-        if (keyed) {
-            const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
-            if (!known.empty()) return repeated(readRow(known[0]));
+    const bool keyed = !s.requestKey.empty();
+    if (keyed) {
+        const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
+        if (!known.empty()) return repeated(readRow(known[0]));
+    }
+    if (limit) {
+        // In the save's transaction: a save that fails gives its token back.
+        if (const Token token = takeIn(w, *limit, s.createdUs); !token.allowed) {
+            w.commit();
+            return limited(token);
         }
-        if (limit) {
-            // In the save's transaction: a save that fails gives its token back.
-            if (const Token token = takeIn(w, *limit, s.createdUs); !token.allowed) {
-                w.commit();
-                return limited(token);
-            }
-        }
-        const pqxx::result r =
-            keyed ? w.exec_prepared("insert_keyed", s.gameId, s.deviceId, s.name, s.score, s.iconId, s.star,
-                                    s.clientDate, s.countryShort, s.countryLong, s.createdUs, s.verified ? 1 : 0,
-                                    s.requestKey)
-                  : w.exec_prepared("insert", s.gameId, s.deviceId, s.name, s.score, s.iconId, s.star, s.clientDate,
-                                    s.countryShort, s.countryLong, s.createdUs, s.verified ? 1 : 0);
-        if (r.empty()) {
-            // A save of the same key committed meanwhile; this one gives its token back.
-            const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
-            if (known.empty()) return fail("postgres insert: the request key's row vanished");
-            return repeated(readRow(known[0]));
-        }
-        // Boards this row ranks on are recomputed before a getscore uses them.
-        w.exec_prepared("mark_boards", s.gameId, s.score, s.createdUs, boardDays());
-        w.commit();
-        SaveOutcome out;
-        out.id = r[0][0].as<int64_t>();
-        return out;
+    }
+    const pqxx::result r =
+        keyed ? w.exec_prepared("insert_keyed", s.gameId, s.deviceId, s.name, s.score, s.iconId, s.star, s.clientDate,
+                                s.countryShort, s.countryLong, s.createdUs, s.verified ? 1 : 0, s.requestKey)
+              : w.exec_prepared("insert", s.gameId, s.deviceId, s.name, s.score, s.iconId, s.star, s.clientDate,
+                                s.countryShort, s.countryLong, s.createdUs, s.verified ? 1 : 0);
+    if (r.empty()) {
+        // A save of the same key committed meanwhile; this one gives its token back.
+        const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
+        if (known.empty()) return fail("postgres insert: the request key's row vanished");
+        return repeated(readRow(known[0]));
+    }
+    // Boards this row ranks on are recomputed before a getscore uses them.
+    w.exec_prepared("mark_boards", s.gameId, s.score, s.createdUs, boardDays());
+    w.commit();
+    SaveOutcome out;
+    out.id = r[0][0].as<int64_t>();
+    return out;
 }
 
 Result<void> PgStore::addMany(std::span<const NewScore> scores) {

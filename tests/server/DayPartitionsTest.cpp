@@ -166,16 +166,17 @@ TEST_F(DayPartitions, TheUpgradeFromSchema7MovesEveryRowAndKeepsEveryQueryWorkin
         {kUsPerHour, 700, "dev-d", nullptr, 0, 0},
     };
     for (const auto& r : rows) {
-      w.exec_params("INSERT INTO scores(game_id, device_id, name, score, icon_id, star, client_date, country_short, "
-                    "country_long, created_us, verified, request_key, replay_verified) "
-                    "VALUES('1093', $1, 'P', $2, 3, 4, 'd', '', '', $3, $4, $5, $6)",
-                    r.device, r.score, now - r.ageUs, r.verified, r.key ? std::optional<std::string>(r.key)
-                                                                         : std::optional<std::string>(),
-                    r.replayed);
+      w.exec_params(
+          "INSERT INTO scores(game_id, device_id, name, score, icon_id, star, client_date, country_short, "
+          "country_long, created_us, verified, request_key, replay_verified) "
+          "VALUES('1093', $1, 'P', $2, 3, 4, 'd', '', '', $3, $4, $5, $6)",
+          r.device, r.score, now - r.ageUs, r.verified,
+          r.key ? std::optional<std::string>(r.key) : std::optional<std::string>(), r.replayed);
     }
     w.exec("DELETE FROM scores WHERE device_id = 'dev-c'");
-    w.exec("INSERT INTO replay_jobs(score_id, build, claimed, recording, created_us) "
-           "SELECT id, 'b', score, 'TR', created_us FROM scores WHERE device_id = 'dev-d'");
+    w.exec(
+        "INSERT INTO replay_jobs(score_id, build, claimed, recording, created_us) "
+        "SELECT id, 'b', score, 'TR', created_us FROM scores WHERE device_id = 'dev-d'");
     w.exec("INSERT INTO board_state VALUES('1093', 1, false, 100, 0, 0, 1, 700, 0, 0)");
     w.exec("INSERT INTO board_tops SELECT '1093', 1, 1, id, created_us FROM scores WHERE device_id = 'dev-d'");
     w.commit();
@@ -243,8 +244,9 @@ TEST_F(DayPartitions, TheUpgradeFromSchema7MovesEveryRowAndKeepsEveryQueryWorkin
   ASSERT_EQ(month.top.size(), 2u);
   EXPECT_EQ(month.top[0].score, 800);
   EXPECT_EQ(month.top[1].deviceId, "dev-d");
-  EXPECT_EQ(count(*conn, "SELECT count(*) FROM board_tops t JOIN scores s ON s.id = t.id AND "
-                         "s.created_us = t.created_us AND s.name = t.name AND s.score = t.score"),
+  EXPECT_EQ(count(*conn,
+                  "SELECT count(*) FROM board_tops t JOIN scores s ON s.id = t.id AND "
+                  "s.created_us = t.created_us AND s.name = t.name AND s.score = t.score"),
             count(*conn, "SELECT count(*) FROM board_tops"));
   ASSERT_TRUE(month.best);
   EXPECT_EQ(month.best->deviceId, "dev-b");
@@ -260,8 +262,8 @@ TEST_F(DayPartitions, TheUpkeepDropsWholeDaysPastTheRetentionAndMakesTheNextDays
   const int64_t now = clock.nowUs();
   const int64_t cutoff = now - 32 * kUsPerDay;
   std::vector<NewScore> rows;
-  const int64_t ages[] = {45 * kUsPerDay, 33 * kUsPerDay, 32 * kUsPerDay + kUsPerHour, 32 * kUsPerDay - kUsPerHour,
-                          kUsPerDay, 0};
+  const int64_t ages[] = {
+      45 * kUsPerDay, 33 * kUsPerDay, 32 * kUsPerDay + kUsPerHour, 32 * kUsPerDay - kUsPerHour, kUsPerDay, 0};
   for (const int64_t age : ages) rows.push_back(row(age / kUsPerHour, now - age, "dev-" + std::to_string(age)));
   ASSERT_TRUE(store->addMany(rows));
   taxi::Log log;
@@ -303,10 +305,11 @@ TEST_F(DayPartitions, SavesOnADayWithoutAPartitionMakeItEvenAllAtOnce) {
   std::vector<SaveOutcome::Kind> kinds(kSavers, SaveOutcome::Kind::Limited);
   for (int i = 0; i < kSavers; ++i) {
     savers.emplace_back([&, i] {
-      auto saved = store->save(row(i, day + i, "dev-" + std::to_string(i), i % 2 ? "key-0123456789abc" : ""),
-                               nullptr);
-      if (saved) kinds[static_cast<std::size_t>(i)] = saved.value().kind;
-      else errors[static_cast<std::size_t>(i)] = saved.error();
+      auto saved = store->save(row(i, day + i, "dev-" + std::to_string(i), i % 2 ? "key-0123456789abc" : ""), nullptr);
+      if (saved)
+        kinds[static_cast<std::size_t>(i)] = saved.value().kind;
+      else
+        errors[static_cast<std::size_t>(i)] = saved.error();
     });
   }
   for (auto& t : savers) t.join();
@@ -352,8 +355,7 @@ TEST_F(DayPartitions, ARetryFindsItsKeyOnTheNextDayAndKeysAreForgottenAfterTwoDa
   // and keeps the younger one.
   ASSERT_TRUE(store->save(row(5, lastMoment + 2 * kUsPerDay, "dev-m", "key-m-0123456789"), nullptr));
   ASSERT_TRUE(store->rollDays(lastMoment + 2 * kUsPerDay + 2, 0));
-  EXPECT_EQ(rowsText(*conn, "SELECT device_id FROM request_keys ORDER BY 1"),
-            (std::vector<std::string>{"dev-m|"}));
+  EXPECT_EQ(rowsText(*conn, "SELECT device_id FROM request_keys ORDER BY 1"), (std::vector<std::string>{"dev-m|"}));
   EXPECT_EQ(count(*conn, "SELECT count(*) FROM scores WHERE device_id = 'dev-k'"), 1);
 }
 
