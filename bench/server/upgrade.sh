@@ -61,7 +61,7 @@ SQL
 before=$(run -At -c "SELECT count(*), sum(id), sum(score), count(request_key) FROM $schema.scores")
 
 start=$(date +%s%N)
-(cd "$work" && "$services" --listen 127.0.0.1:0 --db "$suri" --access-log - >"$work/serve.log" 2>&1) &
+(cd "$work" && exec "$services" --listen 127.0.0.1:0 --db "$suri" --access-log - >"$work/serve.log" 2>&1) &
 pid=$!
 until [ "$(run -At -c "SELECT max(version) FROM $schema.taxi_schema" 2>/dev/null)" = 8 ]; do
   kill -0 $pid 2>/dev/null || { cat "$work/serve.log"; exit 1; }
