@@ -51,6 +51,12 @@ Result<int64_t> CachedScoreStore::deleteOlderThan(int64_t cutoffUs, int limit) {
     return deleted;
 }
 
+Result<int> CachedScoreStore::rollDays(int64_t nowUs, int64_t cutoffUs) {
+    auto dropped = store_.rollDays(nowUs, cutoffUs);
+    if (dropped && dropped.value() > 0) drop();
+    return dropped;
+}
+
 Result<void> CachedScoreStore::addMany(std::span<const NewScore> scores) {
     auto done = store_.addMany(scores);
     drop();

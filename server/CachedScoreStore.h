@@ -38,6 +38,8 @@ public:
     Result<Token> takeToken(const SaveLimit& limit, int64_t nowUs) override { return store_.takeToken(limit, nowUs); }
     Result<int64_t> dropFullBuckets(int64_t nowUs) override { return store_.dropFullBuckets(nowUs); }
     Result<int64_t> deleteOlderThan(int64_t cutoffUs, int limit) override;
+    bool keepsDays() const override { return store_.keepsDays(); }
+    Result<int> rollDays(int64_t nowUs, int64_t cutoffUs) override;
     Result<void> addMany(std::span<const NewScore> scores) override;
     /// From the cache when it holds the same game and limit with a start
     /// within the cache's life of `sinceUs`, and is younger than that life.

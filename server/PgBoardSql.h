@@ -68,10 +68,30 @@ inline constexpr const char* kBoardsDue =
 
 inline constexpr const char* kClearBoard = "DELETE FROM board_tops WHERE game_id = $1 AND days = $2";
 
-/// $1 game, $2 period, $3 ids and $4 times (int8[]) in rank order.
+/// Schema 8: a board's rows whole, so a getscore reads them without a
+/// lookup in scores. The boards are recomputed after the upgrade.
+inline constexpr const char* kWholeBoardRows = R"sql(
+DELETE FROM board_tops;
+UPDATE board_state SET stale = true;
+ALTER TABLE board_tops ADD COLUMN device_id TEXT NOT NULL, ADD COLUMN name TEXT NOT NULL,
+  ADD COLUMN score BIGINT NOT NULL, ADD COLUMN icon_id INTEGER NOT NULL, ADD COLUMN star INTEGER NOT NULL,
+  ADD COLUMN client_date TEXT NOT NULL, ADD COLUMN country_short TEXT NOT NULL,
+  ADD COLUMN country_long TEXT NOT NULL, ADD COLUMN verified INTEGER NOT NULL,
+  ADD COLUMN replay_verified INTEGER NOT NULL;
+)sql";
+
+/// $1 game, $2 period, $3 ids and $4 times (int8[]) in rank order; each
+/// row copied whole from the day that holds it.
 inline constexpr const char* kFillBoard =
-    "INSERT INTO board_tops(game_id, days, rank, id, created_us) "
-    "SELECT $1, $2, u.ord, u.id, u.created FROM unnest($3::int8[], $4::int8[]) WITH ORDINALITY AS u(id, created, ord)";
+    "INSERT INTO board_tops(game_id, days, rank, id, created_us, device_id, name, score, icon_id, star, "
+    "client_date, country_short, country_long, verified, replay_verified) "
+    "SELECT $1, $2, u.ord, s.id, s.created_us, s.device_id, s.name, s.score, s.icon_id, s.star, s.client_date, "
+    "s.country_short, s.country_long, s.verified, s.replay_verified "
+    "FROM unnest($3::int8[], $4::int8[]) WITH ORDINALITY AS u(id, created, ord) CROSS JOIN LATERAL "
+    "(SELECT * FROM scores WHERE scores.id = u.id AND scores.created_us = u.created LIMIT 1) s";
+
+/// $1 scores row: a replay verified it; its board rows say so too.
+inline constexpr const char* kMarkBoardsReplayed = "UPDATE board_tops SET replay_verified = 1 WHERE id = $1";
 
 /// $1 game, $2 period, $3 cap, $4 period start, $5 oldest row, $6 rows,
 /// $7 and $8 the last row's score and time, $9 now.
@@ -85,37 +105,42 @@ inline constexpr const char* kBoardDone =
 
 /// One getscore's rows in one statement: $1 game, $2 device ('' for none),
 /// $3 periods (int[]) and $4 their starts (int8[]), $5 cap, $6 and $7 the
-/// neighbours before and after an own row below the cap. Each row is
+/// neighbours before and after an own row below the cap, $8 the earliest
+/// start (the device's rows are read only from the days from it on, so
+/// the plan opens those days alone whatever the history). Each row is
 /// (fresh boards, period, part, the score's columns): part 0 a board row,
 /// 1 the device's best, 2 a neighbour. When fewer boards are fresh than
 /// periods asked, the caller asks the periods' queries instead; a first
-/// row with null score columns stands for no rows.
+/// row with null score columns stands for no rows. The boards' rows are
+/// whole in board_tops: no lookup in scores.
 inline constexpr const char* kBoard =
     "WITH p AS (SELECT d.days, d.since FROM unnest($3::int[], $4::int8[]) AS d(days, since)), "
     "st AS (SELECT p.days, p.since, COALESCE(NOT b.stale AND b.cap >= $5 AND b.since_us <= p.since AND "
     "(b.oldest_us >= p.since OR b.row_count < b.cap), false) AS fresh "
     "FROM p LEFT JOIN board_state b ON b.game_id = $1 AND b.days = p.days), "
-    "tops AS (SELECT st.days, t.id FROM st CROSS JOIN LATERAL (SELECT bt.id FROM board_tops bt "
-    "WHERE bt.game_id = $1 AND bt.days = st.days AND bt.created_us >= st.since ORDER BY bt.rank LIMIT $5) t "
-    "WHERE st.fresh), "
-    "own AS (SELECT st.days, st.since, o.id, o.score, o.created_us FROM st CROSS JOIN LATERAL "
-    "(SELECT id, score, created_us FROM scores WHERE game_id = $1 AND device_id = $2 AND created_us >= st.since "
+    "tops AS (SELECT st.days, t.* FROM st CROSS JOIN LATERAL (SELECT " TAXI_SCORE_COLUMNS
+    " FROM board_tops bt WHERE bt.game_id = $1 AND bt.days = st.days AND bt.created_us >= st.since "
+    "ORDER BY bt.rank LIMIT $5) t WHERE st.fresh), "
+    "own AS (SELECT st.days, st.since, o.* FROM st CROSS JOIN LATERAL (SELECT " TAXI_SCORE_COLUMNS
+    " FROM scores WHERE game_id = $1 AND device_id = $2 AND created_us >= st.since AND created_us >= $8::int8 "
     "ORDER BY score DESC, created_us ASC, id ASC LIMIT 1) o WHERE st.fresh AND $2 <> ''), "
     "below AS (SELECT own.* FROM own WHERE (SELECT count(*) FROM tops WHERE tops.days = own.days) = $5 "
     "AND NOT EXISTS (SELECT 1 FROM tops WHERE tops.days = own.days AND tops.id = own.id)), "
-    "around AS (SELECT below.days, x.id FROM below CROSS JOIN LATERAL (SELECT id FROM scores "
-    "WHERE game_id = $1 AND created_us >= below.since AND score >= below.score AND NOT (score = below.score AND "
+    "around AS (SELECT below.days, x.* FROM below CROSS JOIN LATERAL (SELECT " TAXI_SCORE_COLUMNS
+    " FROM scores WHERE game_id = $1 AND created_us >= below.since AND created_us >= $8::int8 AND "
+    "score >= below.score AND NOT (score = below.score AND "
     "(created_us > below.created_us OR (created_us = below.created_us AND id >= below.id))) "
     "ORDER BY score ASC, created_us DESC, id DESC LIMIT $6) x "
-    "UNION ALL SELECT below.days, y.id FROM below CROSS JOIN LATERAL (SELECT id FROM scores "
-    "WHERE game_id = $1 AND created_us >= below.since AND score <= below.score AND NOT (score = below.score AND "
+    "UNION ALL SELECT below.days, y.* FROM below CROSS JOIN LATERAL (SELECT " TAXI_SCORE_COLUMNS
+    " FROM scores WHERE game_id = $1 AND created_us >= below.since AND created_us >= $8::int8 AND "
+    "score <= below.score AND NOT (score = below.score AND "
     "(created_us < below.created_us OR (created_us = below.created_us AND id <= below.id))) "
     "ORDER BY score DESC, created_us ASC, id ASC LIMIT $7) y), "
-    "parts AS (SELECT days, 0 AS part, id FROM tops UNION ALL SELECT days, 1, id FROM own "
-    "UNION ALL SELECT days, 2, id FROM around) "
+    "parts AS (SELECT days, 0 AS part, " TAXI_SCORE_COLUMNS " FROM tops UNION ALL SELECT days, 1, " TAXI_SCORE_COLUMNS
+    " FROM own UNION ALL SELECT days, 2, " TAXI_SCORE_COLUMNS
+    " FROM around) "
     "SELECT m.fresh, r.* FROM (SELECT count(*) FILTER (WHERE fresh)::int AS fresh FROM st) m "
-    "LEFT JOIN (SELECT parts.days, parts.part, s.* FROM parts CROSS JOIN LATERAL "
-    "(SELECT " TAXI_SCORE_COLUMNS " FROM scores WHERE scores.id = parts.id LIMIT 1) s) r ON true";
+    "LEFT JOIN parts r ON true";
 
 #undef TAXI_SCORE_COLUMNS
 

@@ -8,6 +8,8 @@
 #include "Clock.h"
 
 #include "PgBoardSql.h"
+#include "PgDays.h"
+#include "PgScoreSql.h"
 #include "ReplaySql.h"
 #include "ScoreSql.h"
 
@@ -15,13 +17,25 @@ namespace taxi::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 7;
+constexpr int kSchemaVersion = 8;
 // Any fixed number shared by every server of this schema.
 constexpr long kMigrationLock = 7071093;
 // Held by the server recomputing the shared boards.
 constexpr long kBoardLock = 7071094;
 // A board is recomputed at least this often (µs), whatever else happened.
 constexpr int64_t kBoardLifeUs = 5'000'000;
+// Partitions are made this many days ahead of the upkeep's today.
+constexpr int kDaysAhead = 3;
+// Request keys are kept this long after their save: a retry comes within
+// seconds or minutes (the game's two), two days leave room for any client.
+constexpr int64_t kKeyLifeUs = 2 * kUsPerDay;
+// Request keys are dropped in batches of this many rows, at most kKeyBatches a round.
+constexpr int kKeyBatchRows = 5000;
+constexpr int kKeyBatches = 100;
+// How long a save that found its day without a partition waits for the
+// table's lock to make one; the upkeep's own changes wait less.
+constexpr int kDemandLockMs = 5000;
+constexpr int kUpkeepLockMs = 1000;
 
 constexpr const char* kSchemaV1 = R"sql(
 CREATE TABLE scores(
@@ -72,7 +86,7 @@ CREATE UNLOGGED TABLE rate_buckets(
 );
 )sql";
 
-// The top rows by day (sql::kTopByDay) and the oldest rows for retention.
+// The top rows by day and the oldest rows for retention (until schema 8).
 constexpr const char* kSchemaV5 = R"sql(
 CREATE INDEX scores_day ON scores(game_id, (created_us / 86400000000), score DESC, created_us, id);
 CREATE INDEX scores_created ON scores(created_us);
@@ -107,13 +121,14 @@ struct Prepared {
 
 // Every query the store runs; values are only ever bound, never spliced.
 const Prepared kStatements[] = {
-    {"insert", std::string(sql::kInsert) + " RETURNING id"},
-    {"by_key", sql::kByKey},
+    {"insert", sql::kInsertPg},
+    {"insert_keyed", sql::kInsertKeyedPg},
+    {"by_key", sql::kByKeyPg},
+    {"drop_keys", sql::kDropKeys},
     {"take_token", kTakeToken},
     {"drop_full_buckets", kDropFullBuckets},
-    {"top_walked", sql::kTopWalked},
-    {"top_by_day", sql::kTopByDay},
-    {"delete_older", sql::kDeleteOlder},
+    {"top", sql::kTopPg},
+    {"delete_older", sql::kDeleteOlderPg},
     {"best", sql::kBest},
     {"before", sql::kBefore},
     {"after", sql::kAfter},
@@ -196,6 +211,17 @@ void migrate(pqxx::connection& conn) {
         w.exec(sql::kReplayJobsPg);
     }
     if (current < 7) w.exec(sql::kBoardSchema);
+    // Scores by day, request keys in a table of their own.
+    if (current < 8) {
+        w.exec("SET LOCAL maintenance_work_mem = '256MB'");
+        w.exec(sql::kPartitionedSchema);
+        std::vector<int64_t> days;
+        for (const auto& r : w.exec(sql::kUnpartitionedDays)) days.push_back(r[0].as<int64_t>());
+        pgdays::create(w, days);
+        w.exec(sql::kMoveRows);
+        w.exec(sql::kPartitionedIndexes);
+        w.exec(sql::kWholeBoardRows);
+    }
     if (current < kSchemaVersion) {
         w.exec("DELETE FROM taxi_schema");
         w.exec("INSERT INTO taxi_schema(version) VALUES(" + std::to_string(kSchemaVersion) + ")");
@@ -203,12 +229,34 @@ void migrate(pqxx::connection& conn) {
     w.commit();
 }
 
+// Makes the partitions of `days` that are missing, in a transaction of its own.
+void makeDays(pqxx::connection& conn, std::span<const int64_t> days, int waitMs) {
+    pqxx::work w(conn);
+    pgdays::lock(w, waitMs);
+    pgdays::create(w, days);
+    w.commit();
+}
+
+// The days from `nowUs`'s to kDaysAhead later.
+std::vector<int64_t> daysAhead(int64_t nowUs) {
+    std::vector<int64_t> days;
+    for (int i = 0; i <= kDaysAhead; ++i) days.push_back(pgdays::dayOf(nowUs) + i);
+    return days;
+}
+
+// A row whose day has no partition (SQLSTATE 23514, as a failed check).
+bool noPartition(const pqxx::sql_error& e) { return e.sqlstate() == "23514"; }
+
 }  // namespace
 
 struct PgStore::Connection {
     explicit Connection(const std::string& uri) : conn(uri) {
         // Short queries only: compiling one costs more than running it.
         conn.set_variable("jit", "off");
+        // One plan per statement, its days picked at each run: a plan made
+        // for each run's values would cost more than the run over a month
+        // of partitions (the planner opens every one of them).
+        conn.set_variable("plan_cache_mode", "force_generic_plan");
         for (const Prepared& p : kStatements) conn.prepare(p.name, p.sql);
     }
     pqxx::connection conn;
@@ -221,7 +269,10 @@ using Connection = PgStore::Connection;
 Result<std::unique_ptr<Connection>> connect(const std::string& uri, bool runMigration) {
     try {
         auto conn = std::make_unique<Connection>(uri);
-        if (runMigration) migrate(conn->conn);
+        if (runMigration) {
+            migrate(conn->conn);
+            makeDays(conn->conn, daysAhead(SystemClock().nowUs()), kDemandLockMs);
+        }
         return conn;
     } catch (const std::exception& e) {
         return fail(firstLine("connect", e));
@@ -296,39 +347,59 @@ SaveOutcome limited(const Token& token) {
 
 Result<SaveOutcome> PgStore::save(const NewScore& s, const SaveLimit* limit) {
     return run("insert", [&](Connection& c) -> Result<SaveOutcome> {
-        pqxx::work w(c.conn);
-        const char* key = s.requestKey.empty() ? nullptr : s.requestKey.c_str();
-        if (key) {
-            const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
-            if (!known.empty()) return repeated(readRow(known[0]));
+        try {
+            return saveIn(c, s, limit);
+        } catch (const pqxx::sql_error& e) {
+            if (!noPartition(e)) throw;
         }
-        if (limit) {
-            // In the save's transaction: a save that fails gives its token back.
-            if (const Token token = takeIn(w, *limit, s.createdUs); !token.allowed) {
-                w.commit();
-                return limited(token);
-            }
-        }
-        const pqxx::result r =
-            w.exec_prepared("insert", s.gameId, s.deviceId, s.name, s.score, s.iconId, s.star, s.clientDate,
-                            s.countryShort, s.countryLong, s.createdUs, s.verified ? 1 : 0, key);
-        if (r.empty()) {
-            // A save of the same key committed meanwhile; this one gives its token back.
-            const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
-            if (known.empty()) return fail("postgres insert: the request key's row vanished");
-            return repeated(readRow(known[0]));
-        }
-        // Boards this row ranks on are recomputed before a getscore uses them.
-        w.exec_prepared("mark_boards", s.gameId, s.score, s.createdUs, boardDays());
-        w.commit();
-        SaveOutcome out;
-        out.id = r[0][0].as<int64_t>();
-        return out;
+        // The first save of a day nobody made ready: its partition, then the
+        // whole save again (the failed one gave its token back).
+        const int64_t day = pgdays::dayOf(s.createdUs);
+        makeDays(c.conn, std::span<const int64_t>(&day, 1), kDemandLockMs);
+        return saveIn(c, s, limit);
     });
+}
+
+Result<SaveOutcome> PgStore::saveIn(Connection& c, const NewScore& s, const SaveLimit* limit) {
+    pqxx::work w(c.conn);
+    const bool keyed = !s.requestKey.empty();
+    if (keyed) {
+        const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
+        if (!known.empty()) return repeated(readRow(known[0]));
+    }
+    if (limit) {
+        // In the save's transaction: a save that fails gives its token back.
+        if (const Token token = takeIn(w, *limit, s.createdUs); !token.allowed) {
+            w.commit();
+            return limited(token);
+        }
+    }
+    const pqxx::result r =
+        keyed ? w.exec_prepared("insert_keyed", s.gameId, s.deviceId, s.name, s.score, s.iconId, s.star, s.clientDate,
+                                s.countryShort, s.countryLong, s.createdUs, s.verified ? 1 : 0, s.requestKey)
+              : w.exec_prepared("insert", s.gameId, s.deviceId, s.name, s.score, s.iconId, s.star, s.clientDate,
+                                s.countryShort, s.countryLong, s.createdUs, s.verified ? 1 : 0);
+    if (r.empty()) {
+        // A save of the same key committed meanwhile; this one gives its token back.
+        const pqxx::result known = w.exec_prepared("by_key", s.deviceId, s.requestKey);
+        if (known.empty()) return fail("postgres insert: the request key's row vanished");
+        return repeated(readRow(known[0]));
+    }
+    // Boards this row ranks on are recomputed before a getscore uses them.
+    w.exec_prepared("mark_boards", s.gameId, s.score, s.createdUs, boardDays());
+    w.commit();
+    SaveOutcome out;
+    out.id = r[0][0].as<int64_t>();
+    return out;
 }
 
 Result<void> PgStore::addMany(std::span<const NewScore> scores) {
     return run("bulk insert", [&](Connection& c) -> Result<void> {
+        std::vector<int64_t> days;
+        for (const NewScore& s : scores) days.push_back(pgdays::dayOf(s.createdUs));
+        std::sort(days.begin(), days.end());
+        days.erase(std::unique(days.begin(), days.end()), days.end());
+        makeDays(c.conn, days, kDemandLockMs);
         pqxx::work w(c.conn);
         // COPY through stream_to: the fast path for seeding a million rows.
         pqxx::stream_to stream(
@@ -357,6 +428,27 @@ Result<int64_t> PgStore::dropFullBuckets(int64_t nowUs) {
     return run("rate buckets", [&](Connection& c) -> Result<int64_t> {
         pqxx::nontransaction w(c.conn);
         return static_cast<int64_t>(w.exec_prepared("drop_full_buckets", nowUs).affected_rows());
+    });
+}
+
+Result<int> PgStore::rollDays(int64_t nowUs, int64_t cutoffUs) {
+    return run("days", [&](Connection& c) -> Result<int> {
+        makeDays(c.conn, daysAhead(nowUs), kUpkeepLockMs);
+        int dropped = 0;
+        {
+            pqxx::work w(c.conn);
+            pgdays::lock(w, kUpkeepLockMs);
+            dropped = pgdays::dropEndedBy(w, cutoffUs);
+            w.commit();
+        }
+        // The keys outlive no retry; in short transactions, a round at most.
+        for (int i = 0; i < kKeyBatches; ++i) {
+            pqxx::work w(c.conn);
+            const auto gone = w.exec_prepared("drop_keys", nowUs - kKeyLifeUs, kKeyBatchRows).affected_rows();
+            w.commit();
+            if (gone < static_cast<pqxx::result::size_type>(kKeyBatchRows)) break;
+        }
+        return dropped;
     });
 }
 
@@ -405,13 +497,7 @@ Result<bool> PgStore::advanceStamp(std::string_view deviceId, int64_t stamp) {
 namespace {
 
 std::vector<ScoreRow> topIn(pqxx::transaction_base& w, std::string_view gameId, int64_t sinceUs, int limit) {
-    // Most periods are dense at the top: a short walk of the rank index
-    // finds them. A quiet one goes day by day instead of walking it all.
-    if (limit <= sql::kTopWalk) {
-        std::vector<ScoreRow> rows = readRows(w.exec_prepared("top_walked", std::string(gameId), sinceUs, limit));
-        if (static_cast<int>(rows.size()) == limit) return rows;
-    }
-    return readRows(w.exec_prepared("top_by_day", std::string(gameId), sinceUs, limit));
+    return readRows(w.exec_prepared("top", std::string(gameId), sinceUs, limit));
 }
 
 }  // namespace
@@ -440,7 +526,8 @@ Result<std::vector<PeriodRows>> PgStore::board(const BoardAsk& ask) {
         pqxx::nontransaction w(c.conn);
         const pqxx::result r =
             w.exec_prepared("board", ask.gameId, ask.deviceId, arrayText<int>(ask.periodDays),
-                            arrayText<int64_t>(since), ask.cap, ask.neighboursBefore, ask.neighboursAfter);
+                            arrayText<int64_t>(since), ask.cap, ask.neighboursBefore, ask.neighboursAfter,
+                            since.empty() ? ask.nowUs : *std::min_element(since.begin(), since.end()));
         if (r.empty() || r[0][0].as<int>() < static_cast<int>(ask.periodDays.size())) {
             return std::optional<std::vector<PeriodRows>>();
         }

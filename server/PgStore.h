@@ -24,6 +24,8 @@ public:
     Result<Token> takeToken(const SaveLimit& limit, int64_t nowUs) override;
     Result<int64_t> dropFullBuckets(int64_t nowUs) override;
     Result<int64_t> deleteOlderThan(int64_t cutoffUs, int limit) override;
+    bool keepsDays() const override { return true; }
+    Result<int> rollDays(int64_t nowUs, int64_t cutoffUs) override;
     Result<void> addMany(std::span<const NewScore> scores) override;
     Result<std::vector<ScoreRow>> top(std::string_view gameId, int64_t sinceUs, int limit) override;
     Result<std::optional<ScoreRow>> best(std::string_view gameId, std::string_view deviceId, int64_t sinceUs) override;
@@ -43,6 +45,7 @@ public:
 
 private:
     PgStore(std::string uri, int connections);
+    Result<SaveOutcome> saveIn(Connection& c, const NewScore& score, const SaveLimit* limit);
     Result<std::vector<ScoreRow>> neighbours(const char* which, std::string_view gameId, int64_t sinceUs,
                                              const ScoreRow& pivot, int limit);
 

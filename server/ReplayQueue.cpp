@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "OpenStore.h"
+#include "PgBoardSql.h"
 #include "ReplaySql.h"
 
 namespace taxi::server {
@@ -70,7 +71,10 @@ public:
             const char* state = verdict == ReplayVerdict::Verified ? "verified" : "failed";
             const auto r = w.exec_prepared("finish", state, outcome, nowUs, job.id, worker, job.attempt);
             if (r.affected_rows() != 1) return false;
-            if (verdict == ReplayVerdict::Verified) w.exec_prepared("mark", job.scoreId);
+            if (verdict == ReplayVerdict::Verified) {
+                w.exec_prepared("mark", job.scoreId);
+                w.exec_prepared("mark_boards", job.scoreId);
+            }
             w.commit();
             return true;
         });
@@ -105,6 +109,7 @@ private:
         conn_->prepare("claim", sql::kClaimReplayPg);
         conn_->prepare("finish", sql::kFinishReplay);
         conn_->prepare("mark", sql::kMarkReplayed);
+        conn_->prepare("mark_boards", sql::kMarkBoardsReplayed);
         conn_->prepare("status", sql::kReplayStatus);
         conn_->prepare("delete_finished", sql::kDeleteFinishedReplays);
     }

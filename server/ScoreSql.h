@@ -63,42 +63,6 @@ inline constexpr const char* kDeleteOlder =
     "DELETE FROM scores WHERE id IN (SELECT id FROM scores WHERE created_us < $1 "
     "ORDER BY created_us LIMIT $2)";
 
-/// The top rows of a period whose rows are among the game's best: a walk of
-/// at most kTopWalk entries of the rank index. Gives the period's top $3 when
-/// it finds that many (no row of the period ranks above one it found);
-/// fewer, and the period is quiet: then kTopByDay answers.
-inline constexpr int kTopWalk = 4000;
-inline constexpr const char* kTopWalked =
-    "WITH walk AS (SELECT id, score, created_us FROM scores WHERE game_id = $1 "
-    "ORDER BY score DESC, created_us ASC, id ASC LIMIT 4000), "
-    "best AS (SELECT id FROM walk WHERE created_us >= $2 ORDER BY score DESC, created_us ASC, id ASC LIMIT $3) "
-    "SELECT s.* FROM best CROSS JOIN LATERAL (SELECT " TAXI_SCORE_COLUMNS
-    " FROM scores WHERE scores.id = best.id LIMIT 1) s "
-    "ORDER BY s.score DESC, s.created_us ASC, s.id ASC";
-
-/// The top rows of a quiet period on PostgreSQL, bounded whatever the
-/// history: the top $3 of each UTC day from the one holding $2 to the
-/// game's last, through the (game, day, rank) index, then the best $3 of
-/// those. Its worst case is one day's rows (the period's first day, cut at
-/// $2) and the top $3 of every later day. The day expression must stay as
-/// the index writes it.
-#define TAXI_DAY "created_us / 86400000000"
-inline constexpr const char* kTopByDay =
-    "WITH span AS (SELECT GREATEST($2::int8 / 86400000000, "
-    "(SELECT " TAXI_DAY " FROM scores WHERE game_id = $1 ORDER BY game_id, " TAXI_DAY
-    " LIMIT 1)) AS first, "
-    "(SELECT " TAXI_DAY " FROM scores WHERE game_id = $1 ORDER BY game_id DESC, " TAXI_DAY
-    " DESC LIMIT 1) AS last), "
-    "best AS (SELECT t.id FROM span, generate_series(span.first, span.last) AS d(day) CROSS JOIN LATERAL "
-    "(SELECT id, score, created_us FROM scores WHERE game_id = $1 AND " TAXI_DAY
-    " = d.day AND created_us >= $2 "
-    "ORDER BY score DESC, created_us ASC, id ASC LIMIT $3) t "
-    "ORDER BY t.score DESC, t.created_us ASC, t.id ASC LIMIT $3) "
-    "SELECT s.* FROM best CROSS JOIN LATERAL (SELECT " TAXI_SCORE_COLUMNS
-    " FROM scores WHERE scores.id = best.id LIMIT 1) s "
-    "ORDER BY s.score DESC, s.created_us ASC, s.id ASC";
-#undef TAXI_DAY
-
 #undef TAXI_SCORE_COLUMNS
 
 }  // namespace taxi::server::sql

@@ -135,6 +135,19 @@ public:
     /// in one short transaction; gives how many.
     [[nodiscard]] virtual Result<int64_t> deleteOlderThan(int64_t cutoffUs, int limit) = 0;
 
+    /// Whether rows are kept in day partitions, retired whole by rollDays()
+    /// (deleteOlderThan() is then not the upkeep's).
+    [[nodiscard]] virtual bool keepsDays() const { return false; }
+
+    /// Where keepsDays(): makes the days from `nowUs`'s on a few days ahead
+    /// ready, drops every day that ended by `cutoffUs` whole and forgets
+    /// request keys no retry can come for; gives the days dropped.
+    [[nodiscard]] virtual Result<int> rollDays(int64_t nowUs, int64_t cutoffUs) {
+        (void)nowUs;
+        (void)cutoffUs;
+        return 0;
+    }
+
     /// Stores many submissions in one transaction (seeding and imports).
     [[nodiscard]] virtual Result<void> addMany(std::span<const NewScore> scores) = 0;
 

@@ -8,7 +8,11 @@ StoreUpkeep::StoreUpkeep(ScoreStore& store, const Clock& clock, const Log& log, 
 
 void StoreUpkeep::runOnce() {
     const int64_t cutoff = clock_.nowUs() - retentionDays_ * kUsPerDay;
-    for (int i = 0; i < kBatches; ++i) {
+    if (store_.keepsDays()) {
+        // Whole days go at once, the next ones are made ready.
+        if (auto rolled = store_.rollDays(clock_.nowUs(), cutoff); !rolled) log_.line("upkeep: " + rolled.error());
+    }
+    for (int i = 0; i < kBatches && !store_.keepsDays(); ++i) {
         auto deleted = store_.deleteOlderThan(cutoff, kBatchRows);
         if (!deleted) {
             log_.line("upkeep: " + deleted.error());

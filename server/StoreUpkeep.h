@@ -1,7 +1,8 @@
 // StoreUpkeep: the store's housekeeping on a timer thread of its own:
 // scores older than the retention are deleted in short batches, so no
-// transaction holds the table for long, and shared rate buckets that have
-// refilled are forgotten.
+// transaction holds the table for long (a store that keeps days drops whole
+// days instead and makes the next ones ready), and shared rate buckets that
+// have refilled are forgotten.
 #pragma once
 
 #include <chrono>
