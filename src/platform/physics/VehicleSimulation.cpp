@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxSweep.h"
@@ -196,7 +197,7 @@ float tyreImpulse(float stop, float curveImpulse, bool hold, float peak) {
 /// The objects near all wheels of a body, gathered once per step for their
 /// ground sweeps (count -1: too many, each wheel asks the world itself).
 struct VehicleSimulation::Near {
-    std::array<btCollisionObject*, 64> objects{};
+    std::array<btCollisionObject*, 64> objects;  // the first count are set
     int count = -1;
 };
 
@@ -204,13 +205,15 @@ struct VehicleSimulation::Near {
 void VehicleSimulation::aim(WheelCollider& wheel, const BodyState& b) {
     auto& s = wheel.step_;
     const Transform& t = wheel.transform();
-    const Quat q = t.rotation();
-    s.rotation = q;
-    s.top = t.position() + q * wheel.center_;
-    s.up = q * math::kUp;
-    const Quat steer = math::angleAxis(wheel.steerAngle_, s.up);
-    s.axle = steer * (q * math::kRight);
-    s.forward = steer * (q * math::kForward);
+    // The wheel's axes are the columns of its rotation; the steer turns its
+    // right and forward about its up: R_y(a)·(1,0,0) = (cos a, 0, −sin a).
+    const glm::mat3 m = glm::mat3_cast(t.rotation());
+    s.top = t.position() + m * wheel.center_;
+    s.up = m[1];
+    const float a = wheel.steerAngle_ * math::kDeg2Rad;
+    const float c = std::cos(a), sn = std::sin(a);
+    s.axle = m[0] * c - m[2] * sn;
+    s.forward = m[0] * sn + m[2] * c;
     s.fromCenterOfMass = s.top - b.com;
     s.moved = Vec3(0);
     s.reaction = Vec3(0);
@@ -233,19 +236,18 @@ void VehicleSimulation::prepare(PhysicsWorld& world, Rigidbody& rb, WheelCollide
     const LayerMask mask = world.layers().collisionMask(wheel.gameObject().layer());
     GroundSweep sweep(world, rb.body_.get(), mask, toBt(s.up), from, to, r);
     wheel.probe_->setUnscaledRadius(r);
-    const btQuaternion rot = toBt(s.rotation);
-    const btTransform fromT(rot, from), toT(rot, to);
+    // A ball looks the same at any rotation: it is swept unturned.
+    const btTransform fromT(btMatrix3x3::getIdentity(), from), toT(btMatrix3x3::getIdentity(), to);
     if (near.count < 0) {
         world.sweepNear(*wheel.probe_, fromT, toT, sweep, 0);
     } else {
         // As sweepNear, over the body's gathered objects.
-        btVector3 lo, hi;
-        wheel.probe_->getAabb(btTransform(fromT.getBasis()), lo, hi);
-        btVector3 a = from, c = from;
-        a.setMin(to);
-        c.setMax(to);
-        lo += a;
-        hi += c;
+        const btVector3 extent(r, r, r);
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        lo -= extent;
+        hi += extent;
         for (int i = 0; i < near.count; ++i) {
             btCollisionObject& o = *near.objects[static_cast<std::size_t>(i)];
             const btBroadphaseProxy* p = o.getBroadphaseHandle();
@@ -495,27 +497,32 @@ void VehicleSimulation::step(PhysicsWorld& world, Rigidbody& rb, float dt) {
 
     bool anyPlane = false;
     bool driven = false;
+    // The wheels that take part this step (the rest are left out and ungrounded).
+    std::array<WheelCollider*, kMaxWheels> active{};
+    std::size_t count = 0;
+    for (WheelCollider* w : rb.wheels_) {
+        if (w->usable() && count < active.size()) {
+            active[count++] = w;
+        } else {
+            w->grounded_ = false;
+            w->step_.hasPlane = false;
+        }
+    }
+    const std::span<WheelCollider* const> wheels(active.data(), count);
     // One look-up of the objects near the wheels for all their sweeps.
     Near near;
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-    bool any = false;
-    for (WheelCollider* w : rb.wheels_) {
-        if (!w->usable()) continue;
+    for (WheelCollider* w : wheels) {
         aim(*w, b);
         const btVector3 r(w->radius_, w->radius_, w->radius_);
-        for (const Vec3& end : {w->step_.sweepFrom, w->step_.sweepTo}) {
-            lo.setMin(toBt(end) - r);
-            hi.setMax(toBt(end) + r);
-        }
-        any = true;
+        const btVector3 from = toBt(w->step_.sweepFrom), to = toBt(w->step_.sweepTo);
+        lo.setMin(from - r);
+        lo.setMin(to - r);
+        hi.setMax(from + r);
+        hi.setMax(to + r);
     }
-    if (any) near.count = world.gatherNear(lo, hi, near.objects);
-    for (WheelCollider* w : rb.wheels_) {
-        if (!w->usable()) {
-            w->grounded_ = false;
-            w->step_.hasPlane = false;
-            continue;
-        }
+    if (count > 0) near.count = world.gatherNear(lo, hi, near.objects);
+    for (WheelCollider* w : wheels) {
         prepare(world, rb, *w, b, near);
         anyPlane |= w->step_.hasPlane;
         driven |= w->motorTorque_ != 0;
@@ -541,15 +548,11 @@ void VehicleSimulation::step(PhysicsWorld& world, Rigidbody& rb, float dt) {
     if (anyPlane) body.clearForces();
     b.accel = anyPlane ? accel : Vec3(0);
     b.angularAccel = anyPlane ? angularAccel : Vec3(0);
-    // The wheels that take part this step, with their constants.
-    std::array<WheelCollider*, kMaxWheels> active{};
-    std::size_t count = 0;
-    for (WheelCollider* w : rb.wheels_)
-        if (w->usable() && count < active.size()) {
-            tune(*w, h, gravity);
-            tunePull(*w, b, h);
-            active[count++] = w;
-        }
+    // The sub-steps' constants of each wheel.
+    for (WheelCollider* w : wheels) {
+        tune(*w, h, gravity);
+        tunePull(*w, b, h);
+    }
     for (int k = 0; k < steps; ++k) {
         // Wheels first: the damper must see the state's velocity, not one
         // already pulled by this sub-step's gravity.
@@ -572,8 +575,7 @@ void VehicleSimulation::step(PhysicsWorld& world, Rigidbody& rb, float dt) {
         body.setLinearVelocity(toBt(b.v));
         body.setAngularVelocity(toBt(b.w));
     }
-    for (WheelCollider* w : rb.wheels_)
-        if (w->usable()) finish(*w, dt);
+    for (WheelCollider* w : wheels) finish(*w, dt);
 }
 
 }  // namespace taxi

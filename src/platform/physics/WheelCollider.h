@@ -149,7 +149,6 @@ private:
 
     // Per-step scratch of the vehicle solver (world space).
     struct Step {
-        Quat rotation{1, 0, 0, 0};
         Vec3 top{0}, up{0, 1, 0}, axle{1, 0, 0}, forward{0, 0, 1};
         Vec3 sweepFrom{0}, sweepTo{0};  // the ground sweep's ends
         Vec3 fromCenterOfMass{0};       // top − body centre of mass
