@@ -171,11 +171,8 @@ struct VehicleSimulation::BodyState {
     Vec3 accel, angularAccel;  // of the step's gravity and game forces, applied after the wheels
     glm::mat3 invInertia;
     float invMass;
+    Vec3 sumV{0}, sumW{0};  // of the sub-steps' starting velocities
 
-    void applyImpulse(const Vec3& j, const Vec3& at) {
-        v += j * invMass;
-        w += invInertia * glm::cross(at, j);
-    }
     /// 1 / effective mass for an impulse along dir at the offset from the centre of mass.
     [[nodiscard]] float denominator(const Vec3& at, const Vec3& dir) const {
         const Vec3 a = glm::cross(at, dir);
@@ -215,8 +212,8 @@ void VehicleSimulation::aim(WheelCollider& wheel, const BodyState& b) {
     s.axle = m[0] * c - m[2] * sn;
     s.forward = m[0] * sn + m[2] * c;
     s.fromCenterOfMass = s.top - b.com;
-    s.moved = Vec3(0);
-    s.reaction = Vec3(0);
+    s.movedAlongNormal = 0;
+    s.springTotal = s.forwardTotal = s.sidewaysTotal = 0;
     s.inContact = false;
     s.hasPlane = false;
     s.collider = nullptr;
@@ -327,10 +324,12 @@ void VehicleSimulation::tune(WheelCollider& wheel, float h, float gravity) {
     k.atBase = s.fromCenterOfMass - n * r;
 }
 
-/// The external pull over a sub-step at the contact, along the rolling and
-/// sideways directions, as a + b·length (the contact moves with the
-/// suspension only).
-void VehicleSimulation::tunePull(WheelCollider& wheel, const BodyState& b, float h) {
+/// The sub-steps' terms that involve the body: its external pull at the
+/// contact, along the rolling and sideways directions, as a + b·length (the
+/// contact moves with the suspension only); and, with the plane, the contact
+/// frame and the body's inverse inertia fixed for the step, every velocity
+/// the wheel reads and every velocity change it gives as a few vectors.
+void VehicleSimulation::tuneBody(WheelCollider& wheel, const BodyState& b, float h) {
     auto& s = wheel.step_;
     auto& k = s.tuned;
     if (!s.hasPlane) return;
@@ -340,6 +339,30 @@ void VehicleSimulation::tunePull(WheelCollider& wheel, const BodyState& b, float
     k.pullLongPerLength = glm::dot(perLength, s.rolling);
     k.pullLat = glm::dot(base, s.sideways);
     k.pullLatPerLength = glm::dot(perLength, s.sideways);
+    // The top's speed along the normal: (v + ω × top)·n = v·n + ω·(top × n).
+    const Vec3& n = s.planeNormal;
+    k.topNormal = glm::cross(s.fromCenterOfMass, n);
+    k.clearance = wheel.radius_ - glm::dot(s.top - s.planePoint, n);
+    k.groundAlongNormal = glm::dot(s.groundVelocity, n);
+    // The contact at length L is atBase − up·L: its speed along a direction d
+    // is v·d + ω·(atBase × d) − L·ω·(up × d) − ground·d.
+    k.atRoll = glm::cross(k.atBase, s.rolling);
+    k.upRoll = glm::cross(s.up, s.rolling);
+    k.atSide = glm::cross(k.atBase, s.sideways);
+    k.upSide = glm::cross(s.up, s.sideways);
+    k.groundRoll = glm::dot(s.groundVelocity, s.rolling);
+    k.groundSide = glm::dot(s.groundVelocity, s.sideways);
+    // Per unit impulse: the spring along up at the contact (up × up = 0, so
+    // its turn does not change with the length), the tyre's at the force
+    // point above it.
+    k.springLinear = s.up * b.invMass;
+    k.springAngular = b.invInertia * glm::cross(k.atBase, s.up);
+    k.rollLinear = s.rolling * b.invMass;
+    k.sideLinear = s.sideways * b.invMass;
+    k.rollAngular = b.invInertia * glm::cross(k.atBase + k.forceLift, s.rolling);
+    k.rollAngularPerLength = b.invInertia * k.upRoll;
+    k.sideAngular = b.invInertia * glm::cross(k.atBase + k.forceLift, s.sideways);
+    k.sideAngularPerLength = b.invInertia * k.upSide;
 }
 
 /// Spin after the wheel's own torques and the road's reaction (impulse·r,
@@ -356,15 +379,13 @@ float VehicleSimulation::spin(const WheelCollider::Step::Tuned& k, float omega, 
 bool VehicleSimulation::suspend(WheelCollider& wheel, const BodyState& b, float h) {
     auto& s = wheel.step_;
     const auto& k = s.tuned;
-    const float r = wheel.radius_;
     s.inContact = false;
     if (!s.hasPlane) return false;
-    const Vec3& n = s.planeNormal;
-    const Vec3 topVelocity = b.v + glm::cross(b.w, s.fromCenterOfMass);
-    const Vec3 top = s.top + s.moved;
-    s.moved += topVelocity * h;
+    const float topSpeed = glm::dot(b.v, s.planeNormal) + glm::dot(b.w, k.topNormal);
+    const float moved = s.movedAlongNormal;
+    s.movedAlongNormal += topSpeed * h;
     // Re-intersect the wheel ball with the ground plane kept from the sweep.
-    float length = (r - glm::dot(top - s.planePoint, n)) * k.invAlong;
+    float length = (k.clearance - moved) * k.invAlong;
     if (length > wheel.suspensionDistance_) return false;
     length = std::max(length, 0.0f);
     s.inContact = true;
@@ -372,12 +393,11 @@ bool VehicleSimulation::suspend(WheelCollider& wheel, const BodyState& b, float 
 
     const JointSpring& spring = wheel.spring_;
     const float compression = k.rest - length;
-    const float compressionSpeed = glm::dot(topVelocity - s.groundVelocity, n) * k.invAlong;
+    const float compressionSpeed = (topSpeed - k.groundAlongNormal) * k.invAlong;
     const float load =
         std::max(0.0f, std::max(0.0f, k.preload + spring.spring * compression) + spring.damper * compressionSpeed);
     s.load = load;
-    s.at = k.atBase - s.up * length;
-    s.suspension = s.up * (load * h);
+    s.springImpulse = load * h;
     return true;
 }
 
@@ -394,15 +414,8 @@ void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b) {
     }
     const float length = wheel.length_;
     const float load = s.load;
-    const Vec3& at = s.at;
-    const Vec3& suspension = s.suspension;
-
-    const Vec3& side = s.sideways;
-    const Vec3& roll = s.rolling;
-
-    const Vec3 contactVelocity = b.v + glm::cross(b.w, at) - s.groundVelocity;
-    const float vLong = glm::dot(contactVelocity, roll);
-    const float vLat = glm::dot(contactVelocity, side);
+    const float vLong = glm::dot(b.v, s.rolling) + glm::dot(b.w, k.atRoll - k.upRoll * length) - k.groundRoll;
+    const float vLat = glm::dot(b.v, s.sideways) + glm::dot(b.w, k.atSide - k.upSide * length) - k.groundSide;
     // The stopping impulses also cancel this sub-step's external pull (the
     // slope's share of gravity), so a held car ends the step at rest.
     const float pullLong = k.pullLong + k.pullLongPerLength * length;
@@ -444,9 +457,12 @@ void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b) {
     // impulses above use the contact's own effective mass: from a point
     // between the contact and the centre of mass they change the contact's
     // velocity less, never more, so they cannot overshoot.
-    const Vec3 friction = roll * jForward + side * jSideways;
-    b.applyImpulse(friction, at + k.forceLift);
-    s.reaction += suspension + friction;
+    b.v += k.rollLinear * jForward + k.sideLinear * jSideways;
+    b.w += (k.rollAngular - k.rollAngularPerLength * length) * jForward +
+           (k.sideAngular - k.sideAngularPerLength * length) * jSideways;
+    s.springTotal += s.springImpulse;
+    s.forwardTotal += jForward;
+    s.sidewaysTotal += jSideways;
     omega = spin(k, omega, jForward * r);
 }
 
@@ -551,25 +567,34 @@ void VehicleSimulation::step(PhysicsWorld& world, Rigidbody& rb, float dt) {
     // The sub-steps' constants of each wheel.
     for (WheelCollider* w : wheels) {
         tune(*w, h, gravity);
-        tunePull(*w, b, h);
+        tuneBody(*w, b, h);
     }
     for (int k = 0; k < steps; ++k) {
         // Wheels first: the damper must see the state's velocity, not one
         // already pulled by this sub-step's gravity.
         // The springs all push from the same state, at once; the tyres then
         // take turns, each meeting what the ones before it left.
-        Vec3 push(0), twist(0);
-        for (std::size_t i = 0; i < count; ++i)
-            if (suspend(*active[i], b, h)) {
-                const auto& st = active[i]->step_;
-                push += st.suspension;
-                twist += glm::cross(st.at, st.suspension);
+        b.sumV += b.v;
+        b.sumW += b.w;
+        Vec3 dv(0), dw(0);
+        for (WheelCollider* w : wheels)
+            if (suspend(*w, b, h)) {
+                const auto& st = w->step_;
+                dv += st.tuned.springLinear * st.springImpulse;
+                dw += st.tuned.springAngular * st.springImpulse;
             }
-        b.v += push * b.invMass;
-        b.w += b.invInertia * twist;
-        for (std::size_t i = 0; i < count; ++i) substep(*active[i], b);
+        b.v += dv;
+        b.w += dw;
+        for (WheelCollider* w : wheels) substep(*w, b);
         b.v += b.accel * h;
         b.w += b.angularAccel * h;
+    }
+    // How far each top moved, Σ(v + ω × top)·h, and what each wheel gave the ground.
+    for (WheelCollider* w : wheels) {
+        auto& st = w->step_;
+        if (!st.hasPlane) continue;
+        st.moved = (b.sumV + glm::cross(b.sumW, st.fromCenterOfMass)) * h;
+        st.reaction = st.up * st.springTotal + st.rolling * st.forwardTotal + st.sideways * st.sidewaysTotal;
     }
     if (anyPlane) {
         body.setLinearVelocity(toBt(b.v));
