@@ -213,7 +213,7 @@ void VehicleSimulation::aim(WheelCollider& wheel, const BodyState& b) {
     s.forward = m[0] * sn + m[2] * c;
     s.fromCenterOfMass = s.top - b.com;
     s.movedAlongNormal = 0;
-    s.springTotal = s.forwardTotal = s.sidewaysTotal = 0;
+    s.reaction = Vec3(0);
     s.inContact = false;
     s.hasPlane = false;
     s.collider = nullptr;
@@ -326,9 +326,9 @@ void VehicleSimulation::tune(WheelCollider& wheel, float h, float gravity) {
 
 /// The sub-steps' terms that involve the body: its external pull at the
 /// contact, along the rolling and sideways directions, as a + b·length (the
-/// contact moves with the suspension only); and, with the plane, the contact
-/// frame and the body's inverse inertia fixed for the step, every velocity
-/// the wheel reads and every velocity change it gives as a few vectors.
+/// contact moves with the suspension only); and, with the plane and the
+/// body's inverse inertia fixed for the step, the spring's speed and push as
+/// a few vectors.
 void VehicleSimulation::tuneBody(WheelCollider& wheel, const BodyState& b, float h) {
     auto& s = wheel.step_;
     auto& k = s.tuned;
@@ -344,25 +344,10 @@ void VehicleSimulation::tuneBody(WheelCollider& wheel, const BodyState& b, float
     k.topNormal = glm::cross(s.fromCenterOfMass, n);
     k.clearance = wheel.radius_ - glm::dot(s.top - s.planePoint, n);
     k.groundAlongNormal = glm::dot(s.groundVelocity, n);
-    // The contact at length L is atBase − up·L: its speed along a direction d
-    // is v·d + ω·(atBase × d) − L·ω·(up × d) − ground·d.
-    k.atRoll = glm::cross(k.atBase, s.rolling);
-    k.upRoll = glm::cross(s.up, s.rolling);
-    k.atSide = glm::cross(k.atBase, s.sideways);
-    k.upSide = glm::cross(s.up, s.sideways);
-    k.groundRoll = glm::dot(s.groundVelocity, s.rolling);
-    k.groundSide = glm::dot(s.groundVelocity, s.sideways);
-    // Per unit impulse: the spring along up at the contact (up × up = 0, so
-    // its turn does not change with the length), the tyre's at the force
-    // point above it.
+    // The body's velocity change per unit spring impulse: along up at the
+    // contact atBase − up·L, whose turn does not change with L (up × up = 0).
     k.springLinear = s.up * b.invMass;
     k.springAngular = b.invInertia * glm::cross(k.atBase, s.up);
-    k.rollLinear = s.rolling * b.invMass;
-    k.sideLinear = s.sideways * b.invMass;
-    k.rollAngular = b.invInertia * glm::cross(k.atBase + k.forceLift, s.rolling);
-    k.rollAngularPerLength = b.invInertia * k.upRoll;
-    k.sideAngular = b.invInertia * glm::cross(k.atBase + k.forceLift, s.sideways);
-    k.sideAngularPerLength = b.invInertia * k.upSide;
 }
 
 /// Spin after the wheel's own torques and the road's reaction (impulse·r,
@@ -398,6 +383,7 @@ bool VehicleSimulation::suspend(WheelCollider& wheel, const BodyState& b, float 
         std::max(0.0f, std::max(0.0f, k.preload + spring.spring * compression) + spring.damper * compressionSpeed);
     s.load = load;
     s.springImpulse = load * h;
+    s.at = k.atBase - s.up * length;
     return true;
 }
 
@@ -414,8 +400,13 @@ void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b) {
     }
     const float length = wheel.length_;
     const float load = s.load;
-    const float vLong = glm::dot(b.v, s.rolling) + glm::dot(b.w, k.atRoll - k.upRoll * length) - k.groundRoll;
-    const float vLat = glm::dot(b.v, s.sideways) + glm::dot(b.w, k.atSide - k.upSide * length) - k.groundSide;
+    const Vec3& at = s.at;
+    const Vec3& side = s.sideways;
+    const Vec3& roll = s.rolling;
+
+    const Vec3 contactVelocity = b.v + glm::cross(b.w, at) - s.groundVelocity;
+    const float vLong = glm::dot(contactVelocity, roll);
+    const float vLat = glm::dot(contactVelocity, side);
     // The stopping impulses also cancel this sub-step's external pull (the
     // slope's share of gravity), so a held car ends the step at rest.
     const float pullLong = k.pullLong + k.pullLongPerLength * length;
@@ -457,12 +448,10 @@ void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b) {
     // impulses above use the contact's own effective mass: from a point
     // between the contact and the centre of mass they change the contact's
     // velocity less, never more, so they cannot overshoot.
-    b.v += k.rollLinear * jForward + k.sideLinear * jSideways;
-    b.w += (k.rollAngular - k.rollAngularPerLength * length) * jForward +
-           (k.sideAngular - k.sideAngularPerLength * length) * jSideways;
-    s.springTotal += s.springImpulse;
-    s.forwardTotal += jForward;
-    s.sidewaysTotal += jSideways;
+    const Vec3 friction = roll * jForward + side * jSideways;
+    b.v += friction * b.invMass;
+    b.w += b.invInertia * glm::cross(at + k.forceLift, friction);
+    s.reaction += s.up * s.springImpulse + friction;
     omega = spin(k, omega, jForward * r);
 }
 
@@ -589,12 +578,11 @@ void VehicleSimulation::step(PhysicsWorld& world, Rigidbody& rb, float dt) {
         b.v += b.accel * h;
         b.w += b.angularAccel * h;
     }
-    // How far each top moved, Σ(v + ω × top)·h, and what each wheel gave the ground.
+    // How far each top moved: Σ(v + ω × top)·h.
     for (WheelCollider* w : wheels) {
         auto& st = w->step_;
         if (!st.hasPlane) continue;
         st.moved = (b.sumV + glm::cross(b.sumW, st.fromCenterOfMass)) * h;
-        st.reaction = st.up * st.springTotal + st.rolling * st.forwardTotal + st.sideways * st.sidewaysTotal;
     }
     if (anyPlane) {
         body.setLinearVelocity(toBt(b.v));

@@ -156,9 +156,9 @@ private:
         float movedAlongNormal = 0;     // its part along the plane's normal, so far
         Vec3 planePoint{0}, planeNormal{0, 1, 0};
         Vec3 groundVelocity{0};
-        Vec3 reaction{0};                                            // impulse given to the ground, N·s
-        float springTotal = 0, forwardTotal = 0, sidewaysTotal = 0;  // its parts, so far
-        float springImpulse = 0;                                     // this sub-step's, N·s
+        Vec3 reaction{0};         // impulse given to the ground, N·s
+        Vec3 at{0};               // this sub-step's contact from the centre of mass
+        float springImpulse = 0;  // and spring impulse, N·s
         Vec3 contact{0}, sideways{1, 0, 0}, rolling{0, 0, 1};
         Collider* collider = nullptr;
         void* groundBody = nullptr;                             // btRigidBody of a dynamic ground
@@ -179,14 +179,11 @@ private:
             WheelFrictionCurve::Scaled forwardCurve, sidewaysCurve;
             Vec3 atBase{0};  // the contact from the centre of mass at length 0
             float pullLong = 0, pullLongPerLength = 0, pullLat = 0, pullLatPerLength = 0;
-            // The body's part (VehicleSimulation::tuneBody): speeds as dot
-            // products, velocity changes per unit impulse.
-            Vec3 topNormal{0};  // (top − centre of mass) × normal
-            float clearance = 0, groundAlongNormal = 0;
-            Vec3 atRoll{0}, upRoll{0}, atSide{0}, upSide{0};
-            float groundRoll = 0, groundSide = 0;
-            Vec3 springLinear{0}, springAngular{0}, rollLinear{0}, sideLinear{0};
-            Vec3 rollAngular{0}, rollAngularPerLength{0}, sideAngular{0}, sideAngularPerLength{0};
+            // The spring against the body (VehicleSimulation::tuneBody).
+            Vec3 topNormal{0};                       // (top − centre of mass) × normal
+            float clearance = 0;                     // r − (top − plane point)·normal at the step's start
+            float groundAlongNormal = 0;             // the ground's velocity along the normal
+            Vec3 springLinear{0}, springAngular{0};  // the body's velocity change per unit spring impulse
         } tuned;
     } step_;
     std::int32_t worldIndex_ = -1;
