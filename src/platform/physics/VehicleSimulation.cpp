@@ -485,7 +485,9 @@ void VehicleSimulation::finish(WheelCollider& wheel, float dt) {
             ground->activate();
         }
     }
-    wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + wheel.omega_ * dt * math::kRad2Deg, 360.0f);
+    // fmod leaves an angle inside ±360° as it is: called only past that.
+    const float angle = wheel.spinAngle_ + wheel.omega_ * dt * math::kRad2Deg;
+    wheel.spinAngle_ = std::fabs(angle) < 360.0f ? angle : std::fmod(angle, 360.0f);
 }
 
 void VehicleSimulation::step(PhysicsWorld& world, Rigidbody& rb, float dt) {
