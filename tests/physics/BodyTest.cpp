@@ -46,6 +46,41 @@ TEST_F(BodyTest, ABoxFallsAndComesToRestOnTheGround) {
     EXPECT_NEAR(math::angle(box.transform().rotation(), Quat(1, 0, 0, 0)), 0.0f, 0.5f);
 }
 
+// The world's islands and walks follow the awake bodies: a box asleep on
+// the ground, struck after colliders came and went, wakes in the step of the
+// hit and moves on; the one that struck it stops against it.
+TEST_F(BodyTest, ASleepingBoxStruckAfterCollidersCameAndWentWakesAndMoves) {
+    makeGround(runtime);
+    Rigidbody& box = makeBox(runtime, "Crate", {0, 0.5f, 0}, {1, 1, 1}, 10);
+    Rigidbody& striker = makeBox(runtime, "Striker", {-6, 0.5f, 0}, {1, 1, 1}, 10);
+    seconds(4);
+    ASSERT_TRUE(box.isSleeping());
+    ASSERT_TRUE(striker.isSleeping());
+    // A post comes and one goes while both sleep.
+    GameObject& post = runtime.createObject("Post");
+    post.transform().setPosition({20, 1, 20});
+    post.addComponent<BoxCollider>().setSize({0.5f, 2, 0.5f});
+    steps(1);
+    GameObject& gone = runtime.createObject("Gone");
+    gone.transform().setPosition({-20, 1, -20});
+    gone.addComponent<BoxCollider>().setSize({0.5f, 2, 0.5f});
+    steps(1);
+    runtime.destroyImmediate(gone);
+    steps(1);
+    striker.setVelocity({8, 0, 0});
+    float hitX = 0;
+    for (int i = 0; i < 100 && box.transform().position().x < 0.01f; ++i) {
+        steps(1);
+        hitX = striker.transform().position().x;
+    }
+    EXPECT_FALSE(box.isSleeping());
+    EXPECT_GT(box.transform().position().x, 0.01f) << "the struck box moves";
+    EXPECT_LT(hitX, -0.9f) << "the striker met the box instead of passing into it";
+    seconds(2);
+    EXPECT_GT(box.transform().position().x, 0.5f) << "and slides on";
+    EXPECT_LT(striker.transform().position().x, box.transform().position().x - 0.99f);
+}
+
 TEST_F(BodyTest, ForceModesChangeVelocityAsDefined) {
     struct Case {
         ForceMode mode;

@@ -288,6 +288,37 @@ TEST_F(WheelTest, NoWheelIsGroundedInTheAir) {
     for (WheelCollider* w : car.wheels) EXPECT_TRUE(w->isGrounded());
 }
 
+// The hit is where the wheel stands at the end of the step: under its
+// centre, on the road, however far the car moved in the step; its rolling
+// and sideways directions follow the steer.
+TEST_F(WheelTest, TheGroundHitIsUnderTheWheelAtTheStepsEnd) {
+    const struct { float speed, steer; } kCases[] = {{0, 0}, {10, 0}, {25, 0}, {10, 20}, {10, -35}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.speed);
+        SCOPED_TRACE(c.steer);
+        TestCar car = rollingCar(c.speed);
+        car.wheels[0]->setSteerAngle(c.steer);
+        car.wheels[1]->setSteerAngle(c.steer);
+        steps(5);
+        for (WheelCollider* w : car.wheels) {
+            WheelHit hit;
+            ASSERT_TRUE(w->getGroundHit(hit));
+            Vec3 centre;
+            Quat pose;
+            w->getWorldPose(centre, pose);
+            EXPECT_NEAR(hit.point.y, 0.0f, 2e-3f);
+            EXPECT_NEAR(glm::length(Vec3(hit.point.x - centre.x, 0, hit.point.z - centre.z)), 0.0f, 0.01f);
+            const float steer = (w == car.wheels[0] || w == car.wheels[1]) ? c.steer : 0.0f;
+            const Quat body = w->transform().rotation();
+            const Vec3 forward = math::angleAxis(steer, body * math::kUp) * body * math::kForward;
+            EXPECT_NEAR(glm::dot(hit.forwardDir, forward), 1.0f, 1e-4f);
+            EXPECT_NEAR(glm::dot(hit.sidewaysDir, glm::normalize(glm::cross(math::kUp, forward))), 1.0f, 1e-4f);
+        }
+        runtime.destroyImmediate(*car.root);
+        runtime.destroyImmediate(*runtime.find("Ground"));
+    }
+}
+
 TEST_F(WheelTest, WorldPoseFollowsSuspensionSteerAndSpin) {
     TestCar car = carOnFlat();
     seconds(1);

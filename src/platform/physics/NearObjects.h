@@ -27,7 +27,7 @@ void PhysicsWorld::rayNear(const btVector3& from, const btVector3& to, Callback&
     btVector3 lo = from, hi = from;
     lo.setMin(to);
     hi.setMax(to);
-    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    const btTransform fromT(btMatrix3x3::getIdentity(), from), toT(btMatrix3x3::getIdentity(), to);
     forEachNear(lo, hi, true, [&](btCollisionObject& o) {
         if (cb.m_closestHitFraction == 0 || !cb.needsCollision(o.getBroadphaseHandle())) return;
         btCollisionWorld::rayTestSingle(fromT, toT, &o, o.getCollisionShape(), o.getWorldTransform(), cb);

@@ -1,9 +1,12 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "common/Log.h"
 #include "platform/core/BlockPool.h"
@@ -119,22 +122,130 @@ public:
     }
 };
 
+// Bullet's island bookkeeping walks every object of the world twice a step,
+// the static colliders included, only to give those the same marks (no
+// island, no solver body) each time. Here a full walk marks them once after
+// objects came or went, and the steps between walk the bodies alone, in the
+// world's order, so that the islands come out as Bullet's own.
+class BodyIslands : public btSimulationIslandManager {
+public:
+    explicit BodyIslands(const btAlignedObjectArray<btRigidBody*>& bodies) : bodies_(bodies) { order_.reserve(1024); }
+    void objectsChanged() { full_ = true; }
+
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        if (full_) {
+            btSimulationIslandManager::updateActivationState(world, dispatcher);
+            return;
+        }
+        int index = 0;
+        for (btRigidBody* body : order_) {
+            if (!body->isStaticOrKinematicObject()) body->setIslandTag(index++);
+            body->setCompanionId(-1);
+            body->setHitFraction(1);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
+    }
+    void storeIslandActivationState(btCollisionWorld* world) override {
+        if (full_) {
+            btSimulationIslandManager::storeIslandActivationState(world);
+            full_ = false;
+            order_.clear();
+            for (int i = 0; i < bodies_.size(); ++i) order_.push_back(bodies_[i]);
+            std::sort(order_.begin(), order_.end(), [](const btRigidBody* a, const btRigidBody* b) {
+                return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+            });
+            return;
+        }
+        int index = 0;
+        for (btRigidBody* body : order_) {
+            if (body->isStaticOrKinematicObject()) {
+                body->setIslandTag(-1);
+                body->setCompanionId(-2);
+                continue;
+            }
+            body->setIslandTag(getUnionFind().find(index));
+            getUnionFind().getElement(index).m_sz = body->getWorldArrayIndex();
+            body->setCompanionId(-1);
+            ++index;
+        }
+    }
+
+private:
+    const btAlignedObjectArray<btRigidBody*>& bodies_;
+    std::vector<btRigidBody*> order_;  // the non-static bodies in the world's order
+    bool full_ = true;
+};
+
 // Bullet's per-step walks over every body, for the moving ones only: a
 // sleeping body has no velocity to damp and no motion to predict (its
 // predicted pose is read only when awake, after it is predicted anew), and
 // kinematic bodies are all among the non-static ones.
 class SteppedWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                 btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+        // Bullet owns its island manager and frees it as one of its own.
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+        void* room = btAlignedAlloc(sizeof(BodyIslands), 16);
+        islands_ = new (room) BodyIslands(m_nonStaticRigidBodies);
+        m_islandManager = islands_;
+        awake_.reserve(1024);
+    }
+
+    /// Takes down the bodies awake once the wheels have run (they wake what
+    /// they drive and stand on): the step's walks up to the islands, which may
+    /// wake more, visit these alone.
+    void noteAwake() {
+        awake_.clear();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->isActive()) awake_.push_back(m_nonStaticRigidBodies[i]);
+    }
+
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+        islands_->objectsChanged();
+        btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    }
+    void removeCollisionObject(btCollisionObject* object) override {
+        islands_->objectsChanged();
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+    }
+    void addRigidBody(btRigidBody* body) override {
+        islands_->objectsChanged();
+        btDiscreteDynamicsWorld::addRigidBody(body);
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        islands_->objectsChanged();
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        islands_->objectsChanged();
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            btRigidBody* body = m_nonStaticRigidBodies[i];
+        for (btRigidBody* body : awake_) {
             if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
             body->applyDamping(timeStep);
             body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
         }
+    }
+    // A sleeping body's hit fraction, which Bullet resets here too, is reset
+    // again with the islands before anything reads it.
+    void createPredictiveContacts(btScalar timeStep) override {
+        releasePredictiveContacts();
+        if (!awake_.empty()) createPredictiveContactsInternal(awake_.data(), static_cast<int>(awake_.size()), timeStep);
+    }
+    // The bounds of the awake bodies only: static colliders sleep and keep
+    // theirs, and the triggers riding on bodies are refreshed with their
+    // poses after each step (writeBodyPoses), so a walk of every object
+    // would change none of them.
+    void updateAabbs() override {
+        for (btRigidBody* body : awake_)
+            if (body->isActive()) updateSingleAabb(body);
     }
     void saveKinematicState(btScalar timeStep) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -143,6 +254,10 @@ protected:
                 body->saveKinematicState(timeStep);
         }
     }
+
+private:
+    BodyIslands* islands_ = nullptr;   // owned by Bullet as its island manager
+    std::vector<btRigidBody*> awake_;  // the bodies awake after the wheels ran, in the world's order
 };
 
 /// Grows a pair cache's tables to hold at least the given number of pairs by
@@ -716,6 +831,7 @@ void PhysicsWorld::physicsStep(Runtime& runtime, float dt) {
 
 void PhysicsWorld::preTick(btDynamicsWorld* world, float dt) {
     static_cast<PhysicsWorld*>(world->getWorldUserInfo())->runVehicles(dt);
+    static_cast<SteppedWorld*>(world)->noteAwake();
 }
 
 void PhysicsWorld::runVehicles(float dt) {

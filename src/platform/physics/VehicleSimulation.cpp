@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxSweep.h"
@@ -170,11 +171,8 @@ struct VehicleSimulation::BodyState {
     Vec3 accel, angularAccel;  // of the step's gravity and game forces, applied after the wheels
     glm::mat3 invInertia;
     float invMass;
+    Vec3 sumV{0}, sumW{0};  // of the sub-steps' starting velocities
 
-    void applyImpulse(const Vec3& j, const Vec3& at) {
-        v += j * invMass;
-        w += invInertia * glm::cross(at, j);
-    }
     /// 1 / effective mass for an impulse along dir at the offset from the centre of mass.
     [[nodiscard]] float denominator(const Vec3& at, const Vec3& dir) const {
         const Vec3 a = glm::cross(at, dir);
@@ -196,7 +194,7 @@ float tyreImpulse(float stop, float curveImpulse, bool hold, float peak) {
 /// The objects near all wheels of a body, gathered once per step for their
 /// ground sweeps (count -1: too many, each wheel asks the world itself).
 struct VehicleSimulation::Near {
-    std::array<btCollisionObject*, 64> objects{};
+    std::array<btCollisionObject*, 64> objects;  // the first count are set
     int count = -1;
 };
 
@@ -204,15 +202,17 @@ struct VehicleSimulation::Near {
 void VehicleSimulation::aim(WheelCollider& wheel, const BodyState& b) {
     auto& s = wheel.step_;
     const Transform& t = wheel.transform();
-    const Quat q = t.rotation();
-    s.rotation = q;
-    s.top = t.position() + q * wheel.center_;
-    s.up = q * math::kUp;
-    const Quat steer = math::angleAxis(wheel.steerAngle_, s.up);
-    s.axle = steer * (q * math::kRight);
-    s.forward = steer * (q * math::kForward);
+    // The wheel's axes are the columns of its rotation; the steer turns its
+    // right and forward about its up: R_y(a)·(1,0,0) = (cos a, 0, −sin a).
+    const glm::mat3 m = glm::mat3_cast(t.rotation());
+    s.top = t.position() + m * wheel.center_;
+    s.up = m[1];
+    const float a = wheel.steerAngle_ * math::kDeg2Rad;
+    const float c = std::cos(a), sn = std::sin(a);
+    s.axle = m[0] * c - m[2] * sn;
+    s.forward = m[0] * sn + m[2] * c;
     s.fromCenterOfMass = s.top - b.com;
-    s.moved = Vec3(0);
+    s.movedAlongNormal = 0;
     s.reaction = Vec3(0);
     s.inContact = false;
     s.hasPlane = false;
@@ -233,19 +233,18 @@ void VehicleSimulation::prepare(PhysicsWorld& world, Rigidbody& rb, WheelCollide
     const LayerMask mask = world.layers().collisionMask(wheel.gameObject().layer());
     GroundSweep sweep(world, rb.body_.get(), mask, toBt(s.up), from, to, r);
     wheel.probe_->setUnscaledRadius(r);
-    const btQuaternion rot = toBt(s.rotation);
-    const btTransform fromT(rot, from), toT(rot, to);
+    // A ball looks the same at any rotation: it is swept unturned.
+    const btTransform fromT(btMatrix3x3::getIdentity(), from), toT(btMatrix3x3::getIdentity(), to);
     if (near.count < 0) {
         world.sweepNear(*wheel.probe_, fromT, toT, sweep, 0);
     } else {
         // As sweepNear, over the body's gathered objects.
-        btVector3 lo, hi;
-        wheel.probe_->getAabb(btTransform(fromT.getBasis()), lo, hi);
-        btVector3 a = from, c = from;
-        a.setMin(to);
-        c.setMax(to);
-        lo += a;
-        hi += c;
+        const btVector3 extent(r, r, r);
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        lo -= extent;
+        hi += extent;
         for (int i = 0; i < near.count; ++i) {
             btCollisionObject& o = *near.objects[static_cast<std::size_t>(i)];
             const btBroadphaseProxy* p = o.getBroadphaseHandle();
@@ -325,10 +324,12 @@ void VehicleSimulation::tune(WheelCollider& wheel, float h, float gravity) {
     k.atBase = s.fromCenterOfMass - n * r;
 }
 
-/// The external pull over a sub-step at the contact, along the rolling and
-/// sideways directions, as a + b·length (the contact moves with the
-/// suspension only).
-void VehicleSimulation::tunePull(WheelCollider& wheel, const BodyState& b, float h) {
+/// The sub-steps' terms that involve the body: its external pull at the
+/// contact, along the rolling and sideways directions, as a + b·length (the
+/// contact moves with the suspension only); and, with the plane and the
+/// body's inverse inertia fixed for the step, the spring's speed and push as
+/// a few vectors.
+void VehicleSimulation::tuneBody(WheelCollider& wheel, const BodyState& b, float h) {
     auto& s = wheel.step_;
     auto& k = s.tuned;
     if (!s.hasPlane) return;
@@ -338,6 +339,15 @@ void VehicleSimulation::tunePull(WheelCollider& wheel, const BodyState& b, float
     k.pullLongPerLength = glm::dot(perLength, s.rolling);
     k.pullLat = glm::dot(base, s.sideways);
     k.pullLatPerLength = glm::dot(perLength, s.sideways);
+    // The top's speed along the normal: (v + ω × top)·n = v·n + ω·(top × n).
+    const Vec3& n = s.planeNormal;
+    k.topNormal = glm::cross(s.fromCenterOfMass, n);
+    k.clearance = wheel.radius_ - glm::dot(s.top - s.planePoint, n);
+    k.groundAlongNormal = glm::dot(s.groundVelocity, n);
+    // The body's velocity change per unit spring impulse: along up at the
+    // contact atBase − up·L, whose turn does not change with L (up × up = 0).
+    k.springLinear = s.up * b.invMass;
+    k.springAngular = b.invInertia * glm::cross(k.atBase, s.up);
 }
 
 /// Spin after the wheel's own torques and the road's reaction (impulse·r,
@@ -354,15 +364,13 @@ float VehicleSimulation::spin(const WheelCollider::Step::Tuned& k, float omega, 
 bool VehicleSimulation::suspend(WheelCollider& wheel, const BodyState& b, float h) {
     auto& s = wheel.step_;
     const auto& k = s.tuned;
-    const float r = wheel.radius_;
     s.inContact = false;
     if (!s.hasPlane) return false;
-    const Vec3& n = s.planeNormal;
-    const Vec3 topVelocity = b.v + glm::cross(b.w, s.fromCenterOfMass);
-    const Vec3 top = s.top + s.moved;
-    s.moved += topVelocity * h;
+    const float topSpeed = glm::dot(b.v, s.planeNormal) + glm::dot(b.w, k.topNormal);
+    const float moved = s.movedAlongNormal;
+    s.movedAlongNormal += topSpeed * h;
     // Re-intersect the wheel ball with the ground plane kept from the sweep.
-    float length = (r - glm::dot(top - s.planePoint, n)) * k.invAlong;
+    float length = (k.clearance - moved) * k.invAlong;
     if (length > wheel.suspensionDistance_) return false;
     length = std::max(length, 0.0f);
     s.inContact = true;
@@ -370,12 +378,12 @@ bool VehicleSimulation::suspend(WheelCollider& wheel, const BodyState& b, float 
 
     const JointSpring& spring = wheel.spring_;
     const float compression = k.rest - length;
-    const float compressionSpeed = glm::dot(topVelocity - s.groundVelocity, n) * k.invAlong;
+    const float compressionSpeed = (topSpeed - k.groundAlongNormal) * k.invAlong;
     const float load =
         std::max(0.0f, std::max(0.0f, k.preload + spring.spring * compression) + spring.damper * compressionSpeed);
     s.load = load;
+    s.springImpulse = load * h;
     s.at = k.atBase - s.up * length;
-    s.suspension = s.up * (load * h);
     return true;
 }
 
@@ -393,8 +401,6 @@ void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b) {
     const float length = wheel.length_;
     const float load = s.load;
     const Vec3& at = s.at;
-    const Vec3& suspension = s.suspension;
-
     const Vec3& side = s.sideways;
     const Vec3& roll = s.rolling;
 
@@ -443,8 +449,9 @@ void VehicleSimulation::substep(WheelCollider& wheel, BodyState& b) {
     // between the contact and the centre of mass they change the contact's
     // velocity less, never more, so they cannot overshoot.
     const Vec3 friction = roll * jForward + side * jSideways;
-    b.applyImpulse(friction, at + k.forceLift);
-    s.reaction += suspension + friction;
+    b.v += friction * b.invMass;
+    b.w += b.invInertia * glm::cross(at + k.forceLift, friction);
+    s.reaction += s.up * s.springImpulse + friction;
     omega = spin(k, omega, jForward * r);
 }
 
@@ -478,7 +485,9 @@ void VehicleSimulation::finish(WheelCollider& wheel, float dt) {
             ground->activate();
         }
     }
-    wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + wheel.omega_ * dt * math::kRad2Deg, 360.0f);
+    // fmod leaves an angle inside ±360° as it is: called only past that.
+    const float angle = wheel.spinAngle_ + wheel.omega_ * dt * math::kRad2Deg;
+    wheel.spinAngle_ = std::fabs(angle) < 360.0f ? angle : std::fmod(angle, 360.0f);
 }
 
 void VehicleSimulation::step(PhysicsWorld& world, Rigidbody& rb, float dt) {
@@ -495,27 +504,32 @@ void VehicleSimulation::step(PhysicsWorld& world, Rigidbody& rb, float dt) {
 
     bool anyPlane = false;
     bool driven = false;
+    // The wheels that take part this step (the rest are left out and ungrounded).
+    std::array<WheelCollider*, kMaxWheels> active{};
+    std::size_t count = 0;
+    for (WheelCollider* w : rb.wheels_) {
+        if (w->usable() && count < active.size()) {
+            active[count++] = w;
+        } else {
+            w->grounded_ = false;
+            w->step_.hasPlane = false;
+        }
+    }
+    const std::span<WheelCollider* const> wheels(active.data(), count);
     // One look-up of the objects near the wheels for all their sweeps.
     Near near;
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-    bool any = false;
-    for (WheelCollider* w : rb.wheels_) {
-        if (!w->usable()) continue;
+    for (WheelCollider* w : wheels) {
         aim(*w, b);
         const btVector3 r(w->radius_, w->radius_, w->radius_);
-        for (const Vec3& end : {w->step_.sweepFrom, w->step_.sweepTo}) {
-            lo.setMin(toBt(end) - r);
-            hi.setMax(toBt(end) + r);
-        }
-        any = true;
+        const btVector3 from = toBt(w->step_.sweepFrom), to = toBt(w->step_.sweepTo);
+        lo.setMin(from - r);
+        lo.setMin(to - r);
+        hi.setMax(from + r);
+        hi.setMax(to + r);
     }
-    if (any) near.count = world.gatherNear(lo, hi, near.objects);
-    for (WheelCollider* w : rb.wheels_) {
-        if (!w->usable()) {
-            w->grounded_ = false;
-            w->step_.hasPlane = false;
-            continue;
-        }
+    if (count > 0) near.count = world.gatherNear(lo, hi, near.objects);
+    for (WheelCollider* w : wheels) {
         prepare(world, rb, *w, b, near);
         anyPlane |= w->step_.hasPlane;
         driven |= w->motorTorque_ != 0;
@@ -541,39 +555,42 @@ void VehicleSimulation::step(PhysicsWorld& world, Rigidbody& rb, float dt) {
     if (anyPlane) body.clearForces();
     b.accel = anyPlane ? accel : Vec3(0);
     b.angularAccel = anyPlane ? angularAccel : Vec3(0);
-    // The wheels that take part this step, with their constants.
-    std::array<WheelCollider*, kMaxWheels> active{};
-    std::size_t count = 0;
-    for (WheelCollider* w : rb.wheels_)
-        if (w->usable() && count < active.size()) {
-            tune(*w, h, gravity);
-            tunePull(*w, b, h);
-            active[count++] = w;
-        }
+    // The sub-steps' constants of each wheel.
+    for (WheelCollider* w : wheels) {
+        tune(*w, h, gravity);
+        tuneBody(*w, b, h);
+    }
     for (int k = 0; k < steps; ++k) {
         // Wheels first: the damper must see the state's velocity, not one
         // already pulled by this sub-step's gravity.
         // The springs all push from the same state, at once; the tyres then
         // take turns, each meeting what the ones before it left.
-        Vec3 push(0), twist(0);
-        for (std::size_t i = 0; i < count; ++i)
-            if (suspend(*active[i], b, h)) {
-                const auto& st = active[i]->step_;
-                push += st.suspension;
-                twist += glm::cross(st.at, st.suspension);
+        b.sumV += b.v;
+        b.sumW += b.w;
+        Vec3 dv(0), dw(0);
+        for (WheelCollider* w : wheels)
+            if (suspend(*w, b, h)) {
+                const auto& st = w->step_;
+                dv += st.tuned.springLinear * st.springImpulse;
+                dw += st.tuned.springAngular * st.springImpulse;
             }
-        b.v += push * b.invMass;
-        b.w += b.invInertia * twist;
-        for (std::size_t i = 0; i < count; ++i) substep(*active[i], b);
+        b.v += dv;
+        b.w += dw;
+        for (WheelCollider* w : wheels) substep(*w, b);
         b.v += b.accel * h;
         b.w += b.angularAccel * h;
+    }
+    // How far each top moved: Σ(v + ω × top)·h.
+    for (WheelCollider* w : wheels) {
+        auto& st = w->step_;
+        if (!st.hasPlane) continue;
+        st.moved = (b.sumV + glm::cross(b.sumW, st.fromCenterOfMass)) * h;
     }
     if (anyPlane) {
         body.setLinearVelocity(toBt(b.v));
         body.setAngularVelocity(toBt(b.w));
     }
-    for (WheelCollider* w : rb.wheels_)
-        if (w->usable()) finish(*w, dt);
+    for (WheelCollider* w : wheels) finish(*w, dt);
 }
 
 }  // namespace taxi

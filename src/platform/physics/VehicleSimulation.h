@@ -38,7 +38,7 @@ private:
     static void prepare(PhysicsWorld& world, Rigidbody& body, WheelCollider& wheel, const BodyState& state,
                         const Near& near);
     static void tune(WheelCollider& wheel, float h, float gravity);
-    static void tunePull(WheelCollider& wheel, const BodyState& state, float h);
+    static void tuneBody(WheelCollider& wheel, const BodyState& state, float h);
     static bool suspend(WheelCollider& wheel, const BodyState& body, float h);
     static void substep(WheelCollider& wheel, BodyState& body);
     static void finish(WheelCollider& wheel, float dt);

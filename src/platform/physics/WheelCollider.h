@@ -149,16 +149,17 @@ private:
 
     // Per-step scratch of the vehicle solver (world space).
     struct Step {
-        Quat rotation{1, 0, 0, 0};
         Vec3 top{0}, up{0, 1, 0}, axle{1, 0, 0}, forward{0, 0, 1};
         Vec3 sweepFrom{0}, sweepTo{0};  // the ground sweep's ends
         Vec3 fromCenterOfMass{0};       // top − body centre of mass
-        Vec3 moved{0};                  // top displacement over the sub-steps so far
+        Vec3 moved{0};                  // top displacement over the step's sub-steps
+        float movedAlongNormal = 0;     // its part along the plane's normal, so far
         Vec3 planePoint{0}, planeNormal{0, 1, 0};
         Vec3 groundVelocity{0};
-        Vec3 reaction{0};  // impulse given to the ground, N·s
+        Vec3 reaction{0};         // impulse given to the ground, N·s
+        Vec3 at{0};               // this sub-step's contact from the centre of mass
+        float springImpulse = 0;  // and spring impulse, N·s
         Vec3 contact{0}, sideways{1, 0, 0}, rolling{0, 0, 1};
-        Vec3 at{0}, suspension{0};  // this sub-step's contact from the centre of mass, and spring impulse
         Collider* collider = nullptr;
         void* groundBody = nullptr;                             // btRigidBody of a dynamic ground
         float forwardDenominator = 0, sidewaysDenominator = 0;  // 1 / effective body mass
@@ -178,6 +179,11 @@ private:
             WheelFrictionCurve::Scaled forwardCurve, sidewaysCurve;
             Vec3 atBase{0};  // the contact from the centre of mass at length 0
             float pullLong = 0, pullLongPerLength = 0, pullLat = 0, pullLatPerLength = 0;
+            // The spring against the body (VehicleSimulation::tuneBody).
+            Vec3 topNormal{0};                       // (top − centre of mass) × normal
+            float clearance = 0;                     // r − (top − plane point)·normal at the step's start
+            float groundAlongNormal = 0;             // the ground's velocity along the normal
+            Vec3 springLinear{0}, springAngular{0};  // the body's velocity change per unit spring impulse
         } tuned;
     } step_;
     std::int32_t worldIndex_ = -1;
