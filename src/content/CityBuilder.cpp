@@ -267,6 +267,7 @@ struct BlockKit {
     ChunkedMesh& shell;
     ChunkedMesh& detail;
     ChunkedMesh& leaves;
+    ChunkedMesh& pools;
     MergedMesh& pavement;
     int paving, grass;
 };
@@ -356,8 +357,8 @@ void buildPlaza(Runtime& rt, const Block& b, GameObject& block, BlockKit& k) {
     }
 }
 
-// Lamps in the middle of each side (clear of the corners that turning cars
-// cut), street trees and benches between them, traffic lights set back on
+// Three lamps along each side (clear of the corners that turning cars cut),
+// street trees and benches between them, traffic lights set back on
 // two corners of each junction.
 void furnishSidewalks(BlockKit& k, const StreetKit& kit, const Block& b, const Vec3& lo, const Vec3& hi, Random& r,
                       NightLamps& lamps, GameObject& lights) {
@@ -373,8 +374,10 @@ void furnishSidewalks(BlockKit& k, const StreetKit& kit, const Block& b, const V
         {{hi.x - in, lo.z}, {hi.x - in, hi.z}, {1, 0}},
     };
     for (const SideWalk& s : sides) {
-        const Vec2 at = (s.from + s.to) * 0.5f;
-        addLamp(kit, k.detail.at(at), lamps, lights, at, s.out);
+        for (const float f : {0.15f, 0.5f, 0.85f}) {
+            const Vec2 at = glm::mix(s.from, s.to, f);
+            addLamp(kit, k.detail.at(at), k.pools.at(at), lamps, lights, at, s.out);
+        }
         if (b.use != BlockUse::Buildings) continue;
         for (const float f : {0.22f, 0.78f}) {
             const Vec2 p = glm::mix(s.from, s.to, f) - s.out * 0.1f;
@@ -402,12 +405,13 @@ void furnishSidewalks(BlockKit& k, const StreetKit& kit, const Block& b, const V
 void buildBlocks(Runtime& rt, const CityLook& look, Streets& streets) {
     Random r(kLookSeed);
     Random furniture(kStreetSeed + 1);
-    ChunkedMesh shell(kShellChunks), detail(kDetailChunks), leaves(kDetailChunks);
+    ChunkedMesh shell(kShellChunks), detail(kDetailChunks), leaves(kDetailChunks), pools(kDetailChunks);
     MergedMesh pavement;
-    BlockKit k{rt, look, shell, detail, leaves, pavement, pavement.slot(look.paving), pavement.slot(look.grass)};
+    BlockKit k{rt, look, shell, detail, leaves, pools, pavement, pavement.slot(look.paving), pavement.slot(look.grass)};
     GameObject& lampsRoot = rt.createObject("Lamps");
     auto& lamps = lampsRoot.addComponent<NightLamps>();
     lamps.glass = look.lampGlass;
+    lamps.pool = look.lampPool;
     GameObject& furnitureRoot = rt.createObject("Furniture");
     const StreetKit kit{rt, look, furnitureRoot};
     for (const Block& b : plan().blocks) {
@@ -443,6 +447,8 @@ void buildBlocks(Runtime& rt, const CityLook& look, Streets& streets) {
     detail.emit(rt, "Detail", &near, true, &range);
     // Cards would cast their whole square into the shadow map.
     leaves.emit(rt, "TreeCrowns", &near, false, &range);
+    lamps.pools = &rt.createObject("LampPools", &near);
+    pools.emit(rt, "LampPool", lamps.pools, false, &range);
 }
 
 // The outer sidewalks and a low wall round the city.

@@ -43,6 +43,11 @@ CityLook makeCityLook(AssetCache* cache) {
     look.lampGlass = std::make_shared<Material>();
     look.lampGlass->setName("LampGlass");
     look.lampGlass->setColor(rgb(0xfff3c4));
+    look.lampPool = std::make_shared<Material>(Shader::find("Additive"));
+    look.lampPool->setName("LampPool");
+    look.lampPool->setMainTexture(cityTextures::lampPool(cache));
+    look.signals = std::make_shared<Material>(Shader::find("Unlit"));
+    look.signals->setName("Signals");
     look.leaves = std::make_shared<Material>(Shader::find("Cutout"));
     look.leaves->setName("Leaves");
     look.leaves->setMainTexture(cityTextures::leaves(cache));

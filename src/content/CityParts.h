@@ -26,6 +26,8 @@ struct CityLook {
     std::shared_ptr<Material> roof;       ///< roofs, parapets, tanks (felt texture, vertex colours)
     std::shared_ptr<Material> props;      ///< lamps, lights, benches, awnings (vertex colours only)
     std::shared_ptr<Material> lampGlass;  ///< lamp heads: they glow at night
+    std::shared_ptr<Material> lampPool;   ///< the light a lamp throws on the ground (added, at night only)
+    std::shared_ptr<Material> signals;    ///< traffic lights' lit lenses: their own colour, day and night
     std::shared_ptr<Material> leaves;     ///< tree cards (alpha tested)
     std::shared_ptr<Material> paving, grass, asphalt, skyline;
 };

@@ -112,6 +112,20 @@ std::shared_ptr<Texture> roof(AssetCache* cache) {
     });
 }
 
+std::shared_ptr<Texture> lampPool(AssetCache* cache) {
+    return cached(cache, "lamp-pool", [] {
+        constexpr int kSize = 64;
+        return drawn(kSize, [](int x, int y) {
+            const float dx = (static_cast<float>(x) + 0.5f) / (kSize / 2.0f) - 1;
+            const float dy = (static_cast<float>(y) + 0.5f) / (kSize / 2.0f) - 1;
+            const float d = std::min(std::sqrt(dx * dx + dy * dy), 1.0f);
+            // Bright under the lamp, a long soft fall toward the rim.
+            const float fall = (1 - d * d) * (1 - d * d);
+            return grey(1, fall * (0.35f + 0.65f * (1 - d)));
+        });
+    });
+}
+
 std::shared_ptr<Texture> leaves(AssetCache* cache) {
     return cached(cache, "leaves", [] {
         // A crown of overlapping leaf clusters inside an egg shape, each

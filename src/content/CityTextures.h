@@ -23,6 +23,9 @@ std::shared_ptr<Texture> facadeLights(AssetCache* cache, int style);
 std::shared_ptr<Texture> roof(AssetCache* cache = nullptr);
 /// A tree's crown seen from the side, transparent round the leaves.
 std::shared_ptr<Texture> leaves(AssetCache* cache = nullptr);
+/// The pool a street lamp throws on the ground: white, its alpha brightest
+/// in the middle and fading to nothing at the rim.
+std::shared_ptr<Texture> lampPool(AssetCache* cache = nullptr);
 /// Far buildings: rows of small windows, four bays by four storeys.
 std::shared_ptr<Texture> skyline(AssetCache* cache = nullptr);
 /// The waiting customer's outfits (tex_1, tex_2).

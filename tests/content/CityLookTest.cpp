@@ -20,6 +20,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Shader.h"
 
 namespace taxi {
 namespace {
@@ -109,6 +110,61 @@ TEST_F(City, StreetLampsLightOnlyAtNight) {
     rt.findObjectOfType<RenderSettings>()->nightLights = 0;
     rt.frame(1.0f / 60);
     EXPECT_TRUE(std::none_of(lamps->lights.begin(), lamps->lights.end(), [](const Light* l) { return l->enabled(); }));
+}
+
+// The traffic lights' lit lenses draw in their own red and green, unshaded,
+// so they glow by day and by night.
+TEST_F(City, TrafficLightsShowTheirLampsLit) {
+    int red = 0, green = 0;
+    for (const MeshRenderer* r : renderers()) {
+        const Mesh* m = r->mesh();
+        if (!m || m->colors().empty()) continue;
+        const auto materials = r->materials();
+        for (int s = 0; s < m->subMeshCount() && s < static_cast<int>(materials.size()); ++s) {
+            if (!materials[static_cast<std::size_t>(s)] || materials[static_cast<std::size_t>(s)]->name() != "Signals")
+                continue;
+            EXPECT_FALSE(materials[static_cast<std::size_t>(s)]->shader()->lit());
+            for (const std::uint32_t i : m->triangles(s)) {
+                const Color& c = m->colors()[i];
+                red += c.r > 0.9f && c.g < 0.3f ? 1 : 0;
+                green += c.g > 0.9f && c.r < 0.3f ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(green, 100);
+}
+
+// Each lamp lays a pool of added light on the ground under its head, drawn
+// only at night, as bright as the night lights are on.
+TEST_F(City, StreetLampsThrowPoolsOfLightAtNightOnly) {
+    NightLamps* lamps = rt.findObjectOfType<NightLamps>();
+    ASSERT_NE(lamps, nullptr);
+    ASSERT_NE(lamps->pools, nullptr);
+    ASSERT_NE(lamps->pool, nullptr);
+    std::vector<MeshRenderer*> pools;
+    lamps->pools->getComponentsInChildren(pools, true);
+    std::size_t quads = 0;
+    for (const MeshRenderer* r : pools) {
+        ASSERT_EQ(r->sharedMaterial(), lamps->pool.get());
+        quads += r->mesh()->triangles(0).size() / 6;
+    }
+    EXPECT_GE(quads, lamps->lights.size()) << "a pool (one or two quads) under every lamp";
+    EXPECT_EQ(lamps->pool->shader()->blend(), BlendMode::Additive);
+
+    const struct {
+        float nightLights;
+        bool drawn;
+        float minRed, maxRed;
+    } cases[] = {{0, false, 0, 0}, {1, true, 0.3f, 1}, {0.5f, true, 0.15f, 0.5f}, {0, false, 0, 0}};
+    for (const auto& c : cases) {
+        rt.findObjectOfType<RenderSettings>()->nightLights = c.nightLights;
+        rt.frame(1.0f / 60);
+        EXPECT_EQ(lamps->pools->activeInHierarchy(), c.drawn) << c.nightLights;
+        if (!c.drawn) continue;
+        EXPECT_GE(lamps->pool->color().r, c.minRed) << c.nightLights;
+        EXPECT_LE(lamps->pool->color().r, c.maxRed) << c.nightLights;
+    }
 }
 
 TEST_F(City, SmallThingsAreDrawnOnlyNearTheEye) {
