@@ -29,6 +29,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TimeOfDayLook.h"
+#include "platform/ui/UiSystem.h"
 
 namespace taxi {
 
@@ -483,7 +484,8 @@ void buildEdge(Runtime& rt, const CityLook& look) {
 }  // namespace
 
 void buildCity(Runtime& rt) {
-    const CityLook look = makeCityLook(rt.service<AssetCache>());
+    const UiSystem* ui = rt.service<UiSystem>();
+    const CityLook look = makeCityLook(rt.service<AssetCache>(), ui ? ui->boldFont().get() : nullptr);
     buildSky(rt);
     buildGround(rt, look);
     Streets streets;

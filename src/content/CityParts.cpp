@@ -26,12 +26,12 @@ std::shared_ptr<Material> textured(std::shared_ptr<Texture> texture, const char*
 
 }  // namespace
 
-CityLook makeCityLook(AssetCache* cache) {
+CityLook makeCityLook(AssetCache* cache, const Font* signFont) {
     CityLook look;
     for (int s = 0; s < facadeArt::kStyles; ++s) {
         auto& m = look.facades[static_cast<std::size_t>(s)];
-        m = textured(cityTextures::facade(cache, s), "Facade");
-        m->setTexture(Material::kEmissionMap, cityTextures::facadeLights(cache, s));
+        m = textured(cityTextures::facade(cache, s, signFont), "Facade");
+        m->setTexture(Material::kEmissionMap, cityTextures::facadeLights(cache, s, signFont));
         // Glass takes most of a curtain wall; the others are mostly masonry.
         m->setFloat(Material::kGlossiness, s == 3 ? 0.8f : 0.3f);
         m->setFloat(Material::kReflectivity, s == 3 ? 0.45f : 0.12f);

@@ -14,6 +14,7 @@
 namespace taxi {
 
 class AssetCache;
+class Font;
 class DetailRange;
 class GameObject;
 class Material;
@@ -32,7 +33,8 @@ struct CityLook {
     std::shared_ptr<Material> paving, grass, asphalt, skyline;
 };
 
-[[nodiscard]] CityLook makeCityLook(AssetCache* cache);
+/// The city's materials; the shop signs carry words in `signFont` when there is one.
+[[nodiscard]] CityLook makeCityLook(AssetCache* cache, const Font* signFont = nullptr);
 
 /// A static box collider between two corners, a child of `parent`; tagged
 /// "Terrain" when it is ground the traffic's sensors should not see.

@@ -93,12 +93,14 @@ std::shared_ptr<Texture> grass(AssetCache* cache) {
     });
 }
 
-std::shared_ptr<Texture> facade(AssetCache* cache, int style) {
-    return cached(cache, "facade-" + std::to_string(style), [style] { return facadeArt::facade(style); });
+std::shared_ptr<Texture> facade(AssetCache* cache, int style, const Font* font) {
+    return cached(cache, "facade-" + std::to_string(style) + (font ? "-signs" : ""),
+                  [style, font] { return facadeArt::facade(style, font); });
 }
 
-std::shared_ptr<Texture> facadeLights(AssetCache* cache, int style) {
-    return cached(cache, "facade-lights-" + std::to_string(style), [style] { return facadeArt::facadeLights(style); });
+std::shared_ptr<Texture> facadeLights(AssetCache* cache, int style, const Font* font) {
+    return cached(cache, "facade-lights-" + std::to_string(style) + (font ? "-signs" : ""),
+                  [style, font] { return facadeArt::facadeLights(style, font); });
 }
 
 std::shared_ptr<Texture> roof(AssetCache* cache) {

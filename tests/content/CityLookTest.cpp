@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/CityBuilder.h"
+#include "content/CityFacadeArt.h"
 #include "content/CityPlan.h"
 #include "content/DetailRange.h"
 #include "content/NightLamps.h"
@@ -78,6 +79,41 @@ TEST_F(City, FrontsRepeatTheirWindowsPerStorey) {
         }
     }
     EXPECT_GT(fronts, 1000);
+}
+
+// Fronts stand the right way up (texture v runs up from the picture's
+// bottom, its rows count down from the top): the top of each quad shows the
+// top of its row, shop rows only on the ground floor, with their signs above
+// the windows.
+TEST_F(City, FrontsStandUprightWithShopsOnTheGroundFloor) {
+    const float shopTop = 1.0f - static_cast<float>(facadeArt::kShopRow) / facadeArt::kRows;
+    int upright = 0, shopsLow = 0, shopsHigh = 0;
+    for (const MeshRenderer* r : renderers()) {
+        const Mesh* m = r->mesh();
+        if (!m) continue;
+        const auto materials = r->materials();
+        for (int s = 0; s < m->subMeshCount() && s < static_cast<int>(materials.size()); ++s) {
+            if (materials[static_cast<std::size_t>(s)]->name() != "Facade") continue;
+            const auto tris = m->triangles(s);
+            for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+                std::uint32_t low = tris[t], high = tris[t];
+                float vMax = -1;
+                for (int k = 0; k < 3; ++k) {
+                    const auto i = tris[t + static_cast<std::size_t>(k)];
+                    if (m->vertices()[i].y < m->vertices()[low].y) low = i;
+                    if (m->vertices()[i].y > m->vertices()[high].y) high = i;
+                    vMax = std::max(vMax, m->uv()[i].y);
+                }
+                ASSERT_GT(m->uv()[high].y, m->uv()[low].y) << "upside down at height " << m->vertices()[low].y;
+                ++upright;
+                const bool shopRow = vMax <= shopTop + 1e-3f;
+                (m->vertices()[low].y < 1.0f ? shopsLow : shopsHigh) += shopRow ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(upright, 1000);
+    EXPECT_GT(shopsLow, 50);
+    EXPECT_EQ(shopsHigh, 0) << "no shop fronts up the storeys";
 }
 
 TEST_F(City, EveryFacadeHasItsNightLights) {

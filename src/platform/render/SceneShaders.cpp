@@ -133,13 +133,15 @@ float sunLight() {
 }
 void main() {
     vec4 albedo = clamp(texture(uMainTex, vUv) * uColor * vColor, 0.0, 1.0);
-#ifdef CUTOUT
-    if (albedo.a < 0.5) discard;
-#endif
     vec3 rgb = albedo.rgb;
     vec3 toEye = uCameraPos - vWorld;
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-4);
+#ifdef CUTOUT
+    // A card seen edge-on thins away rather than showing as a line.
+    float side = abs(dot(normalize(vNormal), v));
+    if (albedo.a * smoothstep(0.1, 0.3, side) < 0.5) discard;
+#endif
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
