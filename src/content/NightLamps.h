@@ -30,7 +30,7 @@ public:
     GameObject* pools = nullptr;
     Color glow = rgb(0xffd89a);
     /// How bright a pool is at its middle at full night.
-    float poolStrength = 0.7f;
+    float poolStrength = 0.55f;
 
     /// Whether the lamps are lit now.
     [[nodiscard]] bool lit() const { return shown_ > 0; }
