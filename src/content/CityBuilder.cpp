@@ -317,6 +317,18 @@ void buildPark(BlockKit& k, const StreetKit& kit, const Block& b, Random& r) {
            path);
     ground(k.pavement.mesh(), k.paving, {c.x - 1.2f, b.min.y}, {c.x + 1.2f, b.max.y}, kCurbHeight + 0.009f, kPavingTile,
            path);
+    // A row of trees just inside each edge of the lawn, where the roads look
+    // in, clear of the paths; more scattered over the middle. The row draws on
+    // its own numbers, so the rest of the city stays as it was.
+    constexpr float kEdgeIn = 3.0f;
+    Random row(kLookSeed + 977u * static_cast<std::uint64_t>(b.ix * 16 + b.iz));
+    for (const float f : {0.1f, 0.3f, 0.7f, 0.9f}) {
+        const float x = glm::mix(b.min.x, b.max.x, f), z = glm::mix(b.min.y, b.max.y, f);
+        for (const Vec2 p : {Vec2(x, b.min.y + kEdgeIn), Vec2(x, b.max.y - kEdgeIn), Vec2(b.min.x + kEdgeIn, z),
+                             Vec2(b.max.x - kEdgeIn, z)})
+            addTree(kit, k.detail.at(p), k.leaves.at(p), k.pavement.mesh(), k.grass, kGrassTile,
+                    {p.x + row.range(-1.0f, 1.0f), kCurbHeight, p.y + row.range(-1.0f, 1.0f)}, row);
+    }
     for (int n = 0; n < 16; ++n) {
         Vec2 p(r.range(b.min.x + 3, b.max.x - 3), r.range(b.min.y + 3, b.max.y - 3));
         if (std::fabs(p.x - c.x) < 3) p.x += p.x < c.x ? -3 : 3;

@@ -203,6 +203,30 @@ TEST_F(City, StreetLampsThrowPoolsOfLightAtNightOnly) {
     }
 }
 
+// A park's lawn has trees along each edge, where the roads beside it look in.
+TEST_F(City, ParksHaveTreesAlongEveryEdgeOfTheLawn) {
+    std::vector<BoxCollider*> boxes;
+    rt.findObjectsOfType(boxes);
+    int parks = 0;
+    for (const city::Block& b : city::plan().blocks) {
+        if (b.use != city::BlockUse::Park) continue;
+        ++parks;
+        int near[4] = {0, 0, 0, 0};  // south, north, west, east edges
+        for (const BoxCollider* c : boxes) {
+            if (c->gameObject().name() != "Trunk") continue;
+            const Vec3 p = c->transform().position();
+            if (p.x < b.min.x || p.x > b.max.x || p.z < b.min.y || p.z > b.max.y) continue;
+            near[0] += p.z - b.min.y < 5 ? 1 : 0;
+            near[1] += b.max.y - p.z < 5 ? 1 : 0;
+            near[2] += p.x - b.min.x < 5 ? 1 : 0;
+            near[3] += b.max.x - p.x < 5 ? 1 : 0;
+        }
+        for (int side = 0; side < 4; ++side)
+            EXPECT_GE(near[side], 3) << "park " << b.ix << "," << b.iz << " side " << side;
+    }
+    EXPECT_GT(parks, 0);
+}
+
 TEST_F(City, SmallThingsAreDrawnOnlyNearTheEye) {
     DetailRange* range = rt.findObjectOfType<DetailRange>();
     ASSERT_NE(range, nullptr);
