@@ -29,6 +29,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TimeOfDayLook.h"
+#include "platform/ui/UiSystem.h"
 
 namespace taxi {
 
@@ -267,6 +268,7 @@ struct BlockKit {
     ChunkedMesh& shell;
     ChunkedMesh& detail;
     ChunkedMesh& leaves;
+    ChunkedMesh& pools;
     MergedMesh& pavement;
     int paving, grass;
 };
@@ -315,6 +317,18 @@ void buildPark(BlockKit& k, const StreetKit& kit, const Block& b, Random& r) {
            path);
     ground(k.pavement.mesh(), k.paving, {c.x - 1.2f, b.min.y}, {c.x + 1.2f, b.max.y}, kCurbHeight + 0.009f, kPavingTile,
            path);
+    // A row of trees just inside each edge of the lawn, where the roads look
+    // in, clear of the paths; more scattered over the middle. The row draws on
+    // its own numbers, so the rest of the city stays as it was.
+    constexpr float kEdgeIn = 3.0f;
+    Random row(kLookSeed + 977u * static_cast<std::uint64_t>(b.ix * 16 + b.iz));
+    for (const float f : {0.1f, 0.3f, 0.7f, 0.9f}) {
+        const float x = glm::mix(b.min.x, b.max.x, f), z = glm::mix(b.min.y, b.max.y, f);
+        for (const Vec2 p : {Vec2(x, b.min.y + kEdgeIn), Vec2(x, b.max.y - kEdgeIn), Vec2(b.min.x + kEdgeIn, z),
+                             Vec2(b.max.x - kEdgeIn, z)})
+            addTree(kit, k.detail.at(p), k.leaves.at(p), k.pavement.mesh(), k.grass, kGrassTile,
+                    {p.x + row.range(-1.0f, 1.0f), kCurbHeight, p.y + row.range(-1.0f, 1.0f)}, row);
+    }
     for (int n = 0; n < 16; ++n) {
         Vec2 p(r.range(b.min.x + 3, b.max.x - 3), r.range(b.min.y + 3, b.max.y - 3));
         if (std::fabs(p.x - c.x) < 3) p.x += p.x < c.x ? -3 : 3;
@@ -356,8 +370,8 @@ void buildPlaza(Runtime& rt, const Block& b, GameObject& block, BlockKit& k) {
     }
 }
 
-// Lamps in the middle of each side (clear of the corners that turning cars
-// cut), street trees and benches between them, traffic lights set back on
+// Three lamps along each side (clear of the corners that turning cars cut),
+// street trees and benches between them, traffic lights set back on
 // two corners of each junction.
 void furnishSidewalks(BlockKit& k, const StreetKit& kit, const Block& b, const Vec3& lo, const Vec3& hi, Random& r,
                       NightLamps& lamps, GameObject& lights) {
@@ -373,8 +387,10 @@ void furnishSidewalks(BlockKit& k, const StreetKit& kit, const Block& b, const V
         {{hi.x - in, lo.z}, {hi.x - in, hi.z}, {1, 0}},
     };
     for (const SideWalk& s : sides) {
-        const Vec2 at = (s.from + s.to) * 0.5f;
-        addLamp(kit, k.detail.at(at), lamps, lights, at, s.out);
+        for (const float f : {0.15f, 0.5f, 0.85f}) {
+            const Vec2 at = glm::mix(s.from, s.to, f);
+            addLamp(kit, k.detail.at(at), k.pools.at(at), lamps, lights, at, s.out);
+        }
         if (b.use != BlockUse::Buildings) continue;
         for (const float f : {0.22f, 0.78f}) {
             const Vec2 p = glm::mix(s.from, s.to, f) - s.out * 0.1f;
@@ -402,12 +418,13 @@ void furnishSidewalks(BlockKit& k, const StreetKit& kit, const Block& b, const V
 void buildBlocks(Runtime& rt, const CityLook& look, Streets& streets) {
     Random r(kLookSeed);
     Random furniture(kStreetSeed + 1);
-    ChunkedMesh shell(kShellChunks), detail(kDetailChunks), leaves(kDetailChunks);
+    ChunkedMesh shell(kShellChunks), detail(kDetailChunks), leaves(kDetailChunks), pools(kDetailChunks);
     MergedMesh pavement;
-    BlockKit k{rt, look, shell, detail, leaves, pavement, pavement.slot(look.paving), pavement.slot(look.grass)};
+    BlockKit k{rt, look, shell, detail, leaves, pools, pavement, pavement.slot(look.paving), pavement.slot(look.grass)};
     GameObject& lampsRoot = rt.createObject("Lamps");
     auto& lamps = lampsRoot.addComponent<NightLamps>();
     lamps.glass = look.lampGlass;
+    lamps.pool = look.lampPool;
     GameObject& furnitureRoot = rt.createObject("Furniture");
     const StreetKit kit{rt, look, furnitureRoot};
     for (const Block& b : plan().blocks) {
@@ -443,6 +460,8 @@ void buildBlocks(Runtime& rt, const CityLook& look, Streets& streets) {
     detail.emit(rt, "Detail", &near, true, &range);
     // Cards would cast their whole square into the shadow map.
     leaves.emit(rt, "TreeCrowns", &near, false, &range);
+    lamps.pools = &rt.createObject("LampPools", &near);
+    pools.emit(rt, "LampPool", lamps.pools, false, &range);
 }
 
 // The outer sidewalks and a low wall round the city.
@@ -477,7 +496,8 @@ void buildEdge(Runtime& rt, const CityLook& look) {
 }  // namespace
 
 void buildCity(Runtime& rt) {
-    const CityLook look = makeCityLook(rt.service<AssetCache>());
+    const UiSystem* ui = rt.service<UiSystem>();
+    const CityLook look = makeCityLook(rt.service<AssetCache>(), ui ? ui->boldFont().get() : nullptr);
     buildSky(rt);
     buildGround(rt, look);
     Streets streets;

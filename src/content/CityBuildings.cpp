@@ -47,7 +47,9 @@ void band(CityMesh& m, int sub, const Front& f, float y0, float y1, int row, flo
     const Vec3 up(0, 1, 0);
     const Vec3 a = f.origin + up * (y0 - f.origin.y), b = f.origin + up * (y1 - f.origin.y);
     const Vec3 w = f.along * f.width;
-    const float vTop = static_cast<float>(row) * kRowV + kTexel, vBottom = static_cast<float>(row + 1) * kRowV - kTexel;
+    // Texture v runs up from the picture's bottom; the picture's rows count down from its top.
+    const float vTop = 1 - static_cast<float>(row) * kRowV - kTexel;
+    const float vBottom = 1 - static_cast<float>(row + 1) * kRowV + kTexel;
     const float u1 = u0 + static_cast<float>(bays) * kBayU;
     const Color low = shaded(tint, wallLight(y0 - f.origin.y)), high = shaded(tint, wallLight(y1 - f.origin.y));
     m.face({a, b, b + w, a + w}, {Vec2(u0, vBottom), Vec2(u0, vTop), Vec2(u1, vTop), Vec2(u1, vBottom)},

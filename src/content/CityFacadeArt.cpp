@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
+
+#include "platform/ui/Font.h"
 
 namespace taxi::facadeArt {
 
@@ -142,33 +145,30 @@ Color storey(int style, int bay, int row, int x, int y, bool night) {
     return c;
 }
 
-// Tiny blocky letters on the shop signs: five rows of a three-column glyph.
-bool letter(unsigned glyph, int cx, int cy) {
-    if (cx < 0 || cx > 2 || cy < 0 || cy > 4) return false;
-    return ((glyph >> static_cast<unsigned>(cy * 3 + cx)) & 1u) != 0 || (cy == 0 && cx == 1) || (cx == 0);
-}
+// What the shops are: the word on each sign.
+constexpr std::array<std::string_view, 16> kTrades = {"BAKERY",  "CAFE",   "PIZZA",    "BOOKS", "FLOWERS", "DELI",
+                                                      "MARKET",  "SHOES",  "PHARMACY", "DINER", "TAILOR",  "HARDWARE",
+                                                      "NOODLES", "BARBER", "FRUIT",    "GIFTS"};
+// The sign band of the shop row, in pixels of a cell.
+constexpr int kSignTop = 6, kSignBottom = 28;
+
+unsigned shopPick(int shopIndex, int style) { return hash(shopIndex, style, 77); }
 
 // The shop row: two shops of two bays, a sign band, a display window and a door each.
 Color shop(int style, int x, int y, bool night) {
     const int shopIndex = x / (2 * kCell);
     const int sx = x % (2 * kCell);
     const int width = 2 * kCell;
-    const unsigned pick = hash(shopIndex, style, 77);
+    const unsigned pick = shopPick(shopIndex, style);
     const Color sign = kSigns[(pick + static_cast<unsigned>(style)) % kSigns.size()];
     const float n = noise(x, y, 91 + style);
     // Pillars between the shops.
     if (sx < 8 || sx >= width - 8) return night ? colors::kBlack : grey(0.80f + 0.08f * n);
     if (y < 4) return night ? colors::kBlack : grey(0.55f);  // cornice
-    if (y < 30) {                                            // the sign band
-        const int letters = 6 + static_cast<int>(pick % 5u);
-        const int lw = 12;
-        const int start = (width - letters * lw) / 2;
-        const int li = (sx - start) / lw;
-        const bool onLetter =
-            sx >= start && li < letters && letter(hash(li, shopIndex, style), ((sx - start) % lw) / 3, (y - 8) / 3);
-        if (night) return onLetter ? Color(1, 0.97f, 0.85f, 1) : sign * 0.45f + Color(0, 0, 0, 0.55f);
-        if (y < 6 || y >= 28) return grey(0.35f);
-        return onLetter ? grey(0.96f) : sign * (0.9f + 0.1f * n) + Color(0, 0, 0, 0.1f);
+    if (y < 30) {                                            // the sign band (its word is drawn over it)
+        if (night) return sign * 0.45f + Color(0, 0, 0, 0.55f);
+        if (y < kSignTop || y >= kSignBottom) return grey(0.35f);
+        return sign * (0.9f + 0.1f * n) + Color(0, 0, 0, 0.1f);
     }
     if (y < 34) return night ? colors::kBlack : grey(0.40f);
     if (y >= kCell - 10) return night ? colors::kBlack : grey(0.42f + 0.08f * n);  // stone plinth
@@ -195,7 +195,25 @@ Color shop(int style, int x, int y, bool night) {
     return c;
 }
 
-Image paint(int style, bool night) {
+// The trade's word on each shop's sign, centred, in the font's own letters:
+// white by day, a warm lamp white at night.
+void letterSigns(Image& image, int style, const Font& font, bool night) {
+    const int top = kShopRow * kCell;
+    const float band = static_cast<float>(kSignBottom - kSignTop);
+    for (int shopIndex = 0; shopIndex < kSide / (2 * kCell); ++shopIndex) {
+        const std::string_view word = shopWord(shopIndex, style);
+        const float room = static_cast<float>(2 * kCell - 48);
+        float size = band * 0.86f;
+        if (const float w = font.measure(word, size); w > room) size *= room / w;
+        const float w = font.measure(word, size);
+        const float x = static_cast<float>(shopIndex * 2 * kCell + kCell) - w * 0.5f;
+        // Capitals stand about 0.73 of the size above the baseline: centre them in the band.
+        const float baseline = static_cast<float>(top + kSignTop) + (band + 0.73f * size) * 0.5f;
+        font.rasterize(image, word, {x, baseline}, size, night ? Color(1, 0.97f, 0.85f, 1) : grey(0.97f));
+    }
+}
+
+Image paint(int style, bool night, const Font* font) {
     Image image(kSide, kSide);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
@@ -204,15 +222,20 @@ Image paint(int style, bool night) {
                                             : storey(style, x / kCell, row, x % kCell, y % kCell, night);
             image.set(x, y, toRgba8(c));
         }
+    if (font && font->valid()) letterSigns(image, style, *font, night);
     return image;
 }
 
 }  // namespace
 
-Image facade(int style) { return paint(std::clamp(style, 0, kStyles - 1), false); }
+std::string_view shopWord(int shopIndex, int style) {
+    return kTrades[(shopPick(shopIndex, style) >> 8) % kTrades.size()];
+}
 
-Image facadeLights(int style) {
-    const Image full = paint(std::clamp(style, 0, kStyles - 1), true);
+Image facade(int style, const Font* font) { return paint(std::clamp(style, 0, kStyles - 1), false, font); }
+
+Image facadeLights(int style, const Font* font) {
+    const Image full = paint(std::clamp(style, 0, kStyles - 1), true, font);
     // Half size: lamps behind glass glow softly anyway.
     Image half(kSide / 2, kSide / 2);
     for (int y = 0; y < kSide / 2; ++y)

@@ -1,10 +1,16 @@
 // Building fronts drawn in code: one picture per facade style holding three
 // variants of an upper storey and a row of shop fronts, each four bays wide,
 // and a matching picture of the lamps lit at night (windows, shop windows
-// and signs). Walls are near white so the buildings' vertex colours tint them.
+// and signs with their words). Walls are near white so the buildings' vertex colours tint them.
 #pragma once
 
+#include <string_view>
+
 #include "platform/render/Image.h"
+
+namespace taxi {
+class Font;
+}
 
 namespace taxi::facadeArt {
 
@@ -18,7 +24,11 @@ inline constexpr int kShopRow = 3;
 /// Share of the windows lit at night.
 inline constexpr float kLitShare = 0.38f;
 
-[[nodiscard]] Image facade(int style);
-[[nodiscard]] Image facadeLights(int style);
+/// Pictures of a style; with a font each shop's sign carries its trade's word
+/// in it, without one the signs are plain boards.
+[[nodiscard]] Image facade(int style, const Font* font = nullptr);
+[[nodiscard]] Image facadeLights(int style, const Font* font = nullptr);
+/// The word on the sign of a shop (0 or 1) of a style.
+[[nodiscard]] std::string_view shopWord(int shopIndex, int style);
 
 }  // namespace taxi::facadeArt

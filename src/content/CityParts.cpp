@@ -26,12 +26,12 @@ std::shared_ptr<Material> textured(std::shared_ptr<Texture> texture, const char*
 
 }  // namespace
 
-CityLook makeCityLook(AssetCache* cache) {
+CityLook makeCityLook(AssetCache* cache, const Font* signFont) {
     CityLook look;
     for (int s = 0; s < facadeArt::kStyles; ++s) {
         auto& m = look.facades[static_cast<std::size_t>(s)];
-        m = textured(cityTextures::facade(cache, s), "Facade");
-        m->setTexture(Material::kEmissionMap, cityTextures::facadeLights(cache, s));
+        m = textured(cityTextures::facade(cache, s, signFont), "Facade");
+        m->setTexture(Material::kEmissionMap, cityTextures::facadeLights(cache, s, signFont));
         // Glass takes most of a curtain wall; the others are mostly masonry.
         m->setFloat(Material::kGlossiness, s == 3 ? 0.8f : 0.3f);
         m->setFloat(Material::kReflectivity, s == 3 ? 0.45f : 0.12f);
@@ -43,6 +43,11 @@ CityLook makeCityLook(AssetCache* cache) {
     look.lampGlass = std::make_shared<Material>();
     look.lampGlass->setName("LampGlass");
     look.lampGlass->setColor(rgb(0xfff3c4));
+    look.lampPool = std::make_shared<Material>(Shader::find("Additive"));
+    look.lampPool->setName("LampPool");
+    look.lampPool->setMainTexture(cityTextures::lampPool(cache));
+    look.signals = std::make_shared<Material>(Shader::find("Unlit"));
+    look.signals->setName("Signals");
     look.leaves = std::make_shared<Material>(Shader::find("Cutout"));
     look.leaves->setName("Leaves");
     look.leaves->setMainTexture(cityTextures::leaves(cache));

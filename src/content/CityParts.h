@@ -14,6 +14,7 @@
 namespace taxi {
 
 class AssetCache;
+class Font;
 class DetailRange;
 class GameObject;
 class Material;
@@ -26,11 +27,14 @@ struct CityLook {
     std::shared_ptr<Material> roof;       ///< roofs, parapets, tanks (felt texture, vertex colours)
     std::shared_ptr<Material> props;      ///< lamps, lights, benches, awnings (vertex colours only)
     std::shared_ptr<Material> lampGlass;  ///< lamp heads: they glow at night
+    std::shared_ptr<Material> lampPool;   ///< the light a lamp throws on the ground (added, at night only)
+    std::shared_ptr<Material> signals;    ///< traffic lights' lit lenses: their own colour, day and night
     std::shared_ptr<Material> leaves;     ///< tree cards (alpha tested)
     std::shared_ptr<Material> paving, grass, asphalt, skyline;
 };
 
-[[nodiscard]] CityLook makeCityLook(AssetCache* cache);
+/// The city's materials; the shop signs carry words in `signFont` when there is one.
+[[nodiscard]] CityLook makeCityLook(AssetCache* cache, const Font* signFont = nullptr);
 
 /// A static box collider between two corners, a child of `parent`; tagged
 /// "Terrain" when it is ground the traffic's sensors should not see.

@@ -19,6 +19,8 @@ const Color kDarkMetal = rgb(0x23262a);
 
 Vec3 flat3(const Vec2& p, float y) { return {p.x, y, p.y}; }
 
+constexpr float kStreetY = 0.01f;  // the road's surface
+
 // A box from a centre and half sizes, turned so its local z runs along `forward` (a unit ground direction).
 void orientedBox(CityMesh& m, int sub, const Vec3& centre, const Vec3& half, const Vec2& forward, const Color& c) {
     const float yaw = std::atan2(forward.x, forward.y) * math::kRad2Deg;
@@ -27,8 +29,8 @@ void orientedBox(CityMesh& m, int sub, const Vec3& centre, const Vec3& half, con
 
 }  // namespace
 
-void addLamp(const StreetKit& kit, MergedMesh& m, NightLamps& lamps, GameObject& lightParent, const Vec2& at,
-             const Vec2& toRoad) {
+void addLamp(const StreetKit& kit, MergedMesh& m, MergedMesh& pools, NightLamps& lamps, GameObject& lightParent,
+             const Vec2& at, const Vec2& toRoad) {
     const int props = m.slot(kit.look.props);
     const int glass = m.slot(kit.look.lampGlass);
     constexpr float kHeight = 6.6f, kReach = 1.7f;
@@ -37,8 +39,24 @@ void addLamp(const StreetKit& kit, MergedMesh& m, NightLamps& lamps, GameObject&
     const Vec2 head = at + toRoad * kReach;
     const Vec2 mid = (at + head) * 0.5f;
     orientedBox(m.mesh(), props, flat3(mid, y + kHeight - 0.05f), {0.05f, 0.05f, kReach * 0.5f}, toRoad, kMetal);
-    orientedBox(m.mesh(), props, flat3(head, y + kHeight - 0.02f), {0.22f, 0.1f, 0.38f}, toRoad, kDarkMetal);
-    orientedBox(m.mesh(), glass, flat3(head, y + kHeight - 0.14f), {0.17f, 0.03f, 0.32f}, toRoad, colors::kWhite);
+    orientedBox(m.mesh(), props, flat3(head, y + kHeight - 0.02f), {0.26f, 0.1f, 0.44f}, toRoad, kDarkMetal);
+    // A deep bowl of glass under the hood: it shows from the side as well as from below.
+    orientedBox(m.mesh(), glass, flat3(head, y + kHeight - 0.22f), {0.2f, 0.11f, 0.38f}, toRoad, colors::kWhite);
+    // The pool of light just above the ground beneath: cut at the kerb into
+    // a part on the road and a part on the sidewalk, each at its own height.
+    constexpr float kPool = 7.5f, kKerb = 1.2f, kLift = 0.02f;
+    const Vec2 centre = head - toRoad * 0.4f, side(toRoad.y, -toRoad.x);
+    const float cut = kKerb - (kReach - 0.4f);  // the kerb, along toRoad from the centre
+    const int pool = pools.slot(kit.look.lampPool);
+    const auto part = [&](float from, float to, float height) {
+        const auto corner = [&](float s, float t) { return flat3(centre + side * s + toRoad * t, height + kLift); };
+        const auto uv = [&](float s, float t) { return Vec2((s + kPool) / (2 * kPool), (t + kPool) / (2 * kPool)); };
+        pools.mesh().face({corner(-kPool, from), corner(-kPool, to), corner(kPool, to), corner(kPool, from)},
+                          {uv(-kPool, from), uv(-kPool, to), uv(kPool, to), uv(kPool, from)},
+                          {colors::kWhite, colors::kWhite, colors::kWhite, colors::kWhite}, math::kUp, pool);
+    };
+    part(-kPool, cut, kCurbHeight);
+    part(cut, kPool, kStreetY);
     addSolid(kit.runtime, kit.colliders, "Lamp", {at.x - 0.1f, y, at.y - 0.1f}, {at.x + 0.1f, y + kHeight, at.y + 0.1f},
              false);
 
@@ -56,7 +74,7 @@ void addLamp(const StreetKit& kit, MergedMesh& m, NightLamps& lamps, GameObject&
 void addTrafficLight(const StreetKit& kit, MergedMesh& m, const Vec2& at, const Vec2& roadA, const Vec2& roadB,
                      bool greenForA) {
     const int props = m.slot(kit.look.props);
-    const int glass = m.slot(kit.look.lampGlass);
+    const int glass = m.slot(kit.look.signals);
     constexpr float kHeight = 3.4f;
     const float y = kCurbHeight;
     m.mesh().prism(flat3(at, y), 0.08f, kHeight, kMetal, props, 6);

@@ -27,8 +27,8 @@ struct StreetKit {
 };
 
 /// A lamp at a sidewalk point, its arm reaching over the road along `toRoad`.
-void addLamp(const StreetKit& kit, MergedMesh& m, NightLamps& lamps, GameObject& lightParent, const Vec2& at,
-             const Vec2& toRoad);
+void addLamp(const StreetKit& kit, MergedMesh& m, MergedMesh& pools, NightLamps& lamps, GameObject& lightParent,
+             const Vec2& at, const Vec2& toRoad);
 /// A traffic light at a corner, one head facing each of the two roads (`roadA`, `roadB` point at them).
 void addTrafficLight(const StreetKit& kit, MergedMesh& m, const Vec2& at, const Vec2& roadA, const Vec2& roadB,
                      bool greenForA);

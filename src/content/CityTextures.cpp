@@ -93,12 +93,14 @@ std::shared_ptr<Texture> grass(AssetCache* cache) {
     });
 }
 
-std::shared_ptr<Texture> facade(AssetCache* cache, int style) {
-    return cached(cache, "facade-" + std::to_string(style), [style] { return facadeArt::facade(style); });
+std::shared_ptr<Texture> facade(AssetCache* cache, int style, const Font* font) {
+    return cached(cache, "facade-" + std::to_string(style) + (font ? "-signs" : ""),
+                  [style, font] { return facadeArt::facade(style, font); });
 }
 
-std::shared_ptr<Texture> facadeLights(AssetCache* cache, int style) {
-    return cached(cache, "facade-lights-" + std::to_string(style), [style] { return facadeArt::facadeLights(style); });
+std::shared_ptr<Texture> facadeLights(AssetCache* cache, int style, const Font* font) {
+    return cached(cache, "facade-lights-" + std::to_string(style) + (font ? "-signs" : ""),
+                  [style, font] { return facadeArt::facadeLights(style, font); });
 }
 
 std::shared_ptr<Texture> roof(AssetCache* cache) {
@@ -108,6 +110,20 @@ std::shared_ptr<Texture> roof(AssetCache* cache) {
             float g = 0.78f + 0.12f * grain(x, y, 6) + 0.1f * patch;
             if (x % 128 < 2) g *= 0.8f;  // seams of the felt
             return grey(g);
+        });
+    });
+}
+
+std::shared_ptr<Texture> lampPool(AssetCache* cache) {
+    return cached(cache, "lamp-pool", [] {
+        constexpr int kSize = 64;
+        return drawn(kSize, [](int x, int y) {
+            const float dx = (static_cast<float>(x) + 0.5f) / (kSize / 2.0f) - 1;
+            const float dy = (static_cast<float>(y) + 0.5f) / (kSize / 2.0f) - 1;
+            const float d = std::min(std::sqrt(dx * dx + dy * dy), 1.0f);
+            // Bright under the lamp, a long soft fall toward the rim.
+            const float fall = (1 - d * d) * (1 - d * d);
+            return grey(1, fall * (0.35f + 0.65f * (1 - d)));
         });
     });
 }

@@ -127,21 +127,23 @@ void buildGamePlay(UiBuilder& ui, GameObject& root, Gui& gui) {
     stat.gameObject().addComponent<Animation>().addClip(fadeClip("ShowStat", 3.5f, 0));
     gui.showStat = &stat.gameObject();
 
-    // Speedometer in the bottom middle: taxi sign, speed and gear, speed bars.
-    Sprite& speedo = ui.sprite("SpeedoMeter", play, "panel", Vec2(0), {340, 130}, colors::kWhite, true);
-    speedo.gameObject().addComponent<UiAnchor>(AnchorSide::Bottom, Vec2(0, 82));
-    GameObject& meter = ui.node("meter", speedo.gameObject(), {0, 30});
-    ui.sprite("text", meter, "for_hire", Vec2(0), {176, 56});
-    GameObject& meter2 = ui.node("meter_2", speedo.gameObject(), {-62, -34});
-    ui.label("text", meter2, "0 mph", Vec2(0), {140, 40}, 30, kPanelText, true);
-    GameObject& meter3 = ui.node("meter_3", speedo.gameObject(), {72, -34});
-    ui.label("text", meter3, "0 Gear", Vec2(0), {130, 40}, 26, rgb(0xffd27a), true);
+    // Speedometer in one low strip at the bottom middle, clear of the taxi
+    // the chase camera frames above it: taxi sign, speed and gear between
+    // the speed bars.
+    Sprite& speedo = ui.sprite("SpeedoMeter", play, "panel", Vec2(0), {400, 60}, colors::kWhite, true);
+    speedo.gameObject().addComponent<UiAnchor>(AnchorSide::Bottom, Vec2(0, 38));
+    GameObject& meter = ui.node("meter", speedo.gameObject(), {-104, 0});
+    ui.sprite("text", meter, "for_hire", Vec2(0), {140, 44});
+    GameObject& meter2 = ui.node("meter_2", speedo.gameObject(), {26, 0});
+    ui.label("text", meter2, "0 mph", Vec2(0), {112, 36}, 26, kPanelText, true);
+    GameObject& meter3 = ui.node("meter_3", speedo.gameObject(), {132, 0});
+    ui.label("text", meter3, "0 Gear", Vec2(0), {100, 36}, 22, rgb(0xffd27a), true);
     for (int side = 0; side < 2; ++side) {
-        const float x = side == 0 ? -152.0f : 152.0f;
-        ui.sprite(side == 0 ? "BarBackLeft" : "BarBackRight", speedo.gameObject(), "bar", {x, 0}, {16, 110},
+        const float x = side == 0 ? -190.0f : 190.0f;
+        ui.sprite(side == 0 ? "BarBackLeft" : "BarBackRight", speedo.gameObject(), "bar", {x, 0}, {10, 48},
                   rgb(0x000000, 0.45f));
         Sprite& bar = ui.sprite(side == 0 ? "SpeedBarLeft" : "SpeedBarRight", speedo.gameObject(), "bar", {x, 0},
-                                {16, 110}, rgb(0x5be37d));
+                                {10, 48}, rgb(0x5be37d));
         bar.setType(SpriteType::Filled);
         bar.setFillDirection(FillDirection::Vertical);
         bar.setFillAmount(0);

@@ -1,5 +1,6 @@
 #include "content/NightLamps.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -24,8 +25,14 @@ void NightLamps::show(float nightLights) {
         for (Light* l : lights)
             if (l) l->setEnabled(on);
     shown_ = nightLights;
+    if (pools) pools->setActive(on);
+    if (pool) {
+        Color c = glow * (poolStrength * nightLights);
+        c.a = 1;
+        pool->setColor(c);
+    }
     if (!glass) return;
-    Color emission = glow * (on ? 2.0f * nightLights : 0.0f);
+    Color emission = glow * (on ? 3.0f * nightLights : 0.0f);
     emission.a = 1;
     glass->setColor(Material::kEmissionColor, emission);
 }

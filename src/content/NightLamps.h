@@ -1,6 +1,7 @@
 // NightLamps: switches the street lamps with the scene's night lights: their
-// point lights are on and their heads glow while RenderSettings::nightLights
-// is above zero, and both are off by day.
+// point lights are on, their heads glow and their pools of light lie on the
+// ground while RenderSettings::nightLights is above zero; by day all are off
+// and the pools are not drawn.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 
 namespace taxi {
 
+class GameObject;
 class Light;
 class Material;
 class RenderSettings;
@@ -23,7 +25,12 @@ public:
     std::vector<Light*> lights;
     /// The lamp heads' material: its emission follows the night lights.
     std::shared_ptr<Material> glass;
+    /// The pools' material (added light) and the object holding their meshes.
+    std::shared_ptr<Material> pool;
+    GameObject* pools = nullptr;
     Color glow = rgb(0xffd89a);
+    /// How bright a pool is at its middle at full night.
+    float poolStrength = 0.55f;
 
     /// Whether the lamps are lit now.
     [[nodiscard]] bool lit() const { return shown_ > 0; }

@@ -207,6 +207,8 @@ GameObject& taxiModel(Runtime& rt, const Vec3& position, const Quat& rotation) {
 
     auto paint = surface(colors::kWhite, 0.8f, 0.3f, res.load<Texture>("Texture/car_1"));
     paint->setName("TaxiPaint");
+    // The cab reads as its own yellow in the evening, at night and in shadow.
+    paint->setFloat(Material::kFill, 0.35f);
     auto glass = surface(colors::kWhite, 0.95f, 0.8f, res.load<Texture>("Texture/taxi_glass"));
     glass->setName("TaxiGlass");
     auto trim = surface(rgb(0x17191c), 0.45f, 0.12f);

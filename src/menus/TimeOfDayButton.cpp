@@ -2,7 +2,6 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
-#include "platform/settings/SettingsStore.h"
 #include "platform/ui/Label.h"
 
 namespace taxi {
@@ -22,13 +21,13 @@ std::string_view TimeOfDayButton::caption(TimeOfDayMode mode) {
 }
 
 void TimeOfDayButton::start() {
-    mode_ = storedTimeOfDayMode(runtime().service<SettingsStore>());
+    mode_ = timeOfDayModeInEffect(runtime());
     show();
 }
 
 void TimeOfDayButton::Clicked() {
     mode_ = nextTimeOfDayMode(mode_);
-    if (auto* store = runtime().service<SettingsStore>()) storeTimeOfDayMode(*store, mode_);
+    chooseTimeOfDayMode(runtime(), mode_);
     show();
 }
 

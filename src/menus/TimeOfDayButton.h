@@ -1,6 +1,7 @@
-// TimeOfDayButton: the garage's button for when the rounds are played. Each
-// click moves the stored choice on (day, dusk, night, by the clock) and the
-// caption shows it.
+// TimeOfDayButton: the garage's button for when the rounds are played. The
+// caption shows the choice in effect (a time named on the command line before
+// the stored one); each click moves it on (day, dusk, night, by the clock),
+// stores it and makes it hold from then on.
 #pragma once
 
 #include <string_view>

@@ -77,12 +77,20 @@ int localHourNow() {
 
 }  // namespace
 
-TimeOfDay roundTimeOfDay(Runtime& rt) {
-    std::optional<TimeOfDayMode> mode;
+TimeOfDayMode timeOfDayModeInEffect(Runtime& rt) {
     if (const auto* launch = rt.service<LaunchOptions>(); launch && !launch->timeOfDay.empty())
-        mode = parseTimeOfDayMode(launch->timeOfDay);
-    if (!mode) mode = storedTimeOfDayMode(rt.service<SettingsStore>());
-    return timeOfDayOf(*mode, *mode == TimeOfDayMode::Clock ? localHourNow() : 12);
+        if (const auto mode = parseTimeOfDayMode(launch->timeOfDay)) return *mode;
+    return storedTimeOfDayMode(rt.service<SettingsStore>());
+}
+
+void chooseTimeOfDayMode(Runtime& rt, TimeOfDayMode mode) {
+    if (auto* store = rt.service<SettingsStore>()) storeTimeOfDayMode(*store, mode);
+    if (auto* launch = rt.service<LaunchOptions>()) launch->timeOfDay.clear();
+}
+
+TimeOfDay roundTimeOfDay(Runtime& rt) {
+    const TimeOfDayMode mode = timeOfDayModeInEffect(rt);
+    return timeOfDayOf(mode, mode == TimeOfDayMode::Clock ? localHourNow() : 12);
 }
 
 }  // namespace taxi

@@ -29,6 +29,12 @@ inline constexpr std::string_view kTimeOfDayKey = "timeOfDay";
 [[nodiscard]] TimeOfDayMode storedTimeOfDayMode(const SettingsStore* store);
 void storeTimeOfDayMode(SettingsStore& store, TimeOfDayMode mode);
 
+/// The choice in effect for this run: the command line's, else the stored one.
+[[nodiscard]] TimeOfDayMode timeOfDayModeInEffect(Runtime& rt);
+/// Makes `mode` the choice: stores it and lets it replace a time named on
+/// the command line for the rest of the run.
+void chooseTimeOfDayMode(Runtime& rt, TimeOfDayMode mode);
+
 /// The time of day of the round about to start: the command line's, else the
 /// stored choice, the clock's read now.
 [[nodiscard]] TimeOfDay roundTimeOfDay(Runtime& rt);

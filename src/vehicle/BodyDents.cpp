@@ -13,11 +13,17 @@ void BodyDents::attach(std::shared_ptr<Mesh> mesh) {
     if (!mesh_) return;
     mesh_->getVertices(sound_);
     shaped_ = sound_;
+    mesh_->getColors(soundPaint_);
+    if (soundPaint_.size() != sound_.size()) soundPaint_.assign(sound_.size(), colors::kWhite);
+    paint_ = soundPaint_;
 }
 
-void BodyDents::dent(const Vec3& point, const Vec3& push, float depth, float radius) {
+void BodyDents::dent(const Vec3& point, const Vec3& push, float depth, float radius, float scuff) {
     if (!mesh_ || radius <= 0) return;
     const Vec3 dir = math::normalizeSafe(push, Vec3(0));
+    // Scraped paint: grey primer and bare metal, streaked.
+    const Color scraped = rgb(0x5e5a55);
+    scuff = std::clamp(scuff, 0.0f, 1.0f);
     bool moved = false;
     for (std::size_t i = 0; i < shaped_.size(); ++i) {
         const float d = glm::distance(sound_[i], point);
@@ -30,11 +36,20 @@ void BodyDents::dent(const Vec3& point, const Vec3& push, float depth, float rad
         const float len = glm::length(off);
         if (len > kMaxDepth) p = sound_[i] + off * (kMaxDepth / len);
         shaped_[i] = p;
+        if (scuff > 0) {
+            const float k = scuff * t * crumple;
+            const Color c = soundPaint_[i] * (1 - k) + scraped * k;
+            Color& now = paint_[i];
+            // The most scraped a vertex has been holds.
+            if (glm::distance(Vec3(c), Vec3(soundPaint_[i])) > glm::distance(Vec3(now), Vec3(soundPaint_[i])))
+                now = Color(c.r, c.g, c.b, now.a);
+        }
         moved = true;
     }
     if (!moved) return;
     ++count_;
     mesh_->setVertices(shaped_);
+    if (scuff > 0) mesh_->setColors(paint_);
     mesh_->recalculateNormals();
 }
 
@@ -43,6 +58,10 @@ void BodyDents::mend() {
     count_ = 0;
     std::copy(sound_.begin(), sound_.end(), shaped_.begin());
     mesh_->setVertices(shaped_);
+    if (paint_ != soundPaint_) {
+        std::copy(soundPaint_.begin(), soundPaint_.end(), paint_.begin());
+        mesh_->setColors(paint_);
+    }
     mesh_->recalculateNormals();
 }
 

@@ -42,6 +42,10 @@ constexpr int kHealthPerWearDent = 12;
 
 }  // namespace
 
+float TaxiWear::impactDentDepth(float closing) { return std::clamp(0.012f * closing, 0.03f, 0.12f); }
+
+float TaxiWear::impactDentRadius(float closing) { return std::clamp(0.35f + 0.04f * closing, 0.35f, 0.75f); }
+
 float TaxiWear::topSpeedScale(int health) { return kWreckedTopSpeed + (1 - kWreckedTopSpeed) * health01(health); }
 
 float TaxiWear::smokeAmount(int health) {
@@ -105,11 +109,11 @@ void TaxiWear::onCollisionEnter(const Collision& collision) {
     const ContactPoint& contact = collision.contacts[0];
     const float closing = std::fabs(glm::dot(collision.relativeVelocity, contact.normal));
     if (closing < kDentFrom) return;
-    // Deeper and wider the harder the hit; the normal points into the taxi.
+    // Deeper and wider the harder the hit, the paint scraped where it lands;
+    // the normal points into the taxi.
     const Transform& t = transform();
-    const float depth = std::clamp(0.008f * closing, 0.02f, 0.11f);
-    dents_.dent(t.inverseTransformPoint(contact.point), t.inverseTransformDirection(contact.normal), depth,
-                std::clamp(0.3f + 0.02f * closing, 0.3f, 0.6f));
+    dents_.dent(t.inverseTransformPoint(contact.point), t.inverseTransformDirection(contact.normal),
+                impactDentDepth(closing), impactDentRadius(closing), std::clamp(0.1f * closing, 0.3f, 0.9f));
 }
 
 void TaxiWear::show(int health) {
@@ -121,7 +125,7 @@ void TaxiWear::show(int health) {
     shown_ = health;
     for (const int want = wearDents(health); wearDentsShown_ < want; ++wearDentsShown_) {
         const DentSite& site = kDentSites[wearDentsShown_];
-        dents_.dent(site.at, site.push, 0.08f, 0.45f);
+        dents_.dent(site.at, site.push, 0.08f, 0.45f, 0.5f);
     }
     if (glass_) glass_->setMainTexture(health < kGlassCracks && crackedGlass_ ? crackedGlass_ : clearGlass_);
     if (VehicleController* v = vehicle_.get()) v->setTopSpeedScale(topSpeedScale(health));

@@ -26,7 +26,7 @@ public:
     /// Share of its top speed a taxi without health keeps.
     static constexpr float kWreckedTopSpeed = 0.55f;
     /// Health below which the bonnet smokes.
-    static constexpr int kSmokeBelow = 80;
+    static constexpr int kSmokeBelow = 90;
 
     /// The smoke emitter on the bonnet, set with the scene.
     Ref<TyreSmoke> engineSmoke;
@@ -43,6 +43,9 @@ public:
     [[nodiscard]] static int wearDents(int health);
     /// Closing speed (m/s) from which an impact dents the body.
     static constexpr float kDentFrom = 2.5f;
+    /// How deep (m) and how wide (radius, m) an impact at a closing speed dents the body.
+    [[nodiscard]] static float impactDentDepth(float closing);
+    [[nodiscard]] static float impactDentRadius(float closing);
 
     [[nodiscard]] const BodyDents& dents() const { return dents_; }
 

@@ -2,7 +2,9 @@
 // share of lit windows, and the signs that light up.
 #include <gtest/gtest.h>
 
+#include "common/Log.h"
 #include "content/CityFacadeArt.h"
+#include "platform/ui/Font.h"
 
 namespace taxi {
 namespace {
@@ -76,6 +78,33 @@ TEST_P(FacadeStyles, DayPictureHasGlassDarkerThanWall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, FacadeStyles, ::testing::Range(0, kStyles));
+
+// Each shop's sign carries its trade's word in the game's own font, light on
+// the board by day and lit at night; without a font the boards are plain.
+TEST_P(FacadeStyles, ShopSignsCarryWordsInTheFont) {
+    Log log;
+    const auto font = Font::load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", log);
+    ASSERT_TRUE(font->valid());
+    const Image plain = facade(GetParam()), day = facade(GetParam(), font.get());
+    const Image night = facadeLights(GetParam(), font.get());
+    const int top = kShopRow * kCell;
+    for (int shop = 0; shop < 2; ++shop) {
+        const std::string_view word = shopWord(shop, GetParam());
+        ASSERT_GE(word.size(), 4u);
+        for (const char c : word) EXPECT_TRUE(c >= 'A' && c <= 'Z') << word;
+        int letters = 0, bare = 0, lit = 0;
+        for (int y = top + 6; y < top + 28; ++y)
+            for (int x = shop * 2 * kCell + 8; x < (shop + 1) * 2 * kCell - 8; ++x) {
+                auto white = [](Rgba8 p) { return p.r > 200 && p.g > 200 && p.b > 180; };
+                letters += white(day.at(x, y)) ? 1 : 0;
+                bare += white(plain.at(x, y)) ? 1 : 0;
+                lit += white(night.at(x / 2, y / 2)) ? 1 : 0;
+            }
+        EXPECT_GT(letters, 40 * static_cast<int>(word.size())) << word;
+        EXPECT_EQ(bare, 0) << "a plain board without a font";
+        EXPECT_GT(lit, 6 * static_cast<int>(word.size())) << word << " at night";
+    }
+}
 
 TEST(FacadeArt, StylesDiffer) {
     const Image a = facade(0), b = facade(1);

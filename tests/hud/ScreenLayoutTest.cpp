@@ -76,6 +76,19 @@ TEST_P(ScreenLayout, HudFitsWithoutOverlaps) {
     EXPECT_NEAR(map.mapWidth / map.mapHeight, 1.0f, 0.01f);
 }
 
+// The speedometer keeps to a low strip at the bottom: the chase camera puts
+// the taxi's rear bumper at about four fifths of the screen's height, and the
+// panel must not cover it.
+TEST_P(ScreenLayout, TheSpeedometerStaysBelowTheTaxi) {
+    screenW = GetParam().w;
+    screenH = GetParam().h;
+    build();
+    frames(2);
+    const Rect speedo = box("UI Root/GamePlay/SpeedoMeter");
+    EXPECT_GE(speedo.y, 0.86f * static_cast<float>(screenH)) << "its top edge";
+    EXPECT_LE(speedo.yMax(), static_cast<float>(screenH) + 0.5f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,
                          ::testing::Values(Size{800, 480}, Size{1280, 720}, Size{1920, 1080}, Size{3840, 2160},
                                            Size{2560, 720}, Size{1024, 768}, Size{1080, 2340}),

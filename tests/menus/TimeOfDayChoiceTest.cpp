@@ -1,11 +1,15 @@
 // When the rounds are played: the stored choice, the clock, the command line.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "menus/TimeOfDayButton.h"
 #include "menus/TimeOfDayChoice.h"
 #include "platform/core/LaunchOptions.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/TimeOfDayLook.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/Label.h"
 
 namespace taxi {
 namespace {
@@ -57,6 +61,40 @@ TEST(TimeOfDayChoice, TheStoredChoiceHoldsUnlessTheCommandLineNamesOne) {
     EXPECT_EQ(roundTimeOfDay(rt), TimeOfDay::Night);
     (void)store.setString(kTimeOfDayKey, "teatime");
     EXPECT_EQ(storedTimeOfDayMode(&store), TimeOfDayMode::Day) << "an unknown stored text counts as day";
+}
+
+// The garage's button shows the choice in effect, and a click replaces a time
+// named on the command line for the rest of the run.
+TEST(TimeOfDayButton, ShowsTheChoiceInEffectAndAClickTakesOverFromTheCommandLine) {
+    const struct {
+        const char* stored;
+        const char* commandLine;
+        const char* shown;
+        const char* afterClick;
+        std::optional<TimeOfDay> roundAfterClick;  ///< none: by the clock
+    } cases[] = {
+        {"day", "", "TIME: DAY", "TIME: DUSK", TimeOfDay::Dusk},
+        {"night", "", "TIME: NIGHT", "TIME: CLOCK", std::nullopt},
+        {"day", "night", "TIME: NIGHT", "TIME: CLOCK", std::nullopt},
+        {"night", "dusk", "TIME: DUSK", "TIME: NIGHT", TimeOfDay::Night},
+        {"dusk", "day", "TIME: DAY", "TIME: DUSK", TimeOfDay::Dusk},
+        {"dusk", "teatime", "TIME: DUSK", "TIME: NIGHT", TimeOfDay::Night},
+    };
+    for (const auto& c : cases) {
+        Runtime rt;
+        auto& store = rt.addService(SettingsStore::inMemory(rt.log()));
+        (void)store.setString(kTimeOfDayKey, c.stored);
+        rt.addService(std::make_unique<LaunchOptions>()).timeOfDay = c.commandLine;
+        GameObject& button = rt.createObject("Button_TimeOfDay");
+        auto& caption = rt.createObject("Caption", &button).addComponent<Label>();
+        auto& choice = button.addComponent<TimeOfDayButton>();
+        rt.frame(1.0f / 60);
+        EXPECT_EQ(caption.text(), c.shown) << c.stored << " / " << c.commandLine;
+        choice.Clicked();
+        EXPECT_EQ(caption.text(), c.afterClick) << c.stored << " / " << c.commandLine;
+        EXPECT_EQ(store.getString(kTimeOfDayKey), timeOfDayModeName(choice.mode()));
+        if (c.roundAfterClick) EXPECT_EQ(roundTimeOfDay(rt), *c.roundAfterClick) << c.stored << " / " << c.commandLine;
+    }
 }
 
 TEST(TimeOfDayLook, NightIsDarkWithItsLightsOnAndDuskHasALowWarmSun) {

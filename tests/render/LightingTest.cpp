@@ -208,6 +208,73 @@ TEST_P(Lighting, GlossGivesASunHighlightAndReflectivityTheSky) {
     EXPECT_GT(mirrored.b, mirrored.r) << "a blue sky in it";
 }
 
+// Light past white rolls off by the brightest channel: a bright yellow keeps
+// its hue rather than turning lemon as its red channel clips.
+TEST_P(Lighting, ToneMappingKeepsTheHueOfBrightColours) {
+    for (GraphicsQuality q : {GraphicsQuality::Low, GraphicsQuality::Medium}) {
+        quality->setQuality(q);
+        const Color yellow{0.96f, 0.76f, 0.07f, 1};
+        auto card = addBox("Card", {0, 0, 0}, {3, 3, 0.1f}, yellow, "Unlit");
+        addCamera({0, 0, -5}, {0, 0, 0});
+        for (const float over : {0.0f, 0.3f, 0.8f}) {
+            card->setColor(Material::kEmissionColor, Color(Vec3(yellow) * over, 1));
+            runtime.frame(1.0f / 60);
+            const Color c = centre();
+            EXPECT_NEAR(c.g / c.r, yellow.g / yellow.r, 0.04f) << qualityName(q) << " at " << 1 + over;
+            EXPECT_LT(c.b, 0.2f) << qualityName(q) << " at " << 1 + over;
+        }
+        runtime.clear();
+        settings = &runtime.createObject("RenderSettings").addComponent<RenderSettings>();
+    }
+}
+
+// Fill: a paint under dim, blue night light comes out brighter and keeps its
+// own hue instead of sinking toward olive.
+TEST_P(Lighting, FillKeepsAPaintsColourInDimTintedLight) {
+    settings->ambient = {0.14f, 0.18f, 0.29f, 1};
+    settings->ambientGround = {0.1f, 0.1f, 0.13f, 1};
+    const Color yellow{0.96f, 0.76f, 0.07f, 1};
+    for (GraphicsQuality q : {GraphicsQuality::Low, GraphicsQuality::Medium}) {
+        quality->setQuality(q);
+        auto card = addBox("Card", {0, 0, 0}, {3, 3, 0.1f}, yellow);
+        addCamera({0, 0, -5}, {0, 0, 0});
+        runtime.frame(1.0f / 60);
+        const Color plain = centre();
+        card->setFloat(Material::kFill, 0.35f);
+        runtime.frame(1.0f / 60);
+        const Color filled = centre();
+        EXPECT_GT(filled.r, plain.r + 0.1f) << qualityName(q);
+        // Hue: yellow's green-to-red share holds (olive has them equal).
+        EXPECT_LT(filled.g / filled.r, 0.9f) << qualityName(q);
+        EXPECT_GT(filled.g / filled.r, 0.6f) << qualityName(q);
+        runtime.clear();
+        settings = &runtime.createObject("RenderSettings").addComponent<RenderSettings>();
+        settings->ambient = {0.14f, 0.18f, 0.29f, 1};
+        settings->ambientGround = {0.1f, 0.1f, 0.13f, 1};
+    }
+}
+
+// Added light (a lamp's pool on the ground): brighter where its texture's
+// alpha is high, nothing where it is clear.
+TEST_P(Lighting, AddedLightBrightensWhatLiesUnderIt) {
+    buildNight();
+    quality->setQuality(GraphicsQuality::Medium);
+    // Opaque on the left half, clear on the right (mipmapped and filtered as the city's textures).
+    Image pool(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) pool.set(x, y, Rgba8{255, 255, 255, static_cast<std::uint8_t>(x < 32 ? 255 : 0)});
+    auto texture = std::make_shared<Texture>(std::move(pool));
+    texture->setFilter(FilterMode::Trilinear);
+    texture->setMipmaps(true);
+    texture->apply();
+    auto added = addBox("Pool", {0, 0.05f, 0}, {8, 0.02f, 8}, {0.6f, 0.5f, 0.3f, 1}, "Additive");
+    added->setMainTexture(texture);
+    runtime.frame(1.0f / 60);
+    const float under = brightness({-2, 0.07f, 0}), clear = brightness({2, 0.07f, 0}), off = brightness({6, 0, 0});
+    EXPECT_GT(under, off + 0.8f);
+    EXPECT_NEAR(clear, off, 0.05f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, Lighting, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "GLES3" : "GL33"; });
 

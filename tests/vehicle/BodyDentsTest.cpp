@@ -62,6 +62,31 @@ TEST(BodyDents, NeverDeeperThanTheLimitAndMendedAway) {
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(mesh->vertices()[i], before[i]);
 }
 
+// A scuffing dent scrapes the paint round the point (most at the point, none
+// from the radius out); a mend puts the paint back.
+TEST(BodyDents, AScuffScrapesThePaintNearThePointUntilMended) {
+    auto mesh = panel();
+    mesh->setColors(std::vector<Color>(mesh->vertexCount(), rgb(0xf6c313)));
+    BodyDents dents;
+    dents.attach(mesh);
+    const std::size_t centre = 10 * 21 + 10, near = 10 * 21 + 13, far = 10 * 21 + 17;
+    auto sum = [&](std::size_t i) { return mesh->colors()[i].r + mesh->colors()[i].g + mesh->colors()[i].b; };
+    const float sound = sum(centre);
+    dents.dent({0, 0, 0}, {0, 0, 1}, 0.05f, 0.5f, 0.8f);
+    EXPECT_LT(sum(centre), sound - 0.25f);
+    EXPECT_LT(sum(centre), sum(near));
+    EXPECT_LT(sum(near), sound);
+    EXPECT_FLOAT_EQ(sum(far), sound);
+    EXPECT_GT(mesh->colors()[centre].b, 0.15f) << "toward grey metal, not just darker yellow";
+    // A second, lighter scuff does not paint over the first.
+    const float scraped = sum(centre);
+    dents.dent({0, 0, 0}, {0, 0, 1}, 0.01f, 0.5f, 0.2f);
+    EXPECT_FLOAT_EQ(sum(centre), scraped);
+    dents.mend();
+    EXPECT_FLOAT_EQ(sum(centre), sound);
+    EXPECT_FLOAT_EQ(sum(near), sound);
+}
+
 TEST(BodyDents, APointAwayFromTheSkinLeavesItAsItIs) {
     auto mesh = panel();
     BodyDents dents;

@@ -23,7 +23,8 @@ TEST(TaxiWearRules, TopSpeedAndSmokeByHealth) {
         float topSpeed;
         float smoke;
     } kCases[] = {
-        {100, 1, 0}, {80, 0.91f, 0}, {60, 0.82f, 0.25f}, {40, 0.73f, 0.5f}, {0, 0.55f, 1}, {-10, 0.55f, 1}, {120, 1, 0},
+        {100, 1, 0},         {90, 0.955f, 0}, {88, 0.946f, 2.0f / 90}, {80, 0.91f, 1.0f / 9}, {60, 0.82f, 1.0f / 3},
+        {45, 0.7525f, 0.5f}, {0, 0.55f, 1},   {-10, 0.55f, 1},         {120, 1, 0},
     };
     for (const auto& c : kCases) {
         EXPECT_NEAR(TaxiWear::topSpeedScale(c.health), c.topSpeed, 1e-4f) << c.health;
@@ -147,6 +148,28 @@ TEST_F(WornTaxi, AHardHitDentsTheBodyWhereItLands) {
     EXPECT_GT(moved, 0.01f);
     EXPECT_GT(sound[most].z, 1.5f);
     EXPECT_LT(body.vertices()[most].z, sound[most].z);
+    // And its paint is scraped there: darker than the same body's paint far from the hit.
+    ASSERT_EQ(body.colors().size(), sound.size());
+    const Color& hit = body.colors()[most];
+    float far = 0;
+    for (std::size_t i = 0; i < sound.size(); ++i)
+        if (sound[i].z < -1.5f) far = std::max(far, body.colors()[i].r + body.colors()[i].g + body.colors()[i].b);
+    EXPECT_LT(hit.r + hit.g + hit.b, far - 0.3f);
+}
+
+// A rear-end at city speed dents deep and wide enough to see from the chase camera.
+TEST(TaxiWearRules, ImpactDentsGrowWithTheClosingSpeed) {
+    const struct {
+        float closing, depthAtLeast, radiusAtLeast;
+    } kCases[] = {{2.5f, 0.03f, 0.35f}, {6.2f, 0.07f, 0.59f}, {12, 0.12f, 0.75f}, {30, 0.12f, 0.75f}};
+    float lastDepth = 0;
+    for (const auto& c : kCases) {
+        EXPECT_GE(TaxiWear::impactDentDepth(c.closing), c.depthAtLeast) << c.closing;
+        EXPECT_GE(TaxiWear::impactDentRadius(c.closing), c.radiusAtLeast) << c.closing;
+        EXPECT_LE(TaxiWear::impactDentDepth(c.closing), BodyDents::kMaxDepth) << c.closing;
+        EXPECT_GE(TaxiWear::impactDentDepth(c.closing), lastDepth);
+        lastDepth = TaxiWear::impactDentDepth(c.closing);
+    }
 }
 
 TEST_F(WornTaxi, AWreckedTaxiTopsOutSlower) {

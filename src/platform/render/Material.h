@@ -22,6 +22,9 @@ public:
     static constexpr std::string_view kGlossiness = "_Glossiness";
     /// Share of the sky's colour reflected at grazing angles, 0 to 1.
     static constexpr std::string_view kReflectivity = "_Reflectivity";
+    /// Share of dim or tinted light turned neutral and lifted, 0 to 1: a
+    /// paint that keeps its colour at dusk, at night and in shadow.
+    static constexpr std::string_view kFill = "_Fill";
     /// Light the surface gives off (may exceed 1); it also feeds the glow.
     static constexpr std::string_view kEmissionColor = "_EmissionColor";
     /// Light given off where lamps are on (windows, signs), scaled by the

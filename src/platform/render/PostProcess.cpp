@@ -55,10 +55,13 @@ vec3 smoothed() {
     float lB = luma(b);
     return lB < lMin || lB > lMax ? a : b;
 }
+// As the scene shaders' curve: the brightest channel rolls off, the hue stays.
 vec3 toneMap(vec3 c) {
     const float k = 0.9;
-    vec3 over = max(c - k, 0.0);
-    return min(c, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
+    float peak = max(c.r, max(c.g, c.b));
+    float over = max(peak - k, 0.0);
+    float mapped = min(peak, k) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
+    return c * (mapped / max(peak, 1e-4));
 }
 void main() {
     vec3 c = smoothed() * 2.0;

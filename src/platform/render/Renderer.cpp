@@ -851,8 +851,9 @@ void Renderer::drawItem(const DrawItem& item) {
     const Texture* glowMap = nullptr;
     if (nightLights_ > 0)
         if (const Texture* t = mat.texturePtr(Material::kEmissionMap); t && !t->blank()) glowMap = t;
-    const Vec3 surface(std::clamp(mat.getFloat(Material::kGlossiness, 0), 0.0f, 1.0f),
-                       std::clamp(mat.getFloat(Material::kReflectivity, 0), 0.0f, 1.0f), glowMap ? nightLights_ : 0.0f);
+    const Vec4 surface(std::clamp(mat.getFloat(Material::kGlossiness, 0), 0.0f, 1.0f),
+                       std::clamp(mat.getFloat(Material::kReflectivity, 0), 0.0f, 1.0f), glowMap ? nightLights_ : 0.0f,
+                       std::clamp(mat.getFloat(Material::kFill, 0), 0.0f, 1.0f));
     const std::uint32_t lamps = g.lampCount > 0 && shader.lit() ? lampsReaching(item.bounds) : 0;
     unsigned variant = displayDirect_ ? sceneShaders::kDirect : 0;
     if (fastShading_)
@@ -876,7 +877,7 @@ void Renderer::drawItem(const DrawItem& item) {
     gl.Uniform4fv(m.color, 1, glm::value_ptr(mat.color()));
     gl.Uniform1i(m.lit, shader.lit() ? 1 : 0);
     bindTexture(mat.mainTexture().get(), 0, true);
-    gl.Uniform3fv(m.surface, 1, glm::value_ptr(surface));
+    gl.Uniform4fv(m.surface, 1, glm::value_ptr(surface));
     const Vec3 emission(mat.getColor(Material::kEmissionColor, colors::kBlack));
     gl.Uniform3fv(m.emission, 1, glm::value_ptr(emission));
     if (glowMap) bindTexture(glowMap, 2, true);

@@ -10,7 +10,9 @@ constexpr const char* kVersion = "#version 330 core\n";
 // light halved (so values up to 2 survive an 8 or 10 bit target and the final
 // pass tone maps them), or straight for the window, exposed and tone mapped.
 // The tone curve is the identity up to a knee, then rolls off smoothly
-// toward white.
+// toward white; it scales the colour by what it does to the brightest
+// channel, so a bright yellow stays yellow rather than turning lemon as its
+// red channel clips.
 // Software GL runs both sides of every branch, so the choices are made when
 // the program is built: DIRECT for the window.
 constexpr const char* kPresent = R"(
@@ -18,8 +20,10 @@ constexpr const char* kPresent = R"(
 uniform float uExposure;
 vec3 toneMap(vec3 c) {
     const float k = 0.9;
-    vec3 over = max(c - k, 0.0);
-    return min(c, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
+    float peak = max(c.r, max(c.g, c.b));
+    float over = max(peak - k, 0.0);
+    float mapped = min(peak, k) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
+    return c * (mapped / max(peak, 1e-4));
 }
 vec3 present(vec3 c) { return toneMap(c * uExposure); }
 #else
@@ -94,8 +98,8 @@ uniform int uLit;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-// x: gloss, y: reflectivity, z: emission map scale.
-uniform vec3 uSurface;
+// x: gloss, y: reflectivity, z: emission map scale, w: fill.
+uniform vec4 uSurface;
 uniform vec3 uEmission;
 uniform int uFogMode;
 uniform vec3 uFogParams;
@@ -129,13 +133,15 @@ float sunLight() {
 }
 void main() {
     vec4 albedo = clamp(texture(uMainTex, vUv) * uColor * vColor, 0.0, 1.0);
-#ifdef CUTOUT
-    if (albedo.a < 0.5) discard;
-#endif
     vec3 rgb = albedo.rgb;
     vec3 toEye = uCameraPos - vWorld;
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-4);
+#ifdef CUTOUT
+    // A card seen edge-on thins away rather than showing as a line.
+    float side = abs(dot(normalize(vNormal), v));
+    if (albedo.a * smoothstep(0.1, 0.3, side) < 0.5) discard;
+#endif
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
@@ -163,6 +169,11 @@ void main() {
 #endif
         }
 #endif
+        // Fill: dim or tinted light is turned toward a neutral grey and
+        // lifted, so a paint keeps its own colour at dusk, at night and in
+        // shadow.
+        float seen = dot(light, vec3(0.299, 0.587, 0.114));
+        light = mix(light, vec3(seen), uSurface.w) + vec3(uSurface.w * max(1.0 - seen, 0.0));
         rgb = albedo.rgb * light;
 #ifdef SHINY
         // The sky mirrored in the surface, more of it toward grazing angles.
