@@ -46,9 +46,7 @@ public:
     [[nodiscard]] std::span<const std::uint32_t> triangles(int subMesh = 0) const;
     [[nodiscard]] int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
     /// Vertices and indices of a sub-mesh; they stay known once the arrays are released.
-    [[nodiscard]] int vertexCount() const {
-        return released_ ? releasedVertices_ : static_cast<int>(vertices_.size());
-    }
+    [[nodiscard]] int vertexCount() const { return released_ ? releasedVertices_ : static_cast<int>(vertices_.size()); }
     [[nodiscard]] std::size_t indexCount(int subMesh = 0) const;
 
     /// Copies the arrays into caller-owned lists, reusing their storage.

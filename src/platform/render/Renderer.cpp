@@ -290,8 +290,7 @@ Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
     g.ui = std::make_unique<GlProgram>(g.context, "ui", kUiVertex, kUiFragment, log);
     g.depth = std::make_unique<GlProgram>(g.context, "depth", kDepthVertex, kDepthFragment, log);
     g.post = std::make_unique<PostProcess>(g.context, log);
-    if (!g.meshes[0].valid() || !g.sky[0].valid() || !g.ui->valid() || !g.depth->valid() || !g.post->valid())
-        return;
+    if (!g.meshes[0].valid() || !g.sky[0].valid() || !g.ui->valid() || !g.depth->valid() || !g.post->valid()) return;
     g.shadows = std::make_unique<ShadowMap>(g.context);
     g.target = std::make_unique<SceneTarget>(g.context);
     g.resolved = std::make_unique<SceneTarget>(g.context);
