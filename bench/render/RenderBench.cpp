@@ -1,9 +1,11 @@
 // Frame time of the showcase scene rendered offscreen at 1280 x 720 through
 // the whole frame (3D cameras, widgets, GUI pass, present), with the frame's
 // counters and its heap allocations once the scene has settled; and the
-// city round with the autopilot driving, at each graphics quality and time of day.
+// city round with the autopilot driving, at each graphics quality and time of
+// day, with the peak memory of building and of rendering it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -11,6 +13,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -60,6 +63,19 @@ std::atomic<long long> gAllocations{0};
 namespace {
 
 using namespace taxi;
+
+// The process's resident memory (VmRSS) or its peak since the last reset
+// (VmHWM), in MB, from /proc; 0 where there is none.
+double residentMb(std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(field)) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    return 0;
+}
+
+// Starts the peak over from the memory resident now (Linux 4.0 and later).
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_ShowcaseFrame(benchmark::State& state) {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -122,6 +138,10 @@ void BM_CityFrame(benchmark::State& state) {
     // A screenshot path is what gives a headless run its offscreen renderer.
     options.screenshot = (fs::temp_directory_path() / ("bench-render-" + tag + ".png")).string();
     fs::remove(options.prefs);
+    // Each case's peak from its own start: what it builds and renders. What
+    // earlier cases left resident (the driver's programs) counts in it too;
+    // run one case a process for figures of that case alone.
+    resetPeakMemory();
     {
         Runtime runtime;
         runtime.random().setSeed(1);
@@ -135,9 +155,13 @@ void BM_CityFrame(benchmark::State& state) {
             return;
         }
         for (int i = 0; i < 120; ++i) runtime.frame(1.0f / 60);
+        const double loadPeak = residentMb("VmHWM:");
+        resetPeakMemory();
         // The renderer keeps at most two frames in flight, so this times
         // drawing them, not only sending them.
         for (auto _ : state) runtime.frame(1.0f / 60);
+        state.counters["peak_MB"] = std::max(loadPeak, residentMb("VmHWM:"));
+        state.counters["render_peak_MB"] = residentMb("VmHWM:");
         state.counters["fps"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["draw_calls"] = renderer->stats().drawCalls;

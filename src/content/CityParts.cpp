@@ -95,7 +95,10 @@ int MergedMesh::slot(const std::shared_ptr<Material>& material) {
 GameObject* MergedMesh::emit(Runtime& rt, std::string name, GameObject* parent, bool castShadows) {
     if (mesh_.empty()) return nullptr;
     GameObject& o = rt.createObject(std::move(name), parent);
-    o.addComponent<MeshFilter>(mesh_.build());
+    auto built = mesh_.build();
+    // Only drawn: once the renderer holds the arrays, this copy goes too.
+    built->releaseAfterUpload();
+    o.addComponent<MeshFilter>(std::move(built));
     // The built mesh holds its own arrays: the builder's copy goes now, not at the end of the city.
     mesh_ = CityMesh(0);
     auto& renderer = o.addComponent<MeshRenderer>();

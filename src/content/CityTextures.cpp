@@ -34,7 +34,8 @@ std::shared_ptr<Texture> textureOf(Image image) {
     auto t = std::make_shared<Texture>(std::move(image));
     t->setFilter(FilterMode::Trilinear);
     t->setMipmaps(true);
-    t->apply();
+    // Only drawn: the renderer keeps the one copy.
+    t->applyAndRelease();
     return t;
 }
 

@@ -72,6 +72,7 @@ Image backdropImage(AssetCache* cache) { return cachedImage(cache, "menu-backdro
 std::shared_ptr<Texture> menuBackdrop(Runtime& runtime) {
     if (auto cached = runtime.resources().load<Texture>(kBackdrop)) return cached;
     auto texture = std::make_shared<Texture>(backdropImage(runtime.service<AssetCache>()));
+    texture->applyAndRelease();  // only drawn
     runtime.resources().add(kBackdrop, texture);
     return texture;
 }

@@ -248,5 +248,16 @@ TEST(GraphicsQuality, NamesAndLevelsRoundTrip) {
     EXPECT_GT(settings.level(), 2);
 }
 
+TEST(GraphicsQuality, SoftwareRasterisersFilterWithoutAnisotropyAtEveryQuality) {
+    // A software rasteriser takes each anisotropic tap on the CPU: at 4 taps
+    // a high frame of the city took seconds. GPUs keep theirs from medium up.
+    for (GraphicsQuality q : {GraphicsQuality::Low, GraphicsQuality::Medium, GraphicsQuality::High}) {
+        const RenderFeatures f = renderFeaturesFor(q);
+        EXPECT_LE(f.softwareAnisotropy, 1.0f) << qualityName(q);
+        EXPECT_LE(f.softwareAnisotropy, f.anisotropy) << qualityName(q);
+    }
+    EXPECT_GT(renderFeaturesFor(GraphicsQuality::High).anisotropy, 1.0f);
+}
+
 }  // namespace
 }  // namespace taxi

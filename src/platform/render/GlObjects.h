@@ -38,6 +38,8 @@ struct GpuMesh {
     std::weak_ptr<const GlContext> context;
     GLuint vao = 0, vbo = 0, ebo = 0;
     std::size_t vertexCapacity = 0, indexCapacity = 0;
+    GLenum indexType = GL_UNSIGNED_INT;  ///< 16-bit indices while the vertices fit them
+    std::uint32_t indexSize = 4;
     std::uint32_t version = 0;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;  // per sub-mesh: first index, count
     GpuMesh() = default;

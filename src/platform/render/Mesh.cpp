@@ -16,13 +16,44 @@ void Mesh::setColors(std::span<const Color> c) { assign(colors_, c); }
 
 void Mesh::setTriangles(std::span<const std::uint32_t> indices, int subMesh) {
     if (subMesh < 0) return;
+    restore();
     if (subMesh >= subMeshCount()) setSubMeshCount(subMesh + 1);
     assign(subMeshes_[static_cast<std::size_t>(subMesh)], indices);
 }
 
 void Mesh::setSubMeshCount(int count) {
+    restore();
     subMeshes_.resize(static_cast<std::size_t>(std::max(1, count)));
     ++version_;
+}
+
+std::size_t Mesh::indexCount(int subMesh) const {
+    if (subMesh < 0 || subMesh >= subMeshCount()) return 0;
+    const auto s = static_cast<std::size_t>(subMesh);
+    return released_ ? releasedIndices_[s] : subMeshes_[s].size();
+}
+
+void Mesh::uploaded() const {
+    if (!releaseAfterUpload_ || released_ || dynamic_) return;
+    releasedVertices_ = static_cast<int>(vertices_.size());
+    releasedIndices_.resize(subMeshes_.size());
+    for (std::size_t s = 0; s < subMeshes_.size(); ++s) {
+        releasedIndices_[s] = subMeshes_[s].size();
+        subMeshes_[s] = {};
+    }
+    vertices_ = {};
+    normals_ = {};
+    uv_ = {};
+    colors_ = {};
+    released_ = true;
+}
+
+void Mesh::restore() {
+    if (!released_) return;
+    released_ = false;
+    releaseAfterUpload_ = false;
+    releasedVertices_ = 0;
+    releasedIndices_ = {};
 }
 
 std::span<const std::uint32_t> Mesh::triangles(int subMesh) const {
@@ -36,6 +67,7 @@ void Mesh::getTriangles(std::vector<std::uint32_t>& out, int subMesh) const {
 }
 
 void Mesh::recalculateBounds() {
+    if (released_) return;  // the bounds were taken before the arrays went
     if (vertices_.empty()) {
         bounds_ = {};
         return;
@@ -49,6 +81,7 @@ void Mesh::recalculateBounds() {
 }
 
 void Mesh::recalculateNormals() {
+    if (released_) return;
     normals_.assign(vertices_.size(), Vec3(0));
     const auto n = static_cast<std::uint32_t>(vertices_.size());
     for (const auto& tris : subMeshes_)
@@ -66,6 +99,7 @@ void Mesh::recalculateNormals() {
 }
 
 void Mesh::clear() {
+    restore();
     vertices_.clear();
     normals_.clear();
     uv_.clear();

@@ -45,7 +45,9 @@ public:
     [[nodiscard]] std::span<const Color> colors() const { return colors_; }
     [[nodiscard]] std::span<const std::uint32_t> triangles(int subMesh = 0) const;
     [[nodiscard]] int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
-    [[nodiscard]] int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    /// Vertices and indices of a sub-mesh; they stay known once the arrays are released.
+    [[nodiscard]] int vertexCount() const { return released_ ? releasedVertices_ : static_cast<int>(vertices_.size()); }
+    [[nodiscard]] std::size_t indexCount(int subMesh = 0) const;
 
     /// Copies the arrays into caller-owned lists, reusing their storage.
     void getVertices(std::vector<Vec3>& out) const { out.assign(vertices_.begin(), vertices_.end()); }
@@ -60,6 +62,15 @@ public:
     void recalculateBounds();
     /// Smooth normals from the triangles (shared vertices are averaged).
     void recalculateNormals();
+
+    /// The arrays are only drawn from now on: once the renderer holds them it
+    /// frees this copy (counts and bounds stay). The arrays then read empty;
+    /// setting any of them makes the mesh whole again.
+    void releaseAfterUpload() { releaseAfterUpload_ = true; }
+    /// True while the arrays are in memory.
+    [[nodiscard]] bool readable() const { return !released_; }
+    /// The renderer's side of releaseAfterUpload.
+    void uploaded() const;
 
     /// A mesh that changes often keeps a stream buffer on the GPU.
     void markDynamic() { dynamic_ = true; }
@@ -76,15 +87,24 @@ public:
 private:
     template <typename T>
     void assign(std::vector<T>& dst, std::span<const T> src) {
+        restore();
         dst.assign(src.begin(), src.end());
         ++version_;
     }
+    // A released mesh being set again: back to whole (empty) arrays.
+    void restore();
 
+    // Mutable: the renderer frees the arrays of a released mesh once they are
+    // on the GPU, which does not change what the mesh draws.
     std::string name_;
-    std::vector<Vec3> vertices_, normals_;
-    std::vector<Vec2> uv_;
-    std::vector<Color> colors_;
-    std::vector<std::vector<std::uint32_t>> subMeshes_;
+    mutable std::vector<Vec3> vertices_, normals_;
+    mutable std::vector<Vec2> uv_;
+    mutable std::vector<Color> colors_;
+    mutable std::vector<std::vector<std::uint32_t>> subMeshes_;
+    mutable std::vector<std::size_t> releasedIndices_;
+    mutable int releasedVertices_ = 0;
+    mutable bool released_ = false;
+    bool releaseAfterUpload_ = false;
     Bounds bounds_;
     bool dynamic_ = false;
     std::uint32_t version_ = 1;

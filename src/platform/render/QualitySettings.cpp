@@ -14,7 +14,8 @@ RenderFeatures renderFeaturesFor(GraphicsQuality quality) {
         case GraphicsQuality::Medium:
             return {0, true, 1024, 45, false, false, 4, 4, 1, true};
         case GraphicsQuality::High:
-            return {4, false, 2048, 70, true, false, 8, 8, 4, true};
+            // No anisotropic taps on software GL: they cost it seconds a frame.
+            return {4, false, 2048, 70, true, false, 8, 8, 1, true};
     }
     return {};
 }

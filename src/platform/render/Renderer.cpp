@@ -65,9 +65,26 @@ out vec4 fragColor;
 void main() { fragColor = clamp(texture(uTex, vUv) * vColor, 0.0, 1.0); }
 )";
 
+// 28 bytes: the normal in 10 bits a component, the colour in 8. Software
+// GL reads every vertex from memory it holds, so a smaller vertex is both
+// less memory and a faster frame.
 struct MeshVertex {
-    float pos[3], normal[3], uv[2], color[4];
+    float pos[3];
+    std::uint32_t normal;  // signed 2_10_10_10, x in the low bits
+    float uv[2];
+    std::uint8_t color[4];
 };
+static_assert(sizeof(MeshVertex) == 28);
+
+std::uint32_t packNormal(const Vec3& n) {
+    auto bits = [](float v) {
+        const auto i = static_cast<std::int32_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f));
+        return static_cast<std::uint32_t>(i) & 0x3ffu;
+    };
+    return bits(n.x) | bits(n.y) << 10 | bits(n.z) << 20;
+}
+
+std::uint8_t unitByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 struct UiVertex {
     float pos[3], uv[2], color[4];
 };
@@ -76,13 +93,15 @@ struct Attribute {
     GLuint index;
     GLint size;
     std::size_t offset;
+    GLenum type = GL_FLOAT;  // other types are normalised to -1..1 or 0..1
 };
 
-// Float attributes of one interleaved vertex layout, on the bound vertex array.
+// The attributes of one interleaved vertex layout, on the bound vertex array.
 void setAttributes(const GlApi& gl, GLsizei stride, std::initializer_list<Attribute> attributes) {
     for (const Attribute& a : attributes) {
         gl.EnableVertexAttribArray(a.index);
-        gl.VertexAttribPointer(a.index, a.size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(a.offset));
+        gl.VertexAttribPointer(a.index, a.size, a.type, a.type == GL_FLOAT ? GL_FALSE : GL_TRUE, stride,
+                               reinterpret_cast<const void*>(a.offset));
     }
 }
 
@@ -224,8 +243,10 @@ struct Renderer::Gpu {
     std::unique_ptr<ShadowMap> shadows;
     std::unique_ptr<SceneTarget> target, resolved;
     bool shadowsRefused = false, msaaRefused = false, targetRefused = false;
-    std::vector<float> meshScratch;
+    std::vector<MeshVertex> meshScratch;
     std::vector<std::uint32_t> indexScratch;
+    std::vector<std::uint16_t> shortIndexScratch;
+    std::vector<std::uint8_t> alphaScratch;
     std::vector<UiVertex> uiScratch;
     // Lamps of the frame: candidates, the nearest kept, and what the program holds.
     std::vector<Lamp> lampCandidates;
@@ -249,8 +270,7 @@ std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options, Log& 
     if (!window) return nullptr;
     std::unique_ptr<Renderer> r(new Renderer(std::move(window), log));
     const Gpu& g = *r->gpu_;
-    if (!g.meshes[0].valid() || !g.sky[0].valid() || !g.sky[1].valid() || !g.ui->valid() || !g.depth->valid() ||
-        !g.post->valid())
+    if (!g.meshes[0].valid() || !g.sky[0].valid() || !g.ui->valid() || !g.depth->valid() || !g.post->valid())
         return nullptr;
     r->screenshotPath_ = options.screenshotPath;
     return r;
@@ -265,14 +285,12 @@ Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
     // The plain variant now, so a driver that cannot build it is known at once;
     // the others when first drawn with.
     g.meshes[0].make(g.context, 0, log);
+    // The sky onto the target now; onto the window when first drawn so.
     g.sky[0].make(g.context, false, log);
-    g.sky[1].make(g.context, true, log);
     g.ui = std::make_unique<GlProgram>(g.context, "ui", kUiVertex, kUiFragment, log);
     g.depth = std::make_unique<GlProgram>(g.context, "depth", kDepthVertex, kDepthFragment, log);
     g.post = std::make_unique<PostProcess>(g.context, log);
-    if (!g.meshes[0].valid() || !g.sky[0].valid() || !g.sky[1].valid() || !g.ui->valid() || !g.depth->valid() ||
-        !g.post->valid())
-        return;
+    if (!g.meshes[0].valid() || !g.sky[0].valid() || !g.ui->valid() || !g.depth->valid() || !g.post->valid()) return;
     g.shadows = std::make_unique<ShadowMap>(g.context);
     g.target = std::make_unique<SceneTarget>(g.context);
     g.resolved = std::make_unique<SceneTarget>(g.context);
@@ -303,7 +321,7 @@ Renderer::Renderer(std::unique_ptr<Window> window, Log& log)
     renderers_.reserve(4096);
     overlays_.reserve(4);
     g.uiScratch.reserve(kInitialQuads * 4);
-    g.meshScratch.reserve(64 * 1024);
+    g.meshScratch.reserve(16 * 1024);
 }
 
 Renderer::~Renderer() {
@@ -500,8 +518,8 @@ void Renderer::drawShadowMap(const RenderFeatures& features) {
             if (!mat || mat->shader()->transparent()) continue;
             const auto [offset, count] = gm.ranges[static_cast<std::size_t>(i)];
             if (count == 0) continue;
-            gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset) * sizeof(std::uint32_t)));
+            gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), gm.indexType,
+                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset) * gm.indexSize));
             ++building_.shadowCasters;
         }
     }
@@ -547,7 +565,6 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
     }
 
     const Mat4 viewProj = camera.projectionMatrix(camera.aspect(width, height)) * camera.viewMatrix();
-    if (camera.clearFlags() == ClearFlags::Sky) drawSky(viewProj);
 
     // Gather what this camera sees.
     const Frustum frustum(viewProj);
@@ -567,17 +584,22 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
         const auto mats = mr->materials();
         for (int i = 0; i < mesh->subMeshCount(); ++i) {
             const Material* mat = mats[std::min<std::size_t>(static_cast<std::size_t>(i), mats.size() - 1)].get();
-            if (!mat || mesh->triangles(i).empty()) continue;
+            if (!mat || mesh->indexCount(i) == 0) continue;
             if (mat->shader()->transparent())
                 transparent_.push_back(
                     {mr, mesh, mat, i,
                      glm::dot(wb.center - eye, forward) - static_cast<float>(mat->renderQueue()) * 1e4f, wb});
-            else
-                opaque_.push_back({mr, mesh, mat, i, 0, wb});
+            else {
+                // How near the box comes to the eye (0 with the eye inside it).
+                const Vec3 nearest = glm::clamp(eye, wb.center - wb.extents, wb.center + wb.extents);
+                opaque_.push_back({mr, mesh, mat, i, glm::length(nearest - eye), wb});
+            }
         }
     }
-    // Opaque grouped by material to spare state changes; transparent far to near.
+    // Opaque near to far, so software GL's depth test spares the shading of
+    // what is hidden behind; transparent far to near.
     std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.key != b.key) return a.key < b.key;
         return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
     });
     std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -621,6 +643,9 @@ void Renderer::drawCamera(const Camera& camera, int width, int height) {
     gl.Disable(GL_BLEND);
     gl.DepthMask(GL_TRUE);
     for (const DrawItem& item : opaque_) drawItem(item);
+    // The sky after the opaque world, only where it left the far plane: its
+    // clouds are not shaded under buildings.
+    if (camera.clearFlags() == ClearFlags::Sky) drawSky(viewProj);
     gl.Enable(GL_BLEND);
     gl.DepthMask(GL_FALSE);
     for (const DrawItem& item : transparent_) drawItem(item);
@@ -702,7 +727,13 @@ void Renderer::drawSky(const Mat4& viewProj) {
     const RenderSettings defaults;
     const RenderSettings& s = settings_.get() ? *settings_.get() : defaults;
     const SkyLook sky = skyLook(s);
-    const SkyProgram& p = g.sky[displayDirect_ ? 1 : 0];
+    SkyProgram* chosen = &g.sky[displayDirect_ ? 1 : 0];
+    if (!chosen->program) {
+        chosen->make(g.context, displayDirect_, *g.log);
+        if (!chosen->valid()) log_.line("renderer: the window's sky does not build; drawing the target's");
+    }
+    if (!chosen->valid()) chosen = &g.sky[0];
+    const SkyProgram& p = *chosen;
     p.program->use();
     g.mesh = nullptr;
     const Mat4 inv = glm::inverse(viewProj);
@@ -715,11 +746,15 @@ void Renderer::drawSky(const Mat4& viewProj) {
     gl.Uniform3fv(p.cloud, 1, glm::value_ptr(sky.cloud));
     gl.Uniform1f(p.stars, sky.stars);
     gl.Uniform1f(p.exposure, s.exposure);
-    gl.Disable(GL_DEPTH_TEST);
+    // At the far plane, tested and not written: it fills what the world left.
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.DepthMask(GL_FALSE);
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_BLEND);
     gl.BindVertexArray(g.skyVao);
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.DepthMask(GL_TRUE);
     ++building_.drawCalls;
 }
 
@@ -888,8 +923,8 @@ void Renderer::drawItem(const DrawItem& item) {
     const auto [offset, count] = gm.ranges[static_cast<std::size_t>(item.subMesh)];
     if (count == 0) return;
     gl.BindVertexArray(gm.vao);
-    gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset) * sizeof(std::uint32_t)));
+    gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), gm.indexType,
+                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset) * gm.indexSize));
     ++building_.drawCalls;
     building_.triangles += static_cast<int>(count / 3);
 }
@@ -916,12 +951,16 @@ void Renderer::bindTexture(const Texture* texture, int unit, bool world) {
     const GLint min = !mips ? mag : trilinear_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
     const float maxAnisotropy = gpu_->context->maxAnisotropy;
     const float anisotropy = mips && maxAnisotropy > 0 ? std::clamp(anisotropy_, 1.0f, maxAnisotropy) : 0.0f;
-    const bool fresh = gt->version != texture->version();
+    // Released pixels are on the GPU already: nothing to send again. A new
+    // context cannot have them: said once, and the texture samples black.
+    const bool fresh = gt->version != texture->version() && texture->readable();
+    if (gt->version == 0 && !texture->readable()) {
+        gt->version = texture->version();
+        log_.print("renderer: texture '", texture->name(), "' was released before this context took it");
+    }
     if (fresh) {
         gt->version = texture->version();
-        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                      texture->image().pixels().data());
+        uploadPixels(*texture);
         if (mips) gl.GenerateMipmap(GL_TEXTURE_2D);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
         const GLint wrap = texture->wrap() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -939,6 +978,36 @@ void Renderer::bindTexture(const Texture* texture, int unit, bool world) {
         gl.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, std::max(anisotropy, 1.0f));
         gt->anisotropy = anisotropy;
     }
+    if (fresh) texture->uploaded();
+}
+
+void Renderer::uploadPixels(const Texture& texture) {
+    const GlApi& gl = gpu_->context->gl;
+    const auto pixels = texture.image().pixels();
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#if !defined(__EMSCRIPTEN__)
+    // Coverage alone goes up as one byte a pixel, read back as white with
+    // that alpha (WebGL has no swizzle, so the page keeps four bytes).
+    if (texture.alphaOnly()) {
+        auto& alpha = gpu_->alphaScratch;
+        alpha.resize(pixels.size());
+        std::transform(pixels.begin(), pixels.end(), alpha.begin(), [](const Rgba8& p) { return p.a; });
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.width(), texture.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                      alpha.data());
+        alpha = {};
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        return;
+    }
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_GREEN);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_BLUE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
+#endif
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                  pixels.data());
 }
 
 void Renderer::uploadMesh(const Mesh& mesh) {
@@ -956,14 +1025,15 @@ void Renderer::uploadMesh(const Mesh& mesh) {
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ebo);
         setAttributes(gl, sizeof(MeshVertex),
                       {{0, 3, offsetof(MeshVertex, pos)},
-                       {1, 3, offsetof(MeshVertex, normal)},
+                       {1, 4, offsetof(MeshVertex, normal), GL_INT_2_10_10_10_REV},
                        {2, 2, offsetof(MeshVertex, uv)},
-                       {3, 4, offsetof(MeshVertex, color)}});
+                       {3, 4, offsetof(MeshVertex, color), GL_UNSIGNED_BYTE}});
         gm = fresh.get();
         mesh.setGpu(std::move(fresh));
     }
     if (gm->version == mesh.version()) return;
     gm->version = mesh.version();
+    if (!mesh.readable()) return;  // released arrays are on the GPU already
 
     const auto v = mesh.vertices();
     const auto n = mesh.normals();
@@ -971,14 +1041,17 @@ void Renderer::uploadMesh(const Mesh& mesh) {
     const auto c = mesh.colors();
     const std::size_t count = v.size();
     auto& verts = g.meshScratch;
-    verts.resize(count * (sizeof(MeshVertex) / sizeof(float)));
-    auto* out = reinterpret_cast<MeshVertex*>(verts.data());
+    verts.resize(count);
+    MeshVertex* out = verts.data();
+    const std::uint32_t up = packNormal(Vec3(0, 1, 0));
     for (std::size_t i = 0; i < count; ++i) {
         MeshVertex& mv = out[i];
-        const Vec3 nn = n.size() == count ? n[i] : Vec3(0, 1, 0);
         const Vec2 t = uv.size() == count ? uv[i] : Vec2(0);
         const Color col = c.size() == count ? c[i] : colors::kWhite;
-        mv = {{v[i].x, v[i].y, v[i].z}, {nn.x, nn.y, nn.z}, {t.x, t.y}, {col.r, col.g, col.b, col.a}};
+        mv = {{v[i].x, v[i].y, v[i].z},
+              n.size() == count ? packNormal(n[i]) : up,
+              {t.x, t.y},
+              {unitByte(col.r), unitByte(col.g), unitByte(col.b), unitByte(col.a)}};
     }
     auto& idx = g.indexScratch;
     idx.clear();
@@ -993,11 +1066,22 @@ void Renderer::uploadMesh(const Mesh& mesh) {
         gm->ranges[static_cast<std::size_t>(s)] = {static_cast<std::uint32_t>(start),
                                                    static_cast<std::uint32_t>(idx.size() - start)};
     }
+    // Indices of 16 bits when every vertex is in their reach (most meshes).
+    const bool shortIndices = count <= 0x10000;
+    gm->indexType = shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    gm->indexSize = shortIndices ? 2 : 4;
+    const void* indexData = idx.data();
+    if (shortIndices) {
+        auto& shorts = g.shortIndexScratch;
+        shorts.resize(idx.size());
+        std::transform(idx.begin(), idx.end(), shorts.begin(), [](std::uint32_t i) { return std::uint16_t(i); });
+        indexData = shorts.data();
+    }
     gl.BindVertexArray(gm->vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, gm->vbo);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm->ebo);
     const GLenum usage = mesh.dynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-    const std::size_t vbytes = count * sizeof(MeshVertex), ibytes = idx.size() * sizeof(std::uint32_t);
+    const std::size_t vbytes = count * sizeof(MeshVertex), ibytes = idx.size() * gm->indexSize;
     // In place when the arrays still fit (dynamic meshes keep their size).
     if (vbytes <= gm->vertexCapacity && vbytes > 0)
         gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), verts.data());
@@ -1006,10 +1090,18 @@ void Renderer::uploadMesh(const Mesh& mesh) {
         gm->vertexCapacity = vbytes;
     }
     if (ibytes <= gm->indexCapacity && ibytes > 0)
-        gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), idx.data());
+        gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indexData);
     else {
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), idx.data(), usage);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), indexData, usage);
         gm->indexCapacity = ibytes;
+    }
+    mesh.uploaded();
+    // A large upload's scratch is not kept for the frames after it.
+    constexpr std::size_t kKeptScratch = 64 * 1024;
+    if (verts.capacity() > kKeptScratch && !mesh.dynamic()) {
+        verts = {};
+        idx = {};
+        g.shortIndexScratch = {};
     }
 }
 
@@ -1092,18 +1184,21 @@ void Renderer::readBack(int width, int height) {
     // A picture caps each side; a larger drawable (a resized window) gives its top-left part.
     const int w = std::min(width, Image::kMaxSide), h = std::min(height, Image::kMaxSide);
     if (lastFrame_.width() != w || lastFrame_.height() != h) lastFrame_ = Image(w, h);
-    readScratch_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.ReadPixels(0, height - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readScratch_.data());
-    // GL rows run bottom to top; pictures top to bottom, and opaque.
+    // Read straight into the picture, then turn it over in place (GL rows
+    // run bottom to top, pictures top to bottom): one row of scratch, not a frame.
     auto px = lastFrame_.pixels();
-    const std::size_t row = static_cast<std::size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* src = readScratch_.data() + static_cast<std::size_t>(h - 1 - y) * row;
-        Rgba8* dst = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        std::memcpy(dst, src, row);
-        for (int x = 0; x < w; ++x) dst[x].a = 255;
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, height - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    const auto cols = static_cast<std::size_t>(w);
+    readScratch_.resize(cols);
+    for (int y = 0; y < h / 2; ++y) {
+        Rgba8* top = px.data() + static_cast<std::size_t>(y) * cols;
+        Rgba8* bottom = px.data() + static_cast<std::size_t>(h - 1 - y) * cols;
+        std::memcpy(readScratch_.data(), top, cols * sizeof(Rgba8));
+        std::memcpy(top, bottom, cols * sizeof(Rgba8));
+        std::memcpy(bottom, readScratch_.data(), cols * sizeof(Rgba8));
     }
+    for (Rgba8& p : px) p.a = 255;  // pictures of the frame are opaque
 }
 
 }  // namespace taxi

@@ -105,7 +105,7 @@ private:
         const Mesh* mesh;
         const Material* material;
         int subMesh;
-        float key;      // distance for transparent sorting
+        float key;      // transparent: far to near; opaque: the nearest distance, near to far
         Bounds bounds;  // world bounds of the renderer
     };
     /// The sky's and the sun's colours of the frame, from the settings and the sun.
@@ -139,6 +139,7 @@ private:
     void draw2D(int width, int height);
     /// World textures get mip levels and anisotropic filtering; 2D layers' are drawn as set.
     void bindTexture(const Texture* texture, int unit, bool world);
+    void uploadPixels(const Texture& texture);
     void uploadMesh(const Mesh& mesh);
     void readBack(int width, int height);
     void paceFrames();
@@ -158,7 +159,7 @@ private:
     std::uint64_t settingsSearchFrame_ = 0;
     FrameStats stats_, building_;
     Image lastFrame_;
-    std::vector<std::uint8_t> readScratch_;
+    std::vector<Rgba8> readScratch_;  // one row
     std::filesystem::path screenshotPath_;
     bool captureFrames_ = false;
     bool captureNext_ = false;

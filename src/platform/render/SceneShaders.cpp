@@ -205,7 +205,8 @@ void main() {
     vec4 a = uInvViewProj * vec4(aPos.xy, -1.0, 1.0);
     vec4 b = uInvViewProj * vec4(aPos.xy, 1.0, 1.0);
     vDir = b.xyz / b.w - a.xyz / a.w;
-    gl_Position = vec4(aPos.xy, 0.999, 1.0);
+    // On the far plane: drawn after the world, where nothing nearer is.
+    gl_Position = vec4(aPos.xy, 1.0, 1.0);
 }
 )";
 

@@ -5,8 +5,9 @@
 namespace taxi {
 
 Texture::Texture() = default;
-Texture::Texture(int width, int height, const Color& fill) : image_(width, height, toRgba8(fill)) {}
-Texture::Texture(Image image) : image_(std::move(image)) {}
+Texture::Texture(int width, int height, const Color& fill)
+    : image_(width, height, toRgba8(fill)), width_(image_.width()), height_(image_.height()) {}
+Texture::Texture(Image image) : image_(std::move(image)), width_(image_.width()), height_(image_.height()) {}
 Texture::~Texture() = default;
 
 std::shared_ptr<Texture> Texture::fromFile(const std::filesystem::path& path, Log& log) {
@@ -32,8 +33,18 @@ void Texture::setImage(Image image) { setImage(std::move(image), {}); }
 
 void Texture::setImage(Image image, PictureBudget::Lease lease) {
     image_ = std::move(image);
+    width_ = image_.width();
+    height_ = image_.height();
     lease_ = std::move(lease);
+    releaseAfterUpload_ = false;
+    released_ = false;
     ++version_;
+}
+
+void Texture::uploaded() const {
+    if (!releaseAfterUpload_ || released_) return;
+    image_ = Image();
+    released_ = true;
 }
 
 void Texture::setGpu(std::unique_ptr<detail::GpuTexture> gpu) const { gpu_ = std::move(gpu); }

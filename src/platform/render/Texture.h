@@ -45,9 +45,9 @@ public:
     /// as it was and returns false (with one log line).
     bool loadImage(std::span<const std::uint8_t> bytes, Log& log, std::string_view what = "download");
 
-    [[nodiscard]] int width() const { return image_.width(); }
-    [[nodiscard]] int height() const { return image_.height(); }
-    [[nodiscard]] bool blank() const { return image_.empty(); }
+    [[nodiscard]] int width() const { return width_; }
+    [[nodiscard]] int height() const { return height_; }
+    [[nodiscard]] bool blank() const { return width_ == 0 || height_ == 0; }
     [[nodiscard]] const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
 
@@ -67,6 +67,26 @@ public:
     [[nodiscard]] const PictureBudget::Lease& lease() const { return lease_; }
     /// Marks the pixels as changed: the renderer uploads them before the next draw.
     void apply() { ++version_; }
+    /// As apply(), and the pixels are no longer needed in memory: once the
+    /// renderer holds them it frees this copy (the size stays). The picture
+    /// may then not be read or edited; setImage makes it readable again.
+    void applyAndRelease() {
+        releaseAfterUpload_ = true;
+        ++version_;
+    }
+    /// True while the pixels are in memory (false once released to the renderer).
+    [[nodiscard]] bool readable() const { return !released_; }
+    /// The renderer's side of applyAndRelease: frees the pixels after it
+    /// uploaded them, when asked to.
+    void uploaded() const;
+
+    /// Coverage only: the pixels' alpha is what counts, their colour is
+    /// white. The renderer then keeps one byte a pixel instead of four.
+    [[nodiscard]] bool alphaOnly() const { return alphaOnly_; }
+    void setAlphaOnly(bool on) {
+        alphaOnly_ = on;
+        ++version_;
+    }
 
     [[nodiscard]] FilterMode filter() const { return filter_; }
     void setFilter(FilterMode f) {
@@ -93,12 +113,18 @@ public:
     void setGpu(std::unique_ptr<detail::GpuTexture> gpu) const;
 
 private:
-    Image image_;
+    // Mutable: the renderer frees the pixels of a released texture once
+    // they are on the GPU, which does not change what the texture draws.
+    mutable Image image_;
+    int width_ = 0, height_ = 0;
     PictureBudget::Lease lease_;
     std::string name_;
     FilterMode filter_ = FilterMode::Bilinear;
     WrapMode wrap_ = WrapMode::Repeat;
     bool mipmaps_ = false;
+    bool alphaOnly_ = false;
+    bool releaseAfterUpload_ = false;
+    mutable bool released_ = false;
     std::uint32_t version_ = 1;
     mutable std::unique_ptr<detail::GpuTexture> gpu_;
 };

@@ -108,6 +108,9 @@ std::shared_ptr<Font> Font::load(const std::filesystem::path& path, Log& log, As
     font->atlas_->setFilter(FilterMode::Trilinear);
     font->atlas_->setMipmaps(true);
     font->atlas_->setWrap(WrapMode::Clamp);
+    // Coverage in one byte a pixel, and only on the GPU once drawn.
+    font->atlas_->setAlphaOnly(true);
+    font->atlas_->applyAndRelease();
     font->atlas_->setName("font " + path.stem().string());
     font->glyphs_ = raster::GlyphRaster::fromBytes(bytes);
     font->data_ = std::move(bytes);

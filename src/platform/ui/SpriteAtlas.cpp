@@ -11,6 +11,8 @@ void setUp(Texture& t) {
     t.setWrap(WrapMode::Clamp);
     t.setFilter(FilterMode::Bilinear);
     t.setName("sprite atlas");
+    // The sprites are drawn from the GPU copy; toBytes runs before the first draw.
+    t.applyAndRelease();
 }
 }  // namespace
 
