@@ -161,7 +161,7 @@ TEST_F(Released, AMeshOnlyDrawnLeavesMemoryOnceUploadedAndKeepsItsCounts) {
         runtime.frame(1.0f / 60);
         const Color c = pixel(kW / 2, kH / 2);
         EXPECT_GT(c.r + c.g + c.b, 0.6f) << "frame " << frame;
-        EXPECT_NEAR(c.r, c.b, 0.05f) << "a white box, not the sky";
+        EXPECT_GT(c.r, c.b - 0.05f) << "a white box in the warm sun, not the blue sky";
     }
 }
 
