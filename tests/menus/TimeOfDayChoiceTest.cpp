@@ -93,7 +93,9 @@ TEST(TimeOfDayButton, ShowsTheChoiceInEffectAndAClickTakesOverFromTheCommandLine
         choice.Clicked();
         EXPECT_EQ(caption.text(), c.afterClick) << c.stored << " / " << c.commandLine;
         EXPECT_EQ(store.getString(kTimeOfDayKey), timeOfDayModeName(choice.mode()));
-        if (c.roundAfterClick) EXPECT_EQ(roundTimeOfDay(rt), *c.roundAfterClick) << c.stored << " / " << c.commandLine;
+        if (c.roundAfterClick) {
+            EXPECT_EQ(roundTimeOfDay(rt), *c.roundAfterClick) << c.stored << " / " << c.commandLine;
+        }
     }
 }
 
