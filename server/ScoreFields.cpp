@@ -4,6 +4,7 @@
 
 #include "NameText.h"
 #include "Text.h"
+#include "common/TextEncodings.h"
 
 namespace taxi::server {
 
@@ -98,22 +99,14 @@ Result<Submission> readSubmission(const Form& form) {
 
 std::optional<std::string> replayBuildOf(std::string_view text) {
     if (text.size() < kMinReplayBytes || text.size() > kMaxReplayBytes || text.size() % 4 == 1) return std::nullopt;
-    auto digit = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '-') return 62;
-        if (c == '_') return 63;
-        return -1;
-    };
     for (const char c : text) {
-        if (digit(c) < 0) return std::nullopt;
+        if (base64UrlDigit(c) < 0) return std::nullopt;
     }
     // The header: "TR", version 1, then the 16 bytes of the build id.
     unsigned char head[21] = {};
     for (std::size_t i = 0; i < 7; ++i) {
         uint32_t v = 0;
-        for (std::size_t k = 0; k < 4; ++k) v = (v << 6) | static_cast<uint32_t>(digit(text[i * 4 + k]));
+        for (std::size_t k = 0; k < 4; ++k) v = (v << 6) | static_cast<uint32_t>(base64UrlDigit(text[i * 4 + k]));
         head[i * 3] = static_cast<unsigned char>(v >> 16);
         head[i * 3 + 1] = static_cast<unsigned char>(v >> 8);
         head[i * 3 + 2] = static_cast<unsigned char>(v);

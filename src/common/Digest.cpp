@@ -4,6 +4,8 @@
 #include <iterator>
 #include <memory>
 
+#include "common/TextEncodings.h"
+
 #if defined(__EMSCRIPTEN__)
 #include "common/Sha256.h"
 #else
@@ -12,15 +14,6 @@
 #endif
 
 namespace taxi {
-
-namespace {
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-}  // namespace
 
 #if defined(__EMSCRIPTEN__)
 Sha256 sha256(std::span<const unsigned char> bytes) { return portable::sha256(bytes); }

@@ -4,6 +4,7 @@
 
 #include "platform/render/GlProgram.h"
 #include "platform/render/ImageEffects.h"
+#include "platform/render/SceneShaders.h"
 
 namespace taxi {
 
@@ -22,7 +23,7 @@ void main() {
 // along the edge's direction (the well-known fast approximate method). Then
 // glow, exposure and tone mapping (the scene target holds linear light
 // halved), the grade and the blend with the previous frame.
-const char* kFinal = R"(#version 330 core
+const char* kFinalHead = R"(#version 330 core
 in vec2 vUv;
 uniform float uExposure;
 uniform sampler2D uScene;
@@ -55,14 +56,8 @@ vec3 smoothed() {
     float lB = luma(b);
     return lB < lMin || lB > lMax ? a : b;
 }
-// As the scene shaders' curve: the brightest channel rolls off, the hue stays.
-vec3 toneMap(vec3 c) {
-    const float k = 0.9;
-    float peak = max(c.r, max(c.g, c.b));
-    float over = max(peak - k, 0.0);
-    float mapped = min(peak, k) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
-    return c * (mapped / max(peak, 1e-4));
-}
+)";
+const char* kFinalMain = R"(
 void main() {
     vec3 c = smoothed() * 2.0;
     if (uGlow > 0.0) c += texture(uGlowTex, vUv).rgb * (2.0 * uGlow);
@@ -116,7 +111,8 @@ void main() {
 
 PostProcess::PostProcess(std::shared_ptr<const detail::GlContext> context, Log& log)
     : context_(context), glowA_(context), glowB_(context), history_(context) {
-    final_ = std::make_unique<GlProgram>(context_, "post", kVertex, kFinal, log);
+    const std::string final = std::string(kFinalHead) + sceneShaders::toneCurve() + kFinalMain;
+    final_ = std::make_unique<GlProgram>(context_, "post", kVertex, final.c_str(), log);
     bright_ = std::make_unique<GlProgram>(context_, "glow bright", kVertex, kBright, log);
     blur_ = std::make_unique<GlProgram>(context_, "glow blur", kVertex, kBlur, log);
     if (!valid()) return;

@@ -12,12 +12,8 @@ constexpr const char* kVersion = "#version 330 core\n";
 // The tone curve is the identity up to a knee, then rolls off smoothly
 // toward white; it scales the colour by what it does to the brightest
 // channel, so a bright yellow stays yellow rather than turning lemon as its
-// red channel clips.
-// Software GL runs both sides of every branch, so the choices are made when
-// the program is built: DIRECT for the window.
-constexpr const char* kPresent = R"(
-#ifdef DIRECT
-uniform float uExposure;
+// red channel clips. The final pass applies the same curve.
+constexpr const char* kToneCurve = R"(
 vec3 toneMap(vec3 c) {
     const float k = 0.9;
     float peak = max(c.r, max(c.g, c.b));
@@ -25,6 +21,13 @@ vec3 toneMap(vec3 c) {
     float mapped = min(peak, k) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
     return c * (mapped / max(peak, 1e-4));
 }
+)";
+
+// Software GL runs both sides of every branch, so the choices are made when
+// the program is built: DIRECT for the window.
+constexpr const char* kPresent = R"(
+#ifdef DIRECT
+uniform float uExposure;
 vec3 present(vec3 c) { return toneMap(c * uExposure); }
 #else
 vec3 present(vec3 c) { return c * 0.5; }
@@ -262,6 +265,7 @@ std::string meshFragment(unsigned variant) {
     if (variant & kDirect) s += "#define DIRECT\n";
     if (variant & kCutout) s += "#define CUTOUT\n";
     s += "#define LAMP_SLOTS " + std::to_string(kMaxLamps) + "\n";
+    s += kToneCurve;
     s += kPresent;
     s += kSkyColour;
     s += kMeshFragment;
@@ -271,7 +275,10 @@ std::string meshFragment(unsigned variant) {
 const char* skyVertex() { return kSkyVertex; }
 
 std::string skyFragment(bool direct) {
-    return std::string(kVersion) + (direct ? "#define DIRECT\n" : "") + kPresent + kSkyColour + kSkyFragment;
+    return std::string(kVersion) + (direct ? "#define DIRECT\n" : "") + kToneCurve + kPresent + kSkyColour +
+           kSkyFragment;
 }
+
+const char* toneCurve() { return kToneCurve; }
 
 }  // namespace taxi::sceneShaders

@@ -25,5 +25,8 @@ inline constexpr unsigned kVariants = 64;
 [[nodiscard]] const char* skyVertex();
 /// `direct`: drawn onto the window, tone mapped here.
 [[nodiscard]] std::string skyFragment(bool direct);
+/// GLSL `vec3 toneMap(vec3)`: the one tone curve, here for a direct draw and
+/// in the final pass otherwise.
+[[nodiscard]] const char* toneCurve();
 
 }  // namespace taxi::sceneShaders
